@@ -1,0 +1,47 @@
+# One target per folder, which sees only its own headers and those of the layers that it names.
+#
+# Includes are written from the root ("engine/core/image.h"), but the root is on no include path:
+# each target gets a tree of links that holds its folder alone. A wrong-way include does not build.
+
+# Lets `target` and its users include `paths`, given from the root.
+function(expose_headers target scope)
+  set(tree ${PROJECT_BINARY_DIR}/include/${target})
+  foreach(path IN LISTS ARGN)
+    cmake_path(GET path PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${tree}/${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${tree}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${tree}>)
+endfunction()
+
+# add_layer(<target> <folder> [USES <targets>...] [PRIVATE <targets>...])
+function(add_layer target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;PRIVATE")
+  cmake_path(ABSOLUTE_PATH folder NORMALIZE)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${folder})
+  string(REGEX REPLACE "/$" "" from_root ${from_root})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC ${arg_USES} PRIVATE ${arg_PRIVATE})
+    expose_headers(${target} PUBLIC ${from_root})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${arg_USES})
+    expose_headers(${target} INTERFACE ${from_root})
+  endif()
+endfunction()
+
+# Makes a shared library of the layer `top` and all that it uses, exporting what `script` lists.
+function(add_deliverable target top script)
+  set(empty ${PROJECT_BINARY_DIR}/empty.cpp)
+  file(CONFIGURE OUTPUT ${empty} CONTENT "")
+  cmake_path(ABSOLUTE_PATH script)
+  add_library(${target} SHARED ${empty})
+  target_link_libraries(${target} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,${top}>)
+  target_link_options(${target} PRIVATE LINKER:--version-script=${script} LINKER:--as-needed)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${script})
+  if(NOT DOCSIGHT_SANITIZE)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
+endfunction()
