@@ -1,0 +1,455 @@
+// The image engine's public interface, for C and C++.
+//
+// A host calls EQPX_Init, empties each image record with EQPX_InitImage, fills one by creating or
+// reading an image, processes it, takes the results out, releases every record that holds pixels,
+// and ends with EQPX_Shutdown.
+//
+// Unless its comment says otherwise, a call
+//  - returns 0 or a negative status of EQPX_STATUSES, and throws nothing;
+//  - returns VEQPX_NOT_INITIALIZED before EQPX_Init, EQPX_IP_MEMORY_ALLOC_ERROR when memory runs
+//    out and VEQPX_BAD_POINTER for a required pointer that is null;
+//  - only reads an image that is passed by value, and keeps none of its arguments;
+//  - overwrites an output image without freeing it. The host releases the new pixels;
+//  - runs on the caller's thread and takes no lock.
+#pragma once
+
+#include <stdint.h>
+
+#include "engine/core/eqpx_band_types.h"
+#include "engine/core/eqpx_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- Start and stop -----------------------------------------------------------------------------
+
+// Installs the optional memory pool and loads the recognition networks. Success is any value that
+// is not negative.
+EQPX_EXPORT int EQPX_Init(eqpx_init_type init);
+
+// Frees the networks. A pool stays installed.
+EQPX_EXPORT int EQPX_Shutdown(void);
+
+// Copies the version text, cut to `length` - 1 characters. Needs no EQPX_Init.
+EQPX_EXPORT void EQPX_GetVersion(char* buffer, int length);
+
+// ---- Image records ------------------------------------------------------------------------------
+
+// Empties a record without freeing anything. Needs no EQPX_Init.
+EQPX_EXPORT void EQPX_InitImage(eqpx_image_type* image);
+
+// Allocates an image of 1, 8 or 24 bits and 1, 3 or 4 channels; `zero_fill` clears its pixels.
+// VEQPX_IP_IMAGE_PARAM_ERROR for a bad depth or size, VEQPX_IP_BAD_CHANNEL_ERROR for bad channels.
+EQPX_EXPORT int EQPX_CreateImage(eqpx_image_type* image, int bits, int channels, int width,
+                                 int height, int x_dpi, int y_dpi, int zero_fill);
+
+// Frees the pixels and empties the record; null or an empty record is left alone. Needs no
+// EQPX_Init.
+EQPX_EXPORT void EQPX_ReleaseImage(eqpx_image_type* image);
+
+// ---- Image files --------------------------------------------------------------------------------
+//
+// One of these six calls runs at a time: a second one fails at once with VEQPX_FILE_IO_ACCESS_BUSY.
+// They may run beside a processing call.
+//
+// `metadata` is EXIF as text, one "Label: value\n" per item. JPEG and TIFF carry it; null or empty
+// writes none, and a malformed text gives VEQPX_FILE_METADATA_ERROR. `quality` (1 to 100) applies
+// to JPEG files and to gray and colour TIFF pages, which are JPEG-compressed.
+
+enum {
+  EQPX_FILE_BMP = 1,
+  EQPX_FILE_JPEG = 2,
+  EQPX_FILE_TIFF = 3,
+  EQPX_FILE_PNM = 4,
+  EQPX_FILE_PNG = 5
+};
+
+// VEQPX_UNKNOWN_FILETYPE for another type; VEQPX_IP_FILE_OPEN_ERROR or VEQPX_IP_IMAGE_WRITE_ERROR
+// when the file cannot be written.
+EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
+                                      eqpx_image_type image);
+
+// Adds a page to a TIFF file, creating it if need be. Any other type is VEQPX_UNKNOWN_FILETYPE.
+EQPX_EXPORT int EQPX_AppendImageToFile(const char* path, int type, int quality,
+                                       const char* metadata, eqpx_image_type image);
+
+// `*size` is the buffer's capacity on entry and the encoded length on return, also when the result
+// is VEQPX_IP_IMAGE_WRITE_ERROR because it does not fit. A null buffer thus asks for the length.
+// JPEG needs one byte more than its length.
+EQPX_EXPORT int EQPX_WriteImageToBuffer(unsigned char* buffer, int* size, int type, int quality,
+                                        const char* metadata, eqpx_image_type image);
+
+// Reads page `page_index` (from 0) of a file of any of the five types, turned upright if its EXIF
+// asks for that, at 25 dpi or more. Colour comes with 3 channels if `image->channels` is 3 on
+// entry, else with 4. `metadata` receives the whole lines that fit; it and `page_count` may be
+// null.
+//
+// A failure leaves the record empty: VEQPX_IP_FILE_READ_ERROR if the file cannot be opened,
+// VEQPX_UNKNOWN_FILETYPE for another format, and VEQPX_IP_BAD_LINEWIDTH_ERROR for a missing page
+// and for most damage.
+EQPX_EXPORT int EQPX_ReadImageFromFile(const char* path, eqpx_image_type* image, char* metadata,
+                                       int metadata_capacity, int page_index, int* page_count);
+
+// The same from `length` encoded bytes.
+EQPX_EXPORT int EQPX_ReadImageFromBuffer(const char* data, int length, eqpx_image_type* image,
+                                         char* metadata, int metadata_capacity, int page_index,
+                                         int* page_count);
+
+// The pages of a TIFF file; 1 for the other types.
+EQPX_EXPORT int EQPX_GetNumImages(const char* path, int* count);
+
+// Appends the camera's make, model and focal length to an operations string, which must have room
+// for 200 more characters. VEQPX_METADATA_FORMAT_ERROR if either text is null.
+EQPX_EXPORT int EQPX_LoadRelevantMetadata(const char* metadata, char* operations);
+
+// ---- Page processing ----------------------------------------------------------------------------
+
+// Runs the steps that `operations` names, such as
+// "_DeviceType_2_DoCropCorrection__DoSkewCorrectionPage_", on one or both sides of a page.
+//
+// The report, JSON unless `operations` names another format, is appended to the C string in
+// `report`. Every image may be null: the operations string can load the inputs from files and save
+// the outputs to files. `index_output` receives the binarisation's pixel classes in colour, and
+// `reserved` is only emptied. `progress` may be null. The call stops with VEQPX_USER_ABORT soon
+// after `*abort_flag`, which another thread may set, becomes nonzero. Outputs that were filled
+// before a failure are the host's to release.
+//
+// One processing call runs at a time: a second one fails at once with VEQPX_PROCESS_PAGE_BUSY.
+// Other statuses: VEQPX_OPERATIONS_STRING_ERROR for a malformed token, VEQPX_IP_FILE_OPEN_ERROR
+// without a front image, VEQPX_METADATA_OVERFLOW if the report does not fit.
+EQPX_EXPORT int ProcessPage(const char* operations, char* report, int report_capacity,
+                            eqpx_image_type* front_input, eqpx_image_type* front_output,
+                            eqpx_image_type* index_output, eqpx_image_type* back_input,
+                            eqpx_image_type* back_output, eqpx_image_type* reserved,
+                            eqpx_progress_callback progress, void* progress_data, int* abort_flag);
+
+// ProcessPage without an abort flag.
+EQPX_EXPORT int EQPX_ProcessPage(const char* operations, char* report, int report_capacity,
+                                 eqpx_image_type* front_input, eqpx_image_type* front_output,
+                                 eqpx_image_type* index_output, eqpx_image_type* back_input,
+                                 eqpx_image_type* back_output, eqpx_image_type* reserved,
+                                 eqpx_progress_callback progress, void* progress_data);
+
+// ProcessPage, or ProcessOneWithTextBasedPreCropEx on the front if `operations` holds
+// "_DoTextBasedPreCrop_".
+EQPX_EXPORT int EQPX_ProcessPageEx(const char* operations, char* report, int report_capacity,
+                                   eqpx_image_type* front_input, eqpx_image_type* front_output,
+                                   eqpx_image_type* index_output, eqpx_image_type* back_input,
+                                   eqpx_image_type* back_output, eqpx_image_type* reserved,
+                                   eqpx_progress_callback progress, void* progress_data,
+                                   int* abort_flag);
+
+typedef struct eqpx_preview_params_type {
+  int min_dpi;
+  int max_dpi;
+  int reserved;
+  int check_dpi;  // 1: VEQPX_IP_BAD_DPI_ERROR if both resolutions lie outside the limits.
+} eqpx_preview_params_type;
+
+// Finds the page in a camera frame, first reducing it if `reduction` is 2, 3 or 4. The corners are
+// pixels of the frame. `preview`, if not null, receives the frame with the page drawn on it. Needs
+// no EQPX_Init.
+EQPX_EXPORT int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction,
+                                       eqpx_image_type* preview, tetragon_type* corners,
+                                       eqpx_image_type frame);
+
+enum { EQPX_CORNERS_TOKEN_SIZE = 256 };
+
+typedef struct eqpx_scaled_page_params_type {
+  int32_t border_unit;  // Pixels; 0 for 35.
+  int32_t reduction;    // 0 to choose it from the image's size.
+} eqpx_scaled_page_params_type;
+
+typedef struct eqpx_page_aspect_type {
+  double ratio;  // The shorter side over the longer one; 0 if unknown.
+  double reserved;
+} eqpx_page_aspect_type;
+
+// Finds the page in a reduced copy with several settings and writes the best corners to `token`
+// (EQPX_CORNERS_TOKEN_SIZE bytes) as "_ExternalCornersFront_...". It makes processing calls itself.
+EQPX_EXPORT int EQPX_DetectScaledPage(eqpx_scaled_page_params_type params, char* token,
+                                      eqpx_page_aspect_type aspect, eqpx_image_type image);
+
+// ---- Reading a report back ----------------------------------------------------------------------
+//
+// The four copy calls look for values after the first `marker` in `report` and append `prefix` and
+// the values, separated by commas, to the C string in `out`: the form that the tokens
+// "_ExternalCornersFront_" and "_ExternalTetragonSidesFront_" read. `out` needs room for the prefix
+// and 87 characters (corners) or 271 (sides), more if a number outgrows its field.
+//
+// Without the marker nothing is appended and the result is 0. A missing value gives
+// VEQPX_IP_BAD_EXTERNAL_PAGE. The plain calls read text reports; the Ex calls read JSON if `format`
+// is "Metadata_EQPX_SDK_2.0_JSON_Format".
+
+EQPX_EXPORT int EQPX_CopyFoundCornersData(const char* report, const char* marker,
+                                          const char* prefix, char* out);
+EQPX_EXPORT int EQPX_CopyFoundCornersDataEx(const char* format, const char* report,
+                                            const char* marker, const char* prefix, char* out);
+EQPX_EXPORT int EQPX_CopyFoundTetragonSidesData(const char* report, const char* marker,
+                                                const char* prefix, char* out);
+EQPX_EXPORT int EQPX_CopyFoundTetragonSidesDataEx(const char* format, const char* report,
+                                                  const char* marker, const char* prefix,
+                                                  char* out);
+
+// Writes the front's text lines of a JSON report as document-interchange XML: an element for each
+// word and a field for each labelled line. The switches, when 1, include each kind of print.
+//
+// With a `buffer`, which holds an empty string, `*size` is its capacity on entry and the length
+// written on return; VEQPX_METADATA_OVERFLOW if it is too small. Otherwise the XML goes to `path`
+// or, without one and if `image` holds pixels, to `image_name` with the extension ".zepl".
+// VEQPX_METADATA_FORMAT_ERROR for malformed text lines.
+EQPX_EXPORT int EQPX_CreateZEPL(char* buffer, int* size, const char* path, const char* image_name,
+                                const char* report, void* reserved, eqpx_image_type image,
+                                int machine_print, int hand_print);
+
+// ---- Cheques, machine-readable zones and text ---------------------------------------------------
+
+// Finds and reads a cheque's code line. `info` carries the requests in and the results out.
+EQPX_EXPORT int EQPX_GetCheckInfo(check_info_type* info, eqpx_image_type image);
+
+// The same for the machine-readable zone of a passport or card.
+EQPX_EXPORT int EQPX_GetMRZInfo(mrz_info_type* info, eqpx_image_type image);
+
+// Searches for text fields at many thresholds. It hands back nothing but its status.
+EQPX_EXPORT int EQPX_IntelligentFieldDetection(eqpx_image_type image);
+
+// `*valid` becomes 1 if the number has 13, 15 or 16 digits in the usual groups and passes the Luhn
+// check, else 0.
+EQPX_EXPORT int EQPX_VerifyCreditCardCheckDigit(const char* number, int* valid);
+
+enum {
+  EQPX_MATCH_BY_DELETIONS = 0,     // Adds to the counts; sets them if the lengths differ by 5.
+  EQPX_MATCH_BY_DIFFERENCE = 1,    // Adds to the counts.
+  EQPX_MATCH_BY_EDIT_DISTANCE = 2  // Sets the counts, and compares UTF-8 characters.
+};
+
+// Aligns two texts. `edits`, with room for both texts and a terminator, receives a symbol for each
+// position: '.' equal, 'S' substituted, 'I' only in `first`, 'D' only in `second`.
+// VEQPX_IP_IMAGE_PARAM_ERROR for another method.
+EQPX_EXPORT int EQPX_MatchStrings(int method, const char* first, const char* second, char* edits,
+                                  int* insertions, int* deletions, int* substitutions);
+
+// ---- Pixels and geometry ------------------------------------------------------------------------
+//
+// An ARGB image has 4 channels in the byte order alpha, red, green, blue.
+
+// VEQPX_IP_IMAGE_PARAM_ERROR unless `argb` has 4 channels.
+EQPX_EXPORT int EQPX_convert_ARGB_to_BGR(eqpx_image_type* out, eqpx_image_type argb);
+
+// Also averages blocks of `factor` x `factor` pixels, 1 to 4. The resolution fields do not change.
+EQPX_EXPORT int EQPX_convert_and_scale_ARGB_to_BGR(eqpx_image_type* out, unsigned factor,
+                                                   eqpx_image_type argb);
+
+// Converts an image of any depth. With `set_alpha` 1 every pixel gets `alpha`; otherwise gray and
+// 1-bit pixels repeat their level there, and colour pixels are opaque.
+EQPX_EXPORT int EQPX_convert_BGR_to_ARGB(eqpx_image_type* out, int set_alpha, int alpha,
+                                         eqpx_image_type image);
+
+enum { EQPX_ALIGN_START = 0, EQPX_ALIGN_CENTER = 1, EQPX_ALIGN_END = 2 };
+
+// Scales by `factor` if it is positive, else to fit the box, and places the result in the box.
+// `fill` is the colour of the rest (three bytes for colour, else one), or null for the colour of
+// the image's border. Unlike the other calls, this one releases `*out` first.
+EQPX_EXPORT int EQPX_ScaleImage(int box_width, int box_height, const unsigned char* fill,
+                                unsigned horizontal_alignment, unsigned vertical_alignment,
+                                eqpx_image_type* out, double factor, eqpx_image_type image);
+
+// Stretches each channel in place so that its dark and bright levels, with `percent` of the pixels
+// beyond each, land on the targets. `regions` holds left, top, right and bottom of each place to
+// measure, or is null for the whole image. Nothing changes if a gain reaches `gain_limit`.
+// VEQPX_IP_IMAGE_PARAM_ERROR for a count below 1, VEQPX_IP_IMAGE_PROCESSING_ERROR for targets less
+// than 128 apart.
+EQPX_EXPORT int EQPX_normalize_color_channels(int region_count, const int* regions,
+                                              unsigned low_target, unsigned high_target,
+                                              int percent, double* min_gain, double gain_limit,
+                                              double* max_gain, eqpx_image_type* image);
+
+// Moves the sides of a document of `width` x `height` outward by margins in the same unit.
+// VEQPX_IP_IMAGE_PARAM_ERROR if the margins leave nothing of it.
+EQPX_EXPORT int EQPX_OffsetCorners(tetragon_type* out, double width, double height, double top,
+                                   double bottom, double left, double right, tetragon_type corners);
+
+// ---- Timers -------------------------------------------------------------------------------------
+//
+// The host has the ids 0 to 99; any other is VEQPX_IP_IMAGE_PARAM_ERROR. A timer adds up the
+// processor time of its runs.
+
+EQPX_EXPORT int EQPX_ResetTimer(unsigned id);
+EQPX_EXPORT int EQPX_StartTimer(unsigned id);
+EQPX_EXPORT int EQPX_StopTimer(unsigned id);
+EQPX_EXPORT int EQPX_GetTimer(unsigned id, double* milliseconds);
+
+// Prints the timer's summary line, and appends it to the file `path` unless that is null.
+EQPX_EXPORT int EQPX_PrintTimer(unsigned id, const char* path);
+
+// ---- Not supported on this platform: always VEQPX_UNKNOWN_FILETYPE ------------------------------
+
+EQPX_EXPORT int EQPX_ConvertImageStreamToCompressedPdfStream(void);
+EQPX_EXPORT int EQPX_ConvertImageStreamToCompressedPdfStreamEx(void);
+EQPX_EXPORT int EQPX_CreateXMLZoneDescription(void);
+
+// ---- Named 32-bit settings ----------------------------------------------------------------------
+//
+// The integer settings of a processing call's store, in the bags 0 to 4. Names are compared without
+// regard to case or type suffix, and a read falls back from bag 3 to 1 to 0 and from 4 to 2 to 0. A
+// read returns 0, or 2 with `*value` untouched. `attribute` is always "Attribute.Value". These
+// calls need no EQPX_Init.
+
+typedef struct lmw_store_type lmw_store_type;
+
+// Gives the store empty maps and returns them; the store owns them until EQPX_release_Lmw.
+EQPX_EXPORT void* EQPX_initialize_Lmw(lmw_store_type* store);
+EQPX_EXPORT void EQPX_release_Lmw(lmw_store_type* store);
+
+EQPX_EXPORT int LMW_SetSettingDword(lmw_store_type* store, int bag, const char* name,
+                                    const char* attribute, int value);
+EQPX_EXPORT int LMW_GetSettingDword(const lmw_store_type* store, int bag, const char* name,
+                                    const char* attribute, uint32_t* value);
+EQPX_EXPORT int LMW_GetSettingByte(const lmw_store_type* store, int bag, const char* name,
+                                   const char* attribute, uint8_t* value);
+
+// Looks for an upper-case name without suffix in the maps that EQPX_initialize_Lmw returned.
+EQPX_EXPORT int lookup(const void* maps, int bag, const char* name, uint32_t* value);
+
+// ---- TIFF in memory -----------------------------------------------------------------------------
+//
+// Each opening call returns a libtiff handle, or null, and hands out the stream behind it in either
+// case. Close the handle with TIFFClose, then pass the stream to the matching finish call, which
+// frees it. These calls need no EQPX_Init.
+
+struct tiff;
+
+// The stream holds its own copy of the bytes.
+EQPX_EXPORT struct tiff* Tvx_Tiff_From_Buffer(const char* data, int length, void** stream);
+EQPX_EXPORT void Tvx_Tiff_From_Buffer_Finish(void* stream);
+
+EQPX_EXPORT struct tiff* Tvx_Tiff_To_Buffer(void** stream);
+
+// Flushes and rewinds the stream, and returns it.
+EQPX_EXPORT void* Tvx_Tiff_To_Buffer_Flush(void* stream);
+
+// `*length` is the buffer's capacity on entry and the bytes copied on return; `*total` becomes the
+// length of the whole file.
+EQPX_EXPORT void Tvx_Tiff_To_Buffer_Finish(void* stream, unsigned char* buffer, int* length,
+                                           int* total);
+
+// ---- Text-based pre-crop ------------------------------------------------------------------------
+
+// Clips the image to its printed text before processing it, and processes it again without page
+// detection if the page found lies far from the text. Without `front_input` it reads that page of
+// the file. `report` is cleared first; the last three arguments are not used.
+// VEQPX_IP_FILE_OPEN_ERROR for a bad "_TextBasedPreCrop..._" value, VEQPX_IP_FILE_READ_ERROR for an
+// unreadable file, VEQPX_PRE_CROP_ALLOC_ERROR when memory runs out.
+EQPX_EXPORT int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input,
+                                                 eqpx_image_type* front_output, const char* path,
+                                                 int page_index, const char* operations,
+                                                 char* report, int report_capacity,
+                                                 eqpx_progress_callback progress,
+                                                 void* progress_data, int* abort_flag);
+
+// The steps of that call follow. They need no EQPX_Init, and `report` is a JSON report.
+
+enum { MPC_MAX_LINES = 500 };
+enum { MPC_CORNER_OUTSIDE = 1, MPC_CORNER_INSIDE = 2 };
+
+typedef struct mpc_point {
+  int x;
+  int y;
+} mpc_point;
+
+typedef struct mpc_corners {
+  mpc_point top_left;
+  mpc_point top_right;
+  mpc_point bottom_left;
+  mpc_point bottom_right;
+} mpc_corners;
+
+typedef struct mpc_state {
+  mpc_corners lines[MPC_MAX_LINES];
+  int min_x, max_x, min_y, max_y;  // Of the accepted lines.
+  int line_count;
+  int left, right, top, bottom;  // The widened extent of the text; later the clip.
+  int width, height;             // Of the image.
+  mpc_corners found;             // The page that processing reported.
+  int clip;                      // 1 when the image is clipped.
+  int rotation_angle;            // Degrees of automatic orientation.
+  int expansion_percent;
+  int rejected;
+  int reject_reason;  // An MPC_CORNER_ code.
+  int outside_limit;  // Ten-thousandths of the extent.
+  int inside_limit;
+  char deviation[9];  // The report's largest deviation from 90 degrees, as text.
+  mpc_corners rejected_corners;
+  int skip_evaluation;
+  int text_roi_percent;
+  int corner_zone_percent;
+  int log_type;
+  int use_original_if_rejected;
+  int min_clip_size;  // Pixels; 0 for no limit.
+} mpc_state;
+
+// Clears the state and sets its defaults for an image of this size.
+EQPX_EXPORT int Initialize(mpc_state* state, int width, int height);
+
+// Stores the integer after the last `token`, if there is one. VEQPX_IP_FILE_OPEN_ERROR if it is
+// malformed or out of range.
+EQPX_EXPORT int SetIntPropertyFromOps(const char* operations, const char* token, int* value,
+                                      int minimum, int maximum);
+
+// Stores the corners in `line_text` as line `index`, and returns the last number.
+EQPX_EXPORT int StoreLineInfo(mpc_state* state, const char* line_text, int index);
+
+// Both store the report's lines; scanning also filters them and sets the widened extent.
+EQPX_EXPORT int ParseTextLines(mpc_state* state, const char* report);
+EQPX_EXPORT int ScanTextLines(mpc_state* state, const char* report);
+
+// Read `found`, `deviation` and `rotation_angle` from the report.
+EQPX_EXPORT int FixupCorners(mpc_state* state, const char* report);
+EQPX_EXPORT int ParseRectangularization(mpc_state* state, const char* report);
+EQPX_EXPORT int ParseAutoRotation(mpc_state* state, const char* report);
+
+// Sets `clip` unless the extent is the whole image or too small.
+EQPX_EXPORT int EvaluateClip(mpc_state* state);
+
+// Set `rejected` and its reason if a found corner lies too far outside or inside the extent.
+EQPX_EXPORT int EvaluateCrop(mpc_state* state, const char* report);
+EQPX_EXPORT int EvaluateCropCornerCheckOutside(mpc_state* state);
+EQPX_EXPORT int EvaluateCropCornerCheckInside(mpc_state* state);
+
+// Copies `found` to `rejected_corners`.
+EQPX_EXPORT void SaveRejectedCropInfo(mpc_state* state);
+
+// Replaces `*text`, which is null or an earlier result, by `operations` with the clip's offset
+// tokens and "_DoNoPageDetection_" as the switches ask. The text lives in the engine's memory.
+EQPX_EXPORT int AddMetaAdjustToOps(char** text, const char* operations, int add_offsets,
+                                   int no_detection, const mpc_state* state);
+
+// Moves a point away from the centre by the state's expansion.
+EQPX_EXPORT void ExtendPointFromCenter(const mpc_state* state, int x, int y, int center_x,
+                                       int center_y, int* x_out, int* y_out);
+
+// Turns the extent a quarter clockwise.
+EQPX_EXPORT void rotate_cw_90(mpc_state* state);
+
+// 1 or 0; the edges count as inside.
+EQPX_EXPORT int IsPointWithinRect(int x, int y, int left, int top, int right, int bottom);
+
+// The integer seven characters after the start of the first `name` in `text`.
+EQPX_EXPORT int fixVal(const char* text, const char* name);
+
+// 1 if the text holds only blanks and digits up to its end or a separator, else 0.
+EQPX_EXPORT int good_integer_string(const char* text);
+
+// The last occurrence of `pattern`, or null.
+EQPX_EXPORT const char* strstr_last(const char* text, const char* pattern);
+
+// Copies `path` up to its last backslash to `folder`, and returns the length.
+EQPX_EXPORT int ParentFolder(const char* path, char* folder, int size);
+
+// Returns `code`.
+EQPX_EXPORT int set_error(int code);
+
+#ifdef __cplusplus
+}
+#endif
