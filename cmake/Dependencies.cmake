@@ -7,6 +7,9 @@ find_package(TIFF REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Boost REQUIRED)
+if(NOT ANDROID)
+  find_package(Java 11 REQUIRED COMPONENTS Development)
+endif()
 
 # For libraries that come without a CMake package.
 function(import_library target library header)
