@@ -1,0 +1,49 @@
+#include "engine/records/field_template.h"
+
+#include <algorithm>
+
+namespace eqpx {
+namespace {
+
+constexpr std::string_view kPositionItem = "1:1[";
+constexpr std::string_view kRunItem = "1:9999[";
+
+// The index of the bracket that closes the class which `text` starts in.
+size_t find_class_end(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ']') return i;
+    if (text[i] == '`') ++i;
+  }
+  return text.npos;
+}
+
+// All items must have the form of the first.
+bool is_well_formed(std::string_view alternative) {
+  const std::string_view form = alternative.starts_with(kRunItem) ? kRunItem : kPositionItem;
+  do {
+    if (!alternative.starts_with(form)) return false;
+    alternative.remove_prefix(form.size());
+    const size_t end = find_class_end(alternative);
+    if (end == alternative.npos) return false;
+    alternative.remove_prefix(end + 1);
+  } while (!alternative.empty());
+  return true;
+}
+
+}  // namespace
+
+std::string_view take_template_alternative(std::string_view& rest) {
+  const size_t separator = std::min(rest.find(";1:1["), rest.find(";1:9999["));
+  const std::string_view alternative = rest.substr(0, separator);
+  rest.remove_prefix(separator == rest.npos ? rest.size() : separator + 1);
+  return alternative;
+}
+
+Status parse_field_template(std::string_view text) {
+  while (!text.empty()) {
+    if (!is_well_formed(take_template_alternative(text))) return Status::kDocDescription;
+  }
+  return Status::kOk;
+}
+
+}  // namespace eqpx
