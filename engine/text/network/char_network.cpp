@@ -1,0 +1,195 @@
+#include "engine/text/network/char_network.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace eqpx {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "Blobs are read as they lie in memory.");
+
+constexpr int kRowAlignment = 16;  // Weights.
+constexpr int kSigmoidInputBits = 8;
+constexpr int kSigmoidReach = 4096;
+constexpr int kOne = 1 << kActivationFractionBits;
+
+using SigmoidTable = std::array<int16_t, 2 * kSigmoidReach>;
+
+const SigmoidTable sigmoid_table = [] {
+  SigmoidTable table;
+  for (int i = 0; i < count_of(table); ++i) {
+    const double x = std::ldexp(i - kSigmoidReach, -kSigmoidInputBits);
+    table[i] = static_cast<int16_t>(std::floor(kOne / (1 + std::exp(-x)) + 0.5));
+  }
+  return table;
+}();
+
+constexpr int round_up(int value, int step) { return (value + step - 1) / step * step; }
+
+class BlobReader {
+ public:
+  explicit BlobReader(std::span<const uint8_t> bytes) : rest_(bytes) {}
+
+  template <class Record>
+  bool read(Record& record) {
+    return copy_to(&record, sizeof record);
+  }
+
+  template <class Container>
+  bool read(Container& items, int32_t count) {
+    constexpr size_t kItemSize = sizeof(typename Container::value_type);
+    if (count <= 0 || static_cast<size_t>(count) > rest_.size() / kItemSize) return false;
+    items.resize(count);
+    return copy_to(items.data(), count * kItemSize);
+  }
+
+  template <class Container>
+  bool read_counted(Container& items) {
+    int32_t count = 0;
+    return read(count) && read(items, count);
+  }
+
+ private:
+  bool copy_to(void* destination, size_t size) {
+    if (size > rest_.size()) return false;
+    std::memcpy(destination, rest_.data(), size);
+    rest_ = rest_.subspan(size);
+    return true;
+  }
+
+  std::span<const uint8_t> rest_;
+};
+
+constexpr bool within(int value, int least, int most) { return least <= value && value <= most; }
+
+bool fits_work_arrays(const BlobHeader& header) {
+  return header.input_count == kFeatureCount && within(header.node_count, 1, kMaxNetworkNodes) &&
+         within(header.output_count, 1, kMaxNetworkOutputs) &&
+         within(header.first_output_node, 0, header.node_count - header.output_count);
+}
+
+bool fits_network(const LayerRecord& layer, const BlobHeader& header, bool has_bias) {
+  const int nodes = header.node_count;
+  for (int value : {layer.in_start, layer.group_count, layer.group_stride, layer.group_length,
+                    layer.out_start, layer.out_count}) {
+    if (!within(value, 0, nodes)) return false;
+  }
+  const bool shape_known = has_bias
+                               ? within(layer.in_count, 1, kMaxLayerInputs)
+                               : layer.in_count == kPatchCells && layer.out_count == kFilterCount;
+  return shape_known && layer.in_count == layer.group_count * layer.group_length &&
+         layer.in_start + (layer.group_count - 1) * layer.group_stride + layer.group_length <=
+             nodes &&
+         layer.out_start + layer.out_count <= nodes && layer.out_count <= kMaxNetworkOutputs &&
+         within(layer.weight_offset, 0,
+                header.weight_count - layer.out_count * (layer.in_count + has_bias)) &&
+         within(layer.weight_shift, kSigmoidInputBits, 15) &&
+         within(layer.input_shift, 0, has_bias ? 15 : 0);
+}
+
+NetworkLayer unpack_layer(const LayerRecord& record, const int16_t* stored, bool has_bias) {
+  NetworkLayer layer{record, round_up(record.in_count, kRowAlignment)};
+  const int rows = record.out_count;
+  layer.weights.resize(static_cast<size_t>(rows) * layer.row_length);
+  layer.biases.resize(rows);
+  const int bias_input = std::min<int>(1 << record.input_shift, INT16_MAX);
+  for (int row = 0; row < record.out_count; ++row) {
+    if (has_bias) layer.biases[row] = *stored++ * bias_input;
+    std::copy_n(stored, record.in_count, &layer.weights[row * layer.row_length]);
+    stored += record.in_count;
+  }
+  return layer;
+}
+
+// The weighted sums of a layer. With the row length known the compiler unrolls whole vectors.
+template <int kRowLength>
+void multiply_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* sums) {
+  const int16_t* weights = layer.weights.data();
+  const int32_t* biases = layer.biases.data();
+  const int rows = count_of(layer.biases);
+  for (int row = 0; row < rows; ++row, weights += kRowLength) {
+    int32_t sum = biases[row];
+#pragma GCC unroll 1
+    for (int k = 0; k < kRowLength; ++k) sum += inputs[k] * weights[k];
+    sums[row] = sum;
+  }
+}
+
+void multiply_classifier_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* sums) {
+  constexpr void (*kByLength[])(const NetworkLayer&, const int16_t*, int32_t*) = {
+      multiply_rows<16>, multiply_rows<32>, multiply_rows<48>, multiply_rows<64>,
+      multiply_rows<kMaxLayerInputs>};
+  kByLength[layer.row_length / kRowAlignment - 1](layer, inputs, sums);
+}
+
+}  // namespace
+
+Status load_char_network(std::span<const uint8_t> blob, bool enabled, char_network_type& network) {
+  BlobReader reader(blob);
+  char_network_type loaded;
+  Vector<LayerRecord> records;
+  Vector<int16_t> weights;
+  if (!reader.read<BlobHeader>(loaded) || !reader.read_counted(loaded.alphabet) ||
+      !reader.read_counted(records) || !reader.read(weights, loaded.weight_count) ||
+      !fits_work_arrays(loaded)) {
+    return return_error(Status::kReadingNetwork);
+  }
+  loaded.alphabet.resize(std::strlen(loaded.alphabet.c_str()));
+  const bool is_classifier = !loaded.alphabet.empty();
+  if (is_classifier && count_of(loaded.alphabet) != loaded.output_count) {
+    return return_error(Status::kReadingNetwork);
+  }
+  loaded.layers.reserve(records.size());
+  for (const LayerRecord& record : records) {
+    if (!fits_network(record, loaded, is_classifier)) return return_error(Status::kReadingNetwork);
+    loaded.layers.push_back(
+        unpack_layer(record, weights.data() + record.weight_offset, is_classifier));
+  }
+  loaded.enabled = enabled;
+  network = std::move(loaded);
+  return Status::kOk;
+}
+
+int16_t fixed_sigmoid(int32_t value) {
+  return sigmoid_table[std::clamp(value, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach];
+}
+
+FeatureMap compute_features(const char_network_type& filters, const CharGrid& grid) {
+  const NetworkLayer& layer = filters.layers.front();
+  const int shift = layer.weight_shift + layer.input_shift + 2;
+  FeatureMap features;
+  for (int position = 0; position < kPatchCount; ++position) {
+    std::array<int32_t, kFilterCount> sums;
+    multiply_rows<kPatchCells>(layer, cut_patch(grid, position).data(), sums.data());
+    for (int f = 0; f < kFilterCount; ++f) {
+      features[position * kFilterCount + f] = static_cast<int16_t>(sums[f] >> shift);
+    }
+  }
+  return features;
+}
+
+void evaluate_network(const char_network_type& classifier, const FeatureMap& features,
+                      std::span<double> scores) {
+  std::array<int16_t, kMaxNetworkNodes> nodes{};
+  std::array<int16_t, kMaxLayerInputs> inputs{};
+  std::array<int32_t, kMaxNetworkOutputs> sums;
+  std::copy(features.begin(), features.end(), nodes.begin());
+  for (const NetworkLayer& layer : classifier.layers) {
+    for (int group = 0; group < layer.group_count; ++group) {
+      std::copy_n(&nodes[layer.in_start + group * layer.group_stride], layer.group_length,
+                  &inputs[group * layer.group_length]);
+    }
+    multiply_classifier_rows(layer, inputs.data(), sums.data());
+    const int shift = layer.weight_shift + layer.input_shift - kSigmoidInputBits;
+    for (int j = 0; j < layer.out_count; ++j) {
+      nodes[layer.out_start + j] = fixed_sigmoid(sums[j] >> shift);
+    }
+  }
+  for (int k = 0; k < classifier.output_count; ++k) {
+    scores[k] += nodes[classifier.first_output_node + k] * (1.0 / kOne);
+  }
+}
+
+}  // namespace eqpx
