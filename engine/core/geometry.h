@@ -55,6 +55,12 @@ struct Rect {
             std::min(bottom, r.bottom)};
   }
 
+  // Moves each edge into `r`, so that a rectangle outside it ends up on its border.
+  constexpr Rect clamped_to(const Rect& r) const {
+    return {std::clamp(left, r.left, r.right), std::clamp(top, r.top, r.bottom),
+            std::clamp(right, r.left, r.right), std::clamp(bottom, r.top, r.bottom)};
+  }
+
   // The bounding box of two rectangles that are not empty.
   constexpr Rect united_with(const Rect& r) const {
     return {std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),

@@ -62,6 +62,8 @@ class SettingsStore {
   void set_string(Bag bag, std::string_view name, std::string_view text);
   void set_buffer(Bag bag, std::string_view name, std::span<const uint8_t> bytes);
 
+  void clear_ints() { ints_ = {}; }
+
   // Null if there is none. An image that has been moved out counts as none.
   Image* find_image(Bag bag, std::string_view name);
   const Image* find_image(Bag bag, std::string_view name) const;
