@@ -3,6 +3,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/records/page_edges.h"
+#include "numeric/edge_tube.h"
 
 namespace eqpx {
 
