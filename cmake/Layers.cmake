@@ -45,3 +45,36 @@ function(add_deliverable target top script)
     target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
 endfunction()
+
+# Leaves it to the library's version script which of this folder's names are exported.
+macro(export_by_version_script)
+  set(CMAKE_CXX_VISIBILITY_PRESET default)
+  add_compile_options(-fno-semantic-interposition)
+endmacro()
+
+# add_java(<target> <folder> [CLASSPATH <jars>...] [DEPENDS <targets>...])
+# Compiles every Java file under `folder` into lib/<target>.jar.
+function(add_java target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "CLASSPATH;DEPENDS")
+  cmake_path(ABSOLUTE_PATH folder NORMALIZE)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.java)
+  set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}-classes)
+  set(jar ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${target}.jar)
+  string(JOIN ":" classpath ${classes} ${arg_CLASSPATH})
+  if(DOCSIGHT_WERROR)
+    set(strict -Werror)
+  endif()
+  add_custom_command(
+    OUTPUT ${jar}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
+    COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -encoding UTF-8 -Xlint:all,-path ${strict}
+            -cp ${classpath} -d ${classes} ${sources}
+    COMMAND ${Java_JAR_EXECUTABLE} --create --no-compress --file ${jar} -C ${classes} .
+    DEPENDS ${sources} ${arg_CLASSPATH}
+    COMMENT "Building ${target}.jar"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${jar})
+  if(arg_DEPENDS)
+    add_dependencies(${target} ${arg_DEPENDS})
+  endif()
+endfunction()

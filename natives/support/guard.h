@@ -1,0 +1,46 @@
+// The one guard between C++ exceptions and Java. The body of every native runs inside it:
+//
+//   return guarded(env, [&] { return wstring_to_jstring(env, self(env, object).name()); });
+#pragma once
+
+#include <jni.h>
+
+#include <exception>
+#include <type_traits>
+
+namespace tavex::natives {
+
+// Unwinds to the guard when a call into Java has raised an exception, which then stays pending.
+class JavaExceptionPending : public std::exception {
+ public:
+  const char* what() const noexcept override { return "A Java exception is pending."; }
+};
+
+// To follow every call that runs Java code or allocates in the virtual machine.
+inline void check(JNIEnv* env) {
+  if (env->ExceptionCheck()) throw JavaExceptionPending();
+}
+
+// The same for a call with a result: checked(env, env->NewObject(...)).
+template <class Result>
+Result checked(JNIEnv* env, Result result) {
+  check(env);
+  return result;
+}
+
+// Inside a handler: logs the exception in flight and raises a RuntimeException with its text,
+// unless a Java exception is pending already.
+void raiseInJava(JNIEnv* env) noexcept;
+
+// Returns what `body` does. When it throws, Java gets the exception and 0, false or null.
+template <class Body>
+std::invoke_result_t<Body> guarded(JNIEnv* env, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    raiseInJava(env);
+    return std::invoke_result_t<Body>();
+  }
+}
+
+}  // namespace tavex::natives
