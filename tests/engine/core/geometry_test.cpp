@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/side_intersection.h"
+#include "tests/engine/support/images.h"
+
+namespace eqpx {
+namespace {
+
+TEST(Intervals, OverlapTellsHowTheyLie) {
+  const std::tuple<Interval, Interval, int, Overlap::Relation> cases[] = {
+      {{0, 5}, {5, 9}, 0, Overlap::kApart},  {{0, 5}, {4, 9}, 2, Overlap::kPartial},
+      {{0, 9}, {3, 4}, 2, Overlap::kNested}, {{3, 4}, {0, 9}, 2, Overlap::kNested},
+      {{8, 9}, {0, 5}, -3, Overlap::kApart}, {{0, 5}, {0, 9}, 6, Overlap::kPartial}};
+  for (const auto& [a, b, length, relation] : cases) {
+    EXPECT_EQ(interval_overlap(a, b).length, length);
+    EXPECT_EQ(interval_overlap(a, b).relation, relation);
+  }
+}
+
+TEST(SideIntersection, LiesOnBothSidesInEitherMode) {
+  const tetragon_side_type verticals[] = {{0, 0, 100}, {0, 0.1, 100}, {1e-4, -0.05, 100}};
+  const tetragon_side_type horizontals[] = {{0, 0, 200}, {0, -0.1, 200}, {-2e-4, 0.1, 200}};
+  for (bool legacy : {true, false}) {
+    set_legacy_scaling_mode(legacy);
+    for (const auto& vertical : verticals) {
+      for (const auto& horizontal : horizontals) {
+        double_point_type corner;
+        ASSERT_OK(intersect_sides(1000, 800, vertical, horizontal, {0, 0}, corner));
+        EXPECT_NEAR(corner.x, side_at(vertical, corner.y), 0.6);
+        EXPECT_NEAR(corner.y, side_at(horizontal, corner.x), 0.6);
+      }
+    }
+  }
+}
+
+TEST(SideIntersection, StraightensAFaintBowAndReportsSidesThatNeverMeet) {
+  double_point_type corner;
+  ASSERT_OK(intersect_sides(1000, 800, {0, 0, 10}, {0.5e-6, 0, 20}, {}, corner));
+  EXPECT_DOUBLE_EQ(corner.y, 20.25);
+  EXPECT_EQ(intersect_sides(100, 100, {0, 1, 0}, {1, 0, 50}, {}, corner), Status::kNoIntersection);
+  EXPECT_EQ(intersect_sides(100, 100, {1, 0, 50}, {1, 0, 50}, {}, corner), Status::kNoIntersection);
+  EXPECT_EQ(intersect_sides(100, 100, {0, 1, 0}, {0, 1, 5}, {}, corner), Status::kNoIntersection);
+}
+
+}  // namespace
+}  // namespace eqpx

@@ -1,0 +1,106 @@
+#include "engine/core/image.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <thread>
+
+#include "tests/engine/support/images.h"
+
+namespace eqpx {
+namespace {
+
+using namespace test_support;
+
+TEST(Image, RowsArePaddedToFourBytes) {
+  const std::pair<ImageFormat, int> cases[] = {{{1, 1, 1, 1}, 4},
+                                               {{33, 1, 1, 1}, 8},
+                                               {{5, 1, 8, 1}, 8},
+                                               {{5, 1, 24, 3}, 16},
+                                               {{5, 1, 24, 4}, 20}};
+  for (const auto& [format, stride] : cases) EXPECT_EQ(make_image(format).stride(), stride);
+  Image image;
+  ASSERT_OK(image_create(image, {1, 1}, {}, 10));
+  EXPECT_EQ(image.stride(), 12);
+}
+
+TEST(Image, RefusesBadFormatsAndSizesThatOverflow) {
+  Image image;
+  EXPECT_EQ(image_create(image, {5, 5, 16, 1}), Status::kImageParam);
+  EXPECT_EQ(image_create(image, {5, 5, 8, 2}), Status::kBadChannel);
+  EXPECT_EQ(image_create(image, {5, 0}), Status::kImageParam);
+  EXPECT_EQ(image_create(image, {INT_MAX / 2, 1, 24, 4}), Status::kImageParam);
+  EXPECT_TRUE(image.empty());
+}
+
+TEST(Image, ABitonalPartStartsOnAByte) {
+  Image image = from_sketch({"............", "........#.#.", "............"});
+  ASSERT_OK(image_create_from_rect(image, {9, 1, 11, 1}, image));
+  EXPECT_EQ(to_sketch(image), Sketch{"#.#."});
+  EXPECT_EQ(image_create_from_rect(image, {0, 0, 4, 0}, image), Status::kImageParam);
+}
+
+TEST(Image, ImagesFromOutsideAreChecked) {
+  const DpiLimits limits = {25, 1200, 200, true};
+  const auto check = [&](eqpx_image_type record) {
+    return image_check_params(limits, ImageView(record));
+  };
+  const eqpx_image_type good = {{}, {}, {}, 0, 24, 24, 72, 3, 24, 0, 300};
+  EXPECT_OK(check(good));
+  const std::tuple<int eqpx_image_type::*, int, Status> faults[] = {
+      {&eqpx_image_type::y_dpi, 10, Status::kBadDpi},
+      {&eqpx_image_type::width, 23, Status::kBadWidthHeight},
+      {&eqpx_image_type::channels, 2, Status::kBadChannel},
+      {&eqpx_image_type::channels, 1, Status::kBadChannel},
+      {&eqpx_image_type::stride, 68, Status::kBadLineWidth}};
+  for (const auto& [member, value, status] : faults) {
+    eqpx_image_type record = good;
+    record.*member = value;
+    EXPECT_EQ(check(record), status);
+  }
+}
+
+class PoolTest : public testing::Test {
+ protected:
+  static constexpr size_t kSize = 64 * 1024;
+  static constexpr size_t kNearlyAll = kSize - 100;
+
+  // On an odd address, as a host may give it.
+  PoolTest() { pool_install(memory_.data() + 1, kSize); }
+  ~PoolTest() override {
+    EXPECT_NE(engine_malloc(kNearlyAll), nullptr) << "blocks leaked or did not merge";
+    pool_uninstall();
+  }
+
+  std::vector<char> memory_ = std::vector<char>(kSize + 1);
+};
+
+TEST_F(PoolTest, ServesAlignedBlocksToThreadsAtOnce) {
+  const auto churn = [](uint8_t mark) {
+    cv::RNG random(mark);
+    std::array<Vector<uint8_t>, 8> held;
+    for (int i = 0; i < 5000; ++i) {
+      Vector<uint8_t>& block = held[random(held.size())];
+      ASSERT_EQ(std::ranges::count(block, mark), count_of(block));
+      block = Vector<uint8_t>(1 + random(900), mark);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(block.data()) % alignof(std::max_align_t), 0u);
+    }
+  };
+  const std::jthread first(churn, 1), second(churn, 2);
+}
+
+TEST_F(PoolTest, AnImageFallsBackOnSeparateRowsThenFails) {
+  void* low = engine_malloc(kSize / 2);
+  void* wall = engine_malloc(16);
+  engine_free(low);
+  {
+    const Image image = make_image({1000, 48}, 7);
+    EXPECT_EQ(image.record().separate_row_count, 48);
+    EXPECT_EQ(image.row(47)[999], 7);
+    EXPECT_THROW(make_image({1000, 48}), std::bad_alloc);
+  }
+  engine_free(wall);
+}
+
+}  // namespace
+}  // namespace eqpx
