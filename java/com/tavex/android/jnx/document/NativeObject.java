@@ -1,0 +1,27 @@
+package com.tavex.android.jnx.document;
+
+/** An object of the document model: either its owner, or a view into a document. */
+public abstract class NativeObject implements AutoCloseable {
+  private long m_ptr;
+  private final boolean owned;
+
+  NativeObject(long handle, boolean owned) {
+    m_ptr = handle;
+    this.owned = owned;
+  }
+
+  /** The address by which other natives take this object. */
+  public long handle() {
+    return m_ptr;
+  }
+
+  @Override
+  public void close() {
+    if (owned) {
+      nativeDispose();
+    }
+    m_ptr = 0;
+  }
+
+  protected abstract void nativeDispose();
+}
