@@ -68,6 +68,7 @@ function(add_java target folder)
     OUTPUT ${jar}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
     COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -encoding UTF-8 -Xlint:all,-path ${strict}
+            -XDstringConcat=inline # Saves start-up time.
             -cp ${classpath} -d ${classes} ${sources}
     COMMAND ${Java_JAR_EXECUTABLE} --create --no-compress --file ${jar} -C ${classes} .
     DEPENDS ${sources} ${arg_CLASSPATH}

@@ -1,0 +1,60 @@
+package capture;
+
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.util.List;
+
+/** A thin Java host over libdocsight. Exits with 0 when done and with 1 when it refuses. */
+public final class Main {
+  private static final Command[] COMMANDS = {};
+
+  private Main() {}
+
+  public static void main(String[] words) {
+    PrintStream out =
+        new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+    try {
+      run(List.of(words), out);
+    } catch (RuntimeException refusal) {
+      System.err.println("capture-java: " + refusal.getMessage());
+      System.exit(1);
+    }
+  }
+
+  private static void run(List<String> words, PrintStream out) {
+    if (words.isEmpty()) {
+      throw new IllegalArgumentException("no command\n" + usage());
+    }
+    if (words.get(0).equals("--help")) {
+      out.println(usage());
+    } else {
+      find(words.get(0)).run(new Engine(), words.subList(1, words.size()), out);
+    }
+    if (out.checkError()) {
+      throw new IllegalStateException("cannot write the output");
+    }
+  }
+
+  private static Command find(String name) {
+    for (Command command : COMMANDS) {
+      if (command.name().equals(name)) {
+        return command;
+      }
+    }
+    throw new IllegalArgumentException("unknown command " + name + "\n" + usage());
+  }
+
+  private static String usage() {
+    StringBuilder text = new StringBuilder("usage: capture-java COMMAND");
+    for (Command command : COMMANDS) {
+      text.append(usageLine(command.name() + " " + command.arguments(), command.summary()));
+    }
+    return text.append(usageLine("--help", "show this text")).toString();
+  }
+
+  private static String usageLine(String form, String summary) {
+    return String.format("%n  %-16s %s", form, summary);
+  }
+}
