@@ -9,11 +9,12 @@
 namespace tavex::jnx::utilities {
 
 // The fewest insertions, deletions and substitutions that turn one text into the other.
-// Characters are compared exactly. `Text` is a string or a string view.
+// Characters are compared exactly. `Text` is a string or a string view. `row` is scratch space,
+// which a loop over many texts can reuse.
 template <class Text>
-uint32_t editDistance(const Text& first, const Text& second) {
+uint32_t editDistance(const Text& first, const Text& second, std::vector<uint32_t>& row) {
   // row[j] is the distance between what has been seen of `first` and j characters of `second`.
-  std::vector<uint32_t> row(second.size() + 1);
+  row.resize(second.size() + 1);
   std::iota(row.begin(), row.end(), 0u);
   for (const auto character : first) {
     uint32_t diagonal = row[0]++;
@@ -24,6 +25,12 @@ uint32_t editDistance(const Text& first, const Text& second) {
     }
   }
   return row.back();
+}
+
+template <class Text>
+uint32_t editDistance(const Text& first, const Text& second) {
+  std::vector<uint32_t> row;
+  return editDistance(first, second, row);
 }
 
 }  // namespace tavex::jnx::utilities

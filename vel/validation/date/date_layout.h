@@ -1,0 +1,97 @@
+// The sixteen date formats, and what a value of one looks like character by character.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavex::vel::validation {
+
+enum class DatePart {
+  kNone,
+  kDay,
+  kDayAndComma,
+  kMonth,
+  kMonthName,
+  kDoubleMonthName,  // Two languages, as in "JAN/ENE". Only the first name is read.
+  kShortYear,
+  kYear,
+};
+
+// The role of one character. kSeparator is also that of anything else that says nothing: a comma,
+// or the second of two month names.
+enum class CharMeaning {
+  kSeparator,
+  kDay1,
+  kDay2,
+  kMonth1,
+  kMonth2,
+  kMonthLetter1,
+  kMonthLetter2,
+  kMonthLetter3,
+  kShortYear1,
+  kShortYear2,
+  kYear1,
+  kYear2,
+  kYear3,
+  kYear4,
+};
+
+struct DateFormat {
+  // The format with this configuration text, or null.
+  static const DateFormat* find(std::wstring_view name);
+
+  std::wstring_view name;
+  std::array<DatePart, 3> parts;
+};
+
+// A format with its separator. A value is "written" as in "JAN 05, 2020", and "stripped" without
+// the separators and the comma, as in "JAN052020".
+class DateLayout {
+ public:
+  // A `separator` of 0 lets the parts follow each other directly.
+  DateLayout(const DateFormat& format, wchar_t separator);
+
+  wchar_t separator() const { return separator_; }
+  bool has(DatePart part) const;
+
+  // The role of each character of a value. Their count is the length that it must have.
+  const std::vector<CharMeaning>& writtenMeanings() const { return written_; }
+  const std::vector<CharMeaning>& strippedMeanings() const { return stripped_; }
+  // In a written value.
+  const std::vector<size_t>& getExpectedSeparatorPositions() const { return separatorPositions_; }
+
+  // Whether `value` has the written length, and digits wherever digits belong.
+  bool fits(std::wstring_view value) const;
+
+  // The characters whose roles run from `first` to `last`, of a value of the written length.
+  std::wstring read(std::wstring_view value, CharMeaning first, CharMeaning last) const;
+
+  // `value` with a zero before a one-character day or month, as long as it is too short. Nothing
+  // unless it holds exactly the layout's separators.
+  std::optional<std::wstring> pad(std::wstring_view value) const;
+
+  // The letters and digits of `value`, with the "/" between two month names put back.
+  std::wstring getStrippedValue(std::wstring value) const;
+
+  // The written form of a value of the stripped length.
+  std::wstring punctuate(std::wstring_view stripped) const;
+
+  // The pattern of a written value, from those of a separator and of one month name.
+  std::wstring regex(std::wstring_view separatorRegex, std::wstring_view monthRegex) const;
+
+ private:
+  std::vector<DatePart> parts_;
+  wchar_t separator_;
+  std::vector<CharMeaning> written_;
+  std::vector<CharMeaning> stripped_;
+  std::vector<size_t> separatorPositions_;
+};
+
+// Whether `value` is year-month-day as the date engine writes it, with X for the unknown parts.
+bool isIso8601Form(std::wstring_view value);
+
+}  // namespace tavex::vel::validation
