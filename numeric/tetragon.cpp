@@ -97,8 +97,7 @@ bool point_between_tetragons(int x, int y, const tetragon_type& outer, const tet
 }
 
 bool point_inside_tetragon_sides(Point p, const tetragon_type& t) {
-  const Point centre = {(t.top_left.x + t.top_right.x + t.bottom_left.x + t.bottom_right.x) / 4,
-                        (t.top_left.y + t.top_right.y + t.bottom_left.y + t.bottom_right.y) / 4};
+  const Point centre = centre_of(t);
   return std::ranges::none_of(kAllSides, [&](Side side) {
     const auto [from, to] = side_ends(t, side);
     return signed_distance_to_line(from, to, centre) * signed_distance_to_line(from, to, p) < 0;

@@ -48,6 +48,12 @@ constexpr tetragon_type upright_tetragon(double left, double top, double right, 
   return {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
 }
 
+// The mean of the four corners.
+constexpr double_point_type centre_of(const tetragon_type& t) {
+  return {(t.top_left.x + t.top_right.x + t.bottom_left.x + t.bottom_right.x) / 4,
+          (t.top_left.y + t.top_right.y + t.bottom_left.y + t.bottom_right.y) / 4};
+}
+
 // Applies `map` to each corner; the corners keep their names.
 template <class Map>
 constexpr tetragon_type map_corners(const tetragon_type& t, Map map) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/core/glyph_table.h"
 #include "engine/core/memory.h"
 #include "numeric/tetragon_types.h"
 
@@ -25,9 +26,6 @@ inline constexpr int kMaxAccentLetters = 51;
 
 // The label of a cheque's code line.
 inline constexpr std::string_view kCodeLineLabel = "MICR";
-
-// The mark of a character that carries no diacritic.
-inline constexpr char kNoMark = '&';
 
 // Codes run from 0 to 11; 3 to 9 are kinds of machine print, and 11 is hand print too.
 enum class LineKind : int {
