@@ -41,7 +41,7 @@ std::string_view take_template_alternative(std::string_view& rest) {
 
 Status parse_field_template(std::string_view text) {
   while (!text.empty()) {
-    if (!is_well_formed(take_template_alternative(text))) return Status::kDocDescription;
+    if (!is_well_formed(take_template_alternative(text))) return Status::kBadFieldTemplate;
   }
   return Status::kOk;
 }

@@ -13,7 +13,7 @@ namespace eqpx {
 // an item follows it.
 std::string_view take_template_alternative(std::string_view& rest);
 
-// kDocDescription unless every alternative is well formed. An empty text is.
+// kBadFieldTemplate unless every alternative is well formed. An empty text is.
 Status parse_field_template(std::string_view text);
 
 }  // namespace eqpx

@@ -63,8 +63,8 @@ struct mrz_settings_type {
 check_settings_typeQPX init_check_settings();
 mrz_settings_type init_mrz_settings();
 
-// The values that have keys; the others are left to the caller.
-Status load_check_settings(const SettingsStore* store, Bag bag, check_settings_typeQPX& settings);
-Status load_mrz_settings(const SettingsStore* store, Bag bag, mrz_settings_type& settings);
+// The defaults, with what the store has to say.
+Status load_check_settings(const SettingsStore& store, Bag bag, check_settings_typeQPX& settings);
+Status load_mrz_settings(const SettingsStore& store, Bag bag, mrz_settings_type& settings);
 
 }  // namespace eqpx

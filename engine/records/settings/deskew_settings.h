@@ -25,8 +25,11 @@ struct deskew_settings_type {
   Rgb fill_color;
 };
 
+// The colour that is configured for the area outside the page.
+Rgb load_fill_color(const SettingsStore& store, Bag bag);
+
 // The nearer `angle` is to 0 or 180 degrees, the cheaper the resampling.
-Status CSkwCorr_LoadSettings(const SettingsStore* store, Bag bag, double angle,
+Status CSkwCorr_LoadSettings(const SettingsStore& store, Bag bag, double angle,
                              deskew_settings_type& settings);
 
 struct scanner_bkg_settings_type {
@@ -38,7 +41,7 @@ struct scanner_bkg_settings_type {
   std::optional<GammaTable> gamma;
 };
 
-Status CSBkgDet_LoadSettings(const SettingsStore* store, Bag bag,
+Status CSBkgDet_LoadSettings(const SettingsStore& store, Bag bag,
                              scanner_bkg_settings_type& settings);
 
 }  // namespace eqpx

@@ -16,6 +16,9 @@ struct final_image_settings_type {
 
 using final_scale_params = final_image_settings_type;
 
-Status CFinalImg_LoadSettings(const SettingsStore* store, final_image_settings_type& settings);
+// Without pixel dimensions, works them out from the document's size, at the target resolution or
+// else at `image_dpi`, and stores them so that the back comes out as large as the front.
+Status CFinalImg_LoadSettings(SettingsStore& store, int image_dpi,
+                              final_image_settings_type& settings);
 
 }  // namespace eqpx

@@ -4,11 +4,18 @@
 
 #include <optional>
 
-#include "engine/core/settings_store.h"
+#include "engine/records/settings/stored_value.h"
 
 namespace eqpx {
 
 inline constexpr int kMinPhoneCameraMargin = 35;
+
+// They hold the pre-crop region, or the region of a text snippet.
+inline constexpr Keys<8> kRoiKeys = {
+    "CSkewDetect.roi_top_left_x.Double",     "CSkewDetect.roi_top_left_y.Double",
+    "CSkewDetect.roi_top_right_x.Double",    "CSkewDetect.roi_top_right_y.Double",
+    "CSkewDetect.roi_bottom_left_x.Double",  "CSkewDetect.roi_bottom_left_y.Double",
+    "CSkewDetect.roi_bottom_right_x.Double", "CSkewDetect.roi_bottom_right_y.Double"};
 
 struct precrop_roi_type {
   tetragon_type roi{};           // As given.

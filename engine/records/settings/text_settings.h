@@ -65,8 +65,14 @@ struct rec_text_settings_type {
   uint8_t direction;        // Bit 0: horizontal lines.
 };
 
+// An absent key gives an empty template, or the generic network. kBadSetting for a malformed
+// template, or a name that no network has.
+Status load_field_template_setting(const SettingsStore& store, Bag bag, std::string_view key,
+                                   String& field_template);
+Status load_network_setting(const SettingsStore& store, Bag bag, std::string_view key, int& slot);
+
 // Also stores, in `bag`, the field template and network slot that lines without their own get when
-// they are next loaded. kBadSetting for a malformed template or an unknown network.
+// they are next loaded.
 Status CRecText_LoadSettings(SettingsStore* store, Bag bag, rec_text_settings_type& settings);
 
 }  // namespace eqpx

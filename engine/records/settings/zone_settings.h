@@ -165,7 +165,7 @@ struct zone_extract_settings_type {
 };
 
 // kBadSetting for a value out of range or a description that contradicts itself.
-Status CZoneExtract_LoadSettings(const SettingsStore* store, Bag bag,
+Status CZoneExtract_LoadSettings(const SettingsStore& store, Bag bag,
                                  zone_extract_settings_type& settings);
 
 }  // namespace eqpx
