@@ -35,12 +35,12 @@ std::optional<AndroidBitmapInfo> bitmapInfo(JNIEnv* env, jobject bitmap) {
 }
 
 LockedBitmap::LockedBitmap(JNIEnv* env, jobject bitmap) : m_env(env), m_bitmap(bitmap) {
-  m_locked = AndroidBitmap_getInfo(env, bitmap, &m_info) >= 0 &&
-             AndroidBitmap_lockPixels(env, bitmap, &m_pixels) >= 0;
+  m_result = AndroidBitmap_getInfo(env, bitmap, &m_info);
+  if (m_result >= 0) m_result = AndroidBitmap_lockPixels(env, bitmap, &m_pixels);
 }
 
 LockedBitmap::~LockedBitmap() {
-  if (!m_locked) return;
+  if (m_result < 0) return;
   // Unlocking calls into the virtual machine, which a pending exception forbids.
   const LocalRef pending(m_env, m_env->ExceptionOccurred());
   m_env->ExceptionClear();

@@ -23,8 +23,10 @@ class LockedBitmap {
   LockedBitmap& operator=(const LockedBitmap&) = delete;
   ~LockedBitmap();
 
-  // Whether the pixels could be locked; the rest is for use only then.
-  explicit operator bool() const { return m_locked; }
+  // Whether the pixels could be locked; they and their description are for use only then.
+  explicit operator bool() const { return m_result >= 0; }
+  // The platform's code for a failure.
+  int result() const { return m_result; }
 
   const AndroidBitmapInfo& info() const { return m_info; }
   void* pixels() const { return m_pixels; }
@@ -37,7 +39,7 @@ class LockedBitmap {
   jobject m_bitmap;
   AndroidBitmapInfo m_info{};
   void* m_pixels = nullptr;
-  bool m_locked = false;
+  int m_result;
 };
 
 }  // namespace tavex::natives

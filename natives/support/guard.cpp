@@ -1,6 +1,7 @@
 #include "natives/support/guard.h"
 
 #include <new>
+#include <string>
 
 #include "jnx/utilities/log.h"
 #include "natives/support/jni_base.h"
@@ -8,10 +9,14 @@
 namespace tavex::natives {
 namespace {
 
-void raise(JNIEnv* env, const char* text) noexcept {
+void raise(JNIEnv* env, const char* nativeName, const char* text) noexcept {
   jnx::base::throwJavaException(env, text);
   try {
-    jnx::base::android::logError(text);
+    if (nativeName != nullptr) {
+      jnx::base::android::logDebug(std::string(nativeName) + " Exception: <" + text + ">");
+    } else {
+      jnx::base::android::logError(text);
+    }
   } catch (const std::bad_alloc&) {
     // Only the log line is lost.
   }
@@ -19,14 +24,14 @@ void raise(JNIEnv* env, const char* text) noexcept {
 
 }  // namespace
 
-void raiseInJava(JNIEnv* env) noexcept {
+void raiseInJava(JNIEnv* env, const char* nativeName) noexcept {
   if (env->ExceptionCheck()) return;
   try {
     throw;
   } catch (const std::exception& error) {
-    raise(env, error.what());
+    raise(env, nativeName, error.what());
   } catch (...) {
-    raise(env, "unknown exception");
+    raise(env, nativeName, "unknown exception");
   }
 }
 

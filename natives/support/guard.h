@@ -29,18 +29,24 @@ Result checked(JNIEnv* env, Result result) {
 }
 
 // Inside a handler: logs the exception in flight and raises a RuntimeException with its text,
-// unless a Java exception is pending already.
-void raiseInJava(JNIEnv* env) noexcept;
+// unless a Java exception is pending already. With a `nativeName` the log line is
+// "<nativeName> Exception: <<text>>", at debug priority.
+void raiseInJava(JNIEnv* env, const char* nativeName = nullptr) noexcept;
 
 // Returns what `body` does. When it throws, Java gets the exception and 0, false or null.
 template <class Body>
-std::invoke_result_t<Body> guarded(JNIEnv* env, Body&& body) noexcept {
+std::invoke_result_t<Body> guarded(JNIEnv* env, const char* nativeName, Body&& body) noexcept {
   try {
     return body();
   } catch (...) {
-    raiseInJava(env);
+    raiseInJava(env, nativeName);
     return std::invoke_result_t<Body>();
   }
+}
+
+template <class Body>
+std::invoke_result_t<Body> guarded(JNIEnv* env, Body&& body) noexcept {
+  return guarded(env, nullptr, body);
 }
 
 }  // namespace tavex::natives

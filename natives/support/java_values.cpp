@@ -5,6 +5,7 @@
 #include <string>
 
 #include "natives/support/ids.h"
+#include "natives/support/jni_base.h"
 
 namespace tavex::natives {
 namespace {
@@ -61,6 +62,17 @@ jint listSize(JNIEnv* env, jobject list) {
 LocalRef<jobject> listItem(JNIEnv* env, jobject list, jint index) {
   require(list, "list");
   return {env, checked(env, env->CallObjectMethod(list, cachedIds<ListIds>(env).get, index))};
+}
+
+jobjectArray newStringArray(JNIEnv* env, std::span<const std::wstring> texts) {
+  const LocalRef type(env, checked(env, env->FindClass("java/lang/String")));
+  const auto count = static_cast<jsize>(texts.size());
+  LocalRef array(env, checked(env, env->NewObjectArray(count, type.get(), nullptr)));
+  for (jsize i = 0; i < count; ++i) {
+    const LocalRef text(env, checked(env, wstring_to_jstring(env, texts[i])));
+    env->SetObjectArrayElement(array.get(), i, text.get());
+  }
+  return array.release();
 }
 
 jobject newPoint(JNIEnv* env, JavaPoint point) {

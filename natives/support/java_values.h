@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <string>
 
 #include "natives/support/local_ref.h"
 
@@ -28,6 +29,9 @@ jobject newList(JNIEnv* env, ListClass kind, Items&& items, ToJava toJava) {
   for (auto&& item : items) appendToList(env, list.get(), LocalRef(env, toJava(item)).get());
   return list.release();
 }
+
+// A String[].
+jobjectArray newStringArray(JNIEnv* env, std::span<const std::wstring> texts);
 
 // android.graphics.Point
 struct JavaPoint {

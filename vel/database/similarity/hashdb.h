@@ -30,7 +30,7 @@ inline uint32_t read_word(std::string_view bytes, size_t offset) {
 // MurmurHash2 as the stored files use it: the last one to three bytes are sign-extended.
 uint32_t murmurhash2(std::string_view key);
 
-class __attribute__((visibility("default"))) hashdb_exception : public std::invalid_argument {
+class hashdb_exception : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };

@@ -9,7 +9,7 @@
 namespace tavex::vel::database::similarity {
 
 // Any number of threads may retrieve at once, as long as none loads or releases.
-class __attribute__((visibility("default"))) SimMatch {
+class SimMatch {
  public:
   SimMatch();
   ~SimMatch();
