@@ -9,17 +9,13 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tavex::jnx::utilities {
 
-// Include "jnx/utilities/feature_vector.h" to work with these.
-template <class Entry>
-struct FeatureAllocator;
-using FeatureVector = boost::numeric::ublas::mapped_vector<
-    float,
-    boost::numeric::ublas::map_array<size_t, float, FeatureAllocator<std::pair<size_t, float>>>>;
+// Defined in <boost/numeric/ublas/vector_sparse.hpp>. The entries are kept in a std::map, because
+// copying uBLAS's flat map_array overwrites the original with uninitialised memory.
+using FeatureVector = boost::numeric::ublas::mapped_vector<float>;
 
 class Xml {
  public:

@@ -1,12 +1,12 @@
 // The one-line texts of dense and sparse vectors.
 
 #include <algorithm>
+#include <boost/numeric/ublas/vector_sparse.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
 
-#include "jnx/utilities/feature_vector.h"
 #include "jnx/utilities/io.h"
 #include "jnx/utilities/xml.h"
 
@@ -133,12 +133,14 @@ FeatureVector Xml::deXmlifyFv(const std::string& text) {
   scanner.expect("(", "Illegal format, ( missing.");
   if (dimension == 0 || count > dimension) scanner.refuse("Size and nnz do not match");
 
-  FeatureVector features(dimension, scanner.roomFor(count));
+  FeatureVector features(dimension);
+  auto& entries = features.data();
   for (size_t i = 0; i < count; ++i) {
     scanner.expect(" ", kSpaceMissing);
     const size_t index = scanner.number(':', "Illegal index.");
     if (index >= dimension) scanner.refuse("Illegal index.");
-    features.data().push_back(features.data().end(), {index, scanner.letters<float>()});
+    if (i > 0 && index <= entries.rbegin()->first) throw boost::numeric::ublas::external_logic();
+    entries.emplace_hint(entries.end(), index, scanner.letters<float>());
   }
   return features;
 }
