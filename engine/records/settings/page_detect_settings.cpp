@@ -174,8 +174,8 @@ Status load_narrowable(const NarrowingReader& reader, Settings& settings) {
   reader.read("CSkewDetect.min_ok_crop_confidence", crop_confidence);
   settings.min_ok_crop_confidence = reader.read_sides(kCropConfidenceKeys, crop_confidence);
 
-  settings.remove_shadows_at = reader.read_sides(kShadowKeys, settings.remove_shadows);
-  for (Side side : kAllSides) settings.remove_shadows |= settings.remove_shadows_at[side];
+  settings.remove_shadows_at = reader.read_sides<int>(kShadowKeys, settings.remove_shadows);
+  for (Side side : kAllSides) settings.remove_shadows |= settings.remove_shadows_at[side] != 0;
 
   // These two speak of the sheet, so both sides go by the front's keys.
   const NarrowingReader front = {reader.store, reader.bag, PageSide::kFront, reader.bits};

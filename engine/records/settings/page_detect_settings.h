@@ -218,7 +218,7 @@ struct page_detect_settings_type {
   int correct_height;
   int filler_variability;
   bool remove_shadows;
-  PerSide<bool> remove_shadows_at;
+  PerSide<int> remove_shadows_at;  // 0 off; a scan also stops where it gets 1 brighter, 2 darker.
   int shadow_dark_jump_thr;
   int shadow_diff;
   int shadow_step;
