@@ -1,5 +1,6 @@
 // 3 x 3 filters for gray and colour images. A `destination` is another image of the source's size
-// and depth. kImageParam if it is not, or for a 1-bit source.
+// and depth. kImageParam if it is not. Blurring and sharpening refuse a 1-bit source in the same
+// way, and make a fourth byte 255.
 #pragma once
 
 #include "engine/core/image.h"
@@ -15,6 +16,7 @@ Status sharpen_image(MutableImageView image, int strength);
 Status sharpen_image_core(ImageView source, int strength, MutableImageView destination);
 
 // Blurs only the large areas that look like a halftone screen. `destination` starts as a copy.
+// A 1-bit image is left alone.
 Status smooth_with_component_mask(ImageView source, MutableImageView destination);
 
 }  // namespace eqpx

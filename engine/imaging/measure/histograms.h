@@ -11,6 +11,9 @@ namespace eqpx {
 
 using Histogram = std::array<int, 256>;
 
+// The first of the `levels` at which half of their counts, rounded down, is reached.
+uint8_t histogram_median(const Histogram& counts, Interval levels = {0, 255});
+
 struct ColorSampling {
   int margin = 0;  // Kept clear of the page's sides and the image's, in pixels at 300 dpi.
   int step = 1;

@@ -1,4 +1,4 @@
-// Turns and scales a gray image by any amount. To straighten a page see deskew.h.
+// Turns and scales a gray or colour image by any amount. To straighten a page see deskew.h.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,11 @@ struct AreaRotation {
   const ToneTable* gamma = nullptr;  // Applied to the source's values and to the fill.
 };
 
-// Writes every pixel of `destination`. kImageParam unless both images are gray.
+// Writes every pixel of `destination`. kImageParam unless both are gray, or colour images with as
+// many channels, and the scales are not 0. The second form fills with a colour of its own.
 Status rotate_image_area(ImageView source, const AreaRotation& rotation,
+                         MutableImageView destination);
+Status rotate_image_area(ImageView source, const AreaRotation& rotation, Rgb fill,
                          MutableImageView destination);
 
 }  // namespace eqpx

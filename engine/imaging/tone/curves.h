@@ -11,6 +11,10 @@ namespace eqpx {
 
 using ToneTable = std::array<uint8_t, 256>;
 
+constexpr Rgb mapped_color(Rgb color, const ToneTable& table) {
+  return {table[color.red], table[color.green], table[color.blue]};
+}
+
 // Maps the gray or colour bytes inside `rect`, which is clipped to the image.
 void apply_tone_table(MutableImageView image, const ToneTable& table, Rect rect);
 

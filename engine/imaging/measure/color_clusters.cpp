@@ -1,0 +1,152 @@
+#include "engine/imaging/measure/color_clusters.h"
+
+#include "engine/core/bits.h"
+#include "engine/imaging/pixel_rows.h"
+
+namespace eqpx {
+namespace {
+
+constexpr int kLevelsPerBin = 8;
+constexpr int kBinsPerChannel = 256 / kLevelsPerBin;
+
+// Red, green and blue.
+constexpr std::array<int, 3> coordinates_of(int bin) {
+  return {bin / square(kBinsPerChannel), bin / kBinsPerChannel % kBinsPerChannel,
+          bin % kBinsPerChannel};
+}
+
+// Calls `visit(bin)` in ascending order.
+template <class Visit>
+void for_each_bin_around(int centre, int radius, Visit visit) {
+  const auto middle = coordinates_of(centre);
+  const auto first = [&](int axis) { return std::max(middle[axis] - radius, 0); };
+  const auto last = [&](int axis) { return std::min(middle[axis] + radius, kBinsPerChannel - 1); };
+  for (int red = first(0); red <= last(0); ++red) {
+    for (int green = first(1); green <= last(1); ++green) {
+      for (int blue = first(2); blue <= last(2); ++blue) {
+        visit((red * kBinsPerChannel + green) * kBinsPerChannel + blue);
+      }
+    }
+  }
+}
+
+void grow_cluster(ColorHistogram& histogram, int peak, int label, const ClusterSearch& search) {
+  Vector<int>& labels = histogram.labels;
+  labels[peak] = label;
+  for_each_bin_around(peak, std::clamp(search.radius, 1, 2), [&](int bin) {
+    const bool own = search.descent == ClusterDescent::kFromOwnBins && labels[bin] == label;
+    if (labels[bin] != kNoCluster && !own) return;
+    labels[bin] = label;
+    for_each_bin_around(bin, 1, [&](int neighbour) {
+      if (labels[neighbour] == kNoCluster && histogram.counts[neighbour] < histogram.counts[bin]) {
+        labels[neighbour] = label;
+      }
+    });
+  });
+}
+
+}  // namespace
+
+void count_colors(ImageView source, RowSpans area, ImageView mask, ColorHistogram& histogram) {
+  const int height = std::min({source.height(), count_of(area.starts), count_of(area.stops)});
+  const bool packed_mask = mask.is_bitonal();
+  int* counts = histogram.counts.data();
+  int counted = 0;
+  imaging::with_channels(source, [&](auto channels) {
+    constexpr int kNext = channels > 1;  // A gray pixel is its own green and red.
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = source.row(y);
+      const uint8_t* skip = mask.empty() ? nullptr : mask.row(y);
+      const int stop = std::min(area.stops[y], source.width());
+      for (int x = std::max(area.starts[y], 0); x < stop; ++x) {
+        if (skip && (packed_mask ? is_white(skip, x) : skip[x] != 0)) continue;
+        const uint8_t* pixel = row + x * channels;
+        ++counts[color_lut_index(pixel[2 * kNext], pixel[kNext], pixel[0])];
+        ++counted;
+      }
+    }
+  });
+  histogram.pixel_count += counted;
+}
+
+int cluster_color_histogram(ColorHistogram& histogram, const ClusterSearch& search) {
+  if (!search.keep_labels) std::ranges::fill(histogram.labels, kNoCluster);
+  Vector<int> fullest_first;
+  for (int bin = 0; bin < kColorLutSize; ++bin) {
+    if (histogram.counts[bin] > 0) fullest_first.push_back(bin);
+  }
+  std::ranges::sort(fullest_first, {},
+                    [&](int bin) { return std::pair(-histogram.counts[bin], bin); });
+
+  int label = search.first_label;
+  for (const int bin : fullest_first) {
+    if (label >= search.label_limit) break;
+    if (histogram.labels[bin] == kNoCluster) grow_cluster(histogram, bin, label++, search);
+  }
+  for (int& kept : histogram.labels) {
+    if (kept >= search.label_limit) kept = kNoCluster;
+  }
+  return label;
+}
+
+Vector<ColorCluster> describe_color_clusters(const ColorHistogram& histogram, int label_limit) {
+  Vector<ColorCluster> clusters(std::max(label_limit, 0));
+  Vector<std::array<int64_t, 3>> sums(clusters.size());
+  for (int bin = 0; bin < kColorLutSize; ++bin) {
+    const int label = histogram.labels[bin];
+    if (label < 0 || label >= label_limit) continue;
+    clusters[label].pixel_count += histogram.counts[bin];
+    for (int c = 0; c < 3; ++c)
+      sums[label][c] += int64_t{coordinates_of(bin)[c]} * histogram.counts[bin];
+  }
+  for (int label = 0; label < label_limit; ++label) {
+    const int count = clusters[label].pixel_count;
+    if (count == 0) continue;
+    const auto mean = [&](int c) {
+      return static_cast<int>(sums[label][c] * kLevelsPerBin / count) + kLevelsPerBin - 1;
+    };
+    clusters[label] = {mean(0), mean(1), mean(2), count};
+  }
+  return clusters;
+}
+
+int largest_color_cluster(std::span<const ColorCluster> clusters) {
+  return static_cast<int>(std::ranges::max_element(clusters, {}, &ColorCluster::pixel_count) -
+                          clusters.begin());
+}
+
+Status build_color_histograms(ImageView source, RowSpans area, ImageView mask,
+                              const BackgroundSearch& search, BackgroundColors& colors) {
+  if (!imaging::has_byte_pixels(source) ||
+      (!mask.empty() && !(mask.is_bitonal() && imaging::same_size(mask, source)))) {
+    return return_error(Status::kImageParam);
+  }
+  colors = {};
+  const int limit = std::clamp(search.cluster_limit, 0, kColorLutSize);
+  count_colors(source, area, mask, colors.histogram);
+  cluster_color_histogram(colors.histogram, {.label_limit = limit, .radius = search.radius});
+  colors.clusters = describe_color_clusters(colors.histogram, std::max(limit, 1));
+  colors.largest = largest_color_cluster(colors.clusters);
+
+  const int64_t enough =
+      int64_t{colors.histogram.pixel_count} * std::clamp(search.share_percent, 0, 100) / 100;
+  for (int label = 0; label < count_of(colors.clusters); ++label) {
+    ColorCluster& cluster = colors.clusters[label];
+    const bool dark = std::max({cluster.red, cluster.green, cluster.blue}) < search.dark_threshold;
+    cluster.flagged = label == colors.largest || (cluster.pixel_count >= enough && !dark);
+    if (!cluster.flagged) continue;
+    ++colors.flagged_count;
+    colors.last_flagged = label;
+  }
+  return Status::kOk;
+}
+
+bool is_color_in_bleach_range(Rgb color, int upper, int lower, int offset) {
+  const auto [darkest, brightest] = std::minmax({color.red, color.green, color.blue});
+  if (lower >= upper || lower + offset > 255) return darkest >= std::max(upper, lower);
+  // The limit rises with the larger of two channels, so the two extremes decide for all pairs.
+  const double slope = static_cast<double>(upper - lower) / (256 - lower - offset);
+  return slope * brightest + (upper - 256 * slope) <= darkest;
+}
+
+}  // namespace eqpx

@@ -1,0 +1,203 @@
+#include "engine/imaging/tone/local_contrast.h"
+
+#include <cstring>
+
+#include "engine/imaging/pixel_rows.h"
+#include "engine/imaging/tone/convert.h"
+
+namespace eqpx {
+namespace {
+
+constexpr int kSumReach = 2;    // Of the window over which edges are summed.
+constexpr int kRangeReach = 3;  // Of the window whose extremes set a threshold.
+constexpr int kUnexaminedBottomRows = 4;
+constexpr uint8_t kBusy = 255;
+
+// Marks the busy pixels of one row after another, from row kRangeReach down.
+class BusyPixelFinder {
+ public:
+  BusyPixelFinder(ImageView gray, uint32_t contrast)
+      : gray_(gray),
+        width_(gray.width()),
+        limit_(static_cast<int16_t>(std::min<int64_t>(2 * int64_t{contrast}, INT16_MAX))),
+        edge_rows_(size_t{kWindow} * width_),
+        column_sums_(width_),
+        marks_(width_) {}
+
+  std::span<const uint8_t> marks_of_row(int y) {
+    while (next_edge_row_ <= y + kSumReach) add_edge_row(next_edge_row_++);
+    const int16_t* __restrict sums = column_sums_.data();
+    uint8_t* __restrict marks = marks_.data();
+    const int16_t limit = limit_;
+    for (int x = kRangeReach, end = width_ - kRangeReach; x < end; ++x) {
+      int16_t sum = 0;
+      for (int k = -kSumReach; k <= kSumReach; ++k) sum += sums[x + k];
+      marks[x] = sum > limit ? kBusy : 0;
+    }
+    return marks_;
+  }
+
+ private:
+  static constexpr int kWindow = 2 * kSumReach + 1;
+
+  // Sobel magnitudes take the place of the row that leaves the window.
+  void add_edge_row(int y) {
+    const uint8_t* above = gray_.row(y - 1);
+    const uint8_t* row = gray_.row(y);
+    const uint8_t* below = gray_.row(y + 1);
+    int16_t* __restrict edges = &edge_rows_[size_t{1} * (y % kWindow) * width_];
+    int16_t* __restrict sums = column_sums_.data();
+    const auto half = [](uint8_t value) -> int16_t { return value >> 1; };
+    const auto magnitude = [](int16_t value) -> int16_t {
+      return std::max<int16_t>(value, -value);
+    };
+    for (int x = 1, end = width_ - 1; x < end; ++x) {
+      const int16_t falling = half(above[x - 1]) - half(below[x + 1]);
+      const int16_t rising = half(below[x - 1]) - half(above[x + 1]);
+      const int16_t across = 2 * (half(row[x - 1]) - half(row[x + 1])) + falling + rising;
+      const int16_t down = 2 * (half(above[x]) - half(below[x])) + falling - rising;
+      const int16_t edge = magnitude(across) + magnitude(down);
+      sums[x] += edge - edges[x];
+      edges[x] = edge;
+    }
+  }
+
+  ImageView gray_;
+  int width_;
+  int16_t limit_;
+  int next_edge_row_ = 1;
+  Vector<int16_t> edge_rows_;
+  Vector<int16_t> column_sums_;
+  Vector<uint8_t> marks_;
+};
+
+class RowThresholder {
+ public:
+  RowThresholder(ImageView gray, const LocalContrast& settings)
+      : gray_(gray),
+        brightness_(settings.brightness),
+        pixels_(gray.width()),
+        darkest_(gray.width()),
+        brightest_(gray.width()) {
+    for (int darkest = 0; darkest < 256; ++darkest) {
+      const int64_t alpha = settings.alpha;
+      share_[darkest] = static_cast<int16_t>(alpha + darkest - alpha * darkest / 128);
+    }
+  }
+
+  void threshold_unexamined(int y, MutableImageView output) {
+    whiten_from(y, brightness_);
+    write(y, output);
+  }
+
+  void threshold(int y, std::span<const uint8_t> marks, MutableImageView output) {
+    whiten_from(y, brightness_ + 1);
+    find_column_extremes(y);
+    const uint8_t* row = gray_.row(y);
+    const uint8_t* darkest = darkest_.data();
+    const uint8_t* brightest = brightest_.data();
+    uint8_t* __restrict pixels = pixels_.data();
+    for (int x = 0; x < count_of(marks); ++x) {
+      if (!marks[x]) continue;
+      uint8_t low = kWhite;
+      uint8_t high = kBlack;
+      for (int k = -kRangeReach; k <= kRangeReach; ++k) {
+        low = std::min(low, darkest[x + k]);
+        high = std::max(high, brightest[x + k]);
+      }
+      const auto level = static_cast<int16_t>(low + (high - low) * share_[low] / 256);
+      pixels[x] = row[x] <= level ? kBlack : kWhite;
+    }
+    write(y, output);
+  }
+
+ private:
+  void whiten_from(int y, int first_white) {
+    std::transform(gray_.row(y), gray_.row(y) + pixels_.size(), pixels_.begin(),
+                   [first_white](uint8_t value) { return value < first_white ? kBlack : kWhite; });
+  }
+
+  void find_column_extremes(int y) {
+    const int width = gray_.width();
+    uint8_t* __restrict darkest = darkest_.data();
+    uint8_t* __restrict brightest = brightest_.data();
+    std::memcpy(darkest, gray_.row(y - kRangeReach), width);
+    std::memcpy(brightest, darkest, width);
+    for (int k = 1 - kRangeReach; k <= kRangeReach; ++k) {
+      const uint8_t* row = gray_.row(y + k);
+      for (int x = 0; x < width; ++x) {
+        const uint8_t value = row[x];
+        darkest[x] = value < darkest[x] ? value : darkest[x];
+        brightest[x] = value > brightest[x] ? value : brightest[x];
+      }
+    }
+  }
+
+  void write(int y, MutableImageView output) const {
+    std::memset(output.row(y), kWhite, output.stride());
+    imaging::pack_bits(pixels_, output.row(y));
+  }
+
+  ImageView gray_;
+  int brightness_;
+  std::array<int16_t, 256> share_;  // In 256ths of a window's range, by its darkest level.
+  Vector<uint8_t> pixels_;
+  Vector<uint8_t> darkest_;
+  Vector<uint8_t> brightest_;
+};
+
+// Gives busy pixels the colour of their darkest or brightest neighbour, judged by the first byte.
+void snap_row(ImageView source, int y, std::span<const uint8_t> marks, MutableImageView output) {
+  std::memcpy(output.row(y), source.row(y), source.row_bytes());
+  for (int x = 0; x < count_of(marks); ++x) {
+    if (!marks[x]) continue;
+    const uint8_t* low = source.pixel(x - 1, y - 1);
+    const uint8_t* high = low;
+    for (int i = 1; i < 9; ++i) {
+      const uint8_t* neighbour = source.pixel(x - 1 + i % 3, y - 1 + i / 3);
+      if (*neighbour < *low) low = neighbour;
+      if (*neighbour > *high) high = neighbour;
+    }
+    const bool bright = *source.pixel(x, y) >= (*low + *high) / 2;
+    std::memcpy(output.pixel(x, y), bright ? high : low, source.channels());
+  }
+}
+
+void threshold_local_contrast_rows(ImageView source, const LocalContrast& settings,
+                                   MutableImageView output, MutableImageView marks) {
+  const Image first_bytes = source.channels() > 1 ? make_gray(source, {1, 0, 0}) : Image();
+  const ImageView gray = first_bytes.empty() ? source : first_bytes;
+  BusyPixelFinder finder(gray, settings.contrast);
+  RowThresholder thresholder(gray, settings);
+  for (int y = 0; y < source.height(); ++y) {
+    const bool examined = y >= kRangeReach && y < source.height() - kUnexaminedBottomRows;
+    const auto busy = examined ? finder.marks_of_row(y) : std::span<const uint8_t>();
+    if (!marks.empty()) std::ranges::copy(busy, marks.row(y));
+    if (source.channels() > 1) {
+      snap_row(source, y, busy, output);
+    } else if (examined) {
+      thresholder.threshold(y, busy, output);
+    } else {
+      thresholder.threshold_unexamined(y, output);
+    }
+  }
+}
+
+}  // namespace
+
+Status threshold_local_contrast(ImageView source, const LocalContrast& settings,
+                                MutableImageView output, MutableImageView marks) {
+  const auto covers = [&](const ImageBase& image) {
+    return !image.empty() && image.bounds().contains(source.bounds());
+  };
+  const bool right_depth =
+      source.channels() == 1 ? output.is_bitonal() : output.channels() == source.channels();
+  if (!imaging::has_byte_pixels(source) || !covers(output) || !right_depth ||
+      !(marks.empty() || (marks.is_gray() && covers(marks)))) {
+    return return_error(Status::kImageParam);
+  }
+  threshold_local_contrast_rows(source, settings, output, marks);
+  return Status::kOk;
+}
+
+}  // namespace eqpx
