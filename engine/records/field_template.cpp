@@ -1,6 +1,8 @@
 #include "engine/records/field_template.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace eqpx {
 namespace {
@@ -44,6 +46,17 @@ Status parse_field_template(std::string_view text) {
     if (!is_well_formed(take_template_alternative(text))) return Status::kBadFieldTemplate;
   }
   return Status::kOk;
+}
+
+int field_template_min_length(std::string_view text) {
+  if (text.starts_with(kRunItem)) return 1;
+  int fewest = INT_MAX;
+  int items = 0;
+  for (; !text.empty(); text.remove_prefix(1)) {
+    if (text.starts_with(kPositionItem)) ++items;
+    if (text.starts_with(';')) fewest = std::min(fewest, std::exchange(items, 0));
+  }
+  return std::min(fewest, items);
 }
 
 }  // namespace eqpx

@@ -16,4 +16,8 @@ std::string_view take_template_alternative(std::string_view& rest);
 // kBadFieldTemplate unless every alternative is well formed. An empty text is.
 Status parse_field_template(std::string_view text);
 
+// The fewest characters that the template admits: 1 for free text ("1:9999[..."), else the least
+// number of "1:1[" items between two semicolons.
+int field_template_min_length(std::string_view text);
+
 }  // namespace eqpx
