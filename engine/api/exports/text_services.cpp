@@ -1,0 +1,65 @@
+// The version, the small services on texts, and the calls that this platform does not support.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/api/eqpx.h"
+#include "engine/api/exports/boundary.h"
+#include "engine/core/card_number.h"
+#include "engine/core/string_match.h"
+#include "engine/core/text.h"
+
+using namespace eqpx;
+
+namespace {
+
+int unsupported_call() {
+  return guarded_when_started([] { return Status::kUnknownFileType; });
+}
+
+}  // namespace
+
+void EQPX_GetVersion(char* buffer, int length) {
+  if (buffer) copy_text(std::span(buffer, std::max(length, 0)), "3.7.0.425");
+}
+
+int EQPX_VerifyCreditCardCheckDigit(const char* number, int* valid) {
+  return guarded_when_started([&] {
+    if (!number || !valid) return Status::kBadPointer;
+    *valid = card_number_check(number);
+    return Status::kOk;
+  });
+}
+
+int EQPX_MatchStrings(int method, const char* first, const char* second, char* edits,
+                      int* insertions, int* deletions, int* substitutions) {
+  return guarded_when_started([&] {
+    if (method < EQPX_MATCH_BY_DELETIONS || method > EQPX_MATCH_BY_EDIT_DISTANCE) {
+      return Status::kImageParam;
+    }
+    if (!first || !second || !edits || !insertions || !deletions || !substitutions) {
+      return Status::kBadPointer;
+    }
+    const std::optional<StringMatch> match =
+        method == EQPX_MATCH_BY_DELETIONS    ? match_strings_by_deletions(first, second)
+        : method == EQPX_MATCH_BY_DIFFERENCE ? match_strings_by_difference(first, second)
+                                             : match_strings_by_edit_distance(first, second);
+    if (!match) {
+      const StringMatch rough = match_by_length(first, second);
+      *(rough.insertions > 0 ? insertions : deletions) = rough.insertions + rough.deletions;
+      *substitutions = rough.substitutions;
+      return Status::kOk;
+    }
+    if (method == EQPX_MATCH_BY_EDIT_DISTANCE) *insertions = *deletions = *substitutions = 0;
+    *insertions += match->insertions;
+    *deletions += match->deletions;
+    *substitutions += match->substitutions;
+    std::strcpy(edits, match->edits.c_str());
+    return Status::kOk;
+  });
+}
+
+int EQPX_ConvertImageStreamToCompressedPdfStream() { return unsupported_call(); }
+
+int EQPX_ConvertImageStreamToCompressedPdfStreamEx() { return unsupported_call(); }
+
+int EQPX_CreateXMLZoneDescription() { return unsupported_call(); }

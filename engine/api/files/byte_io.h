@@ -1,0 +1,97 @@
+// Where encoded bytes come from and go to: a file or the host's memory, behind one interface each,
+// so that every codec has a single body.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/core/memory.h"
+#include "engine/core/status.h"
+
+namespace eqpx {
+
+using Bytes = Vector<uint8_t>;
+using ByteSpan = std::span<const uint8_t>;
+
+inline ByteSpan bytes_of(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+inline std::string_view text_of(ByteSpan bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+enum class ByteOrder { kLittle, kBig };
+
+// Unsigned integers of one to four bytes.
+uint32_t load_uint(ByteSpan bytes, ByteOrder order);
+void append_uint(Bytes& bytes, uint32_t value, int size, ByteOrder order);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Random access to bytes from outside. No read reaches past their end.
+class ByteSource {
+ public:
+  // Borrows the bytes.
+  explicit ByteSource(ByteSpan bytes) : memory_(bytes), size_(bytes.size()) {}
+
+  // None unless the path names a regular file that can be read.
+  static std::optional<ByteSource> open(const char* path);
+
+  uint64_t size() const { return size_; }
+  bool holds(uint64_t offset, uint64_t count) const {
+    return offset <= size_ && count <= size_ - offset;
+  }
+
+  // Returns how many bytes there were.
+  size_t read_some(uint64_t offset, std::span<uint8_t> out);
+  [[nodiscard]] bool read(uint64_t offset, std::span<uint8_t> out) {
+    return read_some(offset, out) == out.size();
+  }
+  std::optional<uint32_t> read_uint(uint64_t offset, int size, ByteOrder order);
+
+  // All bytes at once, for as long as the source lives. A file is loaded for this.
+  ByteSpan contents();
+
+ private:
+  ByteSource(File file, uint64_t size) : file_(std::move(file)), size_(size) {}
+
+  File file_;
+  uint64_t file_position_ = 0;
+  Bytes loaded_;
+  ByteSpan memory_;
+  uint64_t size_;
+};
+
+// Takes bytes in order and counts them, also those that did not fit, so that a buffer that is too
+// small learns the size it needs. Writing never throws: C libraries call it back.
+class ByteSink {
+ public:
+  explicit ByteSink(std::span<uint8_t> buffer) : buffer_(buffer) {}
+
+  // The file is not touched before open().
+  explicit ByteSink(const char* path) : path_(path) {}
+
+  const char* path() const { return path_; }  // Null for a buffer.
+  [[nodiscard]] bool open();
+  void write(ByteSpan bytes) noexcept;
+  uint64_t size() const { return size_; }
+
+  // kImageWrite if any byte was lost.
+  Status close();
+
+ private:
+  const char* path_ = nullptr;
+  File file_;
+  std::span<uint8_t> buffer_;
+  uint64_t size_ = 0;
+  bool lost_bytes_ = false;
+};
+
+}  // namespace eqpx
