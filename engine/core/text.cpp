@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <clocale>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,22 +25,6 @@ class ClassicLocale {
 
   locale_t previous_;
 };
-
-void append_formatted(String& text, const char* format, va_list arguments) {
-  const ClassicLocale locale;
-  char line[256];
-  va_list first_try;
-  va_copy(first_try, arguments);
-  const int length = std::vsnprintf(line, sizeof line, format, first_try);
-  va_end(first_try);
-  if (length < count_of(line)) {
-    text.append(line, std::max(length, 0));
-    return;
-  }
-  const size_t start = text.size();
-  text.resize(start + length);
-  std::vsnprintf(text.data() + start, length + 1, format, arguments);
-}
 
 // Hands the start of `text`, terminated, to a strtol-like function.
 template <class Number, class Convert>
@@ -67,6 +50,22 @@ String to_upper(std::string_view text) {
 
 bool str_equal_nocase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return to_upper(x) == to_upper(y); });
+}
+
+void append_formatted(String& text, const char* format, va_list arguments) {
+  const ClassicLocale locale;
+  char line[256];
+  va_list first_try;
+  va_copy(first_try, arguments);
+  const int length = std::vsnprintf(line, sizeof line, format, first_try);
+  va_end(first_try);
+  if (length < count_of(line)) {
+    text.append(line, std::max(length, 0));
+    return;
+  }
+  const size_t start = text.size();
+  text.resize(start + length);
+  std::vsnprintf(text.data() + start, length + 1, format, arguments);
 }
 
 String format_text(const char* format, ...) {

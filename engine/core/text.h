@@ -1,6 +1,7 @@
 // ASCII text helpers, and numbers read and written the same way under any locale.
 #pragma once
 
+#include <cstdarg>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,7 @@ bool str_equal_nocase(std::string_view a, std::string_view b);
 // As printf, in the "C" locale.
 [[gnu::format(printf, 1, 2)]] String format_text(const char* format, ...);
 [[gnu::format(printf, 2, 3)]] void append_format(String& text, const char* format, ...);
+void append_formatted(String& text, const char* format, va_list arguments);
 
 // Read a number as scanf does (blanks, a sign, then as much as fits) and drop it from `text`.
 // False, with nothing changed, if there is none. An int that is too large saturates.

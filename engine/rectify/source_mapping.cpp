@@ -49,10 +49,9 @@ Status determine_org_coordinate_transform(const page_detect_result_type& result,
   transform.processed_width = processed.width;
   transform.processed_height = processed.height;
 
-  // Turning the page renamed its corners; turning it back must give them their old names.
-  const tetragon_type page =
-      tetragon_rotate(processed.width, processed.height, (4 - transform.orientation) * 90,
-                      result.tetragon_lms_current);
+  // The corners of this tetragon keep their names when the page is turned.
+  const tetragon_type page = map_corners(
+      result.tetragon_lms_current, [&](double_point_type p) { return turned_back(transform, p); });
   const std::optional<Homography> homography = determine_HT_transform(result.tetragon_lms, page);
   if (!homography) return Status::kImageProcessing;
   transform.source = {.projective = true,

@@ -118,7 +118,8 @@ TEST(SourceMapping, LeadsFromATurnedPageBackToThePhotograph) {
   result.sides = sagging_sides();
   result.tetragon_lms = kPage;
   for (int turns = 0; turns < 4; ++turns) {
-    result.tetragon_lms_current = tetragon_rotate(200, 120, turns * 90, kTarget);
+    result.tetragon_lms_current =
+        map_corners(kTarget, [&](auto p) { return rotate_point(200, 120, turns * 90, p); });
     org_transform_type transform{.offset_x = 1000};
     ASSERT_OK(determine_org_coordinate_transform(
         result, true, turns % 2 ? ImageFormat{120, 200} : ImageFormat{200, 120}, {300, 200}, turns,

@@ -1,0 +1,132 @@
+// The pre-crop's exported readers of reports and operations strings.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/api/eqpx.h"
+#include "engine/core/text.h"
+
+using namespace eqpx;
+
+namespace {
+
+using Text = std::string_view;
+
+constexpr Text kPageSection = "\"Page Detection\"";
+
+// From a quoted corner name, over its colon and blank, to its number.
+constexpr size_t kNameToValue = 7;
+
+// What follows the first `mark`; nothing if there is none.
+Text after(Text text, Text mark) {
+  const size_t at = text.find(mark);
+  return at == text.npos ? Text() : text.substr(at + mark.size());
+}
+
+Text take_piece(Text& text) {
+  constexpr Text kSeparators = ",: ";
+  text.remove_prefix(std::min(text.find_first_not_of(kSeparators), text.size()));
+  const Text piece = text.substr(0, text.find_first_of(kSeparators));
+  text.remove_prefix(piece.size());
+  return piece;
+}
+
+std::array<int*, 8> coordinates_of(mpc_corners& corners) {
+  auto& [tl, tr, bl, br] = corners;
+  return {&tl.x, &tl.y, &tr.x, &tr.y, &bl.x, &bl.y, &br.x, &br.y};
+}
+
+void read_corners(Text text, mpc_corners& corners) {
+  take_piece(text);  // The opening brace.
+  for (int* coordinate : coordinates_of(corners)) {
+    take_piece(text);
+    *coordinate = parse_int(take_piece(text));
+  }
+}
+
+}  // namespace
+
+int StoreLineInfo(mpc_state* state, const char* line_text, int index) {
+  if (index < 0 || index >= MPC_MAX_LINES) return 0;
+  read_corners(line_text, state->lines[index]);
+  return state->lines[index].bottom_right.y;
+}
+
+int ParseTextLines(mpc_state* state, const char* report) {
+  Text rest = report;
+  for (state->line_count = 0; state->line_count < MPC_MAX_LINES; ++state->line_count) {
+    const size_t start = rest.find("{ \"TLx\":");
+    const size_t end = rest.find("\"Length\":", start);
+    if (end == rest.npos) break;
+    read_corners(rest.substr(start, end - start), state->lines[state->line_count]);
+    rest.remove_prefix(end);
+  }
+  return 0;
+}
+
+int FixupCorners(mpc_state* state, const char* report) {
+  const Text section = after(report, kPageSection);
+  const auto coordinates = coordinates_of(state->found);
+  for (int i = 0; const char* name : {"\"TLx\"", "\"TLy\"", "\"TRx\"", "\"TRy\"", "\"BLx\"",
+                                      "\"BLy\"", "\"BRx\"", "\"BRy\""}) {
+    if (section.find(name) != section.npos) *coordinates[i] = fixVal(section.data(), name);
+    ++i;
+  }
+  return 0;
+}
+
+int ParseRectangularization(mpc_state* state, const char* report) {
+  state->rotation_angle = 0;
+  const Text rest =
+      after(after(after(report, kPageSection), "Max Deviation from 90 in degrees"), ":");
+  const Text value = rest.substr(0, rest.find('\n'));
+  if (!rest.empty() && value.size() < sizeof state->deviation) copy_text(state->deviation, value);
+  return 0;
+}
+
+int ParseAutoRotation(mpc_state* state, const char* report) {
+  const Text done =
+      after(after(report, "Auto Orientation"), "\"Auto Orientation has been done\": true");
+  const int angle = parse_int(after(done, "Image rotated counterclockwise by angle\": "));
+  state->rotation_angle = angle == 90 || angle == 180 || angle == 270 ? angle : 0;
+  return 0;
+}
+
+int SetIntPropertyFromOps(const char* operations, const char* token, int* value, int minimum,
+                          int maximum) {
+  const char* found = strstr_last(operations, token);
+  if (!found) return 0;
+  const char* digits = found + std::strlen(token);
+  const int number = parse_int(digits);
+  if (!good_integer_string(digits) || number < minimum || number > maximum) {
+    return set_error(VEQPX_IP_FILE_OPEN_ERROR);
+  }
+  *value = number;
+  return 0;
+}
+
+int fixVal(const char* text, const char* name) {
+  const char* found = std::strstr(text, name);
+  return found && strnlen(found, kNameToValue) == kNameToValue ? parse_int(found + kNameToValue)
+                                                               : 0;
+}
+
+int good_integer_string(const char* text) {
+  text += std::strspn(text, " ");
+  text += std::strspn(text, "0123456789");
+  return *text == '\0' || is_one_of(*text, "\t\n\r ,_");
+}
+
+const char* strstr_last(const char* text, const char* pattern) {
+  const size_t at = Text(text).rfind(pattern);
+  return at == Text::npos ? nullptr : text + at;
+}
+
+int ParentFolder(const char* path, char* folder, int size) {
+  if (size <= 0) return 0;
+  if (path != folder) copy_text({folder, static_cast<size_t>(size)}, path);
+  if (char* last = std::strrchr(folder, '\\')) *last = '\0';
+  return static_cast<int>(std::strlen(folder));
+}
+
+int set_error(int code) { return code_of(return_error(static_cast<Status>(code))); }

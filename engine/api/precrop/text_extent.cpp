@@ -1,0 +1,147 @@
+// The pre-crop's exported geometry: the extent of the text, and the tests of a crop against it.
+#include <array>
+
+#include "engine/api/eqpx.h"
+#include "engine/core/geometry.h"
+
+using namespace eqpx;
+
+namespace {
+
+constexpr int kFarAway = 999999;
+constexpr int kLimitUnits = 10000;
+
+Rect extent_of(const mpc_state& state) {
+  return {state.left, state.top, state.right, state.bottom};
+}
+
+// The image less `percent` of it on every side.
+Rect middle_of_image(const mpc_state& state, int percent) {
+  const auto share = [](int length, int part) {
+    return static_cast<int>(std::min<int64_t>(length - 1, int64_t{part} * length / 100));
+  };
+  return {share(state.width, percent), share(state.height, percent),
+          share(state.width, 100 - percent), share(state.height, 100 - percent)};
+}
+
+// Whether some corner of the line lies in the image's corner of the same name.
+bool reaches_corner_zone(const mpc_state& state, const mpc_corners& line) {
+  const Rect middle = middle_of_image(state, state.corner_zone_percent);
+  const Interval left = {0, middle.left}, right = {middle.right, state.width};
+  const Interval top = {0, middle.top}, bottom = {middle.bottom, state.height};
+  const auto in = [](mpc_point p, Interval columns, Interval rows) {
+    return columns.contains(p.x) && rows.contains(p.y);
+  };
+  return in(line.top_left, left, top) || in(line.top_right, right, top) ||
+         in(line.bottom_left, left, bottom) || in(line.bottom_right, right, bottom);
+}
+
+bool is_accepted(const mpc_state& state, const mpc_corners& line) {
+  const bool by_region = state.text_roi_percent > 0;
+  const bool by_corners = state.corner_zone_percent > 0;
+  const Rect region = middle_of_image(state, state.text_roi_percent);
+  return (!by_region && !by_corners) ||
+         (by_region && region.contains(line.top_left.x, line.top_left.y) &&
+          region.contains(line.bottom_right.x, line.bottom_right.y)) ||
+         (by_corners && !reaches_corner_zone(state, line));
+}
+
+// The extent widened by so many ten-thousandths of its size on every side.
+Rect widened_extent(const mpc_state& state, int64_t by) {
+  return extent_of(state).widened(static_cast<int>((state.right - state.left) * by / kLimitUnits),
+                                  static_cast<int>((state.bottom - state.top) * by / kLimitUnits));
+}
+
+template <class IsWrong>
+int reject_if_any_corner(mpc_state& state, int reason, IsWrong is_wrong) {
+  const auto& [tl, tr, bl, br] = state.found;
+  if (std::ranges::any_of(std::array{tl, tr, bl, br}, is_wrong)) {
+    state.rejected = 1;
+    state.reject_reason = reason;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Initialize(mpc_state* state, int width, int height) {
+  *state = {.width = width,
+            .height = height,
+            .expansion_percent = 125,
+            .outside_limit = 1300,
+            .inside_limit = 2300,
+            .text_roi_percent = 2,
+            .min_clip_size = 240};
+  return 0;
+}
+
+int ScanTextLines(mpc_state* state, const char* report) {
+  ParseTextLines(state, report);
+  Rect text = {kFarAway, kFarAway, 0, 0};
+  for (int i = 0; i < state->line_count; ++i) {
+    if (!is_accepted(*state, state->lines[i])) continue;
+    const auto& [tl, tr, bl, br] = state->lines[i];
+    text = text.united_with(
+        {std::min(tl.x, bl.x), std::min(tl.y, tr.y), std::max(tr.x, br.x), std::max(bl.y, br.y)});
+  }
+  state->min_x = text.left, state->max_x = text.right;
+  state->min_y = text.top, state->max_y = text.bottom;
+  if (text.empty()) return 0;
+
+  const Point centre = {(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+  ExtendPointFromCenter(state, text.left, text.top, centre.x, centre.y, &state->left, &state->top);
+  ExtendPointFromCenter(state, text.right, text.bottom, centre.x, centre.y, &state->right,
+                        &state->bottom);
+  return 0;
+}
+
+int EvaluateClip(mpc_state* state) {
+  const bool whole = extent_of(*state) == Rect{0, 0, state->width, state->height};
+  const int size = std::min(state->right - state->left, state->bottom - state->top);
+  state->clip = !whole && (state->min_clip_size == 0 || size > state->min_clip_size);
+  return 0;
+}
+
+int EvaluateCrop(mpc_state* state, const char* report) {
+  if (state->right == 0) state->right = state->width - 1;
+  if (state->bottom == 0) state->bottom = state->height - 1;
+  state->rejected = 0;
+  if (state->skip_evaluation) return 0;
+  ParseRectangularization(state, report);
+  EvaluateCropCornerCheckOutside(state);
+  return state->rejected ? 0 : EvaluateCropCornerCheckInside(state);
+}
+
+int EvaluateCropCornerCheckOutside(mpc_state* state) {
+  const Rect outer = widened_extent(*state, state->outside_limit);
+  return reject_if_any_corner(*state, MPC_CORNER_OUTSIDE,
+                              [&](mpc_point p) { return !outer.contains(p.x, p.y); });
+}
+
+int EvaluateCropCornerCheckInside(mpc_state* state) {
+  const Rect inner = widened_extent(*state, -state->inside_limit);
+  return reject_if_any_corner(*state, MPC_CORNER_INSIDE, [&](mpc_point p) {
+    return inner.columns().contains(p.x) || inner.rows().contains(p.y);
+  });
+}
+
+void SaveRejectedCropInfo(mpc_state* state) { state->rejected_corners = state->found; }
+
+void ExtendPointFromCenter(const mpc_state* state, int x, int y, int center_x, int center_y,
+                           int* x_out, int* y_out) {
+  const double growth = state->expansion_percent / 100.0 - 1;
+  *x_out = truncate((x - center_x) * growth + x);
+  *y_out = truncate((y - center_y) * growth + y);
+}
+
+void rotate_cw_90(mpc_state* state) {
+  const Rect was = extent_of(*state);
+  state->left = state->width - was.bottom;
+  state->right = state->width - was.top;
+  state->top = was.left;
+  state->bottom = was.right;
+}
+
+int IsPointWithinRect(int x, int y, int left, int top, int right, int bottom) {
+  return Rect{left, top, right, bottom}.contains(x, y);
+}
