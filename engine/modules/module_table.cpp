@@ -1,5 +1,6 @@
 #include "engine/modules/module_table.h"
 
+#include "engine/core/side_intersection.h"
 #include "engine/modules/module_steps.h"
 
 namespace eqpx {
@@ -11,11 +12,17 @@ constexpr Module kModules[] = {
     {"CHealth.vzr"},
     {"CColorCorr.vzr"},
     {"CBarcode.vzr"},
+    {"CSkwCorr.vzr", CSkwCorr_ProcessProc},
     {"CSBkgDet.vzr"},
     {"CSBkgFil.vzr"},
+    {"CRotate.vzr", CRotate_ProcessProc},
+    {"CBrdCrop.vzr", CBrdCrop_ProcessProc},
+    {.label = "CDespeck.vzr", .step = CDespeck_ProcessProc, .progress_steps = 2},
     {"CDetectColorObjects.vzr"},
     {"CHalfTone.vzr"},
     {"CColorAdj.vzr"},
+    {"CSharpen.vzr", CSharpen_ProcessProc},
+    {.label = "CFinalImg.vzr", .step = CFinalImg_ProcessProc, .is_bypassed = legacy_scaling_mode},
     {"CMergeFB.vzr"},
 };
 

@@ -52,16 +52,13 @@ Status rotate_image_by_angle(ImageView source, const deskew_settings_type& setti
   return rotate_image_area(source, rotation, fill, page);
 }
 
-// A 1-bit image is cut at a whole byte.
 void copy_cropped(ImageView source, const deskew_params_type& params, MutableImageView page) {
-  const double_point_type top = inverse_transform_point(params.motion(), {0, 0});
+  const auto [left, first_row] = plain_crop_origin(params, source.is_bitonal());
   const double_point_type bottom =
       inverse_transform_point(params.motion(), {0, page.height() - 1.0});
-  const int left = std::max(round_half_up(std::min(top.x, bottom.x)), 0);
   if (left >= source.width()) return;
   const int first_byte = source.is_bitonal() ? left / 8 : left * source.channels();
   const int bytes = std::min(source.row_bytes() - first_byte, page.row_bytes());
-  const int first_row = std::max(round_half_up(top.y), 0);
   const int last_row =
       std::min({round_half_up(bottom.y), source.height() - 1, first_row + page.height() - 1});
   for (int y = first_row; y <= last_row; ++y) {
@@ -154,6 +151,14 @@ Status rotate_crop_image(ImageView source, const deskew_settings_type& settings,
   }
   result = std::move(page);
   return Status::kOk;
+}
+
+Point plain_crop_origin(const deskew_params_type& params, bool bitonal) {
+  const double_point_type top = inverse_transform_point(params.motion(), {0, 0});
+  const double_point_type bottom =
+      inverse_transform_point(params.motion(), {0, params.rot_height - 1.0});
+  const int left = std::max(round_half_up(std::min(top.x, bottom.x)), 0);
+  return {bitonal ? left / 8 * 8 : left, std::max(round_half_up(top.y), 0)};
 }
 
 void fill_outside_page(MutableImageView image, const tetragon_type& page, Rgb fill) {

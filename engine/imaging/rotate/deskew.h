@@ -27,6 +27,9 @@ Status rotate_crop_image(ImageView source, const deskew_settings_type& settings,
                          const deskew_params_type& params, const tetragon_type& crop, Rgb fill,
                          Image& result);
 
+// The source pixel at which a plain crop starts. A 1-bit image is cut at a whole byte.
+Point plain_crop_origin(const deskew_params_type& params, bool bitonal);
+
 // Fills an image of any depth outside `page`, and two to four pixels into it.
 void fill_outside_page(MutableImageView image, const tetragon_type& page, Rgb fill);
 

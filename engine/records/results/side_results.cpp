@@ -144,9 +144,8 @@ void scale_all_results(SideResults& results, double x_factor, double y_factor) {
   }
 }
 
-void deskew_all_results(SideResults& results) {
+void deskew_all_results(SideResults& results, const deskew_params_type& params) {
   page_detect_result_type& page = results.page;
-  const deskew_params_type& params = page.page_result;
   const RigidMotion motion = params.motion();
   const auto move_outline = [&](const tetragon_type& t) {
     return tetragon_rotate_by_angle(params, t);

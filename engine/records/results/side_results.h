@@ -31,7 +31,7 @@ void rotate_all_results(SideResults& results, int quarter_turns, int width, int 
 void offset_all_results(SideResults& results, double dx, double dy);
 void scale_all_results(SideResults& results, double x_factor, double y_factor);
 
-// By the transform of the page result. The box that was cut out stays where it was.
-void deskew_all_results(SideResults& results);
+// The box that was cut out stays where it was.
+void deskew_all_results(SideResults& results, const deskew_params_type& params);
 
 }  // namespace eqpx
