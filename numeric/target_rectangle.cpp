@@ -41,13 +41,14 @@ std::optional<Point> intersection(const tetragon_type& t) {
   return Point{br.x + share * (tl.x - br.x), br.y + share * (tl.y - br.y)};
 }
 
-double determine_rect_90_error(const tetragon_type& t) {
+std::array<double, 4> corner_angles(const tetragon_type& t) {
   const auto& [tl, tr, bl, br] = t;
+  return {angle_at(tl, tr, bl), angle_at(tr, tl, br), angle_at(bl, tl, br), angle_at(br, bl, tr)};
+}
+
+double determine_rect_90_error(const tetragon_type& t) {
   double worst = 0;
-  for (double angle :
-       {angle_at(tl, tr, bl), angle_at(tr, tl, br), angle_at(bl, tl, br), angle_at(br, bl, tr)}) {
-    worst = std::max(worst, std::abs(angle - 90));
-  }
+  for (double angle : corner_angles(t)) worst = std::max(worst, std::abs(angle - 90));
   return worst;
 }
 

@@ -14,6 +14,9 @@ double mean_height(const tetragon_type& t);
 // Where the diagonals cross; empty if they are parallel.
 std::optional<double_point_type> intersection(const tetragon_type& t);
 
+// In degrees, in the corners' stored order; 0 next to a side of no length.
+std::array<double, 4> corner_angles(const tetragon_type& t);
+
 // The largest deviation of a corner's angle from 90 degrees. A side of no length counts as 90.
 double determine_rect_90_error(const tetragon_type& t);
 

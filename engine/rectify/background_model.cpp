@@ -75,14 +75,13 @@ int distance_outside(int value, int min, int max) {
   return std::max({0, value - max, min - value});
 }
 
-// The first level at which the running count reaches `wanted`.
+}  // namespace
+
 int level_reaching(std::span<const int, 256> histogram, int64_t wanted) {
   int level = 0;
   for (int64_t seen = histogram[0]; seen < wanted && level < 255;) seen += histogram[++level];
   return level;
 }
-
-}  // namespace
 
 void bkg_stats_type::widen(const WindowLevels& levels) {
   const auto include = [](int value, int& min, int& max) {
@@ -101,6 +100,10 @@ std::array<WindowLevels, 3> window_percentile_stats(ImageView image, int x, int 
     levels[c] = Window(image, x, y, c).levels(6, 10, 16);
   }
   return levels;
+}
+
+int window_median(ImageView image, int x, int y, int channel) {
+  return Window(image, x, y, channel).levels(6, 10, 16).median;
 }
 
 void update_bkg_stat_ranges(ImageView image, int x, int y, BackgroundModel& model) {

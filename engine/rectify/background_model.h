@@ -48,6 +48,9 @@ inline int measured_channels(const ImageBase& image) { return image.bits() / 8; 
 // Of the 21 samples: the 6th smallest, the 10th smallest and the 6th largest, for each channel.
 std::array<WindowLevels, 3> window_percentile_stats(ImageView image, int x, int y);
 
+// The median alone, of one channel.
+int window_median(ImageView image, int x, int y, int channel);
+
 void update_bkg_stat_ranges(ImageView image, int x, int y, BackgroundModel& model);
 
 // Background pixels counted by channel.
@@ -59,6 +62,9 @@ struct BackgroundSamples {
 
 // A colour pixel counts only if it is gray to within `tolerance`.
 void add_bkg_sample_pixel(ImageView image, int x, int y, int tolerance, BackgroundSamples& samples);
+
+// The first level at which the running count reaches `wanted`.
+int level_reaching(std::span<const int, 256> histogram, int64_t wanted);
 
 // Sets `median` and `sample_spread` from a histogram of `count` samples.
 void bkg_histogram_median_and_spread(std::span<const int, 256> histogram, int count,

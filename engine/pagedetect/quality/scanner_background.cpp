@@ -1,0 +1,109 @@
+#include "engine/pagedetect/quality/scanner_background.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/measure/histograms.h"
+#include "engine/rectify/background_model.h"
+
+namespace eqpx {
+namespace {
+
+constexpr int kMinRecordedSamples = 33;
+constexpr int kSpreadAllowancePercent = 120;
+constexpr int kLowestBrightLevel = 128;
+
+// A ring that the image cuts short has few pixels to spare, so all of them are sampled.
+int sampling_step(ImageView image, const tetragon_type& outer, int distance) {
+  const auto& [tl, tr, bl, br] = outer;
+  const bool keeps_margin = std::min({tl.x, bl.x, tl.y, tr.y}) > distance &&
+                            tr.x < image.width() - distance &&
+                            std::max(bl.y, br.y) < image.height() - distance;
+  if (!keeps_margin) return 1;
+  const int perimeter = truncate((tr.x - tl.x) + (br.x - bl.x) + (bl.y - tl.y) + (br.y - tr.y));
+  const int step = truncate(std::sqrt(std::max<int64_t>(int64_t{perimeter} * distance / 1000, 0)));
+  return std::max(std::min(step, distance - 2), 1);
+}
+
+struct RingSamples {
+  std::array<Histogram, 3> levels{};
+  std::array<Histogram, 3> medians{};
+  int count = 0;
+
+  void add_run(ImageView image, int y, int first, int end, int step) {
+    for (int x = first; x < end; x += step, ++count) {
+      for (int c = 0; c < measured_channels(image); ++c) {
+        ++levels[c][image.pixel(x, y)[c]];
+        ++medians[c][window_median(image, x, y, c)];
+      }
+    }
+  }
+};
+
+RingSamples sample_ring(ImageView image, const tetragon_type& page, int distance) {
+  tetragon_type inner = page;
+  tetragon_type outer = page;
+  inset_tetragon(inner, -distance);
+  inset_tetragon(outer, -2.0 * distance);
+  const int step = sampling_step(image, outer, distance);
+  const Rect area =
+      image.bounds().widened(-distance, -distance).clipped_to(neighbourhood_centres(image));
+  const int top = std::max(area.top, truncate(std::min(outer.top_left.y, outer.top_right.y)));
+  const int end =
+      std::min(area.bottom + 1, truncate(std::max(outer.bottom_left.y, outer.bottom_right.y)));
+  const auto misses = [&](Interval span) { return span.first > image.width() || span.last < 0; };
+
+  RingSamples samples;
+  for (int y = top; y < end; y += step) {
+    const Interval ring = tetragon_span_at_row(y, outer);
+    if (misses(ring)) continue;
+    const int left = std::max(ring.first, area.left);
+    const int right = std::min(ring.last, area.right + 1);
+    Interval hole = tetragon_span_at_row(y, inner);
+    if (misses(hole)) hole = {right, right};
+    samples.add_run(image, y, left, std::min(hole.first, right), step);
+    samples.add_run(image, y, std::max(hole.last, left), right, step);
+  }
+  return samples;
+}
+
+}  // namespace
+
+scanner_bkg_stats_type measure_scanner_background(ImageView image, const tetragon_type& page,
+                                                  int distance) {
+  if (image.is_bitonal()) return {};
+  const RingSamples samples = sample_ring(image, page, distance);
+  scanner_bkg_stats_type stats;
+  stats.count = samples.count;
+  for (int c = 0; c < measured_channels(image); ++c) {
+    bkg_stats_type channel;
+    bkg_histogram_median_and_spread(samples.levels[c], samples.count, channel);
+    stats.half_spread[c] = channel.sample_spread;
+    stats.low[c] = level_reaching(samples.levels[c], samples.count / 8);
+    stats.high[c] = level_reaching(samples.levels[c], int64_t{samples.count} * 7 / 8);
+    stats.background[c] = level_reaching(samples.medians[c], samples.count / 2);
+  }
+  return stats;
+}
+
+void record_scanner_background(ImageView image, const tetragon_type& page, int distance,
+                               scanner_background_record& record) {
+  if (std::exchange(record.bkg_done, true)) return;
+  const scanner_bkg_stats_type stats = measure_scanner_background(image, page, distance);
+  if (stats.count < kMinRecordedSamples) return;
+
+  constexpr std::array kByteOrder = {&Rgb::blue, &Rgb::green, &Rgb::red};
+  for (int byte = 0; byte < count_of(kByteOrder); ++byte) {
+    const int c = image.is_color() ? byte : 0;
+    const int allowance = stats.half_spread[c] * kSpreadAllowancePercent / 100;
+    record.min.*kByteOrder[byte] = clamp_to_byte(stats.low[c] - allowance);
+    record.max.*kByteOrder[byte] = clamp_to_byte(stats.high[c] + allowance);
+    record.median.*kByteOrder[byte] = clamp_to_byte(stats.background[c]);
+  }
+  record.num_samples = stats.count;
+  record.is_black |=
+      std::max({record.max.blue, record.max.green, record.max.red}) < kLowestBrightLevel;
+}
+
+}  // namespace eqpx
