@@ -1,0 +1,124 @@
+// The readers of cheque code lines and machine-readable zones, and the detectors that find them.
+#include "tools/train/courses/lessons.h"
+
+namespace train {
+namespace {
+
+namespace slot = eqpx::char_slot;
+
+// The readers see deskewed bands, cut into cells that may miss the ink a little.
+constexpr Conditions kCodeLineBand{.skew_degrees = 2, .shear = 0.04, .stretch = 0.1, .wobble = 0.016,
+                                   .loose_box = 0.2};
+constexpr Conditions kMrzBand{.min_height = 10, .shear = 0.035, .stretch = 0.08, .loose_box = 0.2,
+                              .dilation = 0.15};
+// The detectors see single components of a photograph as it was taken.
+constexpr Conditions kRawPage{.min_height = 10, .skew_degrees = 4, .shear = 0.04, .loose_box = 0};
+
+constexpr double kDetectorMargin = 0.2;
+constexpr double kReaderMargin = 0.9;
+
+const std::u32string kMrzCharacters = std::u32string(kCapitals).append(kDigits);
+
+// Check digits and field rules repair these confusions from the runner-up.
+ExampleMaker with_mrz_partners(ExampleMaker make) {
+  return [=](Studio& studio) {
+    constexpr std::string_view kPairs = "O0B8Z2S5I1G6";
+    std::optional<Example> example = make(studio);
+    if (const size_t at = example ? kPairs.find(example->label) : kPairs.npos; at != kPairs.npos) {
+      example->partner = kPairs[at ^ 1];
+      example->partner_score = 0.015f;
+    }
+    return example;
+  };
+}
+
+Course code_line_reader() {
+  const auto code_line = [](std::u32string characters) {
+    return Repertoire{kCodeLine, std::move(characters), kCodeLineBand};
+  };
+  Course course = char_course(slot::kMicr, eqpx::kBandSampling, 12);
+  course.sure_margin = kReaderMargin;
+  course.lessons = {
+      {72, readings(code_line(U"0123456789CP-/"))},
+      // The rest look the same upside down.
+      {10, junk(upside_down(glyphs(code_line(U"1346789CP"))))},
+      {2, junk(turned(glyphs(code_line(U"123456789")), {1, 3}))},
+      {3, junk(touching(code_line(U"0123456789CP")))},
+      {2, junk(fragments(glyphs(code_line(U"045689C"))))},
+      {4, junk(glyphs({kText, U"ACEFHKMNRTUVWXYacdefhkmnprtuvwxy$#&*.:"}))},
+      {2, junk(glyphs({kHand, U"ACEFHKMNRTUVWXYacdefhkmnprtuvwxy"}))},
+      {3, junk(textures())},
+      {2, junk(scribbles())},
+  };
+  return course;
+}
+
+Course mrz_reader() {
+  const auto ocr_b = [](std::u32string characters) {
+    return Repertoire{kOcrB, std::move(characters), kMrzBand};
+  };
+  // Some documents are printed in whatever face came close; its round characters prove nothing.
+  const Repertoire substitutes{kMono | kSans, U"ABCDEFGHJKLMNPQRSTUVWXYZ123456789<<", kMrzBand};
+  const Labeller if_upright = [](char32_t c, Face& face) { return face.italic ? '\0' : char(c); };
+  Course course = char_course(slot::kMrz, eqpx::kBandSampling, 26);
+  course.sure_margin = kReaderMargin;
+  course.lessons = {
+      {66, with_mrz_partners(readings(ocr_b(kMrzCharacters + U"01234567890O<<<<")))},
+      {10, with_mrz_partners(readings(substitutes, if_upright)), /*measured=*/false},
+      {0.6, with_mrz_partners(readings({kMono, U"0OI", kMrzBand}, if_upright)), /*measured=*/false},
+      // The rest look like a character upside down.
+      {11, junk(upside_down(glyphs(ocr_b(U"ABCDEFGJKLPQRTUVY123457<<<<<"))))},
+      {1, junk(turned(glyphs(ocr_b(U"ABEFGJKPRTY23457<<")), {1, 3}))},
+      {3, junk(touching(ocr_b(kMrzCharacters + U"<<<<")))},
+      {1, junk(fragments(glyphs(ocr_b(U"AHKMNVWXY4"))))},
+      {2, junk(glyphs({kText, U"adefhmnrt.-"}))},
+      {3, junk(textures())},
+  };
+  return course;
+}
+
+// A detector is taught its font in all four turns, against everything else on a page.
+Course detector(int slot, double millions, std::vector<Lesson> own_lessons) {
+  const Repertoire print{kText, alphanumerics(), kRawPage};
+  Course course = char_course(slot, eqpx::kFontDetectorSampling, millions);
+  course.garbage_label = eqpx::kGarbageLabel;
+  course.sure_margin = kDetectorMargin;
+  course.lessons = {
+      {24, junk(any_way_up(components(glyphs(print))))},
+      {3, junk(any_way_up(components(touching(print))))},
+      {3, junk(any_way_up(components(glyphs({kHand, alphanumerics(), kRawPage}))))},
+      {2, junk(any_way_up(counters(glyphs(print))))},
+      {9, junk(textures())},
+      {1, junk(any_way_up(scribbles()))},
+  };
+  course.lessons.insert(course.lessons.end(), own_lessons.begin(), own_lessons.end());
+  return course;
+}
+
+PrintSource on_raw_page(unsigned roles, std::u32string characters) {
+  return any_way_up(glyphs({roles, std::move(characters), kRawPage}));
+}
+
+}  // namespace
+
+std::vector<Course> band_courses() {
+  constexpr char kMatch = eqpx::kMatchLabel;
+  Conditions raw_code_line = kRawPage;
+  raw_code_line.stretch = kCodeLineBand.stretch;
+  return {
+      code_line_reader(),
+      mrz_reader(),
+      detector(slot::kMicrDetector, 10,
+               {{45, labelled(kMatch, any_way_up(glyphs({kCodeLine, U"0123456789", raw_code_line})))},
+                {8, junk(on_raw_page(kText | kOcrB, std::u32string(kDigits)))}}),
+      detector(slot::kChevronDetector, 5,
+               {{24, labelled(kMatch, on_raw_page(kOcrB, U"<"))},
+                {6, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false},
+                {14, junk(on_raw_page(kOcrB, kMrzCharacters + U"VVVLL77KYAC"))}}),
+      detector(slot::kOcrbDetector, 22,
+               {{60, labelled(kMatch, on_raw_page(kOcrB, kMrzCharacters + U"<<<<"))},
+                {2, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false}}),
+  };
+}
+
+}  // namespace train

@@ -1,0 +1,221 @@
+// The readers of printed Latin text and their helpers.
+#include "tools/train/courses/latin_marks.h"
+#include "tools/train/courses/lessons.h"
+
+namespace train {
+namespace {
+
+namespace slot = eqpx::char_slot;
+
+constexpr std::u32string_view kPunctuation = U"!\"#$%&()*+,-.:;<=>?@[]^{|}~/\\'_,,..--:/()’“”";
+constexpr unsigned kPrinted = kText | kOcrB;
+
+bool has(std::string_view alphabet, char label) { return alphabet.find(label) != alphabet.npos; }
+
+// An old-style 1 is a small capital I.
+bool has_old_style_figures(Face& face) {
+  const Glyph* one = face.glyph('1');
+  const Glyph* capital = face.glyph('H');
+  return one && capital && one->box.height < 0.85 * capital->box.height;
+}
+
+char nearest_ascii(char32_t character) {
+  if (character == U'’') return '\'';
+  return character == U'“' || character == U'”' ? '"' : spell(character).base;
+}
+
+// The class that `character` falls into once its size and height on the line are lost.
+char fold(char32_t character, Face& face, std::string_view alphabet) {
+  const char base = nearest_ascii(character);
+  if (base == '1' && has_old_style_figures(face)) return 0;
+  const bool is_bar = (base == 'I' && face.glyph('I')->is_bar) || base == '\\' ||
+                      (base == 'i' && character != U'i' && character != U'į');
+  if (is_bar && has(alphabet, '|')) return '|';
+  if (base != '\\' && has(alphabet, base)) return base;
+
+  constexpr std::string_view kLookAlikes = "copsuvwxz0lI/'_";
+  constexpr std::string_view kClasses = "COPSUVWXZO|||,-";
+  const size_t at = kLookAlikes.find(base);
+  return at != kLookAlikes.npos && has(alphabet, kClasses[at]) ? kClasses[at] : 0;
+}
+
+Labeller folded_into(std::string_view alphabet) {
+  return [=](char32_t character, Face& face) { return fold(character, face, alphabet); };
+}
+
+std::u32string marked_letters() {
+  std::u32string letters = U"ÄÖÜÉÑäöüéèàáíóñç";  // The commonest, twice.
+  for (const MarkedLetters& row : kMarkedLetters) letters += row.letters;
+  return letters;
+}
+
+// What a wrong segmentation yields. A split is taken when its pieces outscore the whole.
+void add_junk(Course& course, unsigned roles, double share) {
+  // Without the letters whose halves, pairs or turns are letters too.
+  const Repertoire joinable{roles, U"abcdefghkmnopstuvwxyzaeeorstil"};
+  const Repertoire capitals{roles, std::u32string(kCapitals).append(kDigits)};
+  const std::vector<Lesson> lessons = {
+      {0.27 * share, junk(touching(joinable))},
+      {0.15 * share, junk(touching(capitals))},
+      {0.04 * share, junk(touching(joinable, 3))},
+      {0.16 * share, junk(fragments(glyphs({roles, U"AHKMNRTUVWXYZ245aeghkxyz"})))},
+      {0.08 * share, junk(upside_down(glyphs({roles, U"ABCDEFGKQRY24ekr"})))},
+      {0.06 * share, junk(turned(glyphs({roles, U"ABFGKPRSTY245aefghkty"}), {1, 3}))},
+      {0.21 * share, junk(without_plain_marks(textures()))},
+      {0.03 * share, junk(without_plain_marks(scribbles()))},
+  };
+  course.lessons.insert(course.lessons.end(), lessons.begin(), lessons.end());
+}
+
+Course generic_reader(int slot, double millions, double marked_share, double junk_share) {
+  Course course = char_course(slot, eqpx::kTextSampling, millions);
+  const Labeller folded = folded_into(course.alphabet);
+  course.lessons = {
+      {80, readings({kPrinted, alphanumerics()}, folded)},
+      {16, readings({kPrinted, std::u32string(kPunctuation), {.min_height = 15}}, folded)},
+      {marked_share, readings({kText, marked_letters(), {.min_height = 14}}, folded),
+       /*measured=*/slot == slot::kLatinGeneric},
+  };
+  add_junk(course, kText, junk_share);
+  return course;
+}
+
+Course latin_reader() {
+  Course course = generic_reader(slot::kLatinGeneric, 44, 16, 12);
+  const Repertoire symbols{kText, std::u32string(kLatinSymbols), {.min_height = 15}};
+  course.lessons.push_back({5, labelled(eqpx::kSymbolLabel, glyphs(symbols))});
+  return course;
+}
+
+// Finds text among all that thresholding a photograph brings up, so it looks only once.
+Course dark_text_reader() {
+  Course course = generic_reader(slot::kDarkText, 18, 1, 22);
+  course.averaging = eqpx::kTextSearchSampling.averaging;
+  return course;
+}
+
+Course latin_detector() {
+  const Repertoire print{kPrinted, alphanumerics(), {.skew_degrees = 2.5, .loose_box = 0}};
+  Course course = char_course(slot::kLatinDetector, eqpx::kTextSearchSampling, 14);
+  course.garbage_label = eqpx::kGarbageLabel;
+  course.sure_margin = 0.2;
+  course.lessons = {
+      {54, labelled(eqpx::kMatchLabel, glyphs(print))},
+      {2, labelled(eqpx::kMatchLabel, glyphs({kText, U"$%&#?@<()"}))},
+      {27, junk(textures())},
+      {9, junk(counters(glyphs(print)))},
+      {4, junk(counters(touching(print)))},
+      {3, junk(fragments(glyphs({kText, U"AHKMNRTUVWXYZ245aeghkxyz"})))},
+      {1, junk(scribbles())},
+  };
+  return course;
+}
+
+// Overrules the main reader, and garbage wipes out all its classes: it must be slow to say so.
+Course specialist(int slot, std::u32string own, std::u32string rivals) {
+  Course course = char_course(slot, eqpx::kTextSampling, 7);
+  course.garbage_label = eqpx::kGarbageLabel;
+  course.lessons = {
+      {84, readings({kPrinted, own}, [alphabet = course.alphabet](char32_t character, Face& face) {
+         return character == 'm' ? 'M' : fold(character, face, alphabet);
+       })},
+      {9, junk(glyphs({kText, std::move(rivals)}))},
+  };
+  add_junk(course, kText, 7);
+  return course;
+}
+
+Course diacritic_reader() {
+  const Conditions legible{.min_height = 15};
+  const Labeller mark_of = [](char32_t character, Face&) {
+    const char mark = spell(character).mark;
+    return character == 'i' ? '.' : mark ? mark : eqpx::kNoMarkLabel;
+  };
+  Course course = char_course(slot::kLatinDiacritic, eqpx::kTextSampling, 16);
+  course.lessons = {
+      {35, readings({kPrinted, alphanumerics()}, mark_of)},
+      {4, readings({kText, std::u32string(kPunctuation).append(kLatinSymbols), legible}, mark_of)},
+      {20, readings({kText, marked_letters(), legible}, mark_of)},
+      // This one has two marks, and the recogniser looks for both.
+      {0.4,
+       [make = readings({kText, U"į", legible}, mark_of)](Studio& studio) {
+         std::optional<Example> example = make(studio);
+         if (example) example->partner = '.', example->partner_score = 0.6f;
+         return example;
+       }},
+  };
+  for (const MarkedLetters& row : kMarkedLetters) {
+    course.lessons.push_back({2.5, readings({kText, std::u32string(row.letters), legible}, mark_of)});
+  }
+  return course;
+}
+
+Course symbol_reader() {
+  Course course = char_course(slot::kLatinSymbol, eqpx::kTextSampling, 4);
+  const Labeller stand_in = [alphabet = course.alphabet](char32_t character, Face&) {
+    return alphabet[kLatinSymbols.find(character)];
+  };
+  course.lessons = {{90, readings({kText, std::u32string(kLatinSymbols)}, stand_in)},
+                    {5, junk(glyphs({kText, U"ADHKMNSTUVWXYZ2457ahkmny"}))}};
+  add_junk(course, kText, 5);
+  return course;
+}
+
+// Knows one face best, and other bold sans faces well enough.
+Course bold_sans_reader(int slot, Role face) {
+  Course course = char_course(slot, eqpx::kTextSampling, 0);
+  course.millions = 2 + course.alphabet.size() / 16.0;
+  const std::u32string characters = alphanumerics() + std::u32string(kPunctuation);
+  const Labeller folded = folded_into(course.alphabet);
+  course.lessons = {{45, readings({face, characters}, folded)},
+                    {35, readings({kBoldSans, characters}, folded)},
+                    {10, readings({kSans, characters}, folded), /*measured=*/false}};
+  add_junk(course, kBoldSans, 10);
+  return course;
+}
+
+// Has an output for each case, so the letters that differ only in size stay in doubt.
+Course unfolded_reader() {
+  Course course = char_course(slot::kLatinAngle, eqpx::kTextSampling, 5);
+  course.lessons = {{92, readings({kText, {course.alphabet.begin(), course.alphabet.end()}})}};
+  add_junk(course, kText, 8);
+  return course;
+}
+
+// Security codes are small, often italic, and sometimes lean backwards.
+Course security_code_reader() {
+  const Conditions leaning{.shear = 0.16};
+  Course course = char_course(slot::kCardSecurityCode, eqpx::kTextSampling, 5);
+  course.garbage_label = eqpx::kGarbageLabel;
+  course.sure_margin = 0.5;
+  course.lessons = {{60, readings({kSans | kOcrB, std::u32string(kDigits), leaning})},
+                    {22, readings({kText, std::u32string(kDigits)}, folded_into(course.alphabet))},
+                    {6, junk(glyphs({kText, U"ACEFHKMNPRUVWXYacdefhkmnpruvwxy"}))}};
+  add_junk(course, kSans, 12);
+  return course;
+}
+
+}  // namespace
+
+std::vector<Course> text_courses() {
+  std::vector<Course> courses = {
+      generic_reader(slot::kGeneric, 48, 2, 13),
+      latin_reader(),
+      dark_text_reader(),
+      latin_detector(),
+      specialist(slot::kHmvwSpecialist, U"HHMMVWmmvw", U"NNUYKAXRBnhuy"),
+      specialist(slot::kFiveSixSpecialist, U"56", U"SSsG8bB3e$&"),
+      specialist(slot::kOdSpecialist, U"OOoo00DDDDÖöÓó", U"QQCGUBae869"),
+      diacritic_reader(),
+      symbol_reader(),
+      unfolded_reader(),
+      security_code_reader(),
+  };
+  for (int i = 0; i < slot::kFirstHelveticaBold - slot::kFirstArialBold; ++i) {
+    courses.push_back(bold_sans_reader(slot::kFirstArialBold + i, kArialBold));
+    courses.push_back(bold_sans_reader(slot::kFirstHelveticaBold + i, kHelveticaBold));
+  }
+  return courses;
+}
+
+}  // namespace train
