@@ -1,4 +1,6 @@
 // Trains the engine's networks and writes their blobs. Run it as ./dev train.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -150,6 +152,9 @@ class Workshop {
 
 int main(int argc, char** argv) try {
   cv::setNumThreads(0);
+  // Otherwise every batch's matrices go back to the system, which costs a third of the time.
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   const std::vector<train::Course> courses = train::all_courses();
   train::Workshop(train::parse_options({argv + 1, argv + argc}, courses), courses).run();
   return 0;
