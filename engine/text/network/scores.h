@@ -13,6 +13,9 @@ inline constexpr int kMaxNetworkOutputs = 80;
 // independent: junk scores low on all of them. Converts to std::span.
 class Scores {
  public:
+  using value_type = double;
+  using const_iterator = const double*;
+
   Scores() = default;
   explicit Scores(int count) : count_(count) {}
 
