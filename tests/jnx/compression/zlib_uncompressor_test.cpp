@@ -1,11 +1,11 @@
 #include "jnx/compression/zlib_uncompressor.h"
 
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 #include <sstream>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/zip_archive.h"
 
 namespace tavex::jnx::compression::native {
 namespace {
@@ -13,18 +13,11 @@ namespace {
 class ZipReader : public testing::Test {
  protected:
   void SetUp() override {
-    const zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    for (const auto& [name, bytes] : entries) {
-      zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          1);
-      zipWriteInFileInZip(zip, bytes.data(), bytes.size());
-      zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
+    test_support::write_zip(path, entries, 1);
     ASSERT_TRUE(reader.open(path));
   }
 
-  const std::vector<std::pair<std::string, std::string>> entries = {
+  const test_support::ZipEntries entries = {
       {"words/a.txt", "alpha"}, {"empty", ""}, {"Large", std::string(200000, 'x') + "end"}};
   const test_support::TempFolder folder;
   const std::string path = folder.file("x.zip");

@@ -1,9 +1,10 @@
 #include "vel/database/fuzzy_match/fast.h"
 
 #include <algorithm>
+#include <boost/container_hash/hash.hpp>
 #include <fstream>
-#include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace tavex::vel::database::fuzzy_match {
 
@@ -21,7 +22,8 @@ void Fast::finish() {
 
 void Fast::calculateHeuristic() {
   futures_.clear();
-  std::map<Future, uint32_t> positions;
+  const auto hash = [](const Future& letters) { return boost::hash_value(letters.words); };
+  std::unordered_map<Future, uint32_t, decltype(hash)> positions;
   const auto positionOf = [&](const Future& letters) {
     const auto [entry, isNew] = positions.try_emplace(letters, futures_.size());
     if (isNew) futures_.push_back(letters);

@@ -63,7 +63,11 @@ class WholeWordAligner {
   WholeWordAligner(std::string_view query, int maxErrors)
       : query_(query), length_(static_cast<int>(query.size())), maxErrors_(maxErrors) {
     std::iota(costs_[0], costs_[0] + length_ + 1, 0);
+    findViableLetters(0, 0);
   }
+
+  // Most edges end here, without a row of their own.
+  bool admits(int depth, char letter) const { return viableLetters_[depth - 1].contains(letter); }
 
   // Fills the row of the path's letter number `depth`. False when no word below can match.
   bool advance(int depth, char letter) {
@@ -83,7 +87,9 @@ class WholeWordAligner {
       row[j] = cost;
       best = std::min(best, cost);
     }
-    return best <= maxErrors_;
+    if (best > maxErrors_) return false;
+    findViableLetters(depth, best);
+    return true;
   }
 
   void report(std::string_view word, BestResults& results) {
@@ -94,10 +100,25 @@ class WholeWordAligner {
   }
 
  private:
+  // Once all edits are spent, the path can go on only with the query's next letter after one of the
+  // alignments that are still within the limit.
+  void findViableLetters(int depth, int best) {
+    viableLetters_.resize(depth);
+    Future& letters = viableLetters_.emplace_back();
+    if (best < maxErrors_) {
+      letters.words.fill(~0u);
+      return;
+    }
+    for (int j = std::max(0, depth - maxErrors_); j < length_ && j - depth <= maxErrors_; ++j) {
+      if (costs_[depth][j] == maxErrors_) letters.set(query_[j]);
+    }
+  }
+
   std::string_view query_;
   int length_;
   int maxErrors_;
   Rows<int> costs_{query_.size()};
+  std::vector<Future> viableLetters_;  // By depth: the letters that may come next.
 };
 
 // Aligns the whole query with any part of the path: letters before and after it are free.
@@ -107,15 +128,17 @@ class SubstringAligner {
     for (size_t j = 0; j <= query.size(); ++j) cells_[0][j].cost = static_cast<int>(j);
   }
 
+  bool admits(int, char) const { return true; }
+
   bool advance(int depth, char letter) {
     cells_.extendTo(depth);
     const Cell* above = cells_[depth - 1];
     Cell* row = cells_[depth];
     for (size_t j = 1; j <= query_.size(); ++j) {
-      row[j] = std::ranges::min({Cell{above[j].cost + (j < query_.size()), Step::kWordLetter},
-                                 Cell{row[j - 1].cost + 1, Step::kQueryLetter},
-                                 Cell{above[j - 1].cost + (query_[j - 1] != letter), Step::kBoth}},
-                                {}, &Cell::cost);
+      row[j] = std::min({Cell{above[j].cost + (j < query_.size()), Step::kWordLetter},
+                         Cell{row[j - 1].cost + 1, Step::kQueryLetter},
+                         Cell{above[j - 1].cost + (query_[j - 1] != letter), Step::kBoth}},
+                        [](Cell a, Cell b) { return a.cost < b.cost; });
     }
     return true;
   }
@@ -171,7 +194,8 @@ std::vector<MatchResult> walk(const FastGraph& graph, Aligner aligner, int maxRe
     const FastEdge edge = untried.front();
     untried = untried.subspan(1);
     const char letter = static_cast<char>(edge.label);
-    if (!aligner.advance(static_cast<int>(path.size()) + 1, letter)) continue;
+    const int depth = static_cast<int>(path.size()) + 1;
+    if (!aligner.admits(depth, letter) || !aligner.advance(depth, letter)) continue;
 
     path.push_back(letter);
     if (graph.nodes[edge.target].isFinal) aligner.report(path, results);

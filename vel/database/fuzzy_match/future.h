@@ -3,7 +3,6 @@
 
 #include <array>
 #include <bit>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +12,8 @@ struct Future {
   static constexpr size_t kWordCount = 8;
 
   void set(uint8_t letter) { words[letter / 32] |= 1u << (letter % 32); }
+
+  bool contains(uint8_t letter) const { return words[letter / 32] >> (letter % 32) & 1; }
 
   void join(const Future& other) {
     for (size_t i = 0; i < kWordCount; ++i) words[i] |= other.words[i];
@@ -25,7 +26,7 @@ struct Future {
     return missing;
   }
 
-  auto operator<=>(const Future&) const = default;
+  bool operator==(const Future&) const = default;
 
   // Letter c is bit c % 32 of word c / 32, as in the file form.
   std::array<uint32_t, kWordCount> words{};

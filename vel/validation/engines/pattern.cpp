@@ -1,5 +1,8 @@
 #include "vel/validation/engines/pattern.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <boost/iterator/iterator_adaptor.hpp>
 #include <cstdint>
 #include <iterator>
@@ -8,19 +11,38 @@
 namespace tavex::vel::validation {
 namespace {
 
-// Half of the stack of an Android or Java thread.
-constexpr uintptr_t kStackBudgetBytes = 512 * 1024;
+// Left at the end of the stack for guard pages and for throwing.
+constexpr uintptr_t kStackReserveBytes = 96 * 1024;
+// For threads whose stack has no limit, or none that is known.
+constexpr uintptr_t kStackBudgetBytes = 4 * 1024 * 1024;
 
 uintptr_t stackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
+// The lowest address of this thread's stack, which grows downwards; 0 if it is not known.
+uintptr_t findStackEnd() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  void* end = nullptr;
+  size_t size = 0;
+  pthread_attr_getstack(&attributes, &end, &size);
+  pthread_attr_destroy(&attributes);
+  return reinterpret_cast<uintptr_t>(end);
+}
+
+uintptr_t lowestSafeStackPosition() {
+  thread_local const uintptr_t stackEnd = findStackEnd();
+  const uintptr_t position = stackPosition();
+  return std::max(stackEnd + kStackReserveBytes, position - std::min(position, kStackBudgetBytes));
+}
+
 // The matcher reads a character at every level of its recursion, so its iterator is the one place
-// from which the depth can be watched. The stack grows downwards.
+// from which the depth can be watched.
 class StackWatchingIterator
     : public boost::iterator_adaptor<StackWatchingIterator, const wchar_t*> {
  public:
   StackWatchingIterator() : iterator_adaptor_(nullptr) {}
   explicit StackWatchingIterator(const wchar_t* position)
-      : iterator_adaptor_(position), lowestAllowed_(stackPosition() - kStackBudgetBytes) {}
+      : iterator_adaptor_(position), lowestAllowed_(lowestSafeStackPosition()) {}
 
  private:
   friend class boost::iterator_core_access;

@@ -8,7 +8,7 @@
 namespace tavex::vel::validation {
 
 // The standard matcher recurses once per character that a repetition consumes. Where that would
-// endanger the thread's stack, after a thousand characters or more, these calls throw
+// endanger the thread's stack, after roughly a thousand characters per megabyte, these calls throw
 // std::runtime_error instead. Long texts are fine as long as no single match attempt is that long.
 class Pattern {
  public:

@@ -126,6 +126,8 @@ public class ValidationEnginesTest {
         () -> engine.nativeValidateWithImage(handle, recycled));
     assertRaises(WITH_IMAGE + "Could not get bitmap info.",
         () -> engine.nativeValidateWithImage(handle, null));
+    add("Code", "1".repeat(100_000), 1);
+    assertRaises("The value is too long", () -> engine.nativeValidate(handle));
     assertRaises(
         "Bad validation engine type", () -> engine.nativeInitialize(configuration.handle(), "R"));
     assertRaises("MultiValidationEngine: Section [Loop]",

@@ -1,0 +1,205 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+#include "tests/support/temp_folder.h"
+#include "tests/vel/database/bytes.h"
+#include "vel/database/similarity/sim_match.h"
+
+namespace tavex::vel::database::similarity {
+namespace {
+
+using hashdb::hashdb_base;
+using hashdb::hashdb_exception;
+using hashdb::murmurhash2;
+using testing::ElementsAre;
+using Hits = std::vector<Hit>;
+using Records = std::map<std::string, std::string>;
+
+enum { kExact, kDice, kCosine, kJaccard, kOverlap };
+
+constexpr ngram_generator kTrigrams{3, true};
+constexpr size_t kChunkHeaderSize = 2064;
+
+// Without spare buckets, every probe that misses would go round for ever.
+std::string chunkOf(const Records& records, size_t spareBuckets = 1) {
+  std::string body;
+  std::vector<std::pair<uint32_t, size_t>> tables[256];
+  for (const auto& [key, value] : records) {
+    tables[murmurhash2(key) % 256].emplace_back(murmurhash2(key), kChunkHeaderSize + body.size());
+    body += bytesOf({key.size()}) + key + bytesOf({value.size()}) + value;
+  }
+  std::string references;
+  for (const auto& entries : tables) {
+    std::vector<std::string> buckets(entries.empty() ? 0 : entries.size() + spareBuckets);
+    references += bytesOf({entries.empty() ? 0 : kChunkHeaderSize + body.size(), buckets.size()});
+    for (const auto& [hash, offset] : entries) {
+      size_t bucket = (hash >> 8) % buckets.size();
+      while (!buckets[bucket].empty()) bucket = (bucket + 1) % buckets.size();
+      buckets[bucket] = bytesOf({hash, offset});
+    }
+    for (const std::string& bucket : buckets) body += bucket.empty() ? bytesOf({0, 0}) : bucket;
+  }
+  return "\x43\x44\x42\x2B" + bytesOf({kChunkHeaderSize + body.size(), 1, 0x62445371}) +
+         references + body;
+}
+
+class SimMatchTest : public testing::Test {
+ protected:
+  void store(const std::set<std::string>& words) {
+    std::string strings;
+    std::map<size_t, Records> indexes;
+    for (const std::string& word : words) {
+      const auto ngrams = kTrigrams(word);
+      for (const auto& ngram : ngrams)
+        indexes[ngrams.size()][ngram] += bytesOf({36 + strings.size()});
+      strings += word + '\0';
+    }
+    for (const auto& [count, records] : indexes) {
+      folder.write("db." + std::to_string(count) + ".cdb", chunkOf(records));
+    }
+    master = "SSDB" +
+             bytesOf({0x62445371, 2, 36 + strings.size(), 1, 3, 1, 0, indexes.rbegin()->first}) +
+             strings;
+    ASSERT_TRUE(database.LoadDB(folder.write("db", master)));
+  }
+
+  test_support::TempFolder folder;
+  std::string master;
+  SimMatch database;
+};
+
+TEST(Hashdb, HashesAsTheStoredFilesDo) {
+  EXPECT_EQ(murmurhash2("xyz"), 0xE56CA5C3);
+  EXPECT_EQ(murmurhash2("\xC3\xA9"), 0x3A06F129u);
+}
+
+TEST(Hashdb, FindsEveryKeyAndNoOtherEvenInFullTables) {
+  Records records;
+  for (int i = 0; i < 2000; ++i) records["key" + std::to_string(i)] = std::to_string(i * i);
+  for (size_t spareBuckets : {0, 1}) {
+    hashdb_base table;
+    const std::string chunk = chunkOf(records, spareBuckets);
+    EXPECT_EQ(table.open(chunk + "padding"), chunk.size());
+    for (const auto& [key, value] : records) {
+      EXPECT_EQ(table.get(key), value);
+      EXPECT_EQ(table.get(key + "x"), std::nullopt);
+    }
+  }
+}
+
+TEST(Hashdb, ChecksTheHeader) {
+  const std::string chunk = chunkOf({});
+  const std::pair<std::string, const char*> cases[] = {
+      {chunk.substr(0, 2063), "The memory image is smaller than a chunk header."},
+      {withWord(chunk, 0, 0), "Incorrect chunk header"},
+      {withWord(withWord(chunk, 12, 0), 8, 0), "Inconsistent byte order"},
+      {withWord(chunk, 8, 2), "Incompatible hash database versions"},
+      {withWord(chunk, 4, 2065), "The memory image is smaller than a chunk size."}};
+  for (const auto& damaged : cases) {
+    EXPECT_THAT([&] { hashdb_base().open(damaged.first); },
+                testing::ThrowsMessage<hashdb_exception>(testing::StrEq(damaged.second)));
+  }
+}
+
+TEST(NgramGenerator, MarksPadsAndNumbersRepeats) {
+  EXPECT_THAT(kTrigrams("xy"), ElementsAre("\1\1x", "\1xy", "xy\1", "y\1\1"));
+  EXPECT_THAT((ngram_generator{2, false}("abab")), ElementsAre("ab", "ab2", "ba"));
+  EXPECT_THAT((ngram_generator{3, false}("a")), ElementsAre("a\1\1"));
+  EXPECT_THAT((ngram_generator{1, true}("")), ElementsAre());
+}
+
+TEST_F(SimMatchTest, RanksHitsByEditDistanceUntilReleased) {
+  store({"london", "londonderry", "paris"});
+  EXPECT_EQ(database.Retrieve(kCosine, 0.5, "londom"), Hits({{1, "london"}}));
+  const Hits both = {{1, "london"}, {6, "londonderry"}};
+  EXPECT_EQ(database.Retrieve(kOverlap, 0.5, "londom"), both);
+  EXPECT_EQ(database.Retrieve(kCosine, 1e-200, "londom"), both);
+  EXPECT_EQ(database.Retrieve(kExact, -1, "paris"), Hits({{0, "paris"}}));
+  for (int code : {-1, 5}) EXPECT_EQ(database.Retrieve(code, 0.5, "london"), Hits());
+  for (double threshold : {0.0, -1.0, 2.0, std::nan("")}) {
+    EXPECT_EQ(database.Retrieve(kDice, threshold, "london"), Hits());
+  }
+
+  database.ReleaseDB();
+  EXPECT_EQ(database.Retrieve(kExact, 1, "paris"), Hits());
+}
+
+TEST_F(SimMatchTest, EveryMeasureAgreesWithItsDefinition) {
+  std::mt19937 random(2);
+  std::set<std::string> words;
+  while (words.size() < 400) {
+    std::string word(2 + random() % 12, ' ');
+    for (char& letter : word) letter = "abc"[random() % 3];
+    words.insert(word);
+  }
+  store(words);
+
+  constexpr double kThreshold = 0.5371;  // Reached exactly by no pair.
+  for (const std::string& query :
+       {std::string("abcab"), *words.rbegin(), std::string("aaabbbaaacc")}) {
+    const auto wanted = kTrigrams(query);
+    std::set<std::string> expected[5];
+    for (const std::string& word : words) {
+      const auto held = kTrigrams(word);
+      double shared = 0;
+      for (const std::string& ngram : wanted) shared += std::ranges::count(held, ngram);
+      const double q = wanted.size(), y = held.size();
+      const double scores[] = {static_cast<double>(wanted == held), 2 * shared / (q + y),
+                               shared / std::sqrt(q * y), shared / (q + y - shared),
+                               shared / std::min(q, y)};
+      for (int code = kExact; code <= kOverlap; ++code) {
+        if (scores[code] >= kThreshold) expected[code].insert(word);
+      }
+    }
+    for (int code = kExact; code <= kOverlap; ++code) {
+      std::vector<std::string> found;
+      for (const Hit& hit : database.Retrieve(code, kThreshold, query)) found.push_back(hit.second);
+      EXPECT_THAT(found, testing::UnorderedElementsAreArray(expected[code])) << query << code;
+    }
+  }
+}
+
+TEST_F(SimMatchTest, RefusesADamagedMasterFile) {
+  store({"paris"});
+  const std::pair<std::string, const char*> cases[] = {
+      {master.substr(0, 35), "Incorrect file format"},
+      {withWord(master, 4, 0), "Incompatible byte order"},
+      {withWord(master, 8, 1), "Incompatible stream version"},
+      {master + "x", "Inconsistent chunk size"},
+      {withWord(master, 16, 2), ""},
+      {withWord(master, 20, 0), "Incorrect file format"},
+      {withWord(master, 32, 0xFFFFFFFF), "Incorrect file format"}};
+  for (const auto& [damaged, message] : cases) {
+    reader file;
+    EXPECT_FALSE(file.open(folder.write("damaged", damaged), 1));
+    EXPECT_EQ(file.error_text(), message);
+  }
+  EXPECT_FALSE(database.LoadDB(folder.file("missing")));
+}
+
+TEST_F(SimMatchTest, StaysInsideADamagedIndex) {
+  store({"a"});
+  const std::string index = chunkOf({{"\1\1a", bytesOf({36})}});
+  const size_t reference = 16 + murmurhash2("\1\1a") % 256 * 8;
+  std::vector<size_t> offsets = {reference, reference + 4};
+  for (size_t i = kChunkHeaderSize; i + 4 <= index.size(); ++i) offsets.push_back(i);
+  for (size_t offset : offsets) {
+    for (uint32_t word : {1u, 38u, static_cast<uint32_t>(index.size() - 1), 0xFFFFFFFFu}) {
+      folder.write("db.3.cdb", withWord(index, offset, word));
+      ASSERT_TRUE(database.LoadDB(folder.file("db")));
+      EXPECT_THAT(database.Retrieve(kOverlap, 0.1, "a"), testing::IsSubsetOf({Hit(0, "a")}));
+    }
+  }
+
+  folder.write("db.3.cdb", "");
+  EXPECT_THROW(database.LoadDB(folder.file("db")), hashdb_exception);
+  EXPECT_EQ(database.Retrieve(kExact, 1, "a"), Hits());
+}
+
+}  // namespace
+}  // namespace tavex::vel::database::similarity
