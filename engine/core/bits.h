@@ -20,6 +20,16 @@ constexpr void set_pixel(uint8_t* row, int x, bool white) {
 // The first column in [from, end) whose pixel is white (or black); `end` if there is none.
 int find_pixel(const uint8_t* row, int from, int end, bool white);
 
+// Calls `visit(first, end)` for each stretch of black pixels in the columns [from, end).
+template <class Visitor>
+void for_each_black_span(const uint8_t* row, int from, int end, Visitor visit) {
+  while ((from = find_pixel(row, from, end, false)) < end) {
+    const int first = from;
+    from = find_pixel(row, first, end, true);
+    visit(first, from);
+  }
+}
+
 // The black pixels in the columns `first` to `last`.
 int count_black(const uint8_t* row, int first, int last);
 

@@ -141,6 +141,11 @@ class Image : public ImageBase {
 
 inline MutableImageView::MutableImageView(Image& image) : ImageBase(image) {}
 
+// For optional companions of a page, such as masks: left out, or of its size and this depth.
+inline bool is_absent_or_like(ImageView image, ImageView page, int bits) {
+  return image.empty() || (image.bits() == bits && image.bounds() == page.bounds());
+}
+
 // The value for every byte of a new image; without one the pixels are left unset.
 using Fill = std::optional<uint8_t>;
 

@@ -12,8 +12,8 @@ inline constexpr uint8_t kInk = 0;
 inline constexpr uint8_t kSpeck = 3;
 inline constexpr uint8_t kGraphicLine = 4;
 inline constexpr uint8_t kCharacter = 8;
-inline constexpr uint8_t kMachinePrint = 12;
-inline constexpr uint8_t kHandPrint = 16;
+inline constexpr uint8_t kHandPrint = 12;
+inline constexpr uint8_t kSignature = 16;
 inline constexpr uint8_t kBarcodeBit = 0x20;  // Set in every mark inside a barcode.
 inline constexpr uint8_t kNone = 255;
 }  // namespace index_mark

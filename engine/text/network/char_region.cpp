@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/core/bits.h"
-#include "engine/imaging/measure/shape.h"
 #include "engine/text/network/char_sampler.h"
 
 namespace eqpx {
@@ -13,6 +12,12 @@ namespace {
 constexpr int kReferenceDpi = 200;
 constexpr double kThinStrokeRoundness = 0.085;
 constexpr int kMaxTripledSide = 9;
+
+bool has_enough_ink(const CharShapeLimits& limits, ImageView image, const region_type& region) {
+  const int64_t dpi = image.x_dpi();
+  const int64_t min_pixels = dpi * (limits.min_area * dpi / kReferenceDpi) / kReferenceDpi;
+  return !region.empty() && region.pixel_count >= min_pixels;
+}
 
 bool has_char_proportions(const CharShapeLimits& limits, ImageView image,
                           const region_type& region) {
@@ -30,7 +35,7 @@ bool has_char_moments(const CharShapeLimits& limits, const PrincipalAxis& axis) 
   return axis.ratio >= limits.round_limit || degrees_off_diagonal >= limits.angle_tolerance;
 }
 
-bool is_mostly_simple(const Vector<int>& stroke_counts, int threshold) {
+bool has_few_busy(const Vector<int>& stroke_counts, int threshold) {
   const auto busy = std::count_if(stroke_counts.begin(), stroke_counts.end(),
                                   [&](int strokes) { return strokes > threshold; });
   return busy <= count_of(stroke_counts) / 3;
@@ -60,19 +65,29 @@ Image enlarge_and_threshold(ImageView source, const Rect& box, int threshold) {
 
 bool is_char_like_region(const CharShapeLimits& limits, ImageView image,
                          const region_type& region) {
-  const int64_t dpi = image.x_dpi();
-  const int64_t min_pixels = dpi * (limits.min_area * dpi / kReferenceDpi) / kReferenceDpi;
-  if (region.empty() || region.pixel_count < min_pixels) return false;
-
+  if (!has_enough_ink(limits, image, region)) return false;
   const PrincipalAxis axis = estimate_line_angle(region);
   const bool plausible = has_char_proportions(limits, image, region)
                              ? has_char_moments(limits, axis)
                              : axis.ratio < kThinStrokeRoundness;
-  if (!plausible) return false;
+  return plausible && is_mostly_simple(region_run_profiles(region, image), limits.run_threshold);
+}
 
-  const RunProfiles profiles = region_run_profiles(region, image);
-  return is_mostly_simple(profiles.rows, limits.run_threshold) &&
-         is_mostly_simple(profiles.columns, limits.run_threshold);
+bool has_char_shape(const CharShapeLimits& limits, ImageView image, const region_type& region) {
+  return has_enough_ink(limits, image, region) && has_char_proportions(limits, image, region) &&
+         has_char_moments(limits, estimate_line_angle(region));
+}
+
+bool is_mostly_simple(const RunProfiles& profiles, int run_threshold) {
+  return has_few_busy(profiles.rows, run_threshold) &&
+         has_few_busy(profiles.columns, run_threshold);
+}
+
+Image isolate_region(const region_type& region, int margin) {
+  const Rect area = region.widened(margin, margin);
+  Image picture = make_image({.width = area.width(), .height = area.height(), .bits = 1}, kWhite);
+  bitonal_clear_runs(picture, region.runs, {area.left, area.top});
+  return picture;
 }
 
 Status extract_text_line_image(ImageView source, const Rect& box, int threshold, Image& enlarged) {

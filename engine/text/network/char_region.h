@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/runs.h"
+#include "engine/imaging/measure/shape.h"
 #include "engine/text/network/char_grid.h"
 
 namespace eqpx {
@@ -25,6 +26,15 @@ struct CharShapeLimits {
 // Whether `region` of the 1-bit `image` could be a character. Very thin strokes pass whatever their
 // size and density.
 bool is_char_like_region(const CharShapeLimits& limits, ImageView image, const region_type& region);
+
+// The stricter half of that test: size, proportions, density and moments, thin strokes or not.
+bool has_char_shape(const CharShapeLimits& limits, ImageView image, const region_type& region);
+
+// The other half: at most a third of the rows, and of the columns, cross more strokes than this.
+bool is_mostly_simple(const RunProfiles& profiles, int run_threshold);
+
+// A 1-bit picture of the region alone, in black, with `margin` white pixels around its box.
+Image isolate_region(const region_type& region, int margin = 0);
 
 // Whether the pixel at `x` of an 8-bit or 24-bit row is ink. Green counts four times.
 inline bool is_ink_below(const uint8_t* row, int x, int channels, int threshold) {

@@ -5,13 +5,14 @@
 #include <array>
 #include <string_view>
 
+#include "engine/records/settings/orientation_settings.h"
 #include "engine/text/network/alphabets.h"
 #include "engine/text/network/network_query.h"
 
 namespace eqpx {
 
-// The scripts whose direction can be told. Script s is in slot s + 1 of the orientation registry.
-inline constexpr int kScriptCount = 6;
+// Script s is in slot s + 1 of the orientation registry.
+inline constexpr int kFirstScriptSlot = 1;
 
 // The classifier's slot in the print-kind registry.
 inline constexpr int kPrintKindSlot = 1;
