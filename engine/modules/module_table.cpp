@@ -14,6 +14,7 @@ constexpr Module kModules[] = {
     {"CBarcode.vzr"},
     {"CSkwCorr.vzr", CSkwCorr_ProcessProc},
     {"CSBkgDet.vzr"},
+    {"CAOrient.vzr", CAOrient_ProcessProc},
     {"CBinarize.vzr", CBinarize_ProcessProc},
     {"CSBkgFil.vzr"},
     {"CRotate.vzr", CRotate_ProcessProc},

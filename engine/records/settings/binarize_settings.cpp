@@ -72,7 +72,8 @@ struct Controls {
 };
 
 constexpr int kSliderPositions = 5;
-constexpr SettingRules kSlider = {1, kSliderPositions, OutOfRange::kClamp};
+constexpr SettingRules kSlider = {
+    .min = 1, .max = kSliderPositions, .out_of_range = OutOfRange::kClamp};
 
 constexpr Setting<Controls> kControlKeys[] = {
     {"CBinarize.Cleanup_Slider_Pos.Int", &Controls::cleanup_slider, 3, kSlider},
