@@ -27,10 +27,11 @@ void mark_background_colors(ImageView source, const ContentSearch& search, Mutab
       bool black = true;
       for (int c = 0; c < std::min(kChannels, 3); ++c) {
         const uint8_t value = row[x * kChannels + c];
-        in_range &= (low[c] <= value) & (value <= high[c]);
+        in_range &= low[c] <= value;
+        in_range &= value <= high[c];
         black &= value == 0;
       }
-      out[x] = in_range | black ? kWhite : kBlack;
+      out[x] = in_range || black ? kWhite : kBlack;
     }
     imaging::pack_bits(pixels, mask.row(y));
   }

@@ -49,7 +49,8 @@ int count_rising_steps(ImageView source, Point corner) {
     for (int c = 0; c < kColors; ++c) {
       const int first = planes[c][from];
       const int second = planes[c][to];
-      any |= (first <= middle[c]) & (second > middle[c]) & (second - first > kMaxGentleStep);
+      const int level = middle[c];
+      any |= (first <= level) & (second > level) & (second - first > kMaxGentleStep);
     }
     return any;
   };

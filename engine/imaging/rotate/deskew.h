@@ -22,7 +22,8 @@ Status deskew_image(ImageView source, const deskew_settings_type& settings, Page
                     Rgb background, const scanner_bands_type& bands, Image& result);
 
 // The straightening alone, by the method of `params`, at any depth. The gamma table maps the
-// source's values and `fill`, which is for the pixels that the source does not cover.
+// source's values and `fill`, which is for the pixels that the source does not cover; the shears
+// leave those beside `crop` black, or white in a 1-bit image.
 Status rotate_crop_image(ImageView source, const deskew_settings_type& settings,
                          const deskew_params_type& params, const tetragon_type& crop, Rgb fill,
                          Image& result);

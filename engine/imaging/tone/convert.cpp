@@ -16,12 +16,26 @@ bool same_resolution(const ImageBase& a, const ImageBase& b) {
 }
 
 template <int kChannels, class Mix>
-void mix_pixels(const uint8_t* __restrict in, std::span<uint8_t> gray, Mix mix) {
+void mix_each(const uint8_t* __restrict in, std::span<uint8_t> gray, Mix mix) {
   uint8_t* __restrict out = gray.data();
   for (size_t x = 0; x < gray.size(); ++x) {
     const uint8_t* pixel = in + x * kChannels;
     out[x] = static_cast<uint8_t>(mix(pixel[0], pixel[1], pixel[2]));
   }
+}
+
+// Pixels of four bytes vectorise everywhere and those of three do not, so the latter are widened
+// first. That reads a byte ahead, which keeps the last pixel out of it.
+template <int kChannels, class Mix>
+void mix_pixels(const uint8_t* in, std::span<uint8_t> gray, Mix mix) {
+  constexpr size_t kBatch = 128;
+  for (; kChannels == 3 && gray.size() > kBatch; in += 3 * kBatch, gray = gray.subspan(kBatch)) {
+    std::array<uint8_t, 4 * kBatch> widened;
+#pragma GCC unroll 8
+    for (size_t x = 0; x < kBatch; ++x) std::memcpy(&widened[4 * x], in + 3 * x, 4);
+    mix_each<4>(widened.data(), gray.first(kBatch), mix);
+  }
+  mix_each<kChannels>(in, gray, mix);
 }
 
 template <int kBlue, int kGreen, int kRed>

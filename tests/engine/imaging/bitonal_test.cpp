@@ -88,8 +88,8 @@ TEST(Specks, FourConnectedPassesSeparateCorners) {
       framed({"..#..#...##...#...##.##.", "...#.....##..##...##..#.", "..................##...."});
   Image image = from_sketch(page);
   ASSERT_OK(despeckle_bitonal(image, 1, Connectivity::kFour));
-  EXPECT_EQ(to_sketch(image), framed({".....#...##...#...##.##.",
-                                      page[3].substr(0, 3) + "." + page[3].substr(4), page[4]}));
+  EXPECT_EQ(to_sketch(image),
+            framed({".....#...##...#...##.##.", ".........##..##...##..#.", page[4]}));
   image = from_sketch(page);
   ASSERT_OK(despeckle_bitonal(image, 2, Connectivity::kFour));
   const std::string block = "..................##....";
