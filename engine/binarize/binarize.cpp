@@ -16,6 +16,7 @@ namespace {
 using namespace binarization;
 
 constexpr int kMinAnalysedSide = 24;  // Pixels.
+constexpr int kMaxStep = 1 << 20;     // Samples the same as any larger one, without overflowing.
 constexpr int kMidGray = 128;
 constexpr int kMaxEnhancedEdge = 120;
 
@@ -143,6 +144,7 @@ Status binarize_image(ImageView input, const tetragon_type& page, BinarizerSetti
   if (std::min(input.width(), input.height()) / factor < kMinAnalysedSide) {
     settings.binarize.enhancement_level = 0;
   }
+  settings.binarize.step = std::min(settings.binarize.step, kMaxStep);
   levels = levels_from(settings.binarize);
   const PageArea area{.outline = page, .scanner_mask = hints.scanner_mask};
   EQPX_TRY(settings.binarize.enhancement_level == 0
