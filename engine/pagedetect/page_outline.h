@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/records/page_result.h"
+#include "engine/records/settings/page_detect_settings.h"
 #include "engine/rectify/page_geometry.h"
 
 namespace eqpx {
@@ -27,10 +28,7 @@ struct PageOutline {
   page_tetragons_type fit;
   edges_struct edges;
 
-  // These two stay in the photograph. The points are kept only with rectangularisation detection.
-  page_tetragons_type lms;
-  edges_struct edges_copy;
-
+  page_tetragons_type lms;  // Stays in the photograph.
   rect_param_typeB rect;
 };
 
@@ -45,6 +43,13 @@ constexpr bool is_usable_tetragon(const tetragon_type& t) {
          t.bottom_left.x < t.bottom_right.x - kMinPagePixels &&
          t.top_left.y < t.bottom_left.y - kMinPagePixels &&
          t.top_right.y < t.bottom_right.y - kMinPagePixels;
+}
+
+inline TargetRequest target_request(const page_detect_settings_type& settings) {
+  const double smaller = settings.document_smaller_dim;
+  const double larger = settings.document_larger_dim;
+  return {settings.auto_deskew, smaller > 0 && larger > 0 ? smaller / larger : -1,
+          settings.document_max_aspect_diff};
 }
 
 // A full list takes no more points.

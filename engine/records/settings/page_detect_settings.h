@@ -255,6 +255,9 @@ struct page_detect_settings_type {
   bool use_precrop_roi;
   precrop_roi_type precrop_roi;
 
+  const bkg_thresholds_type& thresholds_in_use() const {
+    return use_image == 1 ? diff_bkg_thresholds : bkg_thresholds;
+  }
   DpiLimits dpi_limits() const {
     return {min_valid_dpi, max_valid_dpi, default_dpi, stop_on_invalid_dpi};
   }
