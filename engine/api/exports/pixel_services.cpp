@@ -1,8 +1,9 @@
-// Conversion, scaling and colour normalisation of the host's images, and margins around a page.
+// The small services on the host's images and on the outline of a page.
 #include "engine/api/eqpx.h"
 #include "engine/api/exports/boundary.h"
 #include "engine/api/host_image.h"
 #include "engine/api/services/argb.h"
+#include "engine/api/services/field_detection.h"
 #include "engine/api/services/page_margins.h"
 #include "engine/core/color_levels.h"
 #include "engine/imaging/scale/bitonal_scale.h"
@@ -109,6 +110,14 @@ int EQPX_normalize_color_channels(int region_count, const int* regions, unsigned
     *min_gain = gains.min;
     *max_gain = gains.max;
     return Status::kOk;
+  });
+}
+
+int EQPX_IntelligentFieldDetection(eqpx_image_type image) {
+  return guarded_when_started([&] {
+    EQPX_TRY(check_host_image(image));
+    DetectedFields fields;
+    return detect_fields(ImageView(image), fields);
   });
 }
 

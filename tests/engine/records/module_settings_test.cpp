@@ -155,6 +155,12 @@ TEST(FieldTemplateTest, AcceptsOnlyTheTwoItemForms) {
   }
 }
 
+TEST(FieldTemplateTest, TheShortestAlternativeGivesTheMinimumLength) {
+  EXPECT_EQ(field_template_min_length("1:1[A]1:1[B]1:1[C];1:1[0]1:1[1];1:1[a]1:1[b]1:1[c]"), 2);
+  EXPECT_EQ(field_template_min_length("1:9999[A-Z]"), 1);
+  EXPECT_EQ(field_template_min_length(""), 0);
+}
+
 TEST_F(ModuleSettingsTest, TheAngleChoosesTheResampling) {
   set("SkewCorrection.Resample_Method", 3);
   const std::pair<double, ResampleMethod> cases[] = {{0.005, ResampleMethod::kCropOnly},
