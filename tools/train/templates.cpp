@@ -32,7 +32,7 @@ constexpr Subject kSubjects[] = {
 
 bool has_blank_row(const Print& print) {
   cv::Mat row_ink;
-  cv::reduce(print.ink(print.box), row_ink, 1, cv::REDUCE_MAX);
+  cv::reduce(print.view(), row_ink, 1, cv::REDUCE_MAX);
   return cv::countNonZero(row_ink) < row_ink.rows;
 }
 

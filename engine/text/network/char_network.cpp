@@ -26,6 +26,11 @@ const SigmoidTable sigmoid_table = [] {
   return table;
 }();
 
+// The logistic function, from 8 fractional bits to 12.
+int16_t fixed_sigmoid(int32_t value) {
+  return sigmoid_table[std::clamp(value, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach];
+}
+
 constexpr int round_up(int value, int step) { return (value + step - 1) / step * step; }
 
 class BlobReader {
@@ -150,10 +155,6 @@ Status load_char_network(std::span<const uint8_t> blob, bool enabled, char_netwo
   loaded.enabled = enabled;
   network = std::move(loaded);
   return Status::kOk;
-}
-
-int16_t fixed_sigmoid(int32_t value) {
-  return sigmoid_table[std::clamp(value, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach];
 }
 
 FeatureMap compute_features(const char_network_type& filters, const CharGrid& grid) {

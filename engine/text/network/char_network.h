@@ -41,7 +41,4 @@ FeatureMap compute_features(const char_network_type& filters, const CharGrid& gr
 void evaluate_network(const char_network_type& classifier, const FeatureMap& features,
                       std::span<double> scores);
 
-// The logistic function from 8 fractional bits to 12.
-int16_t fixed_sigmoid(int32_t value);
-
 }  // namespace eqpx

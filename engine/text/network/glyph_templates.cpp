@@ -1,5 +1,6 @@
 #include "engine/text/network/glyph_templates.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -12,14 +13,28 @@ namespace {
 
 static_assert(sizeof(GlyphTemplate) == 64 && alignof(GlyphTemplate) == 1);
 
-using GlyphWords = std::array<uint32_t, sizeof(GlyphBits) / sizeof(uint32_t)>;
+// A whole template, so that the comparison runs in full vectors. The last word is the code.
+using GlyphWords = std::array<uint32_t, sizeof(GlyphTemplate) / sizeof(uint32_t)>;
 
-int count_differences(const GlyphBits& a, const GlyphBits& b) {
+// Counts by halving sums, which vectorises where the processor has no instruction for it.
+int count_differences(const GlyphTemplate& a, const GlyphTemplate& b) {
+  constexpr GlyphWords kPictureMask = [] {
+    GlyphWords mask{};
+    std::fill(mask.begin(), mask.end() - 1, ~0u);
+    return mask;
+  }();
   const auto a_words = std::bit_cast<GlyphWords>(a);
   const auto b_words = std::bit_cast<GlyphWords>(b);
-  int count = 0;
-  for (size_t i = 0; i < a_words.size(); ++i) count += std::popcount(a_words[i] ^ b_words[i]);
-  return count;
+  uint32_t byte_counts = 0;
+#pragma GCC unroll 1
+  for (size_t i = 0; i < a_words.size(); ++i) {
+    uint32_t bits = (a_words[i] ^ b_words[i]) & kPictureMask[i];
+    bits -= bits >> 1 & 0x55555555;
+    bits = (bits & 0x33333333) + (bits >> 2 & 0x33333333);
+    byte_counts += (bits + (bits >> 4)) & 0x0F0F0F0F;
+  }
+  const uint32_t half_counts = (byte_counts + (byte_counts >> 8)) & 0x00FF00FF;
+  return static_cast<int>((half_counts + (half_counts >> 16)) & 0xFFFF);
 }
 
 std::string_view code_text(const GlyphTemplate& glyph) {
@@ -47,14 +62,14 @@ GlyphBits sample_glyph_bits(const CharGrid& grid) {
 }
 
 GlyphMatch match_glyph_template(const CharGrid& grid, std::optional<std::string_view> admitted) {
-  const GlyphBits sample = sample_glyph_bits(grid);
+  const GlyphTemplate sample{sample_glyph_bits(grid)};
   const std::span<const GlyphTemplate> table = glyph_template_table();
   GlyphMatch match;
   int fewest = INT_MAX;
   for (int index = 0; index < count_of(table); ++index) {
     const GlyphTemplate& glyph = table[index];
     if (admitted && admitted->find(code_text(glyph)) == std::string_view::npos) continue;
-    if (const int differences = count_differences(glyph.bits, sample); differences < fewest) {
+    if (const int differences = count_differences(glyph, sample); differences < fewest) {
       fewest = differences;
       match = {code_text(glyph), index};
     }

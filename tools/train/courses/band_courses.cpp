@@ -7,12 +7,21 @@ namespace {
 namespace slot = eqpx::char_slot;
 
 // The readers see deskewed bands, cut into cells that may miss the ink a little.
-constexpr Conditions kCodeLineBand{.skew_degrees = 2, .shear = 0.04, .stretch = 0.1, .wobble = 0.016,
-                                   .loose_box = 0.2};
-constexpr Conditions kMrzBand{.min_height = 10, .shear = 0.035, .stretch = 0.08, .loose_box = 0.2,
+constexpr Conditions kCodeLineBand{.skew_degrees = 2,
+                                   .shear = 0.04,
+                                   .stretch = 0.1,
+                                   .wobble = 0.016,
+                                   .loose_box = 0.2,
+                                   .intruder = 0.08};
+constexpr Conditions kMrzBand{.min_height = 10,
+                              .skew_degrees = 2,
+                              .shear = 0.035,
+                              .stretch = 0.07,
+                              .loose_box = 0.2,
+                              .intruder = 0.06,
                               .dilation = 0.15};
 // The detectors see single components of a photograph as it was taken.
-constexpr Conditions kRawPage{.min_height = 10, .skew_degrees = 4, .shear = 0.04, .loose_box = 0};
+constexpr Conditions kRawPage{.min_height = 10, .skew_degrees = 5.5, .shear = 0.04, .loose_box = 0};
 
 constexpr double kDetectorMargin = 0.2;
 constexpr double kReaderMargin = 0.9;
@@ -108,16 +117,18 @@ std::vector<Course> band_courses() {
   return {
       code_line_reader(),
       mrz_reader(),
-      detector(slot::kMicrDetector, 10,
-               {{45, labelled(kMatch, any_way_up(glyphs({kCodeLine, U"0123456789", raw_code_line})))},
-                {8, junk(on_raw_page(kText | kOcrB, std::u32string(kDigits)))}}),
+      detector(
+          slot::kMicrDetector, 10,
+          {{45, labelled(kMatch, any_way_up(glyphs({kCodeLine, U"0123456789", raw_code_line})))},
+           {8, junk(on_raw_page(kText | kOcrB, std::u32string(kDigits)))}}),
       detector(slot::kChevronDetector, 5,
                {{24, labelled(kMatch, on_raw_page(kOcrB, U"<"))},
                 {6, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false},
                 {14, junk(on_raw_page(kOcrB, kMrzCharacters + U"VVVLL77KYAC"))}}),
-      detector(slot::kOcrbDetector, 22,
-               {{60, labelled(kMatch, on_raw_page(kOcrB, kMrzCharacters + U"<<<<"))},
-                {2, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false}}),
+      detector(slot::kOcrbDetector, 30,
+               {{36, labelled(kMatch, on_raw_page(kOcrB, kMrzCharacters + U"<<<<"))},
+                {1, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false},
+                {10, junk(on_raw_page(kSans | kMono, kMrzCharacters)), /*measured=*/false}}),
   };
 }
 

@@ -39,6 +39,7 @@ struct Spelling {
 
 // Any character but those above spells itself.
 constexpr Spelling spell(char32_t character) {
+  if (character == U'ı') return {'i', 0};
   for (const MarkedLetters& row : kMarkedLetters) {
     if (const size_t at = row.letters.find(character); at != row.letters.npos) {
       return {row.bases[at], row.mark};

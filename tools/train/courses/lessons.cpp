@@ -17,8 +17,11 @@ PrintSource altered(PrintSource source, Change change) {
 }  // namespace
 
 const std::u32string& alphanumerics() {
-  static const std::u32string characters =
-      std::u32string(kSmallLetters).append(kCapitals).append(kCapitals).append(kDigits).append(kDigits);
+  static const std::u32string characters = std::u32string(kSmallLetters)
+                                               .append(kCapitals)
+                                               .append(kCapitals)
+                                               .append(kDigits)
+                                               .append(kDigits);
   return characters;
 }
 
@@ -53,7 +56,7 @@ PrintSource counters(PrintSource source) { return altered(std::move(source), cut
 
 PrintSource components(PrintSource source) {
   return altered(std::move(source), [](const Print& print, Random& random) {
-    return pick_component(print.ink(print.box), random);
+    return pick_component(print.view(), random);
   });
 }
 

@@ -9,7 +9,8 @@ namespace train {
 namespace {
 
 constexpr Conditions kPage{.min_height = 12, .skew_degrees = 2, .loose_box = 0};
-constexpr Conditions kDensePage{.min_height = 16, .max_height = 40, .skew_degrees = 2, .loose_box = 0};
+constexpr Conditions kDensePage{
+    .min_height = 16, .max_height = 40, .skew_degrees = 2, .loose_box = 0};
 
 // The national double-byte encodings list their common characters in rows of their own.
 std::u32string decode_rows(const char* encoding, int first_row, int last_row) {
@@ -40,16 +41,17 @@ std::optional<Print> print_arabic_run(Studio& studio) {
   constexpr std::u32string_view kEnding = U"\uFE8D\uFE8D\uFE93\uFEA9\uFEAB\uFEAD\uFEAD\uFEED\uFEED";
   Random& random = studio.random;
   const int length = 1 + random.below(4);
-  std::u32string left_to_right(1, random.pick(random.chance(0.55) ? kEnding : kJoining) + (length > 1));
-  for (int i = 1; i < length; ++i) left_to_right += random.pick(kJoining) + (i + 1 < length ? 3 : 2);
+  std::u32string left_to_right(
+      1, random.pick(random.chance(0.55) ? kEnding : kJoining) + (length > 1));
+  for (int i = 1; i < length; ++i)
+    left_to_right += random.pick(kJoining) + (i + 1 < length ? 3 : 2);
   return print_lettering(set_text(studio.fonts.pick(kArabic, random), left_to_right, -0.01),
                          kDensePage, studio);
 }
 
 PrintSource either(PrintSource usual, PrintSource other, double other_chance) {
-  return [=](Studio& studio) {
-    return (studio.random.chance(other_chance) ? other : usual)(studio);
-  };
+  return
+      [=](Studio& studio) { return (studio.random.chance(other_chance) ? other : usual)(studio); };
 }
 
 struct Script {
@@ -71,13 +73,18 @@ std::vector<Script> scripts() {
              glyphs({kChinese, decode_rows("EUC-JP", 0xA4, 0xA5), kDensePage}), 0.3);
   const PrintSource korean = glyphs({kKorean, decode_rows("EUC-KR", 0xB0, 0xC8), kDensePage});
   Script latin = alphabetic_script(alphanumerics() + U"aeehnrt", U"", 18);
-  latin.distinctive = latin.text;  // Nearly every page has some, and its own network is best at it.
+  latin.text = either(latin.text, glyphs({kCodeLine, std::u32string(kDigits), kPage}), 0.02);
+  latin.text =
+      either(latin.text, glyphs({kOcrB, std::u32string(kCapitals).append(kDigits), kPage}), 0.04);
+  // Nearly every page has some Latin, and all of it is best left to its own network.
+  latin.distinctive = either(latin.text, glyphs({kText, U"ı", kPage}), 0.04);
   return {
       latin,
       {chinese_japanese, chinese_japanese, 10},
       {korean, korean, 8},
-      alphabetic_script(U"абвгдежзиклмнопрстуфхцчшщъыьэюяааееиинтлвкмдпяыьгбчАБВГДЕЖЗИКЛМПРТУЦЧШЭЮЯ",
-                        U"бвгджзилмптфцчшщъыьэюяБГДЖЛПЦЧШЭЮЯ", 8),
+      alphabetic_script(
+          U"абвгдежзиклмнопрстуфхцчшщъыьэюяааееиинтлвкмдпяыьгбчАБВГДЕЖЗИКЛМПРТУЦЧШЭЮЯ",
+          U"бвгджзилмптфцчшщъыьэюяБГДЖЛПЦЧШЭЮЯ", 8),
       alphabetic_script(U"αβγδεζηθικλμνξοπρσςτυφχψωααεεητσνπρκμλςΑΒΓΔΕΚΛΜΠΡΣΤΥΨΩ",
                         U"αβγδεζηλμξπσςτφψωΓΔΛΠΣΨΩ", 8),
       {print_arabic_run, print_arabic_run, 8},
@@ -103,10 +110,12 @@ Course direction_course(const std::vector<Script>& scripts, int own) {
                 .millions = scripts[own].millions};
   course.lessons = {{own == kLatin ? 80.0 : 58.0, directions(scripts[own].text)},
                     {5, junk(textures())},
+                    // The fillers of a passport's zone would otherwise vote as a turned V.
+                    {2.5, junk(any_way_up(glyphs({kOcrB, U"<", kPage})))},
                     {1, junk(any_way_up(scribbles()))}};
   for (int other = 0; other < eqpx::kScriptCount; ++other) {
     if (other == own) continue;
-    const double share = other == kLatin ? 22 : own == kLatin ? 2.5 : 3.5;
+    const double share = other == kLatin ? 32 : own == kLatin ? 2.5 : 3.5;
     course.lessons.push_back({share, junk(any_way_up(components(scripts[other].distinctive)))});
   }
   return course;
@@ -125,8 +134,13 @@ PrintSource windows(PrintSource source) {
 }
 
 Course print_kind_course() {
-  constexpr Conditions kPen{.min_height = 16, .max_height = 56, .skew_degrees = 6, .shear = 0.2,
-                            .stretch = 0.18, .wobble = 0.035, .loose_box = 0};
+  constexpr Conditions kPen{.min_height = 16,
+                            .max_height = 56,
+                            .skew_degrees = 6,
+                            .shear = 0.2,
+                            .stretch = 0.18,
+                            .wobble = 0.035,
+                            .loose_box = 0};
   const Repertoire hand{kHand, alphanumerics(), kPen};
   const Repertoire machine{kText | kOcrB, alphanumerics(), kPage};
   const char by_hand = eqpx::kPrintKindAlphabet[0];
@@ -135,7 +149,7 @@ Course print_kind_course() {
           .alphabet = eqpx::kPrintKindAlphabet,
           .averaging = {eqpx::Averaging::kShifted, 4},
           .sure_margin = 0.5,
-          .millions = 9,
+          .millions = 12,
           .lessons = {
               {24, labelled(by_hand, components(glyphs(hand)))},
               {6, labelled(by_hand, components(touching(hand)))},
@@ -144,6 +158,10 @@ Course print_kind_course() {
               {38, labelled(by_machine, components(glyphs(machine)))},
               {7, labelled(by_machine, components(touching(machine)))},
               {6, labelled(by_machine, windows(touching(machine, 3)))},
+              {3, labelled(by_machine,
+                           glyphs({kOcrB, std::u32string(kCapitals).append(kDigits) + U"<<<<<<<<",
+                                   kPage}))},
+              {1, labelled(by_machine, components(glyphs({kText, U"#$%&()*+<>?@", kPage})))},
               {2, labelled(by_machine, glyphs({kCodeLine, std::u32string(kDigits), kPage}))},
           }};
 }

@@ -72,6 +72,7 @@ Course generic_reader(int slot, double millions, double marked_share, double jun
   const Labeller folded = folded_into(course.alphabet);
   course.lessons = {
       {80, readings({kPrinted, alphanumerics()}, folded)},
+      {0.8, readings({kText, U"ı"}, folded), /*measured=*/false},  // An i that has lost its dot.
       {16, readings({kPrinted, std::u32string(kPunctuation), {.min_height = 15}}, folded)},
       {marked_share, readings({kText, marked_letters(), {.min_height = 14}}, folded),
        /*measured=*/slot == slot::kLatinGeneric},
@@ -96,14 +97,14 @@ Course dark_text_reader() {
 
 Course latin_detector() {
   const Repertoire print{kPrinted, alphanumerics(), {.skew_degrees = 2.5, .loose_box = 0}};
-  Course course = char_course(slot::kLatinDetector, eqpx::kTextSearchSampling, 14);
+  Course course = char_course(slot::kLatinDetector, eqpx::kTextSearchSampling, 18);
   course.garbage_label = eqpx::kGarbageLabel;
   course.sure_margin = 0.2;
   course.lessons = {
       {54, labelled(eqpx::kMatchLabel, glyphs(print))},
       {2, labelled(eqpx::kMatchLabel, glyphs({kText, U"$%&#?@<()"}))},
-      {27, junk(textures())},
-      {9, junk(counters(glyphs(print)))},
+      {30, junk(textures())},
+      {11, junk(counters(glyphs(print)))},
       {4, junk(counters(touching(print)))},
       {3, junk(fragments(glyphs({kText, U"AHKMNRTUVWXYZ245aeghkxyz"})))},
       {1, junk(scribbles())},
@@ -116,9 +117,10 @@ Course specialist(int slot, std::u32string own, std::u32string rivals) {
   Course course = char_course(slot, eqpx::kTextSampling, 7);
   course.garbage_label = eqpx::kGarbageLabel;
   course.lessons = {
-      {84, readings({kPrinted, own}, [alphabet = course.alphabet](char32_t character, Face& face) {
-         return character == 'm' ? 'M' : fold(character, face, alphabet);
-       })},
+      {84, readings({kPrinted, own},
+                    [alphabet = course.alphabet](char32_t character, Face& face) {
+                      return character == 'm' ? 'M' : fold(character, face, alphabet);
+                    })},
       {9, junk(glyphs({kText, std::move(rivals)}))},
   };
   add_junk(course, kText, 7);
@@ -145,7 +147,8 @@ Course diacritic_reader() {
        }},
   };
   for (const MarkedLetters& row : kMarkedLetters) {
-    course.lessons.push_back({2.5, readings({kText, std::u32string(row.letters), legible}, mark_of)});
+    course.lessons.push_back(
+        {2.5, readings({kText, std::u32string(row.letters), legible}, mark_of)});
   }
   return course;
 }

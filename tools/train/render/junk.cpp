@@ -82,7 +82,7 @@ std::optional<Print> cut_fragment(const Print& print, Random& random) {
 }
 
 std::optional<Print> cut_counter(const Print& print, Random& random) {
-  return pick_component(~print.ink(print.box), random);
+  return pick_component(~print.view(), random);
 }
 
 bool is_plain_mark(const Print& print) {

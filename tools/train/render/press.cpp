@@ -46,8 +46,8 @@ cv::Size2d choose_blur(const Pose& pose, double severity, Random& random) {
 
 void draw_stray_line(cv::Mat& picture, double level, double width, Random& random) {
   const cv::Point2d through(random.uniform(0, picture.cols), random.uniform(0, picture.rows));
-  const double angle = random.chance(0.5) ? random.below(2) * 90 + random.normal(4)
-                                          : random.uniform(0, 180);
+  const double angle =
+      random.chance(0.5) ? random.below(2) * 90 + random.normal(4) : random.uniform(0, 180);
   const cv::Point2d reach(200 * std::cos(angle * kRadiansPerDegree),
                           200 * std::sin(angle * kRadiansPerDegree));
   cv::line(picture, through - reach, through + reach, level, std::max(1, cvRound(width)));
@@ -79,16 +79,30 @@ cv::Rect loosen(cv::Rect box, cv::Size limit, Random& random) {
     return random.chance(0.5) ? cvRound(reach * random.uniform(-0.06, 0.12)) : 0;
   };
   const int left = slip(), top = slip(), right = slip(), bottom = slip();
-  const cv::Rect loose = cv::Rect(box.x - left, box.y - top, box.width + left + right,
-                                  box.height + top + bottom) &
-                         cv::Rect({}, limit);
+  const cv::Rect loose =
+      cv::Rect(box.x - left, box.y - top, box.width + left + right, box.height + top + bottom) &
+      cv::Rect({}, limit);
   return loose.width * 2 > box.width && loose.height * 2 > box.height ? loose : box;
+}
+
+// Grows the box on one side, up to a mark that does not belong to the character.
+void add_intruder(Print& print, Random& random) {
+  const int reach = std::max(print.box.width, print.box.height);
+  const int depth = 1 + cvRound(reach * random.uniform(0.06, 0.22));
+  const int turns = random.below(4);
+  cv::Mat ink;
+  cv::copyMakeBorder(turn_print(print, turns).view(), ink, 0, 0, depth, 0,
+                     cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, 0);
+  const cv::Size radii(cvRound(depth * random.uniform(0, 0.6)),
+                       cvRound(ink.rows * random.log_uniform(0.03, 0.4)));
+  cv::ellipse(ink, {0, random.below(ink.rows)}, radii, 0, 0, 360, 255, cv::FILLED);
+  print = turn_print({ink, {{}, ink.size()}}, 4 - turns);
 }
 
 // Whether what came out still has the extent and about the ink of what was printed.
 bool is_legible(const Print& print, const cv::Size2f& size, double ink_area) {
   constexpr float kSlack = 2;  // Pixels.
-  const double ink = cv::countNonZero(print.ink(print.box));
+  const double ink = cv::countNonZero(print.view());
   return print.box.height + kSlack > 0.85 * size.height &&
          print.box.width + kSlack > 0.7 * size.width && ink > 0.5 * ink_area &&
          ink < 2.6 * ink_area + kSlack;
@@ -206,6 +220,8 @@ std::optional<Print> print_lettering(const Lettering& lettering, const Condition
   }
   if (random.chance(2 * severity * conditions.loose_box)) {
     print.box = loosen(print.box, print.ink.size(), random);
+  } else if (random.chance(2 * severity * conditions.intruder)) {
+    add_intruder(print, random);
   }
   return print;
 }
@@ -230,13 +246,13 @@ std::optional<Print> pick_component(const cv::Mat& ink, Random& random) {
 Print turn_print(const Print& print, int quarter_turns) {
   if (quarter_turns % 4 == 0) return print;
   Print turned;
-  cv::rotate(print.ink(print.box), turned.ink, quarter_turns % 4 - 1);
+  cv::rotate(print.view(), turned.ink, quarter_turns % 4 - 1);
   turned.box = {{}, turned.ink.size()};
   return turned;
 }
 
 eqpx::CharGrid sample_print(const Print& print, Random& random) {
-  cv::Mat paper = ~print.ink(print.box);
+  cv::Mat paper = ~print.view();
   eqpx::Image gray = eqpx::make_image({paper.cols, paper.rows});
   eqpx::Image bitonal = eqpx::make_image(gray.format().as_bitonal(), eqpx::kWhite);
   for (int y = 0; y < paper.rows; ++y) {

@@ -34,6 +34,7 @@ struct Conditions {
   double stretch = 0.06;
   double wobble = 0.012;    // Units by which outlines wander.
   double loose_box = 0.08;  // The chance that a box misses the ink's edges.
+  double intruder = 0;      // The chance that it takes in a speck or the edge of a neighbour.
   double dilation = 0;      // The chance of a 3 x 3 dilation.
 };
 
@@ -60,7 +61,8 @@ struct Print {
   cv::Mat ink;  // 255 is black.
   cv::Rect box;
 
-  double fill() const { return static_cast<double>(cv::countNonZero(ink(box))) / box.area(); }
+  cv::Mat view() const { return ink(box); }
+  double fill() const { return static_cast<double>(cv::countNonZero(view())) / box.area(); }
 };
 
 // Nothing if the lettering is empty or came out illegible.
