@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "jnx/utilities/io.h"
+#include "jnx/utilities/xml_nesting.h"
 
 namespace tavex::vel::configuration {
 namespace {
@@ -66,6 +67,7 @@ void throwException(std::string_view message, const std::wstring& detail) {
 }
 
 void Configuration::Tree::read(const std::string& text) {
+  jnx::utilities::checkXmlNesting(text);
   std::istringstream stream(text);
   Node root;
   xml::read_xml(stream, root, xml::trim_whitespace);

@@ -63,7 +63,11 @@ std::vector<int> orderInRows(const std::vector<Field>& fields) {
 }  // namespace
 
 Page& Document::addPage(int page_index, int width, int height) {
-  if (page_index < 0) throw std::runtime_error(errors::kInvalidPageIndex);
+  // Every lower index gets a slot, so a stray number must not ask for gigabytes.
+  constexpr int kMaxPageIndex = 99999;
+  if (page_index < 0 || page_index > kMaxPageIndex) {
+    throw std::runtime_error(errors::kInvalidPageIndex);
+  }
   if (!hasSlot(page_index)) pages_.resize(static_cast<std::size_t>(page_index) + 1);
   Page& slot = pages_[page_index];
   if (!slot.isUnfilled()) throw std::runtime_error(errors::kInvalidPageIndex);

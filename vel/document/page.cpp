@@ -14,7 +14,8 @@ Page::Page(int index, int width, int height) : index_(index), width_(width), hei
 }
 
 void Page::setPageImageFileName(const std::string& name, int version) {
-  if (version < 0) throw std::runtime_error(errors::kInvalidVersion);
+  constexpr int kMaxVersion = 999;  // Every lower version gets a slot.
+  if (version < 0 || version > kMaxVersion) throw std::runtime_error(errors::kInvalidVersion);
   std::string copy = name;  // `name` may be one of the entries that growing the list moves.
   if (!isPositionIn(version, image_file_names_)) {
     image_file_names_.resize(static_cast<std::size_t>(version) + 1);

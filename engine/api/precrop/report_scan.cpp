@@ -1,10 +1,9 @@
 // The pre-crop's exported readers of reports and operations strings.
-#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "engine/api/eqpx.h"
-#include "engine/core/text.h"
+#include "engine/api/text_scan.h"
 
 using namespace eqpx;
 
@@ -18,14 +17,11 @@ constexpr Text kPageSection = "\"Page Detection\"";
 constexpr size_t kNameToValue = 7;
 
 // What follows the first `mark`; nothing if there is none.
-Text after(Text text, Text mark) {
-  const size_t at = text.find(mark);
-  return at == text.npos ? Text() : text.substr(at + mark.size());
-}
+Text after(Text text, Text mark) { return after_first(text, mark).value_or(""); }
 
 Text take_piece(Text& text) {
   constexpr Text kSeparators = ",: ";
-  text.remove_prefix(std::min(text.find_first_not_of(kSeparators), text.size()));
+  skip_any_of(text, kSeparators);
   const Text piece = text.substr(0, text.find_first_of(kSeparators));
   text.remove_prefix(piece.size());
   return piece;

@@ -8,6 +8,7 @@
 #include "engine/api/process/preview_drawing.h"
 #include "engine/api/report/side_facts.h"
 #include "engine/api/services/label_image.h"
+#include "engine/api/text_scan.h"
 #include "engine/imaging/geometry/side_transforms.h"
 #include "engine/modules/framework/module_context.h"
 #include "engine/records/results/stored_page_result.h"
@@ -18,8 +19,7 @@ namespace {
 constexpr int kSavedQuality = 80;
 
 int number_after_last(std::string_view commands, std::string_view token) {
-  const size_t at = commands.rfind(token);
-  return at == commands.npos ? 0 : parse_int(commands.substr(at + token.size()));
+  return parse_int(after_last(commands, token).value_or(""));
 }
 
 class ProcessingCall {

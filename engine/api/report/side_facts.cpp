@@ -1,6 +1,6 @@
 #include "engine/api/report/side_facts.h"
 
-#include "engine/api/report/base64.h"
+#include "engine/modules/framework/base64.h"
 #include "engine/records/results/stored_lists.h"
 #include "engine/records/results/stored_page_result.h"
 #include "engine/records/settings/page_detect_settings.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "tests/support/temp_folder.h"
-#include "tests/vel/database/bytes.h"
+#include "tests/vel/database/similarity_files.h"
 #include "vel/database/similarity/sim_match.h"
 
 namespace tavex::vel::database::similarity {
@@ -15,56 +15,17 @@ namespace {
 
 using hashdb::hashdb_base;
 using hashdb::hashdb_exception;
-using hashdb::murmurhash2;
 using testing::ElementsAre;
 using Hits = std::vector<Hit>;
-using Records = std::map<std::string, std::string>;
 
 enum { kExact, kDice, kCosine, kJaccard, kOverlap };
-
-constexpr ngram_generator kTrigrams{3, true};
-constexpr size_t kChunkHeaderSize = 2064;
-
-// Without spare buckets, every probe that misses would go round for ever.
-std::string chunkOf(const Records& records, size_t spareBuckets = 1) {
-  std::string body;
-  std::vector<std::pair<uint32_t, size_t>> tables[256];
-  for (const auto& [key, value] : records) {
-    tables[murmurhash2(key) % 256].emplace_back(murmurhash2(key), kChunkHeaderSize + body.size());
-    body += bytesOf({key.size()}) + key + bytesOf({value.size()}) + value;
-  }
-  std::string references;
-  for (const auto& entries : tables) {
-    std::vector<std::string> buckets(entries.empty() ? 0 : entries.size() + spareBuckets);
-    references += bytesOf({entries.empty() ? 0 : kChunkHeaderSize + body.size(), buckets.size()});
-    for (const auto& [hash, offset] : entries) {
-      size_t bucket = (hash >> 8) % buckets.size();
-      while (!buckets[bucket].empty()) bucket = (bucket + 1) % buckets.size();
-      buckets[bucket] = bytesOf({hash, offset});
-    }
-    for (const std::string& bucket : buckets) body += bucket.empty() ? bytesOf({0, 0}) : bucket;
-  }
-  return "\x43\x44\x42\x2B" + bytesOf({kChunkHeaderSize + body.size(), 1, 0x62445371}) +
-         references + body;
-}
 
 class SimMatchTest : public testing::Test {
  protected:
   void store(const std::set<std::string>& words) {
-    std::string strings;
-    std::map<size_t, Records> indexes;
-    for (const std::string& word : words) {
-      const auto ngrams = kTrigrams(word);
-      for (const auto& ngram : ngrams)
-        indexes[ngrams.size()][ngram] += bytesOf({36 + strings.size()});
-      strings += word + '\0';
-    }
-    for (const auto& [count, records] : indexes) {
-      folder.write("db." + std::to_string(count) + ".cdb", chunkOf(records));
-    }
-    master = "SSDB" +
-             bytesOf({0x62445371, 2, 36 + strings.size(), 1, 3, 1, 0, indexes.rbegin()->first}) +
-             strings;
+    const DatabaseFiles files = databaseOf(words);
+    for (const auto& [name, bytes] : files.indexes) folder.write(name, bytes);
+    master = files.master;
     ASSERT_TRUE(database.LoadDB(folder.write("db", master)));
   }
 

@@ -9,6 +9,7 @@
 
 #include "jnx/utilities/io.h"
 #include "jnx/utilities/xml.h"
+#include "jnx/utilities/xml_nesting.h"
 #include "vel/document/storage/serializer.h"
 
 namespace tavex::vel::document {
@@ -198,6 +199,7 @@ class Reader {
 }  // namespace
 
 Document Serializer::deserialize(char* text) {
+  jnx::utilities::checkXmlNesting(text);
   // On the heap, as the tree carries 64 KB of node storage and Java's threads have small stacks.
   const auto tree = std::make_unique<rapidxml::xml_document<char>>();
   try {

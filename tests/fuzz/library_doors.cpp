@@ -1,0 +1,131 @@
+// The main library's doors: XML, dictionary and similarity files, and machine-readable zones.
+#include <sstream>
+
+#include "jnx/utilities/io.h"
+#include "tests/fuzz/door.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/zip_archive.h"
+#include "tests/vel/database/similarity_files.h"
+#include "vel/configuration/configuration.h"
+#include "vel/database/fuzzy_match/database_map.h"
+#include "vel/database/fuzzy_match/fast_serializer.h"
+#include "vel/document/storage/serializer.h"
+
+namespace test_support {
+namespace {
+
+using namespace tavex::vel;
+using database::fuzzy_match::Fast;
+using database::fuzzy_match::FastSerializer;
+using tavex::jnx::utilities::Io;
+
+const TempFolder folder;
+
+// The library refuses by this exception alone.
+
+auto refusing(void (*enter)(const std::string&)) {
+  return [=](const std::string& bytes) {
+    try {
+      enter(bytes);
+      return true;
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+  };
+}
+
+void read_configuration(const std::string& xml) {
+  configuration::Configuration configuration;
+  configuration.loadFromString(Io::fromUTF8(xml));
+  configuration.getWStringValue(L"A.D");
+  configuration.setFloatValues(L"A.L", {1, 2, 3});
+  configuration.getIntValues(L"A.L");
+  configuration.saveToString();
+}
+
+Inputs configuration_seeds() {
+  return {R"(<?xml version="1.0"?><!--c--><C><Section name="A"><Parm name="B" type="string">&#233;
+</Parm><Parm name="D" inherit="A.B"/><List name="L"><Parm type="float" value="1"/></List></Section>
+</C>)"};
+}
+
+void read_interchange(const std::string& xml) {
+  std::stringstream stream(xml), out;
+  document::Serializer::serialize(document::Serializer::deserialize(stream), true, out);
+}
+
+Inputs interchange_seeds() {
+  return {R"(<Document npages="1" version="2" encrypted="false">
+<Pages><Pag id="0" wd="800" ht="600"><Img vs="1" im="a&amp;b.png"/></Pag></Pages>
+<Metadata><Met nm="key">é</Met></Metadata>
+<Elements><Elm id="0" pg="0" rt="[10,20-110,40]">a</Elm><Elm id="1" pg="0" rt="[9,50-90,70]">b</Elm>
+</Elements><Fields><Fld id="0" pg="0" rt="[10,20-110,40]" lb="A" cf="@@@@@@CO">x</Fld></Fields>
+<Tables><Tbl nm="T" rs="1" cs="2"><Row><Col fi="0"/><Empt/></Row></Tbl></Tables></Document>)"};
+}
+
+void look_up(const Fast& words) {
+  words.match("bat", 2, 10);
+  words.search("bat", 2, 10);
+}
+
+void read_dictionary(const std::string& bytes) {
+  std::istringstream in(bytes);
+  Fast words;
+  FastSerializer::deserialize(in, words);
+  look_up(words);
+}
+
+constexpr char kWordList[] = "bar\nbars\ncar\ncars\n";
+
+Inputs dictionary_seeds() {
+  std::stringstream list(kWordList), file;
+  Fast words;
+  words.load(list);
+  FastSerializer::serialize(file, words);
+  return {file.str()};
+}
+
+void read_archive(const std::string& bytes) {
+  database::fuzzy_match::DatabaseMap dictionaries;
+  dictionaries.initialize(L"engine", "words", folder.write("words.zip", bytes));
+  for (const char* name : {"CA", "US"}) {
+    if (const Fast* words = dictionaries.getDb(name)) look_up(*words);
+  }
+}
+
+Inputs archive_seeds() {
+  write_zip(folder.file("seed.zip"), {{"d/CA.txt", kWordList}, {"d/US.fdf", dictionary_seeds()[0]}},
+            6);
+  std::ostringstream bytes;
+  bytes << std::ifstream(folder.file("seed.zip"), std::ios::binary).rdbuf();
+  return {bytes.str()};
+}
+
+// Words of one length, so that the database is two files: they are given one after the other.
+constexpr std::string_view kFileBreak = "<index>";
+
+void read_similarity(const std::string& bytes) {
+  const size_t split = std::min(bytes.find(kFileBreak), bytes.size());
+  folder.write("db.8.cdb", bytes.substr(std::min(split + kFileBreak.size(), bytes.size())));
+  database::similarity::SimMatch words;
+  if (!words.LoadDB(folder.write("db", bytes.substr(0, split))))
+    throw std::runtime_error("refused");
+  for (int measure = 0; measure <= 4; ++measure) words.Retrieve(measure, 0.5, "londom");
+}
+
+Inputs similarity_seeds() {
+  const auto files = database::similarity::databaseOf({"lisbon", "london"});
+  return {files.master + std::string(kFileBreak) + files.indexes.at("db.8.cdb")};
+}
+
+}  // namespace
+
+std::vector<Door> all_doors() {
+  return {{"configuration", refusing(read_configuration), configuration_seeds},
+          {"interchange", refusing(read_interchange), interchange_seeds},
+          {"dictionary", refusing(read_dictionary), dictionary_seeds},
+          {"archive", refusing(read_archive), archive_seeds},
+          {"similarity", refusing(read_similarity), similarity_seeds}};
+}
+
+}  // namespace test_support
