@@ -3,73 +3,12 @@
 #include <cstdlib>
 
 #include "engine/core/bits.h"
+#include "engine/rectify/sorted_window.h"
 
 namespace eqpx {
 namespace {
 
-constexpr int kWindowColumns = 2 * kNeighbourhoodColumnReach + 1;
-constexpr int kWindowRows = 2 * kNeighbourhoodRowReach + 1;
-
-// One channel of a neighbourhood, column by column, padded with white to a size that vectorises.
-class Window {
- public:
-  Window(ImageView image, int x, int y, int channel) {
-    samples_.fill(kWhite);
-    const int step = image.channels();
-    for (int row = 0; row < kWindowRows; ++row) {
-      const uint8_t* in =
-          image.pixel(x - kNeighbourhoodColumnReach, y - kNeighbourhoodRowReach + row) + channel;
-      for (int column = 0; column < kWindowColumns; ++column) {
-        samples_[column * kWindowRows + row] = in[column * step];
-      }
-    }
-  }
-
-  // Leaves out the darkest column and the brightest of the rest, which may be scanner streaks.
-  void drop_extreme_columns() {
-    int darkest = 0;
-    for (int c = 1; c < kWindowColumns; ++c) {
-      if (highest_in(c) < highest_in(darkest)) darkest = c;
-    }
-    int brightest = darkest == 0 ? 1 : 0;
-    for (int c = brightest + 1; c < kWindowColumns; ++c) {
-      if (c != darkest && lowest_in(c) > lowest_in(brightest)) brightest = c;
-    }
-    for (int c : {darkest, brightest}) std::fill_n(&samples_[c * kWindowRows], kWindowRows, kWhite);
-  }
-
-  // The samples at three ranks, counted from 1.
-  WindowLevels levels(int low_rank, int median_rank, int high_rank) const {
-    const int low = at_rank(low_rank);
-    const int high = at_rank(high_rank);
-    return {low, at_rank(median_rank), high, high - low};
-  }
-
- private:
-  uint8_t highest_in(int column) const {
-    const uint8_t* s = &samples_[column * kWindowRows];
-    return std::max({s[0], s[1], s[2]});
-  }
-  uint8_t lowest_in(int column) const {
-    const uint8_t* s = &samples_[column * kWindowRows];
-    return std::min({s[0], s[1], s[2]});
-  }
-
-  // The largest level with fewer than `rank` samples below it, found a bit at a time.
-  int at_rank(int rank) const {
-    uint8_t level = 0;
-    for (int bit = 128; bit > 0; bit >>= 1) {
-      const auto trial = static_cast<uint8_t>(level | bit);
-      uint8_t below = 0;
-#pragma GCC unroll 1  // Unrolled first, the loop would not be vectorised.
-      for (uint8_t sample : samples_) below += sample < trial;
-      if (below < rank) level = trial;
-    }
-    return level;
-  }
-
-  std::array<uint8_t, 32> samples_;
-};
+using rectify::Window;
 
 int distance_outside(int value, int min, int max) {
   return std::max({0, value - max, min - value});
@@ -95,15 +34,8 @@ void bkg_stats_type::widen(const WindowLevels& levels) {
 }
 
 std::array<WindowLevels, 3> window_percentile_stats(ImageView image, int x, int y) {
-  std::array<WindowLevels, 3> levels;
-  for (int c = 0; c < measured_channels(image); ++c) {
-    levels[c] = Window(image, x, y, c).levels(6, 10, 16);
-  }
-  return levels;
-}
-
-int window_median(ImageView image, int x, int y, int channel) {
-  return Window(image, x, y, channel).levels(6, 10, 16).median;
+  if (image.is_bitonal()) return {};
+  return Window(image, x, y).levels<6, 10, 16>();
 }
 
 void update_bkg_stat_ranges(ImageView image, int x, int y, BackgroundModel& model) {
@@ -170,14 +102,16 @@ BackgroundModel sample_corner_background_stats(ImageView image, Point point, Sid
 
 bool is_background_neighbourhood(ImageView image, int x, int y, const BackgroundModel& model,
                                  const BackgroundTest& test) {
-  if (!test.mask.empty() && test.mask.row(y)[x] == kWhite) return true;
+  if (image.is_bitonal() || (!test.mask.empty() && test.mask.row(y)[x] == kWhite)) return true;
+
+  Window window(image, x, y);
+  window.drop_extreme_columns();
+  const std::array<WindowLevels, 3> levels = window.levels<3, 8, 13>();
 
   bool all_bright = true;
   bool any_flat = false;
   for (int c = 0; c < measured_channels(image); ++c) {
-    Window window(image, x, y, c);
-    window.drop_extreme_columns();
-    const WindowLevels seen = window.levels(3, 8, 13);
+    const WindowLevels& seen = levels[c];
     const bkg_stats_type& known = model[c];
 
     const int median_error = distance_outside(seen.median, known.median_min, known.median_max);

@@ -48,9 +48,6 @@ inline int measured_channels(const ImageBase& image) { return image.bits() / 8; 
 // Of the 21 samples: the 6th smallest, the 10th smallest and the 6th largest, for each channel.
 std::array<WindowLevels, 3> window_percentile_stats(ImageView image, int x, int y);
 
-// The median alone, of one channel.
-int window_median(ImageView image, int x, int y, int channel);
-
 void update_bkg_stat_ranges(ImageView image, int x, int y, BackgroundModel& model);
 
 // Background pixels counted by channel.

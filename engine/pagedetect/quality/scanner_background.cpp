@@ -33,9 +33,10 @@ struct RingSamples {
 
   void add_run(ImageView image, int y, int first, int end, int step) {
     for (int x = first; x < end; x += step, ++count) {
+      const std::array<WindowLevels, 3> window = window_percentile_stats(image, x, y);
       for (int c = 0; c < measured_channels(image); ++c) {
         ++levels[c][image.pixel(x, y)[c]];
-        ++medians[c][window_median(image, x, y, c)];
+        ++medians[c][window[c].median];
       }
     }
   }

@@ -118,12 +118,10 @@ class ShadowRemoval {
   Levels medians_at(Side side, int line, int position) const {
     const Rect centres = neighbourhood_centres(image_);
     const Point pixel = point_at<Point>(side, line, position);
-    Levels medians{};
-    for (int c = 0; c < measured_channels(image_); ++c) {
-      medians[c] = window_median(image_, std::clamp(pixel.x, centres.left, centres.right),
-                                 std::clamp(pixel.y, centres.top, centres.bottom), c);
-    }
-    return medians;
+    const auto window =
+        window_percentile_stats(image_, std::clamp(pixel.x, centres.left, centres.right),
+                                std::clamp(pixel.y, centres.top, centres.bottom));
+    return {window[0].median, window[1].median, window[2].median};
   }
 
   Change find_largest_change(Side side, const edge_point& point, int limit) const {
