@@ -11,6 +11,7 @@ constexpr Module kModules[] = {
     {"CDPICorr.vzr"},
     {"CHealth.vzr"},
     {"CColorCorr.vzr"},
+    {kPageDetectionLabel, CSkwDet_ProcessProc},
     {"CBarcode.vzr"},
     {"CSkwCorr.vzr", CSkwCorr_ProcessProc},
     {"CSBkgDet.vzr"},

@@ -28,7 +28,10 @@ struct PageOutline {
   page_tetragons_type fit;
   edges_struct edges;
 
-  page_tetragons_type lms;  // Stays in the photograph.
+  // These two stay in the photograph. The points are kept only with rectangularisation detection.
+  page_tetragons_type lms;
+  edges_struct edges_copy;
+
   rect_param_typeB rect;
 };
 
@@ -57,6 +60,10 @@ inline void add_extra_edge(double_point_type point, edges_struct& edges) {
   if (count_of(edges.extra_edges) < kMaxExtraEdges) {
     edges.extra_edges.push_back({point.x, point.y, kAddedPointLabel});
   }
+}
+
+inline void add_extra_corners(const tetragon_type& t, edges_struct& edges) {
+  for (const auto corner : kCorners) add_extra_edge(t.*corner, edges);
 }
 
 }  // namespace eqpx

@@ -43,6 +43,14 @@ inline Interval span_on_line(Axis axis, int line, const tetragon_type& t) {
   return axis == Axis::kHorizontal ? tetragon_span_at_row(line, t) : tetragon_row_extent(line, t);
 }
 
+// The whole pixels from `from` to `to` that lie within `limits`.
+constexpr int length_within(double from, double to, Interval limits) {
+  const auto clip = [&](double position) {
+    return std::min<double>(std::max<double>(position, limits.first), limits.last);
+  };
+  return truncate(clip(to) - clip(from));
+}
+
 // Settings give distances in 200ths of an inch.
 constexpr int pixels_from_200ths(int distance, int dpi) {
   constexpr int64_t kFarBeyondAnyImage = 1 << 24;

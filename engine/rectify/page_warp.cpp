@@ -47,7 +47,9 @@ Status create_canvas(ImageView source, const WarpFrame& frame, Image& canvas) {
   if (source.is_bitonal()) return Status::kBadChannel;
   if (std::min(source.width(), source.height()) < 2) return Status::kBadWidthHeight;
   const ImageFormat format =
-      frame.keep_source_size ? source.format() : source.format().sized(frame.width, frame.height);
+      frame.keep_source_size
+          ? source.format()
+          : source.format().sized(frame.width + frame.padding.x, frame.height + frame.padding.y);
   const bool one_level = source.is_gray() || frame.fill == Rgb::gray(frame.fill.blue);
   EQPX_TRY(image_create(canvas, format, one_level ? frame.fill.blue : kWhite));
   for (int y = 0; !one_level && y < canvas.height(); ++y) {

@@ -13,6 +13,7 @@ struct WarpFrame {
   int height = 0;
   Rgb fill;                       // For pixels without a source. A gray image takes the blue.
   bool keep_source_size = false;  // The result is as large as the source, the rest filled.
+  Point padding{};                // Otherwise, filled columns and rows beyond the resampled part.
 };
 
 // `homography` leads from the target to the page.

@@ -135,8 +135,8 @@ class CornerClassifier {
   }
 
   bool within_thresholds(const Corner& corner) const {
-    const auto dark = imaging::pixel_bytes(searched_thresholds(settings_).dark);
-    const auto bright = imaging::pixel_bytes(searched_thresholds(settings_).bright);
+    const auto dark = imaging::pixel_bytes(settings_.thresholds_in_use().dark);
+    const auto bright = imaging::pixel_bytes(settings_.thresholds_in_use().bright);
     for (int c = 0; c < measured_channels(image_); ++c) {
       if (corner.model[c].median < dark[c] || corner.model[c].median > bright[c]) return false;
     }
@@ -160,7 +160,7 @@ class CornerClassifier {
       for (const Corner* alike : corners) {
         if (agree(*corner, *alike)) learn_patch_ranges(image_, alike->patch, corner->model);
       }
-      corner->error_limit = bkg_error_sum_limit(searched_thresholds(settings_).white, corner->model,
+      corner->error_limit = bkg_error_sum_limit(settings_.thresholds_in_use().white, corner->model,
                                                 image_.bits(), settings_);
     }
   }

@@ -6,20 +6,11 @@
 
 namespace eqpx::pagedetect {
 
-// What the search looks at, as "CSkewDetect.use_image" numbers it.
-enum SearchedImage { kPageImageItself = 0, kDifferenceImage = 1, kBinarizedImage = 2 };
-
 struct CornerBackgrounds {
   Vector<Rect> patches;          // Of the corners that are background.
   BackgroundSamples samples;     // Of those patches.
   bool any_gray_sample = false;  // In any corner, accepted or not.
 };
-
-// The thresholds for the image that is searched.
-inline const bkg_thresholds_type& searched_thresholds(const page_detect_settings_type& settings) {
-  return settings.use_image == kDifferenceImage ? settings.diff_bkg_thresholds
-                                                : settings.bkg_thresholds;
-}
 
 // Samples a square of `patch_size` pixels in each corner of a gray or colour image, inside the
 // settings' offsets, which are pixels.

@@ -34,7 +34,7 @@ BackgroundModel fixed_model(Rgb dark, Rgb bright) {
 
 BackgroundModel substitute_model(const CornerBackgrounds& corners,
                                  const page_detect_settings_type& settings) {
-  const bkg_thresholds_type& thresholds = searched_thresholds(settings);
+  const bkg_thresholds_type& thresholds = settings.thresholds_in_use();
   const bool is_difference = settings.use_image == kDifferenceImage;
   if (!is_difference && thresholds.white != kUndecidedBrightness) {
     return fixed_model(thresholds.dark, thresholds.bright);

@@ -6,6 +6,9 @@
 
 namespace eqpx {
 
+// The name of a side as seen from the other side of the sheet.
+constexpr Side mirrored(Side side) { return is_vertical(side) ? opposite(side) : side; }
+
 // Where a point of one side of a sheet lies in the image of the other.
 constexpr double_point_type on_other_side(const edges_struct& edges, const edge_point& point) {
   return {edges.mirror_width - (edges.x_offset + point.x), edges.y_offset + point.y};

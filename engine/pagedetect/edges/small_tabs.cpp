@@ -72,12 +72,9 @@ class TabPeeler {
 
   int expected_points(Side side) const {
     const auto [from, to] = side_ends(search_.crop, sides_ending(axis_)[0]);
-    const Interval limits = search_.area.along(axis_of(side));
-    const auto clip = [&](double position) {
-      return std::min<double>(std::max<double>(position, limits.first), limits.last);
-    };
-    const int step = is_vertical(side) ? edges_.row_step : edges_.column_step;
-    return truncate(clip(along(side, to)) - clip(along(side, from))) / std::max(step, 1) - 1;
+    const int length =
+        length_within(along(side, from), along(side, to), search_.area.along(axis_of(side)));
+    return length / std::max(is_vertical(side) ? edges_.row_step : edges_.column_step, 1) - 1;
   }
 
   // Takes off thin outer layers beyond `page_depth`, and keeps them off if a fuller one follows.

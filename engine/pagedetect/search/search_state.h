@@ -16,7 +16,7 @@ struct SearchState {
   TubeChoice rectangle{};       // The best so far.
   DetectedTetragon tetragon{};  // Of the last pass; only with rectangularisation detection.
   TargetRequest target{};
-  edges_struct edges_copy{};    // The points in the photograph's frame, before the tubes saw them.
+  edges_struct& edges_copy = outline.edges_copy;  // As they were before the tubes saw them.
   Status status = Status::kOk;  // A failure that a later pass may still make good.
 
   void save_points() { copy_points(outline.edges, edges_copy); }

@@ -20,6 +20,20 @@ ColorFormat output_color_format(const SettingsStore& store, Bag bag) {
   return code ? static_cast<ColorFormat>(*code) : ColorFormat::kBitonal;
 }
 
+bool CColrDet_IsEnabled(SettingsStore& store, Bag bag) {
+  const bool scanner_chose = flag_is_set(store, bag, "TvxScsi.Color.Bitonal.Switching.Capable") &&
+                             flag_is_set(store, bag, "TvxScsi.Color.Bitonal.Switching.Complete");
+  if (!flag_is_set(store, bag, "ColorDetect.Enable") || scanner_chose) return false;
+  if (store.get_int(bag, "input_image_color_format") == static_cast<int>(ColorFormat::kColor)) {
+    return output_color_format(store, bag) != ColorFormat::kBitonal ||
+           !switch_is_on(store, bag, "QPX.Analyze.Color.Enable");
+  }
+  if (switch_is_on(store, bag, "ColorDetect.ColorSelection.Choice", true)) {
+    store.set_int(bag, "output_image_color_format", static_cast<int>(ColorFormat::kBitonal));
+  }
+  return false;
+}
+
 bool CAOrient_IsEnabled(const SettingsStore& store, Bag bag) {
   return flag_is_set(store, bag, "DetectOrientation.Enable");
 }

@@ -25,6 +25,9 @@ enum class ColorFormat : int { kColor = 1, kGray = 2, kBitonal = 3 };
 // The kind of image that the call is to deliver.
 ColorFormat output_color_format(const SettingsStore& store, Bag bag);
 
+// Only colour input is analysed. For other input this may settle on bitonal output instead.
+bool CColrDet_IsEnabled(SettingsStore& store, Bag bag);
+
 bool CAOrient_IsEnabled(const SettingsStore& store, Bag bag);
 bool CRotate_IsEnabled(const SettingsStore& store, Bag bag);
 

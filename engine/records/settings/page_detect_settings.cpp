@@ -90,8 +90,6 @@ constexpr ThresholdKeys kDifferenceThresholdKeys = {
 
 constexpr uint8_t kUndecidedBackground = 128;
 constexpr uint8_t kDarkestWhiteBackground = 129;
-constexpr int kUseDifferenceImage = 1;
-constexpr int kUseBinarizedImage = 2;
 constexpr size_t kMaxDeviceNameLength = 31;
 
 // Reads keys in their narrowest form that the store has: for the side and the image kind, for the
@@ -147,8 +145,8 @@ void load_background_thresholds(const NarrowingReader& reader, Settings& setting
   if (!reader.read("CSkewDetect.use_image", settings.use_image)) {
     reader.read("CSkewDetect.use_binarized_image", binarize);
   }
-  if (binarize || reader.bits == 1) settings.use_image = kUseBinarizedImage;
-  if (settings.use_image != kUseDifferenceImage) return;
+  if (binarize || reader.bits == 1) settings.use_image = kBinarizedImage;
+  if (settings.use_image != kDifferenceImage) return;
 
   bkg_thresholds_type& difference = settings.diff_bkg_thresholds;
   reader.read(kDifferenceThresholdKeys.white, difference.white);

@@ -11,6 +11,9 @@ namespace eqpx {
 inline constexpr double kMissingCoordinate = -2147483648.0;
 inline constexpr int kPhoneCameraDevice = 2;
 
+// What the search looks at, as `use_image` numbers it.
+enum SearchedImage { kPageImageItself = 0, kDifferenceImage = 1, kBinarizedImage = 2 };
+
 // The colours that count as background. `white` above 128 means a white background, below 128 a
 // black one, and 128 that it is not decided.
 struct bkg_thresholds_type {
@@ -123,7 +126,7 @@ struct page_detect_settings_type {
   bool page_already_deskewed_and_cropped;
   PerSide<int> offsets;  // Pixels to ignore at each border.
   int stats_bkg_corner_samples;
-  int use_image;  // What is searched: 0 the image, 1 its difference image, 2 its 1-bit form.
+  int use_image;  // A SearchedImage.
   int page_detect_contrast_thr;
   bkg_thresholds_type bkg_thresholds;
   bkg_thresholds_type diff_bkg_thresholds;  // For the difference image.
@@ -256,7 +259,7 @@ struct page_detect_settings_type {
   precrop_roi_type precrop_roi;
 
   const bkg_thresholds_type& thresholds_in_use() const {
-    return use_image == 1 ? diff_bkg_thresholds : bkg_thresholds;
+    return use_image == kDifferenceImage ? diff_bkg_thresholds : bkg_thresholds;
   }
   DpiLimits dpi_limits() const {
     return {min_valid_dpi, max_valid_dpi, default_dpi, stop_on_invalid_dpi};

@@ -15,23 +15,6 @@ constexpr int kVisitingStride = 997;
 
 int total(const DirectionVotes& votes) { return std::accumulate(votes.begin(), votes.end(), 0); }
 
-CharShapeLimits shape_limits(const orientation_settings_type& settings, int dpi) {
-  const int64_t side = settings.min_width_height;
-  return {
-      .run_threshold = settings.max_transitions_complex,
-      .min_side =
-          static_cast<int>(settings.prorate_min_width_height == 1 ? side * dpi / 200 : side),
-      .max_density_percent = settings.max_blackness_perc,
-      .min_density_percent = settings.min_blackness_perc,
-      .size_divisor = settings.max_comp_page_ratio,
-      .max_aspect = settings.max_wh_hw_ratio,
-      .round_limit = settings.aspect_ratio_allow,
-      .elongation_floor = settings.aspect_ratio_kill,
-      .min_area = settings.min_pixels,
-      .angle_tolerance = settings.thr_angle_dev_45,
-  };
-}
-
 // Shows the regions of a page to the direction networks.
 class DirectionReader {
  public:
@@ -99,6 +82,23 @@ bool is_clear_majority(const OrientationDecision& decision, const script_setting
 }
 
 }  // namespace
+
+CharShapeLimits shape_limits(const orientation_settings_type& settings, int dpi) {
+  const int64_t side = settings.min_width_height;
+  return {
+      .run_threshold = settings.max_transitions_complex,
+      .min_side =
+          static_cast<int>(settings.prorate_min_width_height == 1 ? side * dpi / 200 : side),
+      .max_density_percent = settings.max_blackness_perc,
+      .min_density_percent = settings.min_blackness_perc,
+      .size_divisor = settings.max_comp_page_ratio,
+      .max_aspect = settings.max_wh_hw_ratio,
+      .round_limit = settings.aspect_ratio_allow,
+      .elongation_floor = settings.aspect_ratio_kill,
+      .min_area = settings.min_pixels,
+      .angle_tolerance = settings.thr_angle_dev_45,
+  };
+}
 
 int OrientationDecision::direction() const {
   return static_cast<int>(std::ranges::max_element(votes) - votes.begin());

@@ -7,6 +7,7 @@
 
 #include "engine/core/runs.h"
 #include "engine/records/settings/orientation_settings.h"
+#include "engine/text/network/char_region.h"
 
 namespace eqpx {
 
@@ -16,6 +17,9 @@ inline constexpr int kDirectionCount = 4;
 
 using DirectionVotes = std::array<int, kDirectionCount>;  // Indexed by TextDirection.
 using VoteTable = std::array<DirectionVotes, kScriptCount>;
+
+// What makes a component a character, on a page of that resolution.
+CharShapeLimits shape_limits(const orientation_settings_type& settings, int dpi);
 
 // Visits `regions`, black or white ones of `page`, until a script has `speed_accuracy` votes.
 VoteTable collect_orientation_votes(ImageView page, const region_list_type& regions,

@@ -1,0 +1,154 @@
+#include "engine/pagedetect/page/char_size.h"
+
+#include <numeric>
+
+#include "engine/imaging/bitonal/regions.h"
+#include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/measure/histograms.h"
+#include "engine/imaging/measure/profiles.h"
+#include "engine/imaging/pixel_rows.h"
+#include "engine/text/orientation/orientation_votes.h"
+
+namespace eqpx::pagedetect {
+namespace {
+
+constexpr int kAssumedDpi = 300;  // For the shape test, which must not trust the image's own.
+constexpr int kMaxCharPixels = 99;
+constexpr int kModeReach = 2;
+constexpr int kEnoughChars = 50;
+
+using SizeHistogram = std::array<int, kMaxCharPixels + 1>;
+
+struct GrayPage {
+  Image image;  // White outside the page.
+  Histogram counts{};
+};
+
+GrayPage gray_inside(ImageView source, const tetragon_type& area) {
+  GrayPage gray = {make_image(source.format().as_gray(), kWhite)};
+  const int top = std::max(0, truncate(std::min(area.top_left.y, area.top_right.y)));
+  const int bottom =
+      std::min(source.height(), truncate(std::max(area.bottom_left.y, area.bottom_right.y)));
+  imaging::with_channels(source, [&](auto channels) {
+    for (int y = top; y < bottom; ++y) {
+      const Interval span = tetragon_span_at_row(y, area);
+      const int end = std::min(span.last, source.width());
+      const uint8_t* in = source.row(y);
+      uint8_t* out = gray.image.row(y);
+      for (int x = std::max(span.first, 0); x < end; ++x) {
+        const uint8_t* pixel = in + x * channels;
+        const int level =
+            channels == 1 ? pixel[0] : (2 * pixel[0] + 11 * pixel[1] + 3 * pixel[2]) >> 4;
+        out[x] = static_cast<uint8_t>(level);
+        ++gray.counts[level];
+      }
+    }
+  });
+  return gray;
+}
+
+// Levels on the ink's side of the paper's peak: at its foot, then spread over the rest.
+Vector<int> threshold_levels(const Histogram& counts) {
+  constexpr Interval kSmoothedLevels = {2, 253};
+  constexpr Interval kFootLevels = {3, 253};
+  Interval used = {256, -1};
+  for (int level = 0; level < count_of(counts); ++level) {
+    if (counts[level] > 0) used = {std::min(used.first, level), level};
+  }
+  const Vector<int> smooth = smooth_int_profile(counts, 2);
+  int peak = kSmoothedLevels.first;
+  for (int level = peak; level <= kSmoothedLevels.last; ++level) {
+    if (smooth[level] > smooth[peak]) peak = level;
+  }
+  const bool light_page = used.last - peak < peak - used.first;
+  const int towards_ink = light_page ? -1 : 1;
+
+  Vector<int> levels;
+  for (const int64_t percent : {1, 5, 10}) {
+    int level = peak + towards_ink;
+    while (kFootLevels.contains(level) && smooth[level] >= percent * smooth[peak] / 100) {
+      level += towards_ink;
+    }
+    if (!kFootLevels.contains(level)) break;
+    levels.push_back(level);
+  }
+  const Interval ink = light_page ? Interval{used.first, peak} : Interval{peak, used.last};
+  for (const int quarters : {2, 3, 1}) {
+    levels.push_back(ink.first + quarters * (ink.last - ink.first) / 4);
+  }
+  return levels;
+}
+
+void cut_at(ImageView gray, int threshold, MutableImageView bitonal) {
+  Vector<uint8_t> white(gray.width());
+  for (int y = 0; y < gray.height(); ++y) {
+    std::transform(gray.row(y), gray.row(y) + gray.width(), white.begin(),
+                   [threshold](uint8_t level) { return level < threshold ? kBlack : kWhite; });
+    imaging::pack_bits(white, bitonal.row(y));
+  }
+}
+
+SizeMode mode_of(const SizeHistogram& sizes) {
+  SizeMode mode;
+  for (int size = kModeReach; size <= kMaxCharPixels - kModeReach; ++size) {
+    const int* centre = sizes.data() + size;
+    const int count = std::accumulate(centre - kModeReach, centre + kModeReach + 1, 0);
+    if (count > mode.count) mode = {size, count};
+  }
+  return mode;
+}
+
+Status measure_pass(ImageView bitonal, const CharShapeLimits& limits, CharSize& size) {
+  region_list_type regions;
+  EQPX_TRY(find_connected_regions(bitonal, regions));
+  SizeHistogram widths{};
+  SizeHistogram heights{};
+  for (const region_type& region : regions) {
+    if (std::max(region.width(), region.height()) <= kMaxCharPixels &&
+        is_char_like_region(limits, bitonal, region)) {
+      ++widths[region.width()];
+      ++heights[region.height()];
+    }
+  }
+  size = {mode_of(widths), mode_of(heights)};
+  return Status::kOk;
+}
+
+// The larger dimension of the characters decides.
+bool is_better(const CharSize& pass, const CharSize& best) {
+  return (pass.height.pixels >= pass.width.pixels && pass.height.count > best.height.count) ||
+         (pass.width.pixels >= pass.height.pixels && pass.width.count > best.width.count);
+}
+
+bool is_conclusive(const CharSize& pass) {
+  return (pass.is_upright() && pass.height.count >= kEnoughChars) ||
+         (pass.width.pixels > pass.height.pixels && pass.width.count > kEnoughChars);
+}
+
+}  // namespace
+
+Status measure_char_size(ImageView image, const tetragon_type& page,
+                         const orientation_settings_type& limits, CharSize& size) {
+  const CharShapeLimits shape = shape_limits(limits, image.x_dpi());
+  const tetragon_type area = set_inset_tetragon(page, image.x_dpi() / 10, image.x_dpi());
+  Image bitonal =
+      image.is_bitonal() ? image_create_copy(image) : make_image(image.format().as_bitonal());
+  bitonal.set_dpi(kAssumedDpi, kAssumedDpi);
+  if (image.is_bitonal()) {
+    whiten_outside_tetragon(bitonal, area);
+    return measure_pass(bitonal, shape, size);
+  }
+
+  const GrayPage gray = gray_inside(image, area);
+  size = {};
+  for (const int threshold : threshold_levels(gray.counts)) {
+    cut_at(gray.image, threshold, bitonal);
+    CharSize pass;
+    EQPX_TRY(measure_pass(bitonal, shape, pass));
+    if (is_better(pass, size)) size = pass;
+    if (is_conclusive(pass)) break;
+  }
+  return Status::kOk;
+}
+
+}  // namespace eqpx::pagedetect

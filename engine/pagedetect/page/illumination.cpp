@@ -1,0 +1,193 @@
+#include "engine/pagedetect/page/illumination.h"
+
+#include <cmath>
+
+#include "engine/imaging/measure/color_clusters.h"
+
+namespace eqpx {
+namespace {
+
+constexpr int kMinBlocksAcross = 5;
+constexpr int kMinSamples = 9;
+constexpr int kPaperSharePercent = 15;  // Of a block.
+constexpr int kDarkestPaper = 96;       // Excluded.
+constexpr double kMaxTintDistance = 0.125;
+constexpr double kFitToleranceLevels = 6;
+constexpr int kCellPixels = 3;  // The correction is constant over squares of this size.
+
+constexpr BackgroundSearch kPaperSearch = {
+    .radius = 2, .share_percent = kPaperSharePercent, .cluster_limit = 3, .dark_threshold = 60};
+
+// A colour that may be the paper's. Paper is told by its tint, which lighting leaves alone, and in
+// a gray image by its level.
+struct PaperCandidate {
+  Point block_centre;
+  std::array<int, 3> levels{};
+  std::array<double, 2> tint{};
+};
+
+using BlockCandidates = Vector<PaperCandidate>;
+
+bool is_inside(const Rect& block, const tetragon_type& page) {
+  const Rect middle = block.widened(-block.width() / 4, -block.height() / 4);
+  for (const int y : {middle.top, middle.bottom}) {
+    for (const int x : {middle.left, middle.right}) {
+      if (!tetragon_contains_point(x, y, page)) return false;
+    }
+  }
+  return true;
+}
+
+std::optional<PaperCandidate> as_paper(const ColorCluster& color, const Rect& block, bool gray) {
+  if (color.pixel_count <= block.area() * kPaperSharePercent / 100) return std::nullopt;
+  const Point centre = {block.left + block.width() / 2, block.top + block.height() / 2};
+  if (gray) {
+    const int level = (2 * color.red + 7 * color.green + color.blue) / 10;
+    if (level <= kDarkestPaper) return std::nullopt;
+    return PaperCandidate{centre, {level}, {1.0 * level}};
+  }
+  if (std::max({color.blue, color.green, color.red}) <= kDarkestPaper || color.green <= 5) {
+    return std::nullopt;
+  }
+  return PaperCandidate{centre,
+                        {color.blue, color.green, color.red},
+                        {1.0 * color.blue / color.green, 1.0 * color.red / color.green}};
+}
+
+// The block's dominant colour and the next; a block of one colour names it twice.
+Status find_candidates(ImageView image, const Rect& block, BackgroundColors& colors,
+                       BlockCandidates& candidates) {
+  const Vector<int> starts(block.height(), block.left);
+  const Vector<int> stops(block.height(), block.right + 1);
+  EQPX_TRY(build_color_histograms(image.band(block.top, block.bottom), {starts, stops}, {},
+                                  kPaperSearch, colors));
+  const ColorCluster* dominant = &colors.clusters[colors.largest];
+  const ColorCluster* next = dominant;
+  for (const ColorCluster& cluster : colors.clusters) {
+    if (!cluster.flagged || &cluster == dominant) continue;
+    if (next == dominant || cluster.pixel_count > next->pixel_count) next = &cluster;
+  }
+  for (const ColorCluster* cluster : {dominant, next}) {
+    if (const auto paper = as_paper(*cluster, block, image.is_gray())) candidates.push_back(*paper);
+  }
+  return Status::kOk;
+}
+
+// Of each block the candidate nearest the median tint, if it is near enough.
+Vector<PaperCandidate> choose_paper(const Vector<BlockCandidates>& blocks, bool gray) {
+  std::array<double, 2> median{};
+  for (int i = 0; i < count_of(median); ++i) {
+    Vector<double> tints;
+    for (const BlockCandidates& block : blocks) {
+      for (const PaperCandidate& candidate : block) tints.push_back(candidate.tint[i]);
+    }
+    if (count_of(tints) < kMinSamples) return {};
+    std::ranges::nth_element(tints, tints.begin() + count_of(tints) / 2);
+    median[i] = tints[tints.size() / 2];
+  }
+
+  const auto distance = [&](const PaperCandidate& candidate) {
+    return std::abs(candidate.tint[0] - median[0]) + std::abs(candidate.tint[1] - median[1]);
+  };
+  Vector<PaperCandidate> paper;
+  for (const BlockCandidates& block : blocks) {
+    if (block.empty()) continue;
+    const PaperCandidate& nearest = *std::ranges::min_element(block, {}, distance);
+    if (gray || distance(nearest) < kMaxTintDistance) paper.push_back(nearest);
+  }
+  return paper;
+}
+
+// None if the samples follow no surface; flat if they cover too little of the image.
+std::optional<PaperLevel> fit_channel(std::span<const PaperCandidate> paper, int channel,
+                                      int block_count) {
+  Vector<int> x, y, level;
+  double sum = 0;
+  for (const PaperCandidate& sample : paper) {
+    x.push_back(sample.block_centre.x);
+    y.push_back(sample.block_centre.y);
+    level.push_back(sample.levels[channel]);
+    sum += level.back();
+  }
+  const double mean = sum / count_of(paper);
+  const SurfaceFit fit =
+      fit_quadratic_surface_robust(x, y, level, count_of(paper) / 4, kFitToleranceLevels);
+  // A narrow page, with two rows of blocks, leaves the equations singular.
+  if (fit.outcome == FitOutcome::kNoConsensus || fit.outcome == FitOutcome::kSingular) {
+    return std::nullopt;
+  }
+  if (fit.support < block_count / 4) return PaperLevel{{{0, 0, 0, 0, 0, mean}}, mean};
+  return PaperLevel{fit.surface, mean};
+}
+
+// What to add to a level, rounded down.
+int16_t correction_at(const PaperLevel& level, int x, int y, int percent) {
+  const double deviation = truncate(level.surface.at(x, y) - level.mean - 0.5);
+  const double hundredths = std::clamp(-deviation * percent, -255.0 * 100, 255.0 * 100);
+  return static_cast<int16_t>((static_cast<int>(hundredths) + 255 * 100) / 100 - 255);
+}
+
+void add_saturated(std::span<const int16_t> corrections, uint8_t* row) {
+  for (const int16_t correction : corrections) {
+    *row = static_cast<uint8_t>(std::clamp<int16_t>(*row + correction, 0, 255));
+    ++row;
+  }
+}
+
+}  // namespace
+
+Status measure_illumination(ImageView image, const tetragon_type& page, int block_size,
+                            Vector<PaperLevel>& levels) {
+  levels.clear();
+  const int columns = image.width() / block_size;
+  const int rows = image.height() / block_size;
+  if (std::min(columns, rows) < kMinBlocksAcross) return Status::kOk;
+
+  Vector<BlockCandidates> blocks;
+  BackgroundColors colors;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const Rect block =
+          Rect{0, 0, block_size - 1, block_size - 1}.moved(column * block_size, row * block_size);
+      if (is_inside(block, page)) {
+        EQPX_TRY(find_candidates(image, block, colors, blocks.emplace_back()));
+      }
+    }
+  }
+
+  const Vector<PaperCandidate> paper = choose_paper(blocks, image.is_gray());
+  if (count_of(paper) < kMinSamples) return Status::kOk;
+  Vector<PaperLevel> fitted;
+  for (int channel = 0; channel < image.bits() / 8; ++channel) {
+    const std::optional<PaperLevel> level = fit_channel(paper, channel, columns * rows);
+    if (!level) return Status::kOk;
+    fitted.push_back(*level);
+  }
+  levels = std::move(fitted);
+  return Status::kOk;
+}
+
+void correct_illumination(std::span<const PaperLevel> levels, int percent, MutableImageView image) {
+  const int width = (image.width() - 2) / kCellPixels * kCellPixels;
+  const int height = (image.height() - 2) / kCellPixels * kCellPixels;
+  const int channels = image.channels();
+  Vector<int16_t> corrections(width * channels);
+  for (int y = 0; y < height; y += kCellPixels) {
+    for (int channel = 0; channel < count_of(levels); ++channel) {
+      int16_t* out = corrections.data() + channel;
+      for (int x = 0; x < width; x += kCellPixels) {
+        const int16_t correction = correction_at(levels[channel], x, y, percent);
+        for (int i = 0; i < kCellPixels; ++i) out[(x + i) * channels] = correction;
+      }
+    }
+    for (int i = 0; i < kCellPixels; ++i) add_saturated(corrections, image.row(y + i));
+  }
+}
+
+bool is_uneven(std::span<const PaperLevel> levels) {
+  return std::ranges::any_of(levels, [](const PaperLevel& level) {
+    return level.surface.coefficients != std::array<double, 6>{0, 0, 0, 0, 0, level.mean};
+  });
+}
+
+}  // namespace eqpx

@@ -1,0 +1,29 @@
+// Evens out the lighting of a photographed page, by the brightness of its paper.
+#pragma once
+
+#include "engine/core/image.h"
+#include "numeric/surface_fit.h"
+
+namespace eqpx {
+
+// At the input image's scale.
+inline constexpr int kIlluminationBlockPixels = 128;
+
+// One channel of the paper's colour, over the pixels of the image.
+struct PaperLevel {
+  QuadraticSurface surface;
+  double mean = 0;
+};
+
+// Samples the paper in square blocks inside `page`. `levels` receives one entry for each channel of
+// the gray or colour image, or none if there is too little paper to tell.
+Status measure_illumination(ImageView image, const tetragon_type& page, int block_size,
+                            Vector<PaperLevel>& levels);
+
+// Takes `percent` of each surface's deviation from its mean out of the image.
+void correct_illumination(std::span<const PaperLevel> levels, int percent, MutableImageView image);
+
+// False if the correction would change nothing.
+bool is_uneven(std::span<const PaperLevel> levels);
+
+}  // namespace eqpx
