@@ -9,14 +9,6 @@ namespace {
 
 using Point = double_point_type;
 
-// In degrees; 0 if an arm has no length.
-double angle_at(Point vertex, Point a, Point b) {
-  const double lengths = length_of(vertex, a) * length_of(vertex, b);
-  if (!(lengths > 0)) return 0;
-  const double dot = (a.x - vertex.x) * (b.x - vertex.x) + (a.y - vertex.y) * (b.y - vertex.y);
-  return degrees(std::acos(std::clamp(dot / lengths, -1.0, 1.0)));
-}
-
 // Gives the two lengths the ratio `aspect` and keeps their product.
 void force_aspect(double& shorter, double& longer, double aspect) {
   const double stretch = std::sqrt(shorter / longer / aspect);
@@ -25,6 +17,13 @@ void force_aspect(double& shorter, double& longer, double aspect) {
 }
 
 }  // namespace
+
+double angle_bac(Point vertex, Point a, Point b) {
+  const double lengths = length_of(vertex, a) * length_of(vertex, b);
+  if (!(lengths > 0)) return 0;
+  const double dot = (a.x - vertex.x) * (b.x - vertex.x) + (a.y - vertex.y) * (b.y - vertex.y);
+  return degrees(std::acos(std::clamp(dot / lengths, -1.0, 1.0)));
+}
 
 double mean_width(const tetragon_type& t) {
   return (length_of(t.top_left, t.top_right) + length_of(t.bottom_left, t.bottom_right)) / 2;
@@ -43,7 +42,8 @@ std::optional<Point> intersection(const tetragon_type& t) {
 
 std::array<double, 4> corner_angles(const tetragon_type& t) {
   const auto& [tl, tr, bl, br] = t;
-  return {angle_at(tl, tr, bl), angle_at(tr, tl, br), angle_at(bl, tl, br), angle_at(br, bl, tr)};
+  return {angle_bac(tl, tr, bl), angle_bac(tr, tl, br), angle_bac(bl, tl, br),
+          angle_bac(br, bl, tr)};
 }
 
 double determine_rect_90_error(const tetragon_type& t) {
@@ -88,8 +88,8 @@ void determine_rectangularized_tetragon(const TargetRequest& request, const tetr
   if (!request.deskew) {
     double radius = 0;
     for (auto corner : kCorners) radius += length_of(cross, page.*corner) / 4;
-    const double opening = angle_at(cross, page.top_left, page.top_right);
-    const double wanted = angle_at(centre_of(box), box.top_left, box.top_right);
+    const double opening = angle_bac(cross, page.top_left, page.top_right);
+    const double wanted = angle_bac(centre_of(box), box.top_left, box.top_right);
     box = determine_target_rect(page, cross, radius, (opening - wanted) / 2);
   }
   tetragon_translate(box, centre.x - centre_of(box).x, centre.y - centre_of(box).y);

@@ -7,6 +7,9 @@
 
 namespace numeric {
 
+// The angle at `vertex` in degrees; 0 if an arm has no length.
+double angle_bac(double_point_type vertex, double_point_type a, double_point_type b);
+
 // The mean length of the top and bottom sides, and of the left and right sides.
 double mean_width(const tetragon_type& t);
 double mean_height(const tetragon_type& t);
