@@ -1,0 +1,34 @@
+#include "vel/machine_vision/detectors/document_detector_factory.h"
+
+#include <stdexcept>
+
+#include "jnx/utilities/io.h"
+
+namespace tavex::vel::machine_vision {
+
+DocumentDetectorFactory::DocumentDetectorFactory() : m_creators{} {}
+
+DocumentDetectorFactory& DocumentDetectorFactory::getInstance() {
+  static DocumentDetectorFactory instance;
+  return instance;
+}
+
+void DocumentDetectorFactory::RegisterDetector(const std::wstring& name, CreateFunction create) {
+  m_creators[name] = create;
+}
+
+std::unique_ptr<DocumentDetector> DocumentDetectorFactory::CreateDetector(
+    const std::wstring& name) const {
+  const auto entry = m_creators.find(name);
+  if (entry == m_creators.end() || entry->second == nullptr) {
+    throw std::runtime_error(jnx::utilities::Io::toUTF8(name) + " is not registered or valid.");
+  }
+  return entry->second();
+}
+
+void DetectorChoice::read(const Configuration& configuration, const std::wstring& prefix) {
+  section = configuration.getWStringValue(prefix + L".DetectorConfig");
+  type = configuration.getWStringValue(section + L".DetectorType");
+}
+
+}  // namespace tavex::vel::machine_vision

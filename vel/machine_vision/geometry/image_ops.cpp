@@ -1,0 +1,100 @@
+#include "vel/machine_vision/geometry/image_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <opencv2/imgproc.hpp>
+
+#include "numeric/scalar.h"
+
+namespace tavex::vel::machine_vision {
+namespace {
+
+constexpr float kMinStraightenedSide = 100;  // Pixels.
+
+bool turnsClockwise(cv::Point2f a, cv::Point2f b, cv::Point2f c) {
+  const auto cross = [](cv::Point2f from, cv::Point2f to) -> double {
+    return from.x * to.y - from.y * to.x;
+  };
+  return cross(a, b) + cross(b, c) + cross(c, a) > 0;
+}
+
+// One swap is enough for any four points.
+void windClockwise(std::vector<cv::Point2f>& points) {
+  const bool firstHalf = turnsClockwise(points[0], points[1], points[2]);
+  const bool secondHalf = turnsClockwise(points[0], points[2], points[3]);
+  const bool aroundFirst = turnsClockwise(points[0], points[1], points[3]);
+  if (firstHalf && secondHalf) return;
+  if (firstHalf) {
+    std::swap(points[3], points[aroundFirst ? 2 : 0]);
+  } else if (secondHalf) {
+    std::swap(points[1], points[aroundFirst ? 2 : 0]);
+  } else {
+    std::swap(points[0], points[2]);
+  }
+}
+
+double steepness(cv::Point2f edge) {
+  return edge.x == 0 ? std::numeric_limits<double>::max() : std::abs(double{edge.y} / edge.x);
+}
+
+}  // namespace
+
+void ImageOps::orderPoints(std::vector<cv::Point2f>& points) {
+  CV_Assert(points.size() == 4);
+  windClockwise(points);
+  const auto topmost = std::min_element(points.begin(), points.end(),
+                                        [](cv::Point2f a, cv::Point2f b) { return a.y < b.y; });
+  std::rotate(points.begin(), topmost, points.end());
+  if (steepness(points[0] - points[1]) > steepness(points[0] - points[3])) {
+    std::rotate(points.begin(), points.end() - 1, points.end());
+  }
+}
+
+cv::Mat ImageOps::getRectangle(const cv::Mat& image, std::vector<cv::Point2f> quadrilateral) {
+  orderPoints(quadrilateral);
+  const auto meanOfOppositeSides = [&](size_t corner) {
+    const float sum = sideLength(quadrilateral[corner], quadrilateral[corner + 1]) +
+                      sideLength(quadrilateral[corner + 2], quadrilateral[(corner + 3) % 4]);
+    return std::max(sum / 2, kMinStraightenedSide);
+  };
+  const cv::Size size = truncated(cv::Point2d(meanOfOppositeSides(0), meanOfOppositeSides(1)));
+  cv::Mat straightened;
+  cv::warpPerspective(image, straightened,
+                      cv::getPerspectiveTransform(quadrilateral, cornersOfSize(size)), size);
+  return straightened;
+}
+
+bool ImageOps::contains(const cv::RotatedRect& rectangle, const cv::Point2f& point) {
+  const double turnBack = -rectangle.angle * (std::numbers::pi / 180);
+  const double cosine = std::cos(turnBack), sine = std::sin(turnBack);
+  const cv::Point2f center = rectangle.center, offset = point - center;
+  const auto x = static_cast<float>(center.x + cosine * offset.x - sine * offset.y);
+  const auto y = static_cast<float>(cosine * offset.y + sine * offset.x + center.y);
+  const cv::Size2f half = rectangle.size * 0.5f;
+  return x >= center.x - half.width && x <= center.x + half.width && y >= center.y - half.height &&
+         y <= center.y + half.height;
+}
+
+float sideLength(const cv::Point2f& from, const cv::Point& to) {
+  const cv::Point2f side = from - cv::Point2f(to);
+  return std::sqrt(side.dot(side));
+}
+
+std::vector<cv::Point2f> cornersOfSize(cv::Size2f size) {
+  return {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
+}
+
+cv::Point truncated(cv::Point2d point) {
+  return {numeric::truncate(point.x), numeric::truncate(point.y)};
+}
+
+std::vector<cv::Point> truncated(const std::vector<cv::Point2f>& points) {
+  std::vector<cv::Point> whole;
+  whole.reserve(points.size());
+  for (const cv::Point2f& point : points) whole.push_back(truncated(point));
+  return whole;
+}
+
+}  // namespace tavex::vel::machine_vision
