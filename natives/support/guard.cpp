@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "jnx/utilities/log.h"
 #include "natives/support/jni_base.h"
@@ -11,6 +12,7 @@ namespace {
 
 void raise(JNIEnv* env, const char* nativeName, const char* text) noexcept {
   jnx::base::throwJavaException(env, text);
+  if (nativeName != nullptr && std::string_view(nativeName) == kUnlogged) return;
   try {
     if (nativeName != nullptr) {
       jnx::base::android::logDebug(std::string(nativeName) + " Exception: <" + text + ">");

@@ -28,6 +28,9 @@ Result checked(JNIEnv* env, Result result) {
   return result;
 }
 
+// As a `nativeName`: the exception goes to Java without a log line.
+inline constexpr char kUnlogged[] = "";
+
 // Inside a handler: logs the exception in flight and raises a RuntimeException with its text,
 // unless a Java exception is pending already. With a `nativeName` the log line is
 // "<nativeName> Exception: <<text>>", at debug priority.

@@ -6,6 +6,7 @@
 #include "vel/validation/engines/list_validation_engine.h"
 #include "vel/validation/engines/regex_validation_engine.h"
 #include "vel/validation/engines/selection_validation_engine.h"
+#include "vel/validation/mrz/mrz_validation_engine.h"
 #include "vel/validation/name/name_validation_engine.h"
 #include "vel/validation/telecode/telecode_validation_engine.h"
 
@@ -29,6 +30,7 @@ constexpr EngineKind kEngineKinds[] = {
     {ConstantValidationEngine::CONSTANT_VALIDATION_ENGINE_TYPE, create<ConstantValidationEngine>},
     {CopyValidationEngine::COPY_VALIDATION_ENGINE_TYPE, create<CopyValidationEngine>},
     {NameValidationEngine::NAME_VALIDATION_ENGINE_TYPE, create<NameValidationEngine>},
+    {MRZValidationEngine::MRZ_VALIDATION_ENGINE_TYPE, create<MRZValidationEngine>},
     {SelectionValidationEngine::SELECTION_VALIDATION_ENGINE_TYPE,
      create<SelectionValidationEngine>},
     {ChineseTraditionalTelecodeValidationEngine::TRADITIONAL_TELECODE_VALIDATION_ENGINE_TYPE,
