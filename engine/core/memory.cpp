@@ -1,5 +1,7 @@
 #include "engine/core/memory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -97,6 +99,19 @@ bool pool_free(void* block) {
   return true;
 }
 
+// Faulting in a photograph's pixels page by page costs more than processing them. This is only a
+// hint, which a system without huge pages refuses.
+void* prefer_huge_pages(void* block, [[maybe_unused]] size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kHugePage = 2 << 20;
+  void* start = block;
+  if (block && size >= 2 * kHugePage && std::align(kHugePage, kHugePage, start, size)) {
+    madvise(start, size / kHugePage * kHugePage, MADV_HUGEPAGE);
+  }
+#endif
+  return block;
+}
+
 }  // namespace
 
 void pool_install(void* address, size_t size) {
@@ -114,7 +129,7 @@ void pool_uninstall() {
 }
 
 void* engine_malloc(size_t size) {
-  if (!pool_in_use) return std::malloc(std::max<size_t>(size, 1));
+  if (!pool_in_use) return prefer_huge_pages(std::malloc(std::max<size_t>(size, 1)), size);
   const std::scoped_lock lock(pool_mutex);
   return pool->allocate(size);
 }
@@ -122,7 +137,7 @@ void* engine_malloc(size_t size) {
 void* engine_calloc(size_t count, size_t size) {
   count = std::max<size_t>(count, 1);
   if (size == 0 || count > SIZE_MAX / size) return nullptr;
-  if (!pool_in_use) return std::calloc(count, size);
+  if (!pool_in_use) return prefer_huge_pages(std::calloc(count, size), count * size);
   void* block = engine_malloc(count * size);
   return block ? std::memset(block, 0, count * size) : nullptr;
 }
