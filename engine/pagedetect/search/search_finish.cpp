@@ -30,7 +30,7 @@ void clean_points(SearchState& search) {
                                std::max({tubes.left, tubes.right, tubes.top, tubes.bottom}),
                                outline.edges);
   }
-  copy_edge_labels(outline.edges, search.edges_copy);
+  copy_edge_labels(outline.edges, outline.edges_copy);
 }
 
 // For a corner outside the image, the points at which its two sides leave the image take its place.
@@ -64,7 +64,6 @@ void keep_page_corners(SearchState& search) {
                   search.outline.edges);
     }
   }
-  update_crop_box(search);
 }
 
 // The rectangle that the tubes found in the target's frame corrects both the sides and the target.
@@ -91,7 +90,7 @@ void remove_shadows(SearchState& search) {
 
 Status finish_distorted_page(SearchState& search, PageContents contents) {
   tetragon_sides_type& sides = search.result.sides;
-  set_crop_constants(search.edges_copy, sides);
+  set_crop_constants(search.outline.edges_copy, sides);
   EQPX_TRY(find_tetragon_corners_from_sides(search.image.width(), search.image.height(), sides,
                                             SideOffset::kCrop, search.outline.lms.crop_tetragon));
   if (!search.plan.settings.do_rectangularization) return Status::kOk;
@@ -111,6 +110,7 @@ Status finish_search(SearchState& search, PageContents contents) {
   clean_points(search);
   update_crop_box(search);
   if (search.plan.keeps_corners) keep_page_corners(search);
+  update_crop_box(search);  // Also without new points: an angle snapped to 0 changes the margins.
   if (search.tetragon.stands) EQPX_TRY(follow_rectangle(search));
   if (settings.remove_shadows && !detects) remove_shadows(search);
   if (!distorted) {

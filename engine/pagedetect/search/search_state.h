@@ -16,11 +16,11 @@ struct SearchState {
   TubeChoice rectangle{};       // The best so far.
   DetectedTetragon tetragon{};  // Of the last pass; only with rectangularisation detection.
   TargetRequest target{};
-  edges_struct& edges_copy = outline.edges_copy;  // As they were before the tubes saw them.
   Status status = Status::kOk;  // A failure that a later pass may still make good.
 
-  void save_points() { copy_points(outline.edges, edges_copy); }
-  void restore_points() { copy_points(edges_copy, outline.edges); }
+  // The copy holds the points in the photograph's frame, as they were before the tubes saw them.
+  void save_points() { copy_points(outline.edges, outline.edges_copy); }
+  void restore_points() { copy_points(outline.edges_copy, outline.edges); }
 
   // Sets the target rectangle for a page with these corners; kImageProcessing if it is degenerate.
   Status aim_at_rectangle(const tetragon_type& page) {

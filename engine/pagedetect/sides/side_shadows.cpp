@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/imaging/geometry/inset.h"
+#include "engine/pagedetect/background/error_limit.h"
 #include "engine/pagedetect/page_outline.h"
 #include "engine/pagedetect/side_frame.h"
 
@@ -20,10 +21,7 @@ using Levels = std::array<int, 3>;
 // Paper cannot stand out much from a background that is nearly white.
 int64_t jump_threshold(ImageView image, const BackgroundModel& background, int shadow_diff) {
   constexpr int kNearlyWhite = 232;
-  const int brightness =
-      image.is_color()
-          ? (background[0].median + 7 * background[1].median + 2 * background[2].median) / 10
-          : background[0].median;
+  const int brightness = background_brightness(kUndecidedBrightness, background, image.bits());
   return int64_t{shadow_diff} + std::min(shadow_diff, std::max(0, kNearlyWhite - brightness));
 }
 
