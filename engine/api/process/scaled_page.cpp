@@ -90,10 +90,6 @@ String preview_operations(double aspect, int threshold, int double_check) {
 
 Status find_corners(ImageView image, const String& operations, tetragon_type& corners) {
   constexpr int kReportBytes = 100000;
-  constexpr std::string_view kKeys[][2] = {{"\"TLx\": ", "\"TLy\": "},
-                                           {"\"TRx\": ", "\"TRy\": "},
-                                           {"\"BLx\": ", "\"BLy\": "},
-                                           {"\"BRx\": ", "\"BRy\": "}};
   Vector<char> report(kReportBytes);
   eqpx_image_type output{};
   const Status status = process_page({.operations = operations.c_str(),
@@ -102,13 +98,7 @@ Status find_corners(ImageView image, const String& operations, tetragon_type& co
                                       .front = {&image.record(), &output}});
   image_release(output);
   EQPX_TRY(status);
-
-  std::string_view text = report.data();
-  for (int i = 0; i < count_of(kCorners); ++i) {
-    EQPX_TRY(parse_double_after_key(kKeys[i][0], text, (corners.*kCorners[i]).x));
-    EQPX_TRY(parse_double_after_key(kKeys[i][1], text, (corners.*kCorners[i]).y));
-  }
-  return Status::kOk;
+  return read_corners_from_json_report(report.data(), corners);
 }
 
 // Lower is better. A page that reaches into the mirrored border was not really found.

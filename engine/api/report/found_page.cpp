@@ -53,6 +53,15 @@ Status parse_double_after_key(std::string_view key, std::string_view& text, doub
   return Status::kOk;
 }
 
+Status read_corners_from_json_report(std::string_view report, tetragon_type& corners) {
+  for (size_t i = 0; i < kJsonCorners.size(); ++i) {
+    double_point_type& corner = corners.*numeric::kCorners[i];
+    EQPX_TRY(parse_double_after_key(kJsonCorners[i][0], report, corner.x));
+    EQPX_TRY(parse_double_after_key(kJsonCorners[i][1], report, corner.y));
+  }
+  return Status::kOk;
+}
+
 Status copy_corners_from_text_report(std::string_view report, String& out) {
   return copy_values(report, kTextCorners, Search::kEachFromStart, out);
 }

@@ -6,12 +6,16 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/status.h"
+#include "numeric/tetragon.h"
 
 namespace eqpx {
 
 // Drops all up to the end of `key` and reads the number there; `value` stays if there is none.
 // kBadExternalPage, with nothing changed, if the key is missing.
 Status parse_double_after_key(std::string_view key, std::string_view& text, double& value);
+
+// The first corners in a JSON report; kBadExternalPage if one is missing.
+Status read_corners_from_json_report(std::string_view report, tetragon_type& corners);
 
 // Each appends the first such values in `report`, separated by commas. After kBadExternalPage,
 // `out` has the corners or sides before the missing one.
