@@ -18,4 +18,11 @@ inline constexpr int kTd1LineLength = 30;
 inline constexpr int kTd2LineLength = 36;
 inline constexpr int kTd3LineLength = 44;
 
+constexpr int lineCountOf(StandardSize size) {
+  return size == TD1 ? kTd1LineCount : kTd2Td3LineCount;
+}
+constexpr int lineLengthOf(StandardSize size) {
+  return size == TD1 ? kTd1LineLength : size == TD2 ? kTd2LineLength : kTd3LineLength;
+}
+
 }  // namespace tavex::vel::mrz
