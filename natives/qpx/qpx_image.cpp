@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "natives/support/bitmaps.h"
+#include "natives/support/bitmap_frames.h"
 #include "natives/support/handles.h"
 #include "natives/support/java_values.h"
 #include "natives/support/jni_base.h"
@@ -61,11 +61,7 @@ int toBitmap(JNIEnv* env, const QpxImage& image, jobject& result) {
   const jobject bitmap = createBitmap(env, pixels.cols, pixels.rows);
   const LockedBitmap locked(env, bitmap);
   if (!locked) return kBitmapInaccessible;
-  const int channels = pixels.channels();
-  cv::cvtColor(pixels, locked.mat(),
-               channels == 1   ? cv::COLOR_GRAY2RGBA
-               : channels == 3 ? cv::COLOR_BGR2RGBA
-                               : cv::COLOR_BGRA2RGBA);
+  BGRA_cvMat_TO_RGBA_Bitmap(pixels, locked.pixels(), static_cast<int>(locked.info().stride));
   result = bitmap;
   return EQPX_IP_SUCCESS;
 }

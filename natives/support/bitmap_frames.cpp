@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <opencv2/imgproc.hpp>
-#include <stdexcept>
-
-#include "natives/support/bitmaps.h"
 
 namespace tavex::natives {
 namespace {
@@ -59,15 +56,39 @@ cv::Mat frameOfBitmap(JNIEnv* env, jobject bitmap, const std::string& nativeName
   }
 
   const LockedBitmap locked(env, bitmap);
-  if (!locked) {
-    throw failure("Could not lock pixels. Error code: " + std::to_string(locked.result()) + ".");
-  }
+  requireLocked(locked, nativeName);
   cv::Mat frame = allocateFrame(*info);
   if (frame.empty()) throw failure("Could not allocate frame memory.");
 
   const auto convert = isRgba ? RGBA_Bitmap_TO_BGRA_cvMat : RGB565_Bitmap_TO_BGRA_cvMat;
   convert(frame, locked.pixels(), static_cast<int>(info->stride));
   return frame;
+}
+
+void BGRA_cvMat_TO_RGBA_Bitmap(const cv::Mat& frame, void* pixels, int rowBytes) {
+  if (frame.empty()) return;
+  cv::Mat target(frame.size(), CV_8UC4, pixels, rowBytes);
+  if (frame.type() == CV_8UC1) cv::cvtColor(frame, target, cv::COLOR_GRAY2RGBA);
+  if (frame.type() == CV_8UC3) cv::cvtColor(frame, target, cv::COLOR_BGR2RGBA);
+  if (frame.type() == CV_8UC4) cv::cvtColor(frame, target, cv::COLOR_BGRA2RGBA);
+}
+
+jobject bitmapOfFrame(JNIEnv* env, const cv::Mat& frame, const std::string& nativeName) {
+  if (frame.empty()) return nullptr;
+  const jobject bitmap = createBitmap(env, frame.cols, frame.rows);
+  const LockedBitmap locked(env, bitmap);
+  requireLocked(locked, nativeName);
+  BGRA_cvMat_TO_RGBA_Bitmap(frame, locked.pixels(), static_cast<int>(locked.info().stride));
+  return bitmap;
+}
+
+std::runtime_error bitmapFailure(const std::string& nativeName, const char* step, int code) {
+  return std::runtime_error(nativeName + ": " + step + ". Error code: " + std::to_string(code) +
+                            ".");
+}
+
+void requireLocked(const LockedBitmap& locked, const std::string& nativeName) {
+  if (!locked) throw bitmapFailure(nativeName, "Could not lock pixels", locked.result());
 }
 
 }  // namespace tavex::natives

@@ -97,4 +97,13 @@ std::vector<cv::Point> truncated(const std::vector<cv::Point2f>& points) {
   return whole;
 }
 
+cv::Rect spanOf(const std::vector<cv::Point>& points) {
+  return points.empty() ? cv::Rect() : cv::boundingRect(points) - cv::Size(1, 1);
+}
+
+std::vector<cv::Point> relativeTo(cv::Point origin, std::vector<cv::Point> points) {
+  for (cv::Point& point : points) point -= origin;
+  return points;
+}
+
 }  // namespace tavex::vel::machine_vision

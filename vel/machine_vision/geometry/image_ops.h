@@ -30,4 +30,10 @@ std::vector<cv::Point2f> cornersOfSize(cv::Size2f size);
 cv::Point truncated(cv::Point2d point);
 std::vector<cv::Point> truncated(const std::vector<cv::Point2f>& points);
 
+// From the smallest coordinates up to, but without, the largest. Empty for no points.
+cv::Rect spanOf(const std::vector<cv::Point>& points);
+
+// The points as seen from `origin`.
+std::vector<cv::Point> relativeTo(cv::Point origin, std::vector<cv::Point> points);
+
 }  // namespace tavex::vel::machine_vision
