@@ -13,7 +13,8 @@ std::array<double, 4> polygon(const tetragon_type& t, double Point::*coordinate)
           t.bottom_left.*coordinate};
 }
 
-// The parallelogram that the left and top sides span.
+}  // namespace
+
 tetragon_sides_type parallel_sides(const tetragon_type& t) {
   tetragon_sides_type sides = set_linear_boundary_sides(t);
   sides.right = {0, sides.left.b, t.top_right.x - sides.left.b * t.top_right.y};
@@ -28,8 +29,6 @@ std::optional<Point> point_between_lines(const tetragon_sides_type& lines, PageP
   if (!(std::abs(1 - column.b * row.b) >= kParallel)) return std::nullopt;
   return intersect_lines({column.b, column.c}, {row.b, row.c});
 }
-
-}  // namespace
 
 std::optional<Homography> determine_HT_transform(const tetragon_type& onto,
                                                  const tetragon_type& from) {

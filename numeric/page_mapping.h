@@ -15,6 +15,9 @@ std::optional<Homography> determine_HT_transform(const tetragon_type& onto,
 // The straight sides through the corners.
 tetragon_sides_type set_linear_boundary_sides(const tetragon_type& t);
 
+// The sides of the parallelogram that the left and top sides span.
+tetragon_sides_type parallel_sides(const tetragon_type& t);
+
 // A place on a page, as the weights of its left and top sides: (1, 1) is the top-left corner and
 // (0, 0) the bottom-right.
 struct PagePosition {
@@ -28,6 +31,10 @@ std::optional<PagePosition> side_position(const tetragon_sides_type& sides, doub
 // The same between the straight sides of a tetragon.
 std::optional<PagePosition> map_target_rect_coordinates(const tetragon_type& t,
                                                         double_point_type p);
+
+// The point at `place` between straight sides; empty where its two lines are parallel.
+std::optional<double_point_type> point_between_lines(const tetragon_sides_type& lines,
+                                                     PagePosition place);
 
 // The curve that lies between two opposite sides, `weight` of the way towards the first.
 constexpr tetragon_side_type blend_sides(const tetragon_side_type& first,

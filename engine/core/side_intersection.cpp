@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "numeric/curve_crossing.h"
+
 namespace eqpx {
 namespace {
 
@@ -58,26 +60,11 @@ class Intersector {
 
   // A straight vertical side and a curved horizontal one.
   std::optional<Position> meet_curve(const Curve& line, const Curve& curve, Position guess) const {
-    const auto on_curve = [&](double x) { return Position{x, side_at(curve, x)}; };
-    if (line.b == 0) return on_curve(line.c);
-
-    const double quadratic = curve.a * line.b;
-    if (linearising_ && std::abs(quadratic * width_ * width_) < 1) {
-      return on_curve(intersect_lines({line.b, line.c}, {curve.b, curve.c}).x);
+    if (linearising_ && std::abs(curve.a * line.b * width_ * width_) < 1) {
+      const double x = intersect_lines({line.b, line.c}, {curve.b, curve.c}).x;
+      return Position{x, side_at(curve, x)};
     }
-    const double linear = line.b * curve.b - 1;
-    const double discriminant = linear * linear - 4 * quadratic * (line.b * curve.c + line.c);
-    if (discriminant < 0) return std::nullopt;
-    return choose_root(on_curve((-linear + std::sqrt(discriminant)) / (2 * quadratic)),
-                       on_curve((-linear - std::sqrt(discriminant)) / (2 * quadratic)), guess);
-  }
-
-  Position choose_root(Position first, Position second, Position guess) const {
-    for (Position p : {first, second}) {
-      if (p.x >= 0 && p.x < width_ && p.y >= 0 && p.y < height_) return p;
-    }
-    const auto away = [&](Position p) { return std::abs(p.x - guess.x) + std::abs(p.y - guess.y); };
-    return away(first) < away(second) ? first : second;
+    return cross_line_and_curve(width_, height_, line, curve, guess);
   }
 
   // Hops from one curve to the other until x settles.

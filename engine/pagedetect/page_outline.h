@@ -10,8 +10,6 @@ namespace eqpx {
 // Opposite sides of a page must be farther apart than this.
 inline constexpr int kMinPagePixels = 24;
 
-// The label of points that only bound the page: border crossings and kept corners.
-inline constexpr int kAddedPointLabel = 2;
 inline constexpr int kDroppedLabel = -1;
 
 // The corner deviation of a page whose corners could not be measured.
@@ -53,13 +51,6 @@ inline TargetRequest target_request(const page_detect_settings_type& settings) {
   const double larger = settings.document_larger_dim;
   return {settings.auto_deskew, smaller > 0 && larger > 0 ? smaller / larger : -1,
           settings.document_max_aspect_diff};
-}
-
-// A full list takes no more points.
-inline void add_extra_edge(double_point_type point, edges_struct& edges) {
-  if (count_of(edges.extra_edges) < kMaxExtraEdges) {
-    edges.extra_edges.push_back({point.x, point.y, kAddedPointLabel});
-  }
 }
 
 inline void add_extra_corners(const tetragon_type& t, edges_struct& edges) {

@@ -4,10 +4,9 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/memory.h"
+#include "numeric/made_up_sides.h"
 
 namespace eqpx {
-
-inline constexpr int kMaxExtraEdges = 40;
 
 // A point with a negative label is not in use. Labels 11 to 19 are tubes; 2 is an added point.
 struct edges_struct {

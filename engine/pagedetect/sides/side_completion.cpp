@@ -8,8 +8,6 @@
 namespace eqpx::pagedetect {
 namespace {
 
-double fake_slant(double angle, double damping) { return std::tan(angle * (1 - damping)); }
-
 // The neighbour at which a side of this slope comes closest to its own border.
 Side outermost_end(Side side, double slope) {
   return neighbours_of(side)[(slope > 0) == is_near(side) ? 0 : 1];
@@ -27,7 +25,7 @@ class Completion {
       if (!add_bound(known, end, is_near(end) ? 0 : border_[end], 0)) return false;
       add_corner(far, end);
     }
-    const double slope = fake_slant(angle_of(known), rules_.lone_damping);
+    const double slope = damped_slope(angle_of(known), rules_.lone_damping);
     const Side first = opposite(outermost_end(known, slope));
     const double start = at_border(known, first);
     if (slope != 0 && !spans(known, start)) return false;
@@ -43,7 +41,7 @@ class Completion {
     }
     add_corner(opposite(vertical), opposite(level));
     const double slope =
-        fake_slant((angle_of(vertical) - angle_of(level)) / 2, rules_.adjacent_damping);
+        damped_slope((angle_of(vertical) - angle_of(level)) / 2, rules_.adjacent_damping);
     place_beside(level, opposite(vertical), slope);
     place_beside(vertical, opposite(level), -slope);
     return true;
@@ -55,7 +53,8 @@ class Completion {
       const double crossed_at = missing == Side::kTop ? 0 : border_[missing];
       if (!add_bound(known, missing, crossed_at, border_[near])) return false;
     }
-    const double slope = -fake_slant((angle_of(near) + angle_of(far)) / 2, rules_.opposite_damping);
+    const double slope =
+        -damped_slope((angle_of(near) + angle_of(far)) / 2, rules_.opposite_damping);
     const Side end = outermost_end(missing, slope);
     const double meeting = at_border(end, missing);
     if (slope == 0 || spans(end, meeting)) {
