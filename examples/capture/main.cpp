@@ -94,11 +94,29 @@ void process_page(const char* path, Arguments arguments) {
   std::fputs(report.get(), stdout);
 }
 
+void read_mrz(const Image& photograph) {
+  mrz_info_type info{};
+  info.read_mrz = info.repair_check_digits = 1;
+  check(EQPX_GetMRZInfo(&info, photograph), "read the zone");
+  if (!info.found) throw std::runtime_error("no machine-readable zone found");
+  for (const auto& line : std::span(info.lines, info.line_count)) std::puts(line.text);
+}
+
+void read_cheque(const Image& photograph) {
+  check_info_type info{};
+  info.read_text = info.search_both_directions = 1;
+  check(EQPX_GetCheckInfo(&info, photograph), "read the code line");
+  if (info.text[0] == '\0') throw std::runtime_error("no code line found");
+  std::puts(info.text);
+}
+
 void run(Arguments arguments) {
   if (arguments.size() < 2) throw std::invalid_argument(kUsage);
   const std::string_view command = arguments[0];
   const Engine engine;
   if (command == "page") return process_page(arguments[1], arguments.subspan(2));
+  if (command == "mrz" && arguments.size() == 2) return read_mrz(Image(arguments[1]));
+  if (command == "cheque" && arguments.size() == 2) return read_cheque(Image(arguments[1]));
   throw std::invalid_argument(kUsage);
 }
 

@@ -31,6 +31,7 @@ struct mrz_char_type {
 
   double margin() const { return best_score - second_score; }
   bool is_filled_in() const { return confidence == kFilledIn; }
+  bool has_place() const { return centre.x != 0 || centre.y != 0; }
 };
 
 // One record for each character of a line's text.
