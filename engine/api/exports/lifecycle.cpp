@@ -29,6 +29,9 @@ Status start(const eqpx_init_type& init) {
     free_networks();  // A start that failed may have left some in the old pool.
     pool_install(init.pool_address, init.pool_size);
   }
+  EQPX_TRY(load_orientation_networks());
+  EQPX_TRY(load_mphp_networks());
+  EQPX_TRY(load_char_networks());
   timer_init_all();
   started = true;
   return Status::kOk;

@@ -34,6 +34,16 @@ TEST(LifecycleDeathTest, ImagesComeFromThePool) {
   EXPECT_EXIT(_exit(use_pool() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
+TEST(LifecycleDeathTest, StartFailsInAPoolTooSmallForTheNetworksAndSucceedsInALargerOne) {
+  const auto start_twice = [] {
+    static std::vector<unsigned char> pool(4 << 20);
+    EQPX_Shutdown();
+    return EQPX_Init({600 << 10, pool.data()}) == EQPX_IP_MEMORY_ALLOC_ERROR &&
+           EQPX_Init({static_cast<int>(pool.size()), pool.data()}) >= 0;
+  };
+  EXPECT_EXIT(_exit(start_twice() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
 TEST(Timers, AddUpTheHostsRuns) {
   start_engine();
   EXPECT_EQ(EQPX_StartTimer(100), VEQPX_IP_IMAGE_PARAM_ERROR);
