@@ -11,6 +11,7 @@
 #include "engine/pagedetect/bitonal/search_image.h"
 #include "engine/pagedetect/edges/crop_box.h"
 #include "engine/pagedetect/edges/crop_confidence.h"
+#include "engine/pagedetect/frame/document_readings.h"
 #include "engine/pagedetect/frame/external_page.h"
 #include "engine/pagedetect/frame/image_preparation.h"
 #include "engine/pagedetect/frame/pixel_settings.h"
@@ -142,7 +143,7 @@ class Attempt {
                                     settings_.bkg_thresholds.bright, difference));
     }
     const ImageView searched = difference.empty() ? ImageView(image_) : ImageView(difference);
-    // READINGS
+    EQPX_TRY(read_document(searched, settings_, contents_.text_lines, result_));
 
     const SavedContents unmapped(contents_);
     EQPX_TRY(has_external_page(settings_) ? fit_given_page() : search_page(searched));

@@ -203,6 +203,36 @@ TEST(PageDetection, ABackWithoutEdgesIsCroppedLikeItsFront) {
   expect_size(result.back, result.front.mat().size(), 1);
 }
 
+TEST(PageDetection, AChequeIsFittedByItsCodeLineAndTurnedUpright) {
+  const Scene scene = lay_on_desk(quarter_turned(render_cheque(kChequeCodeLine, 250), 2), 2, 150);
+  const Processed result =
+      process(kExactCrop + "_ProcessCheckFront__DoFindTextMICR__Do90DegreeRotation_4",
+              host_image(scene.image));
+  ASSERT_EQ(result.status, 0);
+  EXPECT_LE(corner_error(result.report().page_corners(), scene.corners), 12);
+  expect_size(result.front, {1500, 688}, 20);
+  EXPECT_EQ(result.report().of_lines("Label"), Lines{"MICR"});
+  EXPECT_GT(result.report().corners("Front Side/Text Lines/Lines/0")[0].y, 550);
+}
+
+TEST(PageDetection, ADocumentIsFittedByItsZoneOrElseSearchedFor) {
+  const std::string operations = kExactCrop + "_ProcessMrzDoc__DoRecognizeTextMRZ_";
+  const Scene scene = lay_on_desk(render_mrz_document(kPassportZone, 300), -2, 150);
+  const Processed passport = process(operations, host_image(scene.image));
+  ASSERT_EQ(passport.status, 0);
+  EXPECT_LE(corner_error(passport.report().page_corners(), scene.corners), 12);
+  EXPECT_EQ(passport.report().of_lines("OCR Data"), kPassportZone);
+
+  const HostImage no_zone = host_image(photograph(blank_page({1276, 953}), kFrame, kPage).image);
+  const auto corners_if = [&](const std::string& reject) {
+    return process(operations + setting("CSkewDetect.reject_bad_mrz_doc.Bool=" + reject), no_zone)
+        .report()
+        .page_corners();
+  };
+  EXPECT_LE(corner_error(corners_if("0"), kPage), 6);
+  EXPECT_EQ(corner_error(corners_if("1"), corners_of(kFrame)), 0);
+}
+
 TEST(PageDetection, OddImagesAndSettingsDoNoHarm) {
   const std::string variants[] = {
       kCropOperations + setting("CSkewDetect.Remove_Small_Tabs=1"),
