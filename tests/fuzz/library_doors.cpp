@@ -3,6 +3,7 @@
 
 #include "jnx/utilities/io.h"
 #include "tests/fuzz/door.h"
+#include "tests/support/documents.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_archive.h"
 #include "tests/vel/database/similarity_files.h"
@@ -10,6 +11,8 @@
 #include "vel/database/fuzzy_match/database_map.h"
 #include "vel/database/fuzzy_match/fast_serializer.h"
 #include "vel/document/storage/serializer.h"
+#include "vel/validation/mrz/mrz_validation_engine.h"
+#include "vel/validation/mrz/quick/layouts.h"
 
 namespace test_support {
 namespace {
@@ -118,6 +121,30 @@ Inputs similarity_seeds() {
   return {files.master + std::string(kFileBreak) + files.indexes.at("db.8.cdb")};
 }
 
+// A line of text for each line field, whatever their lengths, under layouts of every shape.
+void validate_zone(const std::string& text) {
+  namespace quick = tavex::jnx::quick_extractor;
+  static const configuration::Configuration kLayouts[] = {
+      quick::layouts::td1().build(), quick::layouts::td3().build(),
+      quick::layouts::frenchIdCard().build(), quick::layouts::dutchLicence().build()};
+  for (const configuration::Configuration& layout : kLayouts) {
+    document::Document document;
+    document.addPage(0, 1, 1);
+    std::istringstream lines(text);
+    for (std::string line; document.getFields().size() < 3 && std::getline(lines, line);) {
+      document.addField(0, {}, mrz::lineLabel(document.getFields().size()), Io::fromUTF8(line), 1);
+    }
+    validation::MRZValidationEngine engine;
+    engine.initialize(layout, quick::ValidatorConfigurationBuilder::kSection);
+    engine.validate(document, false);
+  }
+}
+
+Inputs zone_seeds() {
+  return {kPassportZone[0] + '\n' + kPassportZone[1],
+          kIdCardZone[0] + '\n' + kIdCardZone[1] + '\n' + kIdCardZone[2]};
+}
+
 }  // namespace
 
 std::vector<Door> all_doors() {
@@ -125,7 +152,8 @@ std::vector<Door> all_doors() {
           {"interchange", refusing(read_interchange), interchange_seeds},
           {"dictionary", refusing(read_dictionary), dictionary_seeds},
           {"archive", refusing(read_archive), archive_seeds},
-          {"similarity", refusing(read_similarity), similarity_seeds}};
+          {"similarity", refusing(read_similarity), similarity_seeds},
+          {"zone", refusing(validate_zone), zone_seeds}};
 }
 
 }  // namespace test_support
