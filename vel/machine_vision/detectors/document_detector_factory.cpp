@@ -3,10 +3,19 @@
 #include <stdexcept>
 
 #include "jnx/utilities/io.h"
+#include "vel/machine_vision/detectors/generic/generic_single_detector.h"
 
 namespace tavex::vel::machine_vision {
+namespace {
 
-DocumentDetectorFactory::DocumentDetectorFactory() : m_creators{} {}
+constexpr std::pair<std::wstring_view, DocumentDetectorFactory::CreateFunction> kDetectors[] = {
+    {GenericSingleDetector::DETECTOR_NAME_GENERIC_SINGLE, Create<GenericSingleDetector>},
+};
+
+}  // namespace
+
+DocumentDetectorFactory::DocumentDetectorFactory()
+    : m_creators(std::begin(kDetectors), std::end(kDetectors)) {}
 
 DocumentDetectorFactory& DocumentDetectorFactory::getInstance() {
   static DocumentDetectorFactory instance;
