@@ -26,6 +26,7 @@ constexpr Module kModules[] = {
     {"CDetectColorObjects.vzr"},
     {"CHalfTone.vzr"},
     {"CDetectMpHp.vzr", CDetectMpHp_ProcessProc},
+    {"CRecText.vzr", CRecText_ProcessProc},
     {"CColorAdj.vzr"},
     {"CSharpen.vzr", CSharpen_ProcessProc},
     {.label = "CFinalImg.vzr", .step = CFinalImg_ProcessProc, .is_bypassed = legacy_scaling_mode},

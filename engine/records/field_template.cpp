@@ -7,18 +7,6 @@
 namespace eqpx {
 namespace {
 
-constexpr std::string_view kPositionItem = "1:1[";
-constexpr std::string_view kRunItem = "1:9999[";
-
-// The index of the bracket that closes the class which `text` starts in.
-size_t find_class_end(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ']') return i;
-    if (text[i] == '`') ++i;
-  }
-  return text.npos;
-}
-
 // All items must have the form of the first.
 bool is_well_formed(std::string_view alternative) {
   const std::string_view form = alternative.starts_with(kRunItem) ? kRunItem : kPositionItem;
@@ -33,6 +21,14 @@ bool is_well_formed(std::string_view alternative) {
 }
 
 }  // namespace
+
+size_t find_class_end(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ']') return i;
+    if (text[i] == '`') ++i;
+  }
+  return text.npos;
+}
 
 std::string_view take_template_alternative(std::string_view& rest) {
   const size_t separator = std::min(rest.find(";1:1["), rest.find(";1:9999["));

@@ -9,6 +9,13 @@
 
 namespace eqpx {
 
+// How an item opens: one character, or a run of any length.
+inline constexpr std::string_view kPositionItem = "1:1[";
+inline constexpr std::string_view kRunItem = "1:9999[";
+
+// The index of the bracket that closes the class which `text` starts in, or npos.
+size_t find_class_end(std::string_view text);
+
 // Removes the first alternative and its ';' from `rest`, and returns it. A ';' separates only where
 // an item follows it.
 std::string_view take_template_alternative(std::string_view& rest);

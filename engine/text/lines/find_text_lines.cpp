@@ -6,8 +6,10 @@
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/tone/convert.h"
 #include "engine/records/network_slots.h"
+#include "engine/text/lines/guided_detection.h"
 #include "engine/text/lines/line_gaps.h"
 #include "engine/text/lines/line_search.h"
+#include "engine/text/lines/upright_box.h"
 
 namespace eqpx {
 namespace {
@@ -25,7 +27,7 @@ struct Polarity {
 
 using Polarities = std::array<Polarity, 2>;
 
-Status separate_polarities(ImageView page, [[maybe_unused]] const zone_extract_settings_type* zones,
+Status separate_polarities(ImageView page, const zone_extract_settings_type* zones,
                            find_text_settings_type& settings, Polarity& dark, Polarity& light) {
   const ImageFormat format = page.format().as_bitonal();
   if (settings.find_inverted_text) light.image = light.pixels = make_image(format, kWhite);
@@ -36,7 +38,7 @@ Status separate_polarities(ImageView page, [[maybe_unused]] const zone_extract_s
   }
   if (settings.find_dark_text) dark.image = dark.pixels = make_image(format, kWhite);
   settings.min_comps_for_line = 1;  // These images hold nothing but characters.
-  return Status::kOk;
+  return find_text_lines_in_band(zones, dark.pixels, light.pixels, false, page, settings);
 }
 
 text_line_type make_line(const Polarity& polarity, const LineCandidate& candidate, Axis direction,
@@ -76,18 +78,12 @@ void replace_lines(const Polarities& polarities, const find_text_settings_type& 
   lines = std::move(found);
 }
 
-Rect box_of(const text_line_type& line) {
-  const tetragon_type& t = line.corners;
-  return {truncate(t.top_left.x), truncate(t.top_left.y), truncate(t.bottom_right.x),
-          truncate(t.bottom_right.y)};
-}
-
 // Every line from the first code line on counts as one. Returns them.
 std::span<const text_line_type> drop_lines_inside_code_lines(Vector<text_line_type>& lines) {
   const auto first_code_line = std::ranges::find_if(lines, is_code_line);
   const auto is_covered = [&](const text_line_type& line) {
     return std::any_of(first_code_line, lines.end(), [&](const text_line_type& code_line) {
-      return box_of(code_line).contains(box_of(line));
+      return upright_box(code_line.corners).contains(upright_box(line.corners));
     });
   };
   const auto kept_end = std::remove_if(lines.begin(), first_code_line, is_covered);
