@@ -12,7 +12,7 @@ constexpr double kCorridorEdgeMargin = 5;  // Pixels. Nearer characters may have
 }  // namespace
 
 void settle_resolution(ImageView& image, int long_side_tenths_inch, int short_side_tenths_inch) {
-  // An image without a resolution of its own was given this one by the operations string.
+  // Exactly this resolution is itself a guess, made for a photograph of a letter page.
   const int letter_page_dpi = image_fit_scale(110, 85, image);
   const auto plausible = [&](int dpi) { return dpi >= kMinPlausibleDpi && dpi != letter_page_dpi; };
   if (plausible(image.x_dpi()) && plausible(image.y_dpi()) &&

@@ -27,7 +27,7 @@ constexpr Restriction kThreeLines[] = {
     {0, {1, 3}, kLettersOrFiller},        // Its second letter, and the state.
     {0, {14, 14}, kDigitsOrFiller},       // A long number has its check digit further on.
     {1, {0, 6}, kDigits, kKeepsFiller},   // Birth.
-    {1, {7, 7}, kSexCodes},               //
+    {1, {7, 7}, kSexCodes},               // Sex.
     {1, {8, 14}, kDigits, kKeepsFiller},  // Expiry.
     {1, {15, 17}, kLettersOrFiller},      // Nationality.
     {1, {29, 29}, kDigits},               // Composite.
@@ -40,7 +40,7 @@ constexpr Restriction kTwoLines[] = {
     {1, {9, 9}, kDigits},                  // Check digit of the number.
     {1, {10, 12}, kLettersOrFiller},       // Nationality.
     {1, {13, 19}, kDigits, kKeepsFiller},  // Birth.
-    {1, {20, 20}, kSexCodes},              //
+    {1, {20, 20}, kSexCodes},              // Sex.
     {1, {21, 27}, kDigits, kKeepsFiller},  // Expiry.
 };
 
@@ -49,12 +49,12 @@ constexpr Restriction kPassportChecks[] = {{1, {42, 43}, kDigitsOrFiller}};
 constexpr Restriction kFranceId[] = {
     {0, {5, 29}, kLettersOrFiller},         // Name.
     {1, {0, 3}, kDigits},                   // Number.
-    {1, {4, 6}, kLettersOrDigits},          //
-    {1, {7, 12}, kDigits},                  //
+    {1, {4, 6}, kLettersOrDigits},          // Its office.
+    {1, {7, 12}, kDigits},                  // Its serial and check digit.
     {1, {13, 26}, kLetters, kKeepsFiller},  // Given names.
     {1, {27, 32}, kDigits, kKeepsFiller},   // Birth.
-    {1, {33, 33}, kDigits},                 //
-    {1, {34, 34}, kSexCodes},               //
+    {1, {33, 33}, kDigits},                 // Its check digit.
+    {1, {34, 34}, kSexCodes},               // Sex.
     {1, {35, 35}, kDigits},                 // Composite.
 };
 

@@ -1,0 +1,88 @@
+// Edges and cells of bands made of black blocks.
+
+#include <gtest/gtest.h>
+
+#include "engine/codeline/band/band_edges.h"
+#include "engine/codeline/band/cell_refinement.h"
+#include "engine/codeline/mrz/line_cells.h"
+#include "engine/core/bits.h"
+#include "engine/text/network/network_registry.h"
+#include "tests/engine/support/images.h"
+
+namespace eqpx::codeline {
+namespace {
+
+constexpr int kPitch = 30;
+
+Rect block(int index) { return Rect{0, 20, 19, 49}.moved(60 + kPitch * index, 0); }
+
+Image band_of(std::span<const Rect> blocks) {
+  Image band = make_image({.width = 600, .height = 70, .bits = 1}, kWhite);
+  for (const Rect& box : blocks) bitonal_fill_rect(band, box, false);
+  return band;
+}
+
+TEST(BandEdges, FiveCharactersAreEnough) {
+  const Vector<Rect> blocks = {block(0), block(1), block(2), block(3), block(4)};
+  Vector<band_box_type> boxes;
+  for (const Rect& box : blocks) boxes.push_back({box, 128});
+  const Image band = band_of(blocks);
+  const BandLine line{.offset = 34.5};
+
+  const std::optional<BandEdges> edges = band_fit_edges(band, boxes, line, 2);
+  ASSERT_TRUE(edges);
+  EXPECT_DOUBLE_EQ(edges->mean_height, 29);
+  EXPECT_NEAR(edges->upper.c, 20, 1e-6);
+  EXPECT_NEAR(edges->lower.c, 49, 1e-6);
+  EXPECT_FALSE(band_fit_edges(band, std::span(boxes).first(4), line, 2));
+}
+
+TEST(BandEdges, CurvesEndWhereTheyLeaveTheImage) {
+  EXPECT_DOUBLE_EQ(edge_curve_start(200, 100, {0, 1, -10}).value().x, 10);
+  EXPECT_DOUBLE_EQ(edge_curve_end(200, 100, {0, 1, -10}).value().x, 109);
+  const tetragon_side_type bowl{-0.01, 2, -36};
+  EXPECT_NEAR(edge_curve_start(200, 100, bowl).value().x, 20, 1e-6);
+  EXPECT_NEAR(edge_curve_end(200, 100, bowl).value().x, 180, 1e-6);
+  EXPECT_FALSE(edge_curve_start(200, 100, {-0.01, 0, -5}));
+  EXPECT_FALSE(edge_curve_end(200, 100, {0, 0, -5}));
+}
+
+TEST(Cells, RefinementCountsInkWhereTheWindowLeavesTheBand) {
+  const Rect ink{0, 0, 17, 29};
+  const Image band = band_of({{ink}});
+  const CellRefinement refinement{.tenth = 3,
+                                  .ink_threshold = 2,
+                                  .columns = {-12, 30},
+                                  .vertical_reach = 8,
+                                  .left_reach = 16,
+                                  .right_reach = 16};
+  Cell cell{.box = {-3, 0, 21, 29}};
+  refine_char_cell(band, refinement, cell);
+  EXPECT_FALSE(cell.blank);
+  EXPECT_EQ(cell.box, ink);
+
+  Cell outside{.box = {-30, -40, -10, -10}};
+  refine_char_cell(band, refinement, outside);
+  EXPECT_TRUE(outside.blank);
+}
+
+TEST(Cells, ThePitchSuppliesWhatTheComponentsMissed) {
+  ASSERT_OK(load_char_networks());
+  // Found as a component (#), ink that was not (+), and no ink.
+  constexpr std::string_view kLine = "+###+##++### ##+";
+  Vector<Rect> inked;
+  BandComponents found{.rows = {{.offset = 20}, {.offset = 49}}};
+  for (int i = 0; i < count_of(kLine); ++i) {
+    if (kLine[i] != ' ') inked.push_back(block(i));
+    if (kLine[i] == '#') found.boxes.push_back(block(i));
+  }
+  const Vector<Cell> cells = split_mrz_line_cells(band_of(inked), found, kPitch, false);
+  ASSERT_EQ(cells.size(), kLine.size());
+  for (int i = 0; i < count_of(kLine); ++i) {
+    EXPECT_EQ(cells[i].blank, kLine[i] == ' ') << i;
+    EXPECT_NEAR(centre_pixel(cells[i].box).x, centre_pixel(block(i)).x, 1) << i;
+  }
+}
+
+}  // namespace
+}  // namespace eqpx::codeline
