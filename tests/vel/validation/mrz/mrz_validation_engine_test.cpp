@@ -4,6 +4,7 @@
 #include "tests/support/documents.h"
 #include "tests/support/temp_folder.h"
 #include "tests/vel/validation/fixtures.h"
+#include "vel/validation/mrz/quick/validator_configuration_builder.h"
 
 namespace tavex::vel::validation {
 namespace {
@@ -144,6 +145,28 @@ TEST_F(MrzEngine, ASecondRunOnAnImageReplacesTheLines) {
     engine.validate(document, test_support::blank_page(size), false);
     EXPECT_FALSE(engine.getIsValid());
     EXPECT_EQ(document, before);
+  }
+}
+
+TEST_F(MrzEngine, ReadsTheBandAsPlainTextWhenAllowed) {
+  // A line far too short for the zone reader.
+  using Builder = jnx::quick_extractor::ValidatorConfigurationBuilder;
+  Configuration configuration = Builder(1, 10)
+                                    .field(0, 0, 9, L"IDNumber", L"Digits")
+                                    .field(0, 9, 1, L"Check", L"CompositeCheckSum")
+                                    .compositeCheckDigit({L"IDNumber"})
+                                    .build();
+  cv::Mat card = test_support::blank_page({400, 240});
+  test_support::draw_text(card, "Number 2345678900", {30, 190}, {test_support::Face::kSans, 30});
+
+  for (bool tryNormalOcr : {false, true}) {
+    configuration.setBoolValue(L"MRZValidationEngine.TryNormalOCR", tryNormalOcr);
+    engine.initialize(configuration, Builder::kSection);
+    Document document = documentOf({});
+    engine.validate(document, card, false);
+    EXPECT_EQ(engine.getIsValid(), tryNormalOcr);
+    EXPECT_EQ(testing::Value(fieldsOf(document), testing::Contains("IDNumber=234567890@0.99")),
+              tryNormalOcr);
   }
 }
 
