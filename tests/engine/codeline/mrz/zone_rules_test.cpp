@@ -5,6 +5,7 @@
 #include "engine/codeline/mrz/char_edits.h"
 #include "engine/codeline/mrz/check_digits.h"
 #include "engine/codeline/mrz/field_rules.h"
+#include "engine/codeline/mrz/find_mrz_info.h"
 #include "engine/codeline/mrz/layout.h"
 #include "engine/codeline/mrz/line_cleanup.h"
 #include "engine/core/eqpx_band_types.h"
@@ -167,6 +168,15 @@ TEST(ZoneRules, CleanUpTrimsOrdersAndDropsLines) {
   ASSERT_OK(clean_up_mrz_lines(image, EQPX_BAND_UPSIDE_DOWN, lines));
   EXPECT_EQ(texts_of(lines), Lines({kCard[0], kCard[1]}));
   EXPECT_EQ(lines[0].chars[0].corners.top_left.x, 200 + 3 * kPitch);
+}
+
+TEST(ZoneRules, ALineCapacityTooSmallForAPassportIsRefused) {
+  mrz_settings_type settings = init_mrz_settings();
+  settings.mrz_max_num_char = 59;
+  mrz_info_type info{};
+  tetragon_sides_type sides;
+  EXPECT_EQ(find_mrz_info(make_image({100, 100}, kWhite), settings, info, sides),
+            Status::kImageParam);
 }
 
 }  // namespace
