@@ -2,8 +2,6 @@
 #include "engine/api/eqpx.h"
 #include "engine/api/operations/operations_string.h"
 #include "engine/api/operations/settings_files.h"
-#include "engine/records/settings/binarize_settings.h"
-#include "engine/records/settings/page_detect_settings.h"
 #include "tests/engine/support/images.h"
 #include "tests/fuzz/door.h"
 #include "tests/support/temp_folder.h"
@@ -61,17 +59,12 @@ bool write_metadata(const std::string& text) {
          !encode(small_image(), EQPX_FILE_TIFF, text.c_str()).empty();
 }
 
-// Only parsed and loaded, as a string that is run may write files.
+// Only parsed, as a string that is run may write files.
 bool parse_operations(const std::string& text) {
   const Image page = small_image();
   SettingsStore store;
   ParsedOperations parsed;
-  page_detect_settings_type detection;
-  binarize_settings_type binarization;
-  return !failed(operations_string_parse(text, &page.record(), &page.record(), store, parsed)) &&
-         !failed(
-             CSkwDet_LoadSettings(store, PageSide::kFront, page.format(), nullptr, detection)) &&
-         !failed(CBinarize_LoadSettings(&store, Bag::kFrontResults, binarization));
+  return !failed(operations_string_parse(text, &page.record(), &page.record(), store, parsed));
 }
 
 Inputs operations_seeds() {

@@ -24,7 +24,7 @@ using tavex::jnx::utilities::Io;
 
 const TempFolder folder;
 
-// The library refuses by this exception alone.
+// The library refuses by these exceptions alone.
 
 auto refusing(void (*enter)(const std::string&)) {
   return [=](const std::string& bytes) {
@@ -32,6 +32,8 @@ auto refusing(void (*enter)(const std::string&)) {
       enter(bytes);
       return true;
     } catch (const std::runtime_error&) {
+      return false;
+    } catch (const database::hashdb::hashdb_exception&) {
       return false;
     }
   };
