@@ -39,6 +39,10 @@ TEST(DocumentCropper, GivesASkewedCardUprightAndWithoutDesk) {
     cv::resize(test_support::to_gray(card), expected, {54, 34}, 0, 0, cv::INTER_AREA);
     cv::matchTemplate(found, expected, likeness, cv::TM_CCOEFF_NORMED);
     EXPECT_GT(likeness.at<float>(0), 0.8);
+    for (const cv::Mat& rim :
+         {image.row(0), image.row(image.rows - 1), image.col(0), image.col(image.cols - 1)}) {
+      EXPECT_GT(cv::mean(rim)[0], 200);
+    }
   }
 }
 
