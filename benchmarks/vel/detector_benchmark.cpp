@@ -22,6 +22,9 @@ const cv::Size kFrameSize{1280, 720};
 constexpr int kFrames = 1000;
 
 cv::Mat card() { return test_support::render_card(200); }
+cv::Mat cheque() { return test_support::render_cheque(test_support::kChequeCodeLine, 180); }
+cv::Mat chequeBack() { return test_support::blank_page({1080, 495}, 230); }
+cv::Mat passport() { return test_support::render_mrz_document(test_support::kPassportZone, 180); }
 
 // The document a little askew, at its own size, in the middle of a BGRA frame.
 cv::Mat frameOf(const cv::Mat& document) {
@@ -100,6 +103,12 @@ void overManyFrames(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(ContourSearch)->Apply(overManyFrames);
 BENCHMARK_CAPTURE(Track, Generic, L"Generic", card)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, Corridor, L"Corridor", card)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, ChequeFront, L"Cheque", cheque)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, ChequeBack, L"ChequeBack", chequeBack)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, MissedChequeFront, L"Cheque", chequeBack)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, Mrz, L"Mrz", passport)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, MrzCorridor, L"MrzCorridor", passport)->Apply(overManyFrames);
 BENCHMARK(ConvertPreview)->Apply(overManyFrames);
 BENCHMARK(GlareAndShadow)->Apply(overManyFrames);
 

@@ -3,13 +3,23 @@
 #include <stdexcept>
 
 #include "jnx/utilities/io.h"
+#include "vel/machine_vision/detectors/cheque/check_detector.h"
+#include "vel/machine_vision/detectors/corridor/corridor_detector.h"
+#include "vel/machine_vision/detectors/corridor/mrz_corridor_detector.h"
 #include "vel/machine_vision/detectors/generic/generic_single_detector.h"
+#include "vel/machine_vision/detectors/mrz/mrz_document_detector.h"
 
 namespace tavex::vel::machine_vision {
 namespace {
 
 constexpr std::pair<std::wstring_view, DocumentDetectorFactory::CreateFunction> kDetectors[] = {
+    {CheckDetector::DETECTOR_NAME_CHECK, Create<CheckDetector>},
+    {CheckFrontDetector::DETECTOR_NAME_CHECK_FRONT, Create<CheckFrontDetector>},
+    {CheckBackDetector::DETECTOR_NAME_CHECK_BACK, Create<CheckBackDetector>},
     {GenericSingleDetector::DETECTOR_NAME_GENERIC_SINGLE, Create<GenericSingleDetector>},
+    {MRZDocumentDetector::DETECTOR_NAME_MRZ_DOCUMENT, Create<MRZDocumentDetector>},
+    {SRDocumentDetector::DETECTOR_NAME_CORRIDOR, Create<SRDocumentDetector>},
+    {MrzCorridorDetector::DETECTOR_NAME_MRZ_CORRIDOR, Create<MrzCorridorDetector>},
 };
 
 }  // namespace

@@ -90,6 +90,15 @@ Points orderedCornersOf(const cv::RotatedRect& rectangle) {
   return corners;
 }
 
+std::vector<cv::Point2d> clockwiseCornersOf(const tetragon_type& tetragon) {
+  const auto& [topLeft, topRight, bottomLeft, bottomRight] = tetragon;
+  std::vector<cv::Point2d> corners;
+  for (const double_point_type& corner : {topLeft, topRight, bottomRight, bottomLeft}) {
+    corners.emplace_back(corner.x, corner.y);
+  }
+  return corners;
+}
+
 Intersection rotatedRectangleIntersection(const cv::RotatedRect& first,
                                           const cv::RotatedRect& second, Points& points) {
   const Points firstCorners = cornersOf(first), secondCorners = cornersOf(second);

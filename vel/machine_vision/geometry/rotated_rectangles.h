@@ -4,6 +4,8 @@
 #include <opencv2/core/mat.hpp>
 #include <vector>
 
+#include "numeric/tetragon_types.h"
+
 namespace tavex::vel::machine_vision {
 
 // cv::minAreaRect with the angle in [-45, 45) degrees, clockwise on screen, so that the width is
@@ -18,6 +20,8 @@ cv::RotatedRect toRotatedRect(const std::vector<cv::Point2f>& points);
 std::vector<cv::Point2f> cornersOf(const cv::RotatedRect& rectangle);
 // In the order of ImageOps::orderPoints.
 std::vector<cv::Point2f> orderedCornersOf(const cv::RotatedRect& rectangle);
+// From the top left, as the tetragon names its corners.
+std::vector<cv::Point2d> clockwiseCornersOf(const tetragon_type& tetragon);
 
 enum class Intersection { kNone, kPartial, kFull };
 

@@ -1,0 +1,129 @@
+#include "vel/machine_vision/detectors/cheque/check_side.h"
+
+#include <cmath>
+
+#include "vel/machine_vision/detectors/cheque/code_line_feature.h"
+#include "vel/machine_vision/detectors/outline/difference_edges.h"
+
+namespace tavex::vel::machine_vision {
+namespace {
+
+using Feature = DetectedReferenceFeature;
+
+constexpr double kCharacterInches = 0.117;                // The height of the code line.
+constexpr double kMaxCodeLineSlope = 0.5773502692807828;  // 30 degrees.
+constexpr double kLevelToleranceDegrees = 3;
+constexpr double kFreeToleranceDegrees = 30;
+constexpr int kChoosePercent = 60;
+constexpr int kBackPeakExtentPercent = 95;
+constexpr int kFrontPeakExtentPercent = 94;
+
+// How far from the code line the opposite side of the cheque may lie, in inches.
+Corridor oppositeSideInches(Feature::DetectedFeatureType type) {
+  constexpr double kShortest = 0.75;  // Of the usual distance.
+  if (type == Feature::PERSONAL_CHECK) return {kShortest * 2.6, 3.9};
+  if (type == Feature::BUSINESS_CHECK) return {kShortest * 2.6, 4.3};
+  return {kShortest * 2.5, 4.5};
+}
+
+// The corridors of a front whose code line runs along `foot`, with the slope that `plan` expects.
+PerSide<Corridor> corridorsAround(const SideScanPlan& plan, Side foot, const Feature& codeLine,
+                                  cv::Point start, cv::Point end) {
+  const double character = codeLine.m_DPI * kCharacterInches;
+  const double line = plan.offsetThrough(foot, start);
+  const double offsetPerPixel = std::hypot(1, plan.slope);
+  const auto between = [&](double first, double second) {
+    return Corridor{line + std::min(first, second), line + std::max(first, second)};
+  };
+
+  PerSide<Corridor> corridors;
+  const Corridor inches = oppositeSideInches(codeLine.m_FeatureType);
+  const double offsetPerInch = inward(foot) * codeLine.m_DPI * offsetPerPixel;
+  corridors[opposite(foot)] = between(inches.from * offsetPerInch, inches.to * offsetPerInch);
+
+  const auto [before, after] = neighbours_of(foot);
+  const int length = is_vertical(foot) ? plan.frame.height : plan.frame.width;
+  corridors[before] = {0, plan.offsetThrough(before, start)};
+  corridors[after] = {plan.offsetThrough(after, end) + character, length - 1.0};
+
+  if (is_near(foot)) {
+    corridors[foot] = between(-10 * character, -character);
+  } else if (foot == Side::kBottom) {
+    corridors.bottom = between(character, 4 * character * offsetPerPixel);
+  } else {
+    corridors.right = {line + character, plan.frame.width - 1.0};
+    corridors.top.to = std::max(corridors.top.to - character, 1.0);
+  }
+  return corridors;
+}
+
+// The contrast that is left between white and a grey level.
+int contrastBelowWhite(float level) { return 255 - numeric::truncate(level); }
+
+}  // namespace
+
+void CheckSideConfig::initialize(const Configuration& configuration, const std::wstring& section) {
+  support.read(configuration, section);
+  contrastThreshold = configuration.getFloatValue(section + L".ContrastThreshold");
+  toleranceRatio = configuration.getFloatValue(section + L".ToleranceRatio");
+  aspectRatio = configuration.getFloatValue(section + L".AspectRatio");
+  if (aspectRatio > 1) aspectRatio = 1 / aspectRatio;
+}
+
+OutlineRules CheckSide::rulesFor(float aspect) const {
+  return {.thresholds = m_config.support,
+          .maxCornerError = cornerErrorOf(m_config.toleranceRatio),
+          .aspect = aspect};
+}
+
+std::optional<DocumentOutline> CheckSide::searchBack(const cv::Mat& frame) const {
+  if (!isColorFrame(frame)) return std::nullopt;
+  const auto percentOfHeight = [&](int percent) -> double { return frame.rows * percent / 100; };
+  const int half = finestStep(frame.size());
+  // As if a personal cheque filled nine tenths of the height.
+  const double dpi = percentOfHeight(90) / kPersonalChequeInches.height;
+
+  SideScanPlan plan;
+  plan.frame = frame.size();
+  plan.step = 2 * half;
+  plan.grid = roundedGrid(plan.frame, plan.step);
+  plan.corridors = {.left = {0, frame.cols / 2.0},
+                    .right = {frame.cols / 2.0, frame.cols - 1.0},
+                    .top = {0, percentOfHeight(55)},
+                    .bottom = {percentOfHeight(45), percentOfHeight(100)}};
+  plan.angleTolerance = m_config.aspectRatio > 0 ? kFreeToleranceDegrees : kLevelToleranceDegrees;
+  plan.peakExtentPercent = kBackPeakExtentPercent;
+  plan.halfWidth = numeric::truncate(dpi * kCharacterInches) / plan.step;
+  plan.choosePercent = kChoosePercent;
+
+  const DifferenceEdges edges = {CellColors::sampled(frame, plan.step, half),
+                                 {contrastBelowWhite(255 - m_config.contrastThreshold)}};
+  return findOutline(plan, edges, rulesFor(m_config.aspectRatio));
+}
+
+std::optional<DocumentOutline> CheckSide::searchFront(const cv::Mat& frame, const Feature& codeLine,
+                                                      cv::Point start, cv::Point end) const {
+  const std::optional<Side> foot = sideOfCodeLine(codeLine.m_Direction);
+  if (!foot || !isColorFrame(frame)) return std::nullopt;
+  const cv::Point2d run = end - start;
+  if (along(*foot, run) <= 0) return std::nullopt;
+  const double slope = across(*foot, run) / along(*foot, run);
+  if (std::abs(slope) >= kMaxCodeLineSlope) return std::nullopt;
+
+  SideScanPlan plan;
+  plan.frame = frame.size();
+  plan.step = finestStep(plan.frame);
+  plan.grid = plan.frame / plan.step;
+  plan.slope = is_vertical(*foot) ? -slope : slope;
+  plan.corridors = corridorsAround(plan, *foot, codeLine, start, end);
+  plan.angleTolerance = kLevelToleranceDegrees;
+  plan.peakExtentPercent = kFrontPeakExtentPercent;
+  plan.halfWidth = numeric::truncate(codeLine.m_DPI * kCharacterInches) / plan.step;
+  plan.choosePercent = kChoosePercent;
+
+  const DifferenceEdges edges = {CellColors::sampled(frame, plan.step, plan.step / 2),
+                                 {contrastBelowWhite(255 - m_config.contrastThreshold * 20 / 30)}};
+  return findOutline(plan, edges, rulesFor(-1));
+}
+
+}  // namespace tavex::vel::machine_vision
