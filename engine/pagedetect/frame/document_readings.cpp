@@ -2,11 +2,15 @@
 
 #include "engine/codeline/cheque/find_check_info.h"
 #include "engine/codeline/mrz/find_mrz_info.h"
+#include "engine/core/text.h"
 #include "engine/pagedetect/frame/external_page.h"
 #include "engine/pagedetect/frame/image_preparation.h"
 
 namespace eqpx::pagedetect {
 namespace {
+
+// The readers give tenths as a digit, and a letter for a character that they only filled in.
+double confidence_of(char code) { return is_digit(code) ? (code - '0') / 10.0 : 0; }
 
 constexpr std::string_view kZoneLabel = "MRZ";
 
@@ -22,7 +26,7 @@ text_line_type line_of(LineKind kind, std::string_view label, const tetragon_typ
                        ? LineDirection::kHorizontal
                        : LineDirection::kVertical;
   for (int i = 0; i < count_of(text); ++i) {
-    line.append_char(text[i], static_cast<signed char>(confidences[i]), 0, 0, box);
+    line.append_char(text[i], confidence_of(confidences[i]), 0, 0, box);
   }
   line.words.push_back({box, 0, count_of(text)});
   return line;

@@ -222,6 +222,7 @@ TEST(PageDetection, ADocumentIsFittedByItsZoneOrElseSearchedFor) {
   ASSERT_EQ(passport.status, 0);
   EXPECT_LE(corner_error(passport.report().page_corners(), scene.corners), 12);
   EXPECT_EQ(passport.report().of_lines("OCR Data"), kPassportZone);
+  EXPECT_NEAR(passport.report().number("Front Side/Text Lines/Lines/0/Char Confidences/0"), 90, 10);
 
   const HostImage no_zone = host_image(photograph(blank_page({1276, 953}), kFrame, kPage).image);
   const auto corners_if = [&](const std::string& reject) {
