@@ -83,7 +83,7 @@ DpiLimits settle_dpi_limits(TokenContext& context) {
     context.set(key, value);
     return value;
   };
-  const bool camera = context.device_type == kCameraDevice;
+  const bool camera = context.device_type == kPhoneCameraDevice;
   if (legacy_scaling_mode()) context.set("CSkewDetect.min_valid_dpi", kLegacyMinDpi);
   return {.min_valid_dpi = settle("CSkewDetect.min_valid_dpi", camera ? kCameraMinDpi : 25),
           .max_valid_dpi = settle("CSkewDetect.max_valid_dpi", INT_MAX),

@@ -13,6 +13,7 @@
 #include "engine/api/operations/token_values.h"
 #include "engine/core/page_fit.h"
 #include "engine/core/side_intersection.h"
+#include "engine/modules/framework/module_context.h"
 #include "engine/records/results/stored_lists.h"
 
 namespace eqpx {
@@ -77,7 +78,7 @@ Status read_settings(TokenContext& context) {
   read_report_format(context);
   external_geometry_parse(context, PageSide::kFront);
   external_geometry_parse(context, PageSide::kBack);
-  if (context.device_type == kCameraDevice) apply_camera_settings(context);
+  if (context.device_type == kPhoneCameraDevice) apply_camera_settings(context);
   EQPX_TRY(apply_plain_tokens(context));
   EQPX_TRY(apply_settings_loaders(context.parsed.commands, context.store));
   derive_settings(context);
@@ -88,7 +89,7 @@ Status settle_resolution(TokenContext& context, Image& front, Image& back) {
   const DpiLimits limits = settle_dpi_limits(context);
   for (Image* image : {&front, &back}) {
     if (image->empty()) continue;
-    if (context.device_type == kCameraDevice) {
+    if (context.device_type == kPhoneCameraDevice) {
       // A camera's own figure means nothing: take the photograph to show a letter-size page.
       const int dpi = std::max(image_fit_scale(110, 85, *image),
                                legacy_scaling_mode() ? kCameraMinDpi : limits.min_valid_dpi);
@@ -108,8 +109,7 @@ Status settle_resolution(TokenContext& context, Image& front, Image& back) {
 
 void store_image(TokenContext& context, PageSide side, Image image) {
   context.parsed.side(side).format = image.format();
-  if (!image.empty())
-    context.store.set_image(results_bag(side), kWorkingImageName, std::move(image));
+  if (!image.empty()) context.store.set_image(results_bag(side), kPageImage, std::move(image));
 }
 
 }  // namespace

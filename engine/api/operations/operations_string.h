@@ -9,9 +9,6 @@
 
 namespace eqpx {
 
-// The name of each side's working image in its results bag.
-inline constexpr std::string_view kWorkingImageName = "Image";
-
 struct ParsedSide {
   ImageFormat format;  // Of the working image as it enters the pipeline.
   String metadata;     // Of the file it was loaded from; it goes into a saved result.

@@ -207,7 +207,7 @@ void apply_preview(TokenContext& context) {
   context.set("CSkewDetect.do_rectangularization.Bool", 0);
   context.set("CSkewDetect.correct_illumination.Bool", 0);
   context.set("CSkewDetect.do_scale_to_dpi.Bool", 0);
-  if (context.device_type != kCameraDevice) return;
+  if (context.device_type != kPhoneCameraDevice) return;
   if (options & kCheckBlur) context.set("CSkewDetect.do_blur_check.Bool");
   if (options & kCheckIllumination) context.set("CSkewDetect.do_illumination_check.Bool");
   context.set("EdgeCleanup.enable", 0);

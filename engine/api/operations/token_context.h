@@ -5,15 +5,14 @@
 
 #include "engine/api/operations/operations_string.h"
 #include "engine/api/operations/tokens.h"
+#include "engine/records/settings/page_detect_settings.h"
 
 namespace eqpx {
-
-inline constexpr int kCameraDevice = 2;
 
 struct TokenContext {
   SettingsStore& store;
   ParsedOperations& parsed;
-  int device_type = kCameraDevice;
+  int device_type = kPhoneCameraDevice;
 
   bool has(std::string_view token) const { return contains(parsed.commands, token); }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/modules/geometry/rotation.h"
+#include "engine/records/settings/given_page_keys.h"
+#include "engine/records/settings/precrop_roi.h"
+
 namespace eqpx {
 namespace {
 
@@ -47,38 +51,6 @@ constexpr const char* kFieldBoxKeys[] = {
     "CZoneExtract.Field.bby1",
     "CZoneExtract.Field.bbX2",
     "CZoneExtract.Field.bby2",
-};
-
-constexpr std::string_view kSnippetKeys[] = {
-    "CSkewDetect.text_snippet_x1.Int",
-    "CSkewDetect.text_snippet_y1.Int",
-    "CSkewDetect.text_snippet_x2.Int",
-    "CSkewDetect.text_snippet_y2.Int",
-};
-
-constexpr std::string_view kRoiKeys[] = {
-    "CSkewDetect.roi_top_left_x.Double",     "CSkewDetect.roi_top_left_y.Double",
-    "CSkewDetect.roi_top_right_x.Double",    "CSkewDetect.roi_top_right_y.Double",
-    "CSkewDetect.roi_bottom_left_x.Double",  "CSkewDetect.roi_bottom_left_y.Double",
-    "CSkewDetect.roi_bottom_right_x.Double", "CSkewDetect.roi_bottom_right_y.Double",
-};
-
-constexpr std::string_view kCornerKeys[] = {
-    "CSkewDetect.external_page_corner_tl_x.double", "CSkewDetect.external_page_corner_tl_y.double",
-    "CSkewDetect.external_page_corner_tr_x.double", "CSkewDetect.external_page_corner_tr_y.double",
-    "CSkewDetect.external_page_corner_bl_x.double", "CSkewDetect.external_page_corner_bl_y.double",
-    "CSkewDetect.external_page_corner_br_x.double", "CSkewDetect.external_page_corner_br_y.double",
-};
-
-constexpr std::string_view kSideKeys[] = {
-    "CSkewDetect.external_left_a.Double",   "CSkewDetect.external_left_b.Double",
-    "CSkewDetect.external_left_c.Double",   "CSkewDetect.external_left_c_crop.Double",
-    "CSkewDetect.external_right_a.Double",  "CSkewDetect.external_right_b.Double",
-    "CSkewDetect.external_right_c.Double",  "CSkewDetect.external_right_c_crop.Double",
-    "CSkewDetect.external_top_a.Double",    "CSkewDetect.external_top_b.Double",
-    "CSkewDetect.external_top_c.Double",    "CSkewDetect.external_top_c_crop.Double",
-    "CSkewDetect.external_bottom_a.Double", "CSkewDetect.external_bottom_b.Double",
-    "CSkewDetect.external_bottom_c.Double", "CSkewDetect.external_bottom_c_crop.Double",
 };
 
 // Numbers that the list lacks are stored as 0.
@@ -140,9 +112,9 @@ Status rotation_parse(TokenContext& context, std::string_view value) {
     context.set("DetectOrientation.AdditionalRotation", code < 8 ? code - 4 : code);
     return Status::kOk;
   }
-  context.set("DetectOrientation.Found.Front", code);
+  context.set(found_orientation_key(PageSide::kFront), code);
   // Seen from behind, the sheet turns the other way.
-  if (context.parsed.duplex) context.set("DetectOrientation.Found.back", (4 - code) % 4);
+  if (context.parsed.duplex) context.set(found_orientation_key(PageSide::kBack), (4 - code) % 4);
   return Status::kOk;
 }
 
@@ -188,9 +160,9 @@ void external_geometry_parse(TokenContext& context, PageSide side) {
   };
   const bool front = side == PageSide::kFront;
   read(front ? "_ExternalCornersFront_" : "_ExternalCornersBack_",
-       "CSkewDetect.use_external_page_corners.Bool", kCornerKeys);
+       "CSkewDetect.use_external_page_corners.Bool", kExternalCornerKeys);
   read(front ? "_ExternalTetragonSidesFront_" : "_ExternalTetragonSidesBack_",
-       "CSkewDetect.use_external_tetragon_sides.Bool", kSideKeys);
+       "CSkewDetect.use_external_tetragon_sides.Bool", kExternalSideKeys);
 }
 
 }  // namespace eqpx

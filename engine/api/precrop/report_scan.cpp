@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/api/eqpx.h"
+#include "engine/api/operations/tokens.h"
 #include "engine/api/text_scan.h"
 
 using namespace eqpx;
@@ -107,11 +108,7 @@ int fixVal(const char* text, const char* name) {
                                                                : 0;
 }
 
-int good_integer_string(const char* text) {
-  text += std::strspn(text, " ");
-  text += std::strspn(text, "0123456789");
-  return *text == '\0' || is_one_of(*text, "\t\n\r ,_");
-}
+int good_integer_string(const char* text) { return token_value_is_integer(text); }
 
 const char* strstr_last(const char* text, const char* pattern) {
   const size_t at = Text(text).rfind(pattern);

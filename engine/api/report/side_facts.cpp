@@ -1,6 +1,7 @@
 #include "engine/api/report/side_facts.h"
 
 #include "engine/modules/framework/base64.h"
+#include "engine/modules/geometry/rotation.h"
 #include "engine/records/results/stored_lists.h"
 #include "engine/records/results/stored_page_result.h"
 #include "engine/records/settings/page_detect_settings.h"
@@ -118,7 +119,7 @@ bool SideFacts::is_blank() const {
 }
 
 std::optional<int> SideFacts::auto_orientation_degrees() const {
-  if (value("CAOrient.Processing_Done.Bool") != 1) return std::nullopt;
+  if (value(kOrientationDoneKey) != 1) return std::nullopt;
   return found_orientation(store_, side_.side) * 90;
 }
 
@@ -173,9 +174,7 @@ Status SideFacts::map(tetragon_type& corners) const {
 }
 
 int found_orientation(const SettingsStore& store, PageSide side) {
-  const auto key =
-      side == PageSide::kFront ? "DetectOrientation.Found.Front" : "DetectOrientation.Found.back";
-  return store.get_int(Bag::kDefaults, key).value_or(0) & 3;
+  return store.get_int(Bag::kDefaults, found_orientation_key(side)).value_or(0) & 3;
 }
 
 }  // namespace eqpx

@@ -5,6 +5,7 @@
 
 #include "engine/records/settings/deskew_settings.h"
 #include "engine/records/settings/enable_rules.h"
+#include "engine/records/settings/given_page_keys.h"
 #include "engine/records/settings/page_detect_keys.h"
 #include "engine/records/settings/phone_cameras.h"
 #include "engine/records/settings/stored_value.h"
@@ -14,20 +15,6 @@ namespace {
 
 using pagekeys::Settings;
 
-constexpr Keys<8> kExternalCornerKeys = {
-    "CSkewDetect.external_page_corner_tl_x.double", "CSkewDetect.external_page_corner_tl_y.double",
-    "CSkewDetect.external_page_corner_tr_x.double", "CSkewDetect.external_page_corner_tr_y.double",
-    "CSkewDetect.external_page_corner_bl_x.double", "CSkewDetect.external_page_corner_bl_y.double",
-    "CSkewDetect.external_page_corner_br_x.double", "CSkewDetect.external_page_corner_br_y.double"};
-constexpr Keys<16> kExternalSideKeys = {
-    "CSkewDetect.external_left_a.Double",   "CSkewDetect.external_left_b.Double",
-    "CSkewDetect.external_left_c.Double",   "CSkewDetect.external_left_c_crop.Double",
-    "CSkewDetect.external_right_a.Double",  "CSkewDetect.external_right_b.Double",
-    "CSkewDetect.external_right_c.Double",  "CSkewDetect.external_right_c_crop.Double",
-    "CSkewDetect.external_top_a.Double",    "CSkewDetect.external_top_b.Double",
-    "CSkewDetect.external_top_c.Double",    "CSkewDetect.external_top_c_crop.Double",
-    "CSkewDetect.external_bottom_a.Double", "CSkewDetect.external_bottom_b.Double",
-    "CSkewDetect.external_bottom_c.Double", "CSkewDetect.external_bottom_c_crop.Double"};
 constexpr Keys<4> kOffsetKeys = {"CSkewDetect.offsets.left", "CSkewDetect.offsets.right",
                                  "CSkewDetect.offsets.top", "CSkewDetect.offsets.bottom"};
 constexpr Keys<4> kCropConfidenceKeys = {
@@ -53,10 +40,6 @@ constexpr Setting<Settings> kSnippetMarginKeys[] = {
     {"CSkewDetect.text_Snippet_Margin_Min.Int", &Settings::text_snippet_margin_min, 50},
     {"CSkewDetect.text_Snippet_Margin_Max.Int", &Settings::text_snippet_margin_max, 300},
 };
-
-constexpr Keys<4> kSnippetKeys = {
-    "CSkewDetect.text_snippet_x1.Int", "CSkewDetect.text_snippet_y1.Int",
-    "CSkewDetect.text_snippet_x2.Int", "CSkewDetect.text_snippet_y2.Int"};
 
 // The keys of one end of the background's range.
 struct BoundKeys {
