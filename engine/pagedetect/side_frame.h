@@ -6,6 +6,9 @@
 
 namespace eqpx::pagedetect {
 
+// A cap on distances that keeps their sums from overflowing, whatever the settings hold.
+inline constexpr int kFarBeyondAnyImage = 1 << 24;
+
 // What a tetragon covers of the row (kHorizontal) or the column (kVertical) `line`.
 inline Interval span_on_line(Axis axis, int line, const tetragon_type& t) {
   return axis == Axis::kHorizontal ? tetragon_span_at_row(line, t) : tetragon_row_extent(line, t);
@@ -21,9 +24,8 @@ constexpr int length_within(double from, double to, Interval limits) {
 
 // Settings give distances in 200ths of an inch.
 constexpr int pixels_from_200ths(int distance, int dpi) {
-  constexpr int64_t kFarBeyondAnyImage = 1 << 24;
   return static_cast<int>(
-      std::clamp(int64_t{distance} * dpi / 200, -kFarBeyondAnyImage, kFarBeyondAnyImage));
+      std::clamp<int64_t>(int64_t{distance} * dpi / 200, -kFarBeyondAnyImage, kFarBeyondAnyImage));
 }
 
 }  // namespace eqpx::pagedetect

@@ -107,7 +107,6 @@ Status rectangularize_barcodes(RectangularizationMap map, barcode_list_type& bar
 Status rectangularize_text_lines(RectangularizationMap map, text_line_list_type& text_lines) {
   EQPX_TRY(find_homography(map));
   for (text_line_type& line : text_lines.lines) {
-    if (line.direction != LineDirection::kHorizontal) continue;
     EQPX_TRY(map_tetragon(map, line.corners));
     for (text_word_type& word : line.words) EQPX_TRY(map_tetragon(map, word.corners));
   }

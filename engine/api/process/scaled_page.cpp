@@ -40,8 +40,9 @@ Reduction plan_reduction(ImageView image, eqpx_scaled_page_params_type params) {
 
 // The position in the image that `position`, which may lie outside it, repeats.
 int mirrored_position(int position, int length, int band) {
-  if (position >= length)
+  if (position >= length) {
     return length - 1 - mirrored_position(length - 1 - position, length, band);
+  }
   if (position >= 0) return position;
   band = std::min(band, length);
   const int phase = (-1 - position) % (2 * band);

@@ -104,13 +104,13 @@ class CornerClassifier {
 
  private:
   void sample_corner(int index) {
-    constexpr int kFarBeyondAnyImage = 1 << 24;
     const Rect area = area_inside_offsets(image_, settings_);
     Corner& corner = corners_[index];
     corner.patch = box_in_corner(area, index, patch_size_, patch_size_).clipped_to(image_.bounds());
-    corner.vote_region =
-        window_centres(box_in_corner(area, index, std::min(image_.x_dpi(), kFarBeyondAnyImage),
-                                     std::min(image_.y_dpi(), kFarBeyondAnyImage)));
+    const Rect square_inch =
+        box_in_corner(area, index, std::min(image_.x_dpi(), kFarBeyondAnyImage),
+                      std::min(image_.y_dpi(), kFarBeyondAnyImage));
+    corner.vote_region = square_inch.clipped_to(window_centres(area));
     for (int y = corner.patch.top; y <= corner.patch.bottom; ++y) {
       for (int x = corner.patch.left; x <= corner.patch.right; ++x) {
         add_bkg_sample_pixel(image_, x, y, settings_.max_bkg_gray_diff, corner.samples);

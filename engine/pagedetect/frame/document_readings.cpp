@@ -102,8 +102,9 @@ struct DocumentReader {
     if (smaller_inches > 0) {
       result.document_smaller_dim = settings.document_smaller_dim = smaller_inches;
     }
-    if (larger_inches > 0)
+    if (larger_inches > 0) {
       result.document_larger_dim = settings.document_larger_dim = larger_inches;
+    }
     if (smaller_inches > 0 || larger_inches > 0) settings.document_size = 0;
   }
 

@@ -142,6 +142,8 @@ class Reconciler {
   }
 
   void copy_outline(const Face& source, Face& face) const {
+    // The outline of a warped side is its target rectangle, which says nothing of the other image.
+    if (source.side.request.result.rect_dev_corrected) return;
     const Mirror& mirror = source.to_other;
     face.side.not_found = face.side.not_found && source.side.not_found;
     face.page = source.page;

@@ -5,9 +5,9 @@
 
 namespace eqpx::pagedetect {
 
-// A side that is not trusted takes over the other's outline. If both are, a weak angle gives way
-// to a strong one, and sides of the crop box that disagree are widened to hold both. The front's
-// settings govern.
+// A side that is not trusted takes over the other's outline, unless that one was warped. If both
+// are trusted, a weak angle gives way to a strong one, and sides of the crop box that disagree are
+// widened to hold both. The front's settings govern.
 void reconcile_front_back(DetectedSide& front, DetectedSide& back);
 
 }  // namespace eqpx::pagedetect

@@ -66,8 +66,9 @@ std::optional<Interval> SideSweeps::sweep(Axis axis, Interval lines, int step,
     for (Side side : sides_ending(axis)) {
       int& edge = lines_.edges(side)[line];
       if (edge < 0) continue;
-      if (fresh && corrects_shadows)
+      if (fresh && corrects_shadows) {
         edge = correct_shadow_edge(image_, settings_, side, line, edge);
+      }
       if (is_masked(side, point_at<Point>(side, line, edge))) {
         edge = kLineWithoutEdge;
       } else if (is_near(side)) {

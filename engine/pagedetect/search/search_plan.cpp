@@ -5,14 +5,12 @@
 #include "engine/pagedetect/background/error_limit.h"
 #include "engine/pagedetect/edges/edge_points.h"
 #include "engine/pagedetect/scan/band_variability.h"
+#include "engine/pagedetect/side_frame.h"
 
 namespace eqpx::pagedetect {
 namespace {
 
 using Settings = page_detect_settings_type;
-
-// Keeps sums of distances from overflowing, whatever the settings hold.
-constexpr int kMaxDistance = 1 << 24;
 
 // The image shows as much of the sensor as fits its shape.
 void fit_sensor_to_image(ImageView image, Settings& settings) {
@@ -128,9 +126,9 @@ void choose_steps(Rgb background, SearchPlan& plan, edges_struct& edges) {
   } else {
     edges.column_step = edges.row_step = std::max(settings.step_black_bkg, kMinCoarseStep);
   }
-  plan.min_step = std::min(plan.min_step, kMaxDistance);
+  plan.min_step = std::min(plan.min_step, kFarBeyondAnyImage);
   for (int* step : {&edges.column_step, &edges.row_step}) {
-    *step = std::clamp(*step, 1, kMaxDistance) * kCoarseningFactor;
+    *step = std::clamp(*step, 1, kFarBeyondAnyImage) * kCoarseningFactor;
   }
 }
 
@@ -143,10 +141,10 @@ SearchPlan plan_search(ImageView image, const Settings& given, PageBackground& b
                      .models = {model, model, model, model},
                      .area = given.use_precrop_roi ? given.precrop_roi.pixels : image.bounds()};
   Settings& settings = plan.settings;
-  settings.phone_camera_margin = std::clamp(settings.phone_camera_margin, 0, kMaxDistance);
+  settings.phone_camera_margin = std::clamp(settings.phone_camera_margin, 0, kFarBeyondAnyImage);
   const int least_offset = settings.local_bkg_search ? settings.phone_camera_margin : 0;
   for (Side side : kAllSides) {
-    settings.offsets[side] = std::clamp(settings.offsets[side], least_offset, kMaxDistance);
+    settings.offsets[side] = std::clamp(settings.offsets[side], least_offset, kFarBeyondAnyImage);
   }
   if (settings.estimate_pitch_roll_focal_dist) fit_sensor_to_image(image, settings);
   adapt_to_texture(image, settings);

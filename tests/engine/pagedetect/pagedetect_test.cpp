@@ -2,6 +2,8 @@
 
 #include "engine/pagedetect/pagedetect.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include "tests/engine/pagedetect/default_settings.h"
 #include "tests/support/documents.h"
 #include "tests/support/scenes.h"
@@ -66,6 +68,44 @@ TEST(DetectPage, WordsFollowAScaledPage) {
   EXPECT_NEAR(job.result.tetragon_lms_current.top_left.x, 50, 2);
 }
 
+TEST(DetectPage, ScalesDownByAFactorAndTowardsAResolution) {
+  struct Case {
+    int scale_down_factor, minimum_dpi;
+    double scale;
+  };
+  for (const Case& c : {Case{120, 0, 0.5},
+                        {0, 100, 0.5},
+                        {0, 120, 2.0 / 3},
+                        {0, 140, 0.75},
+                        {0, 150, 1},
+                        {0, 10, 1},
+                        {120, 50, 0.25}}) {
+    SCOPED_TRACE(testing::Message() << c.scale_down_factor << ' ' << c.minimum_dpi);
+    Job job(scan());
+    job.settings.convert_to_gray = job.settings.determine_scaling_factor = true;
+    job.settings.scale_image_down = c.scale_down_factor > 0;
+    job.settings.scale_down_factor = c.scale_down_factor;
+    job.settings.minimum_dpi = c.minimum_dpi;
+    ASSERT_OK(job.run());
+    EXPECT_NEAR(job.image.width(), 700 * c.scale, 2);
+    EXPECT_NEAR(job.image.x_dpi(), 200 * c.scale, 1);
+    EXPECT_NEAR(job.result.use_page_corners.bottom_right.y, 700 * c.scale, 3);
+    EXPECT_EQ(job.result.page_color.green / 16, 230 / 16);
+  }
+}
+
+TEST(DetectPage, OnlyAPageWithContrastIsStretched) {
+  for (const auto& [ink, paper] : {std::pair(30, 227), {120, 200}}) {
+    cv::Mat image = scan();
+    image(cv::Rect(100, 100, 500, 600)) = cv::Scalar::all(200);
+    image(cv::Rect(200, 300, 200, 100)) = cv::Scalar::all(ink);
+    Job job(image);
+    job.settings.stretch_brightness = true;
+    ASSERT_OK(job.run());
+    EXPECT_EQ(*job.image.pixel(300, 200), paper);
+  }
+}
+
 TEST(DetectPage, TheSidesOfGivenCornersCanBeGivenInTurn) {
   Job first(scan());
   first.settings.use_external_page_corners = true;
@@ -82,6 +122,22 @@ TEST(DetectPage, TheSidesOfGivenCornersCanBeGivenInTurn) {
   ASSERT_OK(second.run());
   EXPECT_NEAR(second.image.width(), first.image.width(), 1);
   EXPECT_NEAR(second.result.tetragon_crop.bottom_right.x, 610, 0.01);
+}
+
+TEST(DetectPage, LinesOfEitherDirectionFollowTheWarp) {
+  const tetragon_type page = {{100, 100}, {600, 160}, {60, 700}, {640, 660}};
+  Job job(scan());
+  job.settings.use_external_page_corners = true;
+  job.settings.external_page_corners = page;
+  job.settings.do_rectangularization_detection = job.settings.do_rectangularization = true;
+  for (const LineDirection direction : {LineDirection::kHorizontal, LineDirection::kVertical}) {
+    job.lines.lines.push_back({.corners = page, .direction = direction});
+  }
+  ASSERT_OK(job.run());
+  for (const text_line_type& line : job.lines.lines) {
+    EXPECT_NEAR(line.corners.top_right.x, job.image.width(), 2);
+    EXPECT_NEAR(line.corners.top_right.y, 0, 1);
+  }
 }
 
 TEST(DetectPage, AWarpThatFailsLeavesThePixelsForTheNextTry) {
@@ -135,6 +191,18 @@ TEST(DetectPage, AnUntrustedBackMirrorsTheFront) {
   EXPECT_EQ(back.result.page_result.side_crop_confidence.left, page.side_crop_confidence.right);
   EXPECT_EQ(back.result.tetragon_lms.top_left.x,
             turned.cols - front.result.tetragon_lms.top_right.x);
+}
+
+TEST(DetectPage, ASideWithAWeakAngleTakesTheOthers) {
+  Job front(lay_on_desk(blank_page({500, 600}), 3, 80, {20, 4}).image);
+  cv::Mat torn = lay_on_desk(blank_page({500, 600}), -2, 80, {20, 4}).image;
+  torn.rowRange(300, torn.rows) = cv::Scalar::all(20);
+  cv::circle(torn, {340, 380}, 280, cv::Scalar::all(235), cv::FILLED);
+  Job back(torn);
+  front.settings.conf_low = 70;
+  ASSERT_OK(detect_page(std::array{front.request(), back.request()}));
+  EXPECT_NEAR(front.result.page_result.angle, 3, 0.1);
+  EXPECT_EQ(back.result.page_result.angle, -front.result.page_result.angle);
 }
 
 TEST(DetectPage, ASideThatCropsIntoTheSheetBorrowsTheOthersEdge) {

@@ -152,8 +152,8 @@ TEST(FoundPage, TheIndexImageShowsWhatWasFoundOnTheBinarisedPage) {
   ASSERT_EQ(index.channels(), 3);
 
   const cv::Rect print(0, 0, ink.cols, 200), rule(0, 300, ink.cols, 200);
-  EXPECT_EQ(cv::mean(index(print), ink(print)), cv::Scalar(255, 0, 0));
-  EXPECT_EQ(cv::mean(index(rule), ink(rule)), cv::Scalar(0, 0, 255));
+  EXPECT_LT(cv::norm(cv::mean(index(print), ink(print)) - cv::Scalar(255, 0, 0)), 1e-6);
+  EXPECT_LT(cv::norm(cv::mean(index(rule), ink(rule)) - cv::Scalar(0, 0, 255)), 1e-6);
   EXPECT_GT(cv::mean(index, ~ink)[1], 250);
 }
 

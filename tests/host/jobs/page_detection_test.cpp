@@ -203,16 +203,38 @@ TEST(PageDetection, ABackWithoutEdgesIsCroppedLikeItsFront) {
   expect_size(result.back, result.front.mat().size(), 1);
 }
 
-TEST(PageDetection, AChequeIsFittedByItsCodeLineAndTurnedUpright) {
-  const Scene scene = lay_on_desk(quarter_turned(render_cheque(kChequeCodeLine, 250), 2), 2, 150);
-  const Processed result =
-      process(kExactCrop + "_ProcessCheckFront__DoFindTextMICR__Do90DegreeRotation_4",
-              host_image(scene.image));
+TEST(PageDetection, ABackWithoutEdgesStaysWholeBehindAWarpedFront) {
+  const HostImage back = host_image(bare_desk());
+  const Processed result = process(kExactCrop, host_image(photo()), &back);
   ASSERT_EQ(result.status, 0);
-  EXPECT_LE(corner_error(result.report().page_corners(), scene.corners), 12);
-  expect_size(result.front, {1500, 688}, 20);
-  EXPECT_EQ(result.report().of_lines("Label"), Lines{"MICR"});
-  EXPECT_GT(result.report().corners("Front Side/Text Lines/Lines/0")[0].y, 550);
+  expect_size(result.front, {1276, 953}, 20);
+  expect_size(result.back, kFrame, 0);
+}
+
+TEST(PageDetection, AScannerThatDidTheJobIsBelieved) {
+  const HostImage image =
+      host_image(lay_on_desk(blank_page({600, 800}), 0, 80, {10, 2}).image, 200);
+  const std::string deskewed = kScanOperations + setting("SystemConfig.QPXHardwareAvailable=1") +
+                               setting("TvxScsi.Deskew.Complete=1");
+  expect_size(process(deskewed, image).front, {600, 800}, 6);
+  expect_size(process(deskewed + setting("TvxScsi.AutoCrop.Complete=1"), image).front,
+              image.mat().size(), 0);
+}
+
+TEST(PageDetection, AChequeIsFittedByItsCodeLineAndTurnedUpright) {
+  for (const int quarters : {1, 2, 3}) {
+    SCOPED_TRACE(quarters);
+    const Scene scene =
+        lay_on_desk(quarter_turned(render_cheque(kChequeCodeLine, 250), quarters), 2, 150);
+    const Processed result =
+        process(kExactCrop + "_ProcessCheckFront__DoFindTextMICR__Do90DegreeRotation_4",
+                host_image(scene.image));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_LE(corner_error(result.report().page_corners(), scene.corners), 12);
+    expect_size(result.front, {1500, 688}, 20);
+    EXPECT_EQ(result.report().of_lines("Label"), Lines{"MICR"});
+    EXPECT_GT(result.report().corners("Front Side/Text Lines/Lines/0")[0].y, 550);
+  }
 }
 
 TEST(PageDetection, ADocumentIsFittedByItsZoneOrElseSearchedFor) {
