@@ -63,12 +63,16 @@ void ContourSearch(benchmark::State& state) {
 }
 
 // `section` is the detector's in the sample configuration. Also reports how far the process's peak
-// memory grows after the first frames.
-void Track(benchmark::State& state, const wchar_t* section, cv::Mat (*document)()) {
+// memory grows after the first frames. `askEngine` has the image engine read the zone of each
+// frame.
+void Track(benchmark::State& state, const wchar_t* section, cv::Mat (*document)(),
+           bool askEngine = false) {
   Configuration configuration = sampleConfiguration();
+  configuration.setBoolValue(L"MrzCorridor.UseMrzDetector", !askEngine);
   configuration.setWStringValue(L"Tracker.DetectorConfig", section);
   DocumentTracker tracker;
   tracker.initialize(configuration, L"Tracker");
+  if (askEngine) tracker.switches().RunRecognition = true;
   const cv::Mat frame = frameOf(document());
   for (int i = 0; i < 10; ++i) tracker.processFrame(frame);
 
@@ -109,6 +113,9 @@ BENCHMARK_CAPTURE(Track, ChequeBack, L"ChequeBack", chequeBack)->Apply(overManyF
 BENCHMARK_CAPTURE(Track, MissedChequeFront, L"Cheque", chequeBack)->Apply(overManyFrames);
 BENCHMARK_CAPTURE(Track, Mrz, L"Mrz", passport)->Apply(overManyFrames);
 BENCHMARK_CAPTURE(Track, MrzCorridor, L"MrzCorridor", passport)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, MrzWithReading, L"Mrz", passport, true)->Apply(overManyFrames);
+BENCHMARK_CAPTURE(Track, MrzCorridorByEngine, L"MrzCorridor", passport, true)
+    ->Apply(overManyFrames);
 BENCHMARK(ConvertPreview)->Apply(overManyFrames);
 BENCHMARK(GlareAndShadow)->Apply(overManyFrames);
 

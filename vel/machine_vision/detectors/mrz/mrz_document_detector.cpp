@@ -140,12 +140,17 @@ bool MRZDocumentDetector::detect(const cv::Mat& frame, bool readText) {
   if (!isFullZone(zone)) return completePartialZone(frame, *band, zone, top, readText);
   if (!publishBoxes(frame, *band, zone, top)) return false;
 
-  if (readText) {
-    DetectedReferenceFeature& feature = signedResult().m_ReferenceFeature;
-    if (const auto reading = readZoneIn(frame, feature.m_Region))
-      feature.m_Values = reading->texts();
-  }
+  if (readText) readZoneText(frame);
   return true;
+}
+
+void MRZDocumentDetector::readZoneText(const cv::Mat& frame) {
+  DetectedReferenceFeature& feature = signedResult().m_ReferenceFeature;
+  // The region ends at the first and last characters, which the engine misreads on a border.
+  const int room = truncate(m_config.CharacterHeight * static_cast<float>(feature.m_DPI));
+  const cv::Point reach = hasLevelLines(m_lastTop) ? cv::Point(room, 0) : cv::Point(0, room);
+  const cv::Rect region(feature.m_Region.tl() - reach, feature.m_Region.br() + reach);
+  if (const auto reading = readZoneIn(frame, region)) feature.m_Values = reading->texts();
 }
 
 std::optional<MRZDocumentDetector::SearchBand> MRZDocumentDetector::prepareBand(

@@ -46,6 +46,7 @@ class MRZDocumentDetector : public SingleResultDetector {
 
   void resetMembers();
   bool detect(const cv::Mat& frame, bool readText);
+  void readZoneText(const cv::Mat& frame);
   std::optional<SearchBand> prepareBand(const cv::Mat& frame) const;
   LineDirections directions(bool horizontalOnly) const;
   int estimateDPI(const TextLines& zone, double scale) const;
