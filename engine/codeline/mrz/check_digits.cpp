@@ -84,10 +84,15 @@ bool CheckedField::try_second_choice(int index) {
 }
 
 bool CheckedField::try_confusions(Interval range, bool seen_only) {
-  for (int i = range.first; i <= range.last; ++i) {
-    const std::optional<char> partner = confusion_partner(chars_[i]->best_char);
-    if (!partner || (seen_only && class_score(*chars_[i], *partner) <= 0)) continue;
-    if (mrz_try_check_repair(i, *partner)) return true;
+  // Among many zeros, a second O would balance the sum as well as mending the misread one does.
+  for (bool zeros : {false, true}) {
+    for (int i = range.first; i <= range.last; ++i) {
+      mrz_char_type& c = *chars_[i];
+      const std::optional<char> partner = confusion_partner(c.best_char);
+      if (!partner || (c.best_char == '0') != zeros) continue;
+      if (seen_only && class_score(c, *partner) <= 0) continue;
+      if (mrz_try_check_repair(i, *partner)) return true;
+    }
   }
   return false;
 }

@@ -41,8 +41,8 @@ class CheckedField {
   bool mrz_try_check_repair(int index, char candidate);
   bool try_second_choice(int index);
 
-  // Tries the confusion partners in turn. With `seen_only`, not those that the network gave no
-  // score.
+  // Tries the confusion partners in turn, those of zeros last. With `seen_only`, not those that the
+  // network gave no score.
   bool try_confusions(Interval range, bool seen_only = false);
 
   // For a date: the second choice of the weakest character, if that leaves a valid date.

@@ -139,6 +139,14 @@ TEST(ZoneRules, FieldsAreRepairedOnlyOnRequest) {
   }
 }
 
+TEST(ZoneRules, AMisreadZeroIsMendedRatherThanBalancedByAnother) {
+  MrzLines lines = lines_of({"0000000000"});
+  misread(lines[0].chars[3], 'O', 0.7, '0', 0.3);
+  CheckedField number{{lines[0], {0, 9}}};
+  EXPECT_TRUE(number.try_confusions({0, 8}));
+  EXPECT_EQ(number.text(), "0000000000");  // "0O0O000000" holds too.
+}
+
 TEST(ZoneRules, ARepairWritesItsCandidateEvenOnTiedScores) {
   MrzLines lines = lines_of({"7408129"});
   misread(lines[0].chars[6], '9', 0.5, '2', 0.001);
