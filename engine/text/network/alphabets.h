@@ -1,8 +1,8 @@
 // What the outputs of each built-in network stand for, in output order.
 //
 // Size and baseline are lost in the grid, so readers fold look-alikes into one class wherever the
-// alphabet lacks the character: c o p s u v w x z into their capitals; 0 into O; l, sans-serif I and
-// both slashes into "|"; the apostrophe into the comma; the underscore into the hyphen.
+// alphabet lacks the character: c o p s u v w x z into their capitals; 0 into O; l, sans-serif I
+// and both slashes into "|"; the apostrophe into the comma; the underscore into the hyphen.
 #pragma once
 
 #include <array>

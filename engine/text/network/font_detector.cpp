@@ -66,9 +66,9 @@ Status recognize_text_line(MutableImageView band, const FontSearch& search, Font
   EQPX_TRY(find_connected_regions(bitonal, regions));
 
   const CharShapeLimits limits{.min_side = search.min_side};
-  const NetworkQuery query{
-      .slot_mask = slot_bit(search.first.slot) | (search.second ? slot_bit(search.second->slot) : 0),
-      .averaging = kFontDetectorSampling.averaging};
+  const NetworkQuery query{.slot_mask = slot_bit(search.first.slot) |
+                                        (search.second ? slot_bit(search.second->slot) : 0),
+                           .averaging = kFontDetectorSampling.averaging};
   const NetworkRegistry registry = char_networks();
   SlotScores scores;
   for (const region_type& region : regions) {

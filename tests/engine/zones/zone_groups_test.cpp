@@ -9,7 +9,8 @@ using testing::ElementsAre;
 
 zone_settings_type zone_at(int top, const char* field_type = "") {
   zone_settings_type zone{};
-  zone.lines.push_back({.height = 10, .median_y1 = top, .median_y2 = top + 10, .field_type = field_type});
+  zone.lines.push_back(
+      {.height = 10, .median_y1 = top, .median_y2 = top + 10, .field_type = field_type});
   return zone;
 }
 

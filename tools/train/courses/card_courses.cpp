@@ -9,7 +9,8 @@ namespace {
 
 namespace slot = eqpx::char_slot;
 
-constexpr Conditions kCard{.min_height = 18, .max_height = 40, .skew_degrees = 1.2, .stretch = 0.07};
+constexpr Conditions kCard{
+    .min_height = 18, .max_height = 40, .skew_degrees = 1.2, .stretch = 0.07};
 
 // A look at the middle of three cells of a line. Offsets are in character heights.
 struct View {
@@ -48,7 +49,8 @@ test_support::Relief choose_relief(double height, Random& random) {
 
 // The card's artwork: shades, and sometimes hard-edged shapes.
 cv::Mat paint_artwork(cv::Size size, double severity, Random& random) {
-  cv::Mat artwork = noise_patch(size, 2 + random.below(3), random) * random.uniform(0, 16 * severity);
+  cv::Mat artwork =
+      noise_patch(size, 2 + random.below(3), random) * random.uniform(0, 16 * severity);
   if (random.chance(0.5 * severity)) {
     cv::add(artwork, random.around(0, 60), artwork, noise_patch(size, 4, random) > 0.3);
   }
@@ -62,7 +64,8 @@ eqpx::CharGrid photograph(const Lettering& lettering, const View& view, Studio& 
   const int side = cvRound(pose.height * random.uniform(0.92, 1.25));
   const int margin = side / 10 + 3;
   const float extent = side + 2 * margin;
-  const cv::Point2f corner = cv::Point2f(view.offset * pose.height) - cv::Point2f(extent, extent) / 2;
+  const cv::Point2f corner =
+      cv::Point2f(view.offset * pose.height) - cv::Point2f(extent, extent) / 2;
   cv::Mat ink;
   draw_coverage(lettering, pose, {corner, cv::Size2f(extent, extent)}, random)
       .convertTo(ink, CV_8U, 255);
@@ -140,14 +143,15 @@ std::vector<Course> card_courses() {
   const Embossing gap{kEmbossed, kNumberCells, U" ", 0, 0.36};
   const Embossing between{kEmbossed, kNumberCells, kDigits, 0.33, 0.45};
   const Embossing off_line{kEmbossed, kNumberCells, kDigits, 0, 0.4, 0.35, 0.9};
-  const Embossing inverted{.roles = kEmbossed, .neighbours = kNumberCells, .middle = U"347", .upside_down = true};
-  Course expiry = card_course(
-      slot::kEmbossedExpiry, eqpx::kEmbossedDigitSampling,
-      {{78, looks({kEmbossedSmall, kDateCells, U"0123456789012//"}, as_character)},
-       {8, looks({kEmbossedSmall, kDateCells, U" "}, as_junk)},
-       {5, looks({kEmbossedSmall, kDateCells, kDigits, 0.33, 0.45}, as_junk)},
-       {4, looks({kEmbossedSmall, kDateCells, kDigits, 0, 0.4, 0.35, 0.9}, as_junk)},
-       {5, looks({kOcrB, kCapitals, U"ACEFHKLMNPRTUVWXY"}, as_junk)}});
+  const Embossing inverted{
+      .roles = kEmbossed, .neighbours = kNumberCells, .middle = U"347", .upside_down = true};
+  Course expiry =
+      card_course(slot::kEmbossedExpiry, eqpx::kEmbossedDigitSampling,
+                  {{78, looks({kEmbossedSmall, kDateCells, U"0123456789012//"}, as_character)},
+                   {8, looks({kEmbossedSmall, kDateCells, U" "}, as_junk)},
+                   {5, looks({kEmbossedSmall, kDateCells, kDigits, 0.33, 0.45}, as_junk)},
+                   {4, looks({kEmbossedSmall, kDateCells, kDigits, 0, 0.4, 0.35, 0.9}, as_junk)},
+                   {5, looks({kOcrB, kCapitals, U"ACEFHKLMNPRTUVWXY"}, as_junk)}});
   expiry.garbage_label = eqpx::kGarbageLabel;
   return {
       card_course(slot::kEmbossedWindow, eqpx::kEmbossedWindowSampling,
@@ -157,13 +161,14 @@ std::vector<Course> card_courses() {
                    {12, looks(between, as_junk)},
                    {18, looks(gap, as_junk)},
                    {10, looks(off_line, as_junk)}}),
-      card_course(slot::kEmbossedDigits, eqpx::kEmbossedDigitSampling,
-                  {{76, looks(number, as_character)},
-                   {8, looks({kEmbossedSmall, kNumberCells, kDigits}, as_character), /*measured=*/false},
-                   {5, looks(gap, as_junk)},
-                   {4, looks(between, as_junk)},
-                   {3, looks(off_line, as_junk)},
-                   {4, looks(inverted, as_junk)}}),
+      card_course(
+          slot::kEmbossedDigits, eqpx::kEmbossedDigitSampling,
+          {{76, looks(number, as_character)},
+           {8, looks({kEmbossedSmall, kNumberCells, kDigits}, as_character), /*measured=*/false},
+           {5, looks(gap, as_junk)},
+           {4, looks(between, as_junk)},
+           {3, looks(off_line, as_junk)},
+           {4, looks(inverted, as_junk)}}),
       expiry,
   };
 }

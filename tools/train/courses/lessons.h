@@ -38,7 +38,9 @@ PrintSource without_plain_marks(PrintSource source);
 // Turned clockwise by one of these numbers of quarter turns.
 PrintSource turned(PrintSource source, std::vector<int> quarter_turns);
 inline PrintSource upside_down(PrintSource source) { return turned(std::move(source), {2}); }
-inline PrintSource any_way_up(PrintSource source) { return turned(std::move(source), {0, 1, 2, 3}); }
+inline PrintSource any_way_up(PrintSource source) {
+  return turned(std::move(source), {0, 1, 2, 3});
+}
 
 ExampleMaker labelled(char label, PrintSource source);
 inline ExampleMaker junk(PrintSource source) { return labelled(0, std::move(source)); }

@@ -32,7 +32,8 @@ int choose_weight_shift(const Layer& layer) {
 
 template <class Record>
 void append(Blob& blob, const Record& record) {
-  for (uint8_t byte : std::bit_cast<std::array<uint8_t, sizeof record>>(record)) blob.push_back(byte);
+  for (uint8_t byte : std::bit_cast<std::array<uint8_t, sizeof record>>(record))
+    blob.push_back(byte);
 }
 
 // `header` comes with the input's geometry; the rest follows from the layers.

@@ -40,7 +40,8 @@ Example ExamplePool::vary(Example example) {
 
 Batch ExamplePool::deal() {
   for (int i = 0; i < kFreshPerBatch; ++i) {
-    Example& place = examples_.size() < kCapacity ? examples_.emplace_back() : examples_[oldest_++ % kCapacity];
+    Example& place =
+        examples_.size() < kCapacity ? examples_.emplace_back() : examples_[oldest_++ % kCapacity];
     place = course_.make_example(studio_);
   }
   Batch batch;

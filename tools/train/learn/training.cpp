@@ -47,7 +47,9 @@ Matrix symmetrise(const Matrix& filters) {
 }
 
 // The tap of a filter that a quarter turn clockwise brings to `tap`.
-int tap_before_turn(int tap) { return (kPatchSide - 1 - tap % kPatchSide) * kPatchSide + tap / kPatchSide; }
+int tap_before_turn(int tap) {
+  return (kPatchSide - 1 - tap % kPatchSide) * kPatchSide + tap / kPatchSide;
+}
 
 Matrix with_turned_filters(const Matrix& free) {
   Matrix all(kFilterCount, kPatchCells);

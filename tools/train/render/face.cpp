@@ -66,7 +66,9 @@ float Glyph::depth_at(cv::Point2f point) const {
   if (at.x < 0 || at.y < 0 || at.x >= distance.cols - 1 || at.y >= distance.rows - 1) return -1;
   const int x = static_cast<int>(at.x);
   const int y = static_cast<int>(at.y);
-  const auto along = [&](const uint8_t* row) { return row[x] + (row[x + 1] - row[x]) * (at.x - x); };
+  const auto along = [&](const uint8_t* row) {
+    return row[x] + (row[x + 1] - row[x]) * (at.x - x);
+  };
   const float above = along(distance.ptr(y));
   const float level = above + (along(distance.ptr(y + 1)) - above) * (at.y - y);
   return (level - 128) * (1 / (kLevelsPerPixel * kPixelsPerUnit));

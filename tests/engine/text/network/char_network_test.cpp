@@ -136,8 +136,10 @@ TEST(NetworkQuery, AveragesShiftedGridsAndRenamesTurnedDirections) {
 TEST(NetworkQuery, AsksOnlyTheSelectedSlots) {
   SlotScores scores;
   const CharGrid grid = random_grid(4);
-  NetworkQuery query{.slot_mask = 0xFFFB, .averaging = {Averaging::kRotated, 0},
-                     .enabled_only = true, .slot_count = 16};
+  NetworkQuery query{.slot_mask = 0xFFFB,
+                     .averaging = {Averaging::kRotated, 0},
+                     .enabled_only = true,
+                     .slot_count = 16};
   run_char_network(grid, orientation_networks(), query, scores);
   for (int slot = 0; slot < count_of(scores); ++slot) {
     EXPECT_EQ(scores[slot].size(), slot == 2 ? 4 : 0) << slot;
@@ -158,8 +160,8 @@ TEST(NetworkRegistry, HoldsDistinctNetworksOfTheRightShapes) {
   const auto check = [&](const char_network_type& network, std::string_view alphabet, int layers) {
     EXPECT_EQ(network.alphabet, alphabet);
     EXPECT_EQ(count_of(network.layers), layers);
-    EXPECT_EQ(network.weight_count, layers == 15 ? 14400 + 61 * count_of(alphabet)
-                                                 : 9540 + 81 * count_of(alphabet));
+    EXPECT_EQ(network.weight_count,
+              layers == 15 ? 14400 + 61 * count_of(alphabet) : 9540 + 81 * count_of(alphabet));
     first_layers.insert(network.layers[0].weights);
   };
   for (int slot = 1; slot < char_slot::kCount; ++slot) {
@@ -191,8 +193,10 @@ TEST(Scores, RankingTakesTheFirstOfEqualsAndCopesWithShortLists) {
     std::vector<double> scores;
     int best, second;
     double margin;
-  } cases[] = {{{0.2, 0.9, 0.9}, 1, 2, 0}, {{0.25, 0.25, 1}, 2, 0, 0.75},
-               {{0.5}, 0, 0, 0.5},         {{0.5, -999999}, 0, 0, 0},
+  } cases[] = {{{0.2, 0.9, 0.9}, 1, 2, 0},
+               {{0.25, 0.25, 1}, 2, 0, 0.75},
+               {{0.5}, 0, 0, 0.5},
+               {{0.5, -999999}, 0, 0, 0},
                {{}, 0, 0, 0}};
   for (const auto& expected : cases) {
     const Ranking ranking = argmax_scores(expected.scores);

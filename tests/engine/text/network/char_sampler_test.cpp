@@ -55,10 +55,8 @@ TEST(CharSampler, StretchesAtMostFourfoldAndInvertsBrightGrids) {
     GridOptions options;
     int expected_ground, expected_mark;
   } cases[] = {
-      {40, 200, {.stretch = true}, 0, 255},
-      {100, 116, {.stretch = true}, 0, 63},
-      {250, 223, {.stretch = true}, 235, 127},
-      {200, 40, {.stretch = true, .invert = true}, 0, 255},
+      {40, 200, {.stretch = true}, 0, 255},    {100, 116, {.stretch = true}, 0, 63},
+      {250, 223, {.stretch = true}, 235, 127}, {200, 40, {.stretch = true, .invert = true}, 0, 255},
       {200, 40, {.invert = true}, 200, 40},
   };
   for (const auto& test : cases) {

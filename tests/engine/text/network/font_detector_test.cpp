@@ -24,13 +24,37 @@ TEST(CharRegion, AcceptsCharactersAndThinRulesAlone) {
     void (*draw)(cv::Mat&);
     bool accepted;
   } cases[] = {
-      {"ring", [](cv::Mat& m) { cv::circle(m, {50, 50}, 15, 0, 3); }, true},
-      {"long rule", [](cv::Mat& m) { cv::line(m, {9, 50}, {800, 50}, 0, 2); }, true},
-      {"upright oval", [](cv::Mat& m) { cv::ellipse(m, {50, 50}, {9, 28}, 0, 0, 360, 0, 2); }, true},
-      {"diagonal oval", [](cv::Mat& m) { cv::ellipse(m, {50, 50}, {9, 28}, 45, 0, 360, 0, 2); }, false},
-      {"diagonal stroke", [](cv::Mat& m) { cv::line(m, {9, 9}, {49, 49}, 0, 4); }, false},
+      {"ring",
+       [](cv::Mat& m) {
+         cv::circle(m, {50, 50}, 15, 0, 3);
+       },
+       true},
+      {"long rule",
+       [](cv::Mat& m) {
+         cv::line(m, {9, 50}, {800, 50}, 0, 2);
+       },
+       true},
+      {"upright oval",
+       [](cv::Mat& m) {
+         cv::ellipse(m, {50, 50}, {9, 28}, 0, 0, 360, 0, 2);
+       },
+       true},
+      {"diagonal oval",
+       [](cv::Mat& m) {
+         cv::ellipse(m, {50, 50}, {9, 28}, 45, 0, 360, 0, 2);
+       },
+       false},
+      {"diagonal stroke",
+       [](cv::Mat& m) {
+         cv::line(m, {9, 9}, {49, 49}, 0, 4);
+       },
+       false},
       {"solid block", [](cv::Mat& m) { m(cv::Rect(9, 9, 30, 30)) = 0; }, false},
-      {"speck", [](cv::Mat& m) { cv::circle(m, {50, 50}, 4, 0, 1); }, false},
+      {"speck",
+       [](cv::Mat& m) {
+         cv::circle(m, {50, 50}, 4, 0, 1);
+       },
+       false},
       {"comb",
        [](cv::Mat& m) {
          for (int x = 10; x < 50; x += 8) m(cv::Rect(x, 10, 3, 30)) = 0;
@@ -44,7 +68,8 @@ TEST(CharRegion, AcceptsCharactersAndThinRulesAlone) {
     const Image image = to_bitonal(page);
     region_list_type regions;
     ASSERT_OK(find_connected_regions(image, regions));
-    EXPECT_EQ(is_char_like_region({.min_side = 7}, image, regions.at(0)), test.accepted) << test.what;
+    EXPECT_EQ(is_char_like_region({.min_side = 7}, image, regions.at(0)), test.accepted)
+        << test.what;
   }
 }
 
