@@ -80,7 +80,10 @@ public class DocumentDetectorsTest {
     }
     assertEquals(List.of(), track(tracker, preview((x, y) -> 50)));
     track(tracker, frame);
-    assertEquals(List.of(), track(tracker, new byte[100]));
+    // A short array leaves the frame empty, and processing an empty frame changes nothing.
+    List<TrackedDocument> kept = track(tracker, new byte[100]);
+    assertEquals(1, kept.size());
+    assertCorners(box(300, 150, 980, 580), kept.get(0).m_Boundary.m_Corners, CORRIDOR_TOLERANCE);
   }
 
   @Test
