@@ -1,6 +1,8 @@
 // Calls that may overlap. ./dev test threads runs these under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <opencv2/core/utility.hpp>
+
 #include <atomic>
 #include <semaphore>
 #include <thread>
@@ -11,6 +13,10 @@
 
 namespace test_support {
 namespace {
+
+// OpenCV's worker pool is not built for the race detector, whose reports from inside it would hide
+// ours. The scenes are rendered on the calling thread instead.
+const int kSequentialRendering = (cv::setNumThreads(0), 0);
 
 TEST(Threads, AFileCallAProcessingCallAndPreviewsRunAtOnce) {
   const Scene scene = lay_on_desk(render_card(200), 4, 100);
