@@ -105,6 +105,18 @@ TEST(MrzLayout, RefusesWhatCannotBeParsedBy) {
   }
 }
 
+TEST(MrzLayout, SplitsTrimsAndReadsNumbers) {
+  using Pieces = std::vector<std::wstring>;
+  EXPECT_EQ(MRZParserConfiguration::split(L"a,,b", L","), (Pieces{L"a", L"", L"b"}));
+  EXPECT_EQ(MRZParserConfiguration::split(L"a,", L","), (Pieces{L"a", L""}));
+  EXPECT_EQ(MRZParserConfiguration::split(L"", L","), (Pieces{L""}));
+  EXPECT_EQ(MRZParserConfiguration::split(L"a,b", L""), (Pieces{L"a,b"}));
+  EXPECT_EQ(MRZParserConfiguration::trim(L"  5 \t "), L"5 \t");
+  EXPECT_EQ(MRZParserConfiguration::trim(L"   "), L"");
+  EXPECT_EQ(MRZParserConfiguration::string2i(L" -12x"), -12);
+  EXPECT_THROW(MRZParserConfiguration::string2i(L"x1"), std::runtime_error);
+}
+
 TEST(GenericMrzParser, CutsFixedOpenEndedAndFloatingFields) {
   const struct {
     Texts positions;
