@@ -165,19 +165,25 @@ MRZLocation MRZLocator::LegacyLocation(StandardSize size, const cv::Mat& gray, f
 
 bool MRZLocator::IsValidMRZ(const cv::Mat& gray, MRZLocation& location, bool checkRows,
                             bool checkColumns, bool checkContrast) const {
-  const auto isOutside = [](const Measure& start, const Measure& extent, int imagePixels) {
+  const auto leaves = [](const Measure& start, const Measure& extent, int imagePixels) {
     return start.Pixels < 0 || extent.Pixels < 0 || start.Pixels + extent.Pixels > imagePixels;
   };
-  const auto anyLine = [&](auto isWrong) { return std::ranges::any_of(location.Lines, isWrong); };
+  const auto leavesRows = [&](const RectangleM& line) {
+    return leaves(line.Location.Y, line.Extent.Height, gray.rows);
+  };
+  const auto leavesColumns = [&](const RectangleM& line) {
+    return leaves(line.Location.X, line.Extent.Width, gray.cols);
+  };
+  const auto isFaint = [&] {
+    const cv::Rect leadBox = convert2CVrect(location.LeadBox) & cv::Rect({}, gray.size());
+    return contrastOf(gray, leadBox) < settings.MinMRZContrast;
+  };
+
+  // In this order; the first failure decides.
   const bool isValid =
-      !(checkRows && (location.Lines.empty() || anyLine([&](const RectangleM& line) {
-                        return isOutside(line.Location.Y, line.Extent.Height, gray.rows);
-                      }))) &&
-      !(checkColumns && anyLine([&](const RectangleM& line) {
-          return isOutside(line.Location.X, line.Extent.Width, gray.cols);
-        })) &&
-      !(checkContrast && contrastOf(gray, convert2CVrect(location.LeadBox) &
-                                              cv::Rect({}, gray.size())) < settings.MinMRZContrast);
+      !(checkRows && (location.Lines.empty() || std::ranges::any_of(location.Lines, leavesRows))) &&
+      !(checkColumns && std::ranges::any_of(location.Lines, leavesColumns)) &&
+      !(checkContrast && isFaint());
   if (!isValid) InvalidateMRZLocation(location);
   return isValid;
 }
