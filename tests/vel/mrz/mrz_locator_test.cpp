@@ -167,6 +167,8 @@ TEST(MrzProfiles, SmoothAndPickEdges) {
   EXPECT_THAT(FindMaxEdges({0, 0, 0, 1}, 1, 2), ElementsAre(0, 3));
   EXPECT_THAT(FindMaxEdges({0, -1, 0, 0}, 1, 2), ElementsAre(2, 2));
   EXPECT_THAT(FindMinEdges({-9, -9, -1, -2, -2, -9}, 2, {2, 6}), ElementsAre(4, 0));
+  EXPECT_THAT(FindMinEdges({-9, -9, -1, -2, -2, -9}, 2, {}), ElementsAre(5));
+  EXPECT_THAT(FindMinEdges({1, 2}, 2, {}), ElementsAre(0));
 }
 
 TEST(Measure, ConvertsBetweenItsUnits) {
