@@ -5,32 +5,14 @@
 namespace tavex::vel::mrz {
 namespace {
 
-struct Country {
-  std::wstring_view alpha3;
-  std::wstring_view alpha2;
-  std::wstring_view name;
-};
-
 constexpr Country kCountries[] = {
 #include "vel/mrz/country_table.inc"
 };
-
-constexpr std::wstring_view kFurtherCodes[] = {
-    L"TMP", L"FXX", L"ANT", L"NTZ", L"ROM", L"ZAR",  // Withdrawn or reserved by ISO.
-    L"D",                                            // Germany.
-    L"GBD", L"GBN", L"GBO", L"GBP", L"GBS",          // British nationals other than citizens.
-    L"UNO", L"UNA",                                  // The United Nations and their agencies.
-    L"XXA", L"XXB", L"XXC", L"XXX",                  // Stateless, refugees, unspecified.
-};
+static_assert(std::size(kCountries) == 249);
 
 }  // namespace
 
-bool isCountryCode(std::wstring_view code) {
-  const auto hasCode = [code](const Country& country) {
-    return country.alpha2 == code || country.alpha3 == code;
-  };
-  return std::ranges::any_of(kCountries, hasCode) || std::ranges::count(kFurtherCodes, code) > 0;
-}
+std::span<const Country> countries() { return kCountries; }
 
 std::optional<std::wstring_view> countryName(std::wstring_view code) {
   if (code == L"WWW") return L"World Wide";

@@ -6,6 +6,29 @@
 #include "vel/mrz/countries.h"
 
 namespace tavex::vel::mrz {
+namespace {
+
+using Codes = std::array<std::wstring, MRZParserCommon::kCountryCount>;
+
+// One code of each country, in the order of `sortKey`.
+template <typename Code, typename SortKey>
+Codes codesOf(Code code, SortKey sortKey) {
+  std::array<Country, MRZParserCommon::kCountryCount> sorted;
+  std::ranges::copy(countries(), sorted.begin());
+  std::ranges::sort(sorted, {}, sortKey);
+  Codes codes;
+  std::ranges::transform(sorted, codes.begin(),
+                         [code](const Country& country) { return std::wstring(country.*code); });
+  return codes;
+}
+
+}  // namespace
+
+const Codes MRZParserCommon::CountryCodes2 = codesOf(&Country::alpha2, &Country::name);
+const Codes MRZParserCommon::CountryCodes3 = codesOf(&Country::alpha3, &Country::alpha3);
+const std::array<std::wstring, 18> MRZParserCommon::CountryCodes3E = {
+    L"TMP", L"FXX", L"D",   L"ANT", L"NTZ", L"ROM", L"GBD", L"GBN", L"GBO",
+    L"GBP", L"GBS", L"ZAR", L"UNO", L"UNA", L"XXA", L"XXB", L"XXC", L"XXX"};
 
 int MRZParserCommon::CheckDigit(std::wstring_view text) {
   constexpr int kWeights[] = {7, 3, 1};
@@ -30,7 +53,10 @@ std::wstring MRZParserCommon::correctDigitsOCRError(std::wstring text) {
   return withZerosForOs(std::move(text));
 }
 
-bool MRZParserCommon::checkCountryValid(std::wstring_view code) { return isCountryCode(code); }
+bool MRZParserCommon::checkCountryValid(std::wstring_view code) {
+  const auto holds = [code](const auto& table) { return std::ranges::count(table, code) > 0; };
+  return holds(CountryCodes2) || holds(CountryCodes3) || holds(CountryCodes3E);
+}
 
 std::wstring TrimEnd(std::wstring_view text, wchar_t character) {
   while (text.ends_with(character)) text.remove_suffix(1);

@@ -2,6 +2,7 @@
 // letters that stand for digits, fillers and country codes. All are pure functions.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,7 +17,17 @@ inline constexpr float kUnverifiedConfidence = 0.2f;
 
 class MRZParserCommon {
  public:
+  static constexpr size_t kCountryCount = 249;
+
   MRZParserCommon() = delete;
+
+  // The assigned codes of ISO 3166-1: two letters, by English short name, and three letters, in
+  // alphabetical order.
+  static const std::array<std::wstring, kCountryCount> CountryCodes2;
+  static const std::array<std::wstring, kCountryCount> CountryCodes3;
+  // The further codes of machine-readable zones: withdrawn and reserved ones, Germany's "D", and
+  // those of ICAO 9303 for British nationals, the United Nations, the stateless and refugees.
+  static const std::array<std::wstring, 18> CountryCodes3E;
 
   // The 7-3-1 check digit of ICAO 9303.
   static int CheckDigit(std::wstring_view text);
@@ -26,7 +37,8 @@ class MRZParserCommon {
   // Turns "I" into "1", "O" and "o" into "0", "S" and "s" into "5".
   static std::wstring correctDigitsOCRError(std::wstring text);
 
-  // Takes the code as it is: "D" is valid, "D<<" and "deu" are not.
+  // Whether the code is in one of the three tables. Takes the code as it is: "D" is valid, "D<<"
+  // and "deu" are not.
   static bool checkCountryValid(std::wstring_view code);
 };
 

@@ -11,8 +11,37 @@ namespace {
 
 using configuration::Configuration;
 
-// The number that `text` begins with, behind any white space.
-int string2i(const std::wstring& text) {
+using Layout = MRZParserConfiguration;
+
+// "start,length".
+FieldSpan parsePosition(const std::wstring& text) {
+  const std::vector<std::wstring> pieces = Layout::split(text, L",");
+  if (pieces.size() != 2) throw std::runtime_error("position error");
+  return {Layout::string2i(Layout::trim(pieces[0])), Layout::string2i(Layout::trim(pieces[1]))};
+}
+
+}  // namespace
+
+std::vector<std::wstring> MRZParserConfiguration::split(const std::wstring& text,
+                                                        const std::wstring& separator) {
+  if (separator.empty()) return {text};
+  std::vector<std::wstring> pieces;
+  size_t start = 0;
+  for (size_t end; (end = text.find(separator, start)) != std::wstring::npos;
+       start = end + separator.size()) {
+    pieces.push_back(text.substr(start, end - start));
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::wstring MRZParserConfiguration::trim(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+int MRZParserConfiguration::string2i(const std::wstring& text) {
   std::wistringstream stream(text);
   stream.imbue(std::locale::classic());
   int number = 0;
@@ -21,14 +50,6 @@ int string2i(const std::wstring& text) {
   }
   return number;
 }
-
-FieldSpan parsePosition(const std::wstring& text) {
-  if (std::ranges::count(text, L',') != 1) throw std::runtime_error("position error");
-  const size_t comma = text.find(L',');
-  return {string2i(text.substr(0, comma)), string2i(text.substr(comma + 1))};
-}
-
-}  // namespace
 
 bool MRZParserConfiguration::operator==(const MRZParserConfiguration& other) const {
   return numberLines == other.numberLines && numberCharacters == other.numberCharacters &&

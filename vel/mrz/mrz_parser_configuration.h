@@ -72,6 +72,14 @@ class MRZParserConfiguration {
   // Replaces the layout, or throws std::runtime_error and leaves it as it was.
   void load(const configuration::Configuration& configuration, const std::wstring& prefix);
 
+  // The pieces between the separators, empty ones included; an empty separator splits nothing.
+  static std::vector<std::wstring> split(const std::wstring& text, const std::wstring& separator);
+  // Without leading and trailing blanks; tabs stay.
+  static std::wstring trim(const std::wstring& text);
+  // The integer that the text begins with, behind white space, as a wide stream reads it. Throws
+  // std::runtime_error when there is none.
+  static int string2i(const std::wstring& text);
+
   // All fields, by line and then in the order of the line's lists.
   std::vector<FieldLocation> fields() const;
   std::vector<FieldLocation> fieldsOfType(std::wstring_view type) const;

@@ -119,6 +119,17 @@ TEST_F(MrzAlpha, CutsAConfiguredLayout) {
   EXPECT_THAT(valuesOf(document), ElementsAre("D1AN<MARI<<<", "AN<MARI"));
 }
 
+TEST_F(MrzAlpha, AFileKeepsItsTreeThoughAKeyIsMissing) {
+  MRZextractionConfiguration extraction;
+  const std::string path = folder.write("x.xml", R"(<C><Section name="X"><Section name="Extraction">
+    <Parm name="minimumNumCharacters" value="7"/>
+    <Parm name="MaXAllowableMissMatchCharacters" value="2"/></Section></Section></C>)");
+  EXPECT_THROW(extraction.load(Io::fromUTF8(path), L"X"), std::runtime_error);
+  EXPECT_EQ(extraction.minimumNumCharacters, 7);
+  EXPECT_EQ(extraction.allowedMismatch, 2);
+  EXPECT_EQ(extraction.tree.getIntValue(L"X.Extraction.minimumNumCharacters"), 7);
+}
+
 TEST_F(MrzAlpha, OperationsBecomeSettings) {
   QpxConfiguration generic;
   generic.operations = {"_A_", "B"};

@@ -1,7 +1,9 @@
 #include "vel/mrz/generic_mrz_parser.h"
 
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "vel/configuration/configuration_writer.h"
 #include "vel/mrz/countries.h"
@@ -54,6 +56,19 @@ TEST(MrzRules, KnowCountriesByTheirExactCodes) {
   for (const wchar_t* code : {L"", L"deu", L"D<<", L"EUE", L"WWW"}) {
     EXPECT_FALSE(MRZParserCommon::checkCountryValid(code)) << code;
   }
+  const auto distinct = [](auto table) {
+    std::ranges::sort(table);
+    return std::ranges::adjacent_find(table) == table.end();
+  };
+  EXPECT_TRUE(distinct(MRZParserCommon::CountryCodes2));
+  EXPECT_TRUE(distinct(MRZParserCommon::CountryCodes3));
+  EXPECT_TRUE(std::ranges::all_of(MRZParserCommon::CountryCodes2,
+                                  [](const std::wstring& code) { return code.size() == 2; }));
+  EXPECT_TRUE(std::ranges::is_sorted(MRZParserCommon::CountryCodes3));
+  for (const wchar_t* code : {L"BQ", L"CW", L"SX", L"SS"}) {
+    EXPECT_EQ(std::ranges::count(MRZParserCommon::CountryCodes2, code), 1) << code;
+  }
+  EXPECT_EQ(MRZParserCommon::CountryCodes3E[2], L"D");
   EXPECT_TRUE(countryName(L"CIV") == L"Côte d'Ivoire");
   EXPECT_TRUE(countryName(L"TWN") == L"Taiwan, Province of China");
   EXPECT_TRUE(countryName(L"WWW") == L"World Wide");
@@ -88,6 +103,18 @@ TEST(MrzLayout, RefusesWhatCannotBeParsedBy) {
     EXPECT_THAT([&] { MRZParserConfiguration().load(configuration, L"P"); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(message)));
   }
+}
+
+TEST(MrzLayout, SplitsTrimsAndReadsNumbers) {
+  using Pieces = std::vector<std::wstring>;
+  EXPECT_EQ(MRZParserConfiguration::split(L"a,,b", L","), (Pieces{L"a", L"", L"b"}));
+  EXPECT_EQ(MRZParserConfiguration::split(L"a,", L","), (Pieces{L"a", L""}));
+  EXPECT_EQ(MRZParserConfiguration::split(L"", L","), (Pieces{L""}));
+  EXPECT_EQ(MRZParserConfiguration::split(L"a,b", L""), (Pieces{L"a,b"}));
+  EXPECT_EQ(MRZParserConfiguration::trim(L"  5 \t "), L"5 \t");
+  EXPECT_EQ(MRZParserConfiguration::trim(L"   "), L"");
+  EXPECT_EQ(MRZParserConfiguration::string2i(L" -12x"), -12);
+  EXPECT_THROW(MRZParserConfiguration::string2i(L"x1"), std::runtime_error);
 }
 
 TEST(GenericMrzParser, CutsFixedOpenEndedAndFloatingFields) {

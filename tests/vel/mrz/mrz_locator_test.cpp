@@ -127,6 +127,39 @@ TEST(MrzLocator, PadsWithinTheImage) {
   }
 }
 
+TEST(MrzLocator, ClearsALocationThatFailsItsChecks) {
+  // A lead box of 200 pixels, half of one level and half of the other, in a 100 x 50 image.
+  const auto leadBoxOf = [](int dark, int light) {
+    cv::Mat image(50, 100, CV_8UC1, cv::Scalar(light));
+    image(cv::Rect(10, 10, 10, 10)).setTo(dark);
+    return image;
+  };
+  const auto locationAt = [](cv::Rect line) {
+    MRZLocation location(1, 254);
+    location.LeadBox = RectangleM(Rectangle{10, 10, 20, 10}, 254, Measure::DPI);
+    location.Lines[0] =
+        RectangleM(Rectangle{line.x, line.y, line.width, line.height}, 254, Measure::DPI);
+    return location;
+  };
+  const MRZLocator locator;
+  const struct {
+    cv::Mat image;
+    cv::Rect line;
+    bool isValid;
+  } cases[] = {{leadBoxOf(40, 200), {0, 0, 100, 50}, true},
+               {leadBoxOf(100, 150), {0, 0, 100, 50}, false},  // 50 / 255 below 0.25.
+               {leadBoxOf(40, 200), {0, 1, 100, 50}, false},   // Below the bottom.
+               {leadBoxOf(40, 200), {-1, 0, 50, 50}, false}};  // Left of the image.
+  for (const auto& [image, line, isValid] : cases) {
+    MRZLocation location = locationAt(line);
+    EXPECT_EQ(locator.IsValidMRZ(image, location, true, true, true), isValid) << line;
+    EXPECT_EQ(location.LeadBox.IsEmpty(), !isValid);
+    EXPECT_EQ(location.Lines.size(), 1u);
+  }
+  MRZLocation faint = locationAt({0, 1, 100, 50});
+  EXPECT_TRUE(locator.IsValidMRZ(leadBoxOf(100, 150), faint, false, true, false));
+}
+
 TEST(MrzProfiles, SmoothAndPickEdges) {
   EXPECT_THAT(SmoothStdDeviations({10, 20, 30, 40}, 4), ElementsAre(15, 20, 25, 30));
   EXPECT_THAT(CalculateStdDeviationSlopes({0, 0, 10, 10, 10}, 2), ElementsAre(0, 5, 5, 0, 0));
@@ -134,6 +167,8 @@ TEST(MrzProfiles, SmoothAndPickEdges) {
   EXPECT_THAT(FindMaxEdges({0, 0, 0, 1}, 1, 2), ElementsAre(0, 3));
   EXPECT_THAT(FindMaxEdges({0, -1, 0, 0}, 1, 2), ElementsAre(2, 2));
   EXPECT_THAT(FindMinEdges({-9, -9, -1, -2, -2, -9}, 2, {2, 6}), ElementsAre(4, 0));
+  EXPECT_THAT(FindMinEdges({-9, -9, -1, -2, -2, -9}, 2, {}), ElementsAre(5));
+  EXPECT_THAT(FindMinEdges({1, 2}, 2, {}), ElementsAre(0));
 }
 
 TEST(Measure, ConvertsBetweenItsUnits) {

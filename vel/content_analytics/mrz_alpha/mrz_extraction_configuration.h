@@ -9,6 +9,13 @@ namespace tavex::vel::content_analytics::mrz_alpha {
 
 class MRZextractionConfiguration : public LoadableSettings<MRZextractionConfiguration> {
  public:
+  using LoadableSettings::load;
+  // Keeps the file's tree even when one of the keys is missing.
+  void load(const std::wstring& path, const std::wstring& prefix) {
+    tree.load(path);
+    read(configuration::Configuration(tree), prefix);
+  }
+
   std::vector<std::wstring> fieldNames;  // The labels to write, in this order.
   configuration::Configuration tree;
   int minimumNumCharacters = 0;  // Read, but nothing acts on it.

@@ -4,18 +4,14 @@
 #include <cstdlib>
 
 #include "vel/mrz/Locator/measure.h"
+#include "vel/mrz/Locator/mrz_locator.h"
 #include "vel/mrz/Locator/profiles.h"
 
 namespace tavex::vel::mrz {
 namespace {
 
-constexpr float kSearchWidthShare = 0.33f;  // Of the image's width; the lines begin within it.
-// Inches.
-constexpr float kColumnWindow = 0.2f;
-constexpr float kRowSmoothWindow = 1.0f / 12;
-constexpr float kRowEdgeWindow = 2.0f / 15;  // To either side of an edge that is being refined.
-constexpr float kWalkStep = 0.5f;
-constexpr float kRightStripWidth = 3 * kWalkStep;
+using Locator = MRZLocator;
+
 // A single line ends where its texture drops below this share of its peak.
 constexpr float kLineEndShare = 0.15f;
 constexpr int kLeastWindow = 2;  // Pixels; a mean or a slope over fewer has no samples.
@@ -23,6 +19,8 @@ constexpr int kLeastWindow = 2;  // Pixels; a mean or a slope over fewer has no 
 enum class Edge { kTop, kBottom };
 
 int nearest(float pixels) { return truncateToPixels(pixels + 0.5); }
+// The same with the sum in single precision, as the right edge has always been measured.
+int nearestSingle(float pixels) { return truncateToPixels(pixels + 0.5f); }
 
 class LineSearch {
  public:
@@ -30,12 +28,13 @@ class LineSearch {
       : gray_(gray),
         lineCount_(request.lineCount),
         bandHeight_(nearest(request.bandHeight * request.vDpi)),
-        searchWidth_(nearest(static_cast<float>(gray.cols) * kSearchWidthShare)),
-        rightStripWidth_(nearest(kRightStripWidth * request.hDpi)),
-        columnWindow_(nearest(request.hDpi * kColumnWindow)),
-        rowSmoothWindow_(nearest(request.vDpi * kRowSmoothWindow)),
-        rowEdgeWindow_(nearest(request.vDpi * kRowEdgeWindow)),
-        walkStep_(nearest(request.hDpi * kWalkStep)) {}
+        searchWidth_(nearest(static_cast<float>(gray.cols) * Locator::searchWidthShare)),
+        rightStripWidth_(nearestSingle(Locator::walkStep * 3 * request.hDpi)),
+        columnWindow_(nearest(request.hDpi * Locator::columnWindow)),
+        rightColumnWindow_(nearestSingle(request.hDpi * Locator::columnWindow)),
+        rowSmoothWindow_(nearest(request.vDpi * Locator::rowSmoothWindow)),
+        rowEdgeWindow_(nearest(request.vDpi * Locator::rowEdgeWindow)),
+        walkStep_(nearest(request.hDpi * Locator::walkStep)) {}
 
   std::optional<FoundLines> run() {
     if (!isFeasible()) return std::nullopt;
@@ -64,7 +63,8 @@ class LineSearch {
  private:
   bool isFeasible() const {
     return !gray_.empty() && lineCount_ > 0 && lineCount_ <= gray_.rows &&
-           rowEdgeWindow_ / 4 >= kLeastWindow && columnWindow_ / 2 >= kLeastWindow;
+           rowEdgeWindow_ / 4 >= kLeastWindow &&
+           std::min(columnWindow_, rightColumnWindow_) / 2 >= kLeastWindow;
   }
 
   bool areLinesInside() const {
@@ -96,14 +96,14 @@ class LineSearch {
     return ConstrainRectangle(gray_, {x, top + drift, width, lines_.back().br().y - top});
   }
 
-  Profile smoothedColumns(const cv::Rect& strip) const {
-    return SmoothStdDeviations(CalculateColumnStdDeviations(gray_, strip), columnWindow_ / 2);
+  Profile smoothedColumns(const cv::Rect& strip, int window) const {
+    return SmoothStdDeviations(CalculateColumnStdDeviations(gray_, strip), window / 2);
   }
 
   // Level at both ends, where the document's own border may show.
-  Slopes columnSlopes(const Profile& columns, int distance) const {
+  static Slopes columnSlopes(const Profile& columns, int window, int distance) {
     Slopes slopes = CalculateStdDeviationSlopes(columns, distance);
-    const size_t margin = std::min<size_t>(columnWindow_ / 10, slopes.size());
+    const size_t margin = std::min<size_t>(window / 10, slopes.size());
     std::fill_n(slopes.begin(), margin, 0.0f);
     std::fill_n(slopes.rbegin(), margin, 0.0f);
     return slopes;
@@ -112,8 +112,8 @@ class LineSearch {
   void LeftEdgeSearch() {
     const cv::Rect strip = columnStrip(0, searchWidth_, 0);
     if (strip.empty()) return;
-    const Slopes slopes =
-        columnSlopes(smoothedColumns(strip), std::max(columnWindow_ / 4, kLeastWindow));
+    const Slopes slopes = columnSlopes(smoothedColumns(strip, columnWindow_), columnWindow_,
+                                       std::max(columnWindow_ / 4, kLeastWindow));
     const int left = FindMaxEdges(slopes, 0, 1).front();
     for (cv::Rect& line : lines_) line.x = left;
   }
@@ -121,9 +121,11 @@ class LineSearch {
   void RightEdgeSearch(int drift) {
     const cv::Rect strip = columnStrip(gray_.cols - rightStripWidth_, rightStripWidth_, drift);
     if (strip.empty()) return;
-    const Profile columns = smoothedColumns(strip);
-    const int end = lineCount_ > 1 ? FindMinEdge(columnSlopes(columns, columnWindow_ / 4))
-                                   : lastTexturedColumn(columns);
+    const Profile columns = smoothedColumns(strip, rightColumnWindow_);
+    const int end =
+        lineCount_ > 1
+            ? FindMinEdge(columnSlopes(columns, rightColumnWindow_, rightColumnWindow_ / 4))
+            : lastTexturedColumn(columns);
     for (cv::Rect& line : lines_) line.width = strip.x + end - line.x;
   }
 
@@ -191,6 +193,7 @@ class LineSearch {
   const int searchWidth_;
   const int rightStripWidth_;
   const int columnWindow_;
+  const int rightColumnWindow_;
   const int rowSmoothWindow_;
   const int rowEdgeWindow_;
   const int walkStep_;

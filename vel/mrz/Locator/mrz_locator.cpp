@@ -11,36 +11,36 @@
 namespace tavex::vel::mrz {
 namespace {
 
-// Inches.
-constexpr float kBandHeightTD1 = 0.85f;
-constexpr float kBandHeightTD2TD3 = 1.25f;
-constexpr float kLeadBoxWidth = 0.6f;
-constexpr float kPadX = 0.05f;
-constexpr float kPadY = 1.0f / 24;
-
 constexpr double kPi = 3.1415926;  // Reported angles have always been taken with this one.
 constexpr int kWhite = 255;
 constexpr int kContrastTailPercent = 5;  // Of the pixels, left out at either end of the levels.
 
-struct DocumentShape {
-  SizeF millimeters;
-  int lineCount;
-  float bandHeight;  // Inches.
-};
+using Locator = MRZLocator;
 
-DocumentShape shapeOf(const MRZConfiguration& settings) {
+// Millimetres.
+SizeF documentSizeOf(const MRZConfiguration& settings) {
   switch (settings.StandardSizeID) {
     case TD1:
-      return {{85.6f, 54}, kTd1LineCount, kBandHeightTD1};
+      return {85.6f, 54};
     case TD2:
-      return {{99, 70}, kTd2Td3LineCount, kBandHeightTD2TD3};
+      return {99, 70};
     case TD3:
-      return {{125, 88}, kTd2Td3LineCount, kBandHeightTD2TD3};
+      return {125, 88};
     default:
-      return {{settings.DocumentWidth, settings.DocumentHeight},
-              settings.NumberLines,
-              settings.MRZHeightRegion * settings.DocumentHeight / Measure::MillimetersPerInch};
+      return {settings.DocumentWidth, settings.DocumentHeight};
   }
+}
+
+int linesOfSize(int sizeId) {
+  return sizeId == TD1 ? Locator::linesTD1 : isStandardSize(sizeId) ? Locator::linesTD2TD3 : -1;
+}
+
+// Inches, from the bottom of the image.
+float bandHeightOf(const MRZConfiguration& settings, bool useConfiguredSize, int lineCount) {
+  if (useConfiguredSize) {
+    return settings.MRZHeightRegion * settings.DocumentHeight / Measure::MillimetersPerInch;
+  }
+  return lineCount == Locator::linesTD1 ? Locator::bandHeightTD1 : Locator::bandHeightTD2TD3;
 }
 
 // 0 for a length that is none.
@@ -75,7 +75,7 @@ MRZLocation locationOf(const FoundLines& found, float dpi) {
   for (const cv::Rect& line : found.lines) location.Lines.push_back(measured(line));
 
   location.LeadBox = measured(found.firstLineStart);
-  location.LeadBox.Extent.Width.SetMeasure(kLeadBoxWidth, Measure::INCH);
+  location.LeadBox.Extent.Width.SetMeasure(Locator::leadBoxWidth, Measure::INCH);
 
   const RectangleM& last = location.Lines.back();
   const float bottom = last.Location.Y.Millimeters + last.Extent.Height.Millimeters;
@@ -87,16 +87,6 @@ MRZLocation locationOf(const FoundLines& found, float dpi) {
     location.SkewAngle = std::atan(found.descent / width) * 180 / kPi;
   }
   return location;
-}
-
-// The angles and the number of lines stay.
-void InvalidateMRZLocation(MRZLocation& location) {
-  forEachRectangle(location, [](RectangleM& box) {
-    for (Measure* measure :
-         {&box.Location.X, &box.Location.Y, &box.Extent.Width, &box.Extent.Height}) {
-      measure->SetMeasure(0, Measure::PIXEL);
-    }
-  });
 }
 
 // Along one axis: moves `start` back by `pad` and adds `lead` and `pad` to `extent`, in inches.
@@ -140,47 +130,78 @@ MRZLocation MRZLocator::locateFromGray(const cv::Mat& gray) {
   float hDpi = static_cast<float>(dpi);
   float vDpi = hDpi;
   if (dpi == kEstimateDpi) {
-    const SizeF size = shapeOf(settings).millimeters;
+    const SizeF size = documentSizeOf(settings);
     hDpi = estimateDpi(gray.cols, size.Width);
     vDpi = estimateDpi(gray.rows, size.Height);
     dpi = truncateToPixels(hDpi);
   }
 
-  MRZLocation location = LegacyLocation(gray, hDpi, vDpi);
+  MRZLocation location =
+      LegacyLocation(static_cast<StandardSize>(settings.StandardSizeID), gray, hDpi, vDpi);
   const float angle = static_cast<float>(location.SkewAngle);
   forEachRectangle(location, [angle](RectangleM& box) { box.Angle = angle; });
 
   zoneRect = convert2CVrect(location.Zone);
   leadBoxRect = convert2CVrect(location.LeadBox);
-  if (!location.Zone.IsEmpty()) {
+  if (!location.Zone.IsEmpty() && !location.Lines.empty()) {
     lineRects.clear();
     for (const RectangleM& line : location.Lines) lineRects.push_back(convert2CVrect(line));
   }
   return location;
 }
 
-MRZLocation MRZLocator::LegacyLocation(const cv::Mat& gray, float hDpi, float vDpi) const {
-  const DocumentShape shape = shapeOf(settings);
-  const auto found = searchLines(gray, {shape.lineCount, shape.bandHeight, hDpi, vDpi});
-  if (!found) return {std::min(shape.lineCount, gray.rows), hDpi};
+MRZLocation MRZLocator::LegacyLocation(StandardSize size, const cv::Mat& gray, float hDpi,
+                                       float vDpi) const {
+  const int lineCount = useConfiguredSize ? settings.NumberLines : linesOfSize(size);
+  const float bandHeight = bandHeightOf(settings, useConfiguredSize, lineCount);
+  const auto found = searchLines(gray, {lineCount, bandHeight, hDpi, vDpi});
+  if (!found) return {std::min(lineCount, gray.rows), hDpi};
 
   MRZLocation location = locationOf(*found, hDpi);
   forEachRectangle(location, [&](RectangleM& box) { PadRectangle(gray, box); });
-  if (!IsValidMRZ(gray, location)) InvalidateMRZLocation(location);
+  IsValidMRZ(gray, location, /*checkRows=*/true, /*checkColumns=*/true, /*checkContrast=*/true);
   return location;
 }
 
-// Padding keeps the lines inside the image, which leaves only the contrast to be judged.
-bool MRZLocator::IsValidMRZ(const cv::Mat& gray, const MRZLocation& location) const {
-  const cv::Rect leadBox = convert2CVrect(location.LeadBox) & cv::Rect({}, gray.size());
-  return contrastOf(gray, leadBox) >= settings.MinMRZContrast;
+bool MRZLocator::IsValidMRZ(const cv::Mat& gray, MRZLocation& location, bool checkRows,
+                            bool checkColumns, bool checkContrast) const {
+  const auto leaves = [](const Measure& start, const Measure& extent, int imagePixels) {
+    return start.Pixels < 0 || extent.Pixels < 0 || start.Pixels + extent.Pixels > imagePixels;
+  };
+  const auto leavesRows = [&](const RectangleM& line) {
+    return leaves(line.Location.Y, line.Extent.Height, gray.rows);
+  };
+  const auto leavesColumns = [&](const RectangleM& line) {
+    return leaves(line.Location.X, line.Extent.Width, gray.cols);
+  };
+  const auto isFaint = [&] {
+    const cv::Rect leadBox = convert2CVrect(location.LeadBox) & cv::Rect({}, gray.size());
+    return contrastOf(gray, leadBox) < settings.MinMRZContrast;
+  };
+
+  // In this order; the first failure decides.
+  const bool isValid =
+      !(checkRows && (location.Lines.empty() || std::ranges::any_of(location.Lines, leavesRows))) &&
+      !(checkColumns && std::ranges::any_of(location.Lines, leavesColumns)) &&
+      !(checkContrast && isFaint());
+  if (!isValid) InvalidateMRZLocation(location);
+  return isValid;
+}
+
+void MRZLocator::InvalidateMRZLocation(MRZLocation& location) {
+  forEachRectangle(location, [](RectangleM& box) {
+    for (Measure* measure :
+         {&box.Location.X, &box.Location.Y, &box.Extent.Width, &box.Extent.Height}) {
+      measure->SetMeasure(0, Measure::PIXEL);
+    }
+  });
 }
 
 void MRZLocator::PadRectangle(const cv::Mat& gray, RectangleM& rectangle) {
   // What the top margin loses at the border is added to the height once more.
-  const float topMargin = kPadY - std::min(rectangle.Location.Y.Inches - kPadY, 0.0f);
-  padSpan(rectangle.Location.X, rectangle.Extent.Width, kPadX, kPadX, gray.cols);
-  padSpan(rectangle.Location.Y, rectangle.Extent.Height, topMargin, kPadY, gray.rows);
+  const float topMargin = padY - std::min(rectangle.Location.Y.Inches - padY, 0.0f);
+  padSpan(rectangle.Location.X, rectangle.Extent.Width, padX, padX, gray.cols);
+  padSpan(rectangle.Location.Y, rectangle.Extent.Height, topMargin, padY, gray.rows);
 }
 
 cv::Rect MRZLocator::convert2CVrect(const RectangleM& rectangle) {

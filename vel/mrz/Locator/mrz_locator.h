@@ -16,6 +16,23 @@ class MRZLocator {
   // As a resolution: take it that the document fills the image.
   static constexpr int kEstimateDpi = -1;
 
+  // Tuning; lengths in inches.
+  static constexpr int linesTD1 = kTd1LineCount;
+  static constexpr int linesTD2TD3 = kTd2Td3LineCount;
+  // The band at the bottom in which three lines, or any other number, are sought.
+  static constexpr float bandHeightTD1 = 0.85f;
+  static constexpr float bandHeightTD2TD3 = 1.25f;
+  // The share of the width in which the rows and the left edge are sought.
+  static constexpr float searchWidthShare = 0.33f;
+  static constexpr float columnWindow = 0.2f;  // Row segments, and column smoothing.
+  static constexpr float rowSmoothWindow = 1.0f / 12;
+  // The stride of the row walk and the width of its strips; the right edge is sought in three.
+  static constexpr float walkStep = 0.5f;
+  static constexpr float rowEdgeWindow = 2.0f / 15;  // Above and below an edge being refined.
+  static constexpr float leadBoxWidth = 0.6f;        // Where the contrast is measured.
+  static constexpr float padX = 0.05f;               // The margins of the results.
+  static constexpr float padY = 1.0f / 24;
+
   MRZLocator() = default;
   // Copying and comparing concern the settings, not the last results.
   MRZLocator(const MRZLocator& other) : settings(other.settings) {}
@@ -36,6 +53,18 @@ class MRZLocator {
   // empty when there is no zone, and also for an empty image, a custom size without lines or
   // extent, or a resolution below 56.25 dpi.
   MRZLocation locate(const cv::Mat& image, int imageDpi);
+  // The same on one 8-bit channel, at the resolution `dpi`.
+  MRZLocation locateFromGray(const cv::Mat& gray);
+  // The searches and checks at these resolutions; `size` gives the number of lines unless the
+  // settings describe the size.
+  MRZLocation LegacyLocation(StandardSize size, const cv::Mat& gray, float hDpi, float vDpi) const;
+
+  // Clears the location unless its lines lie inside the image and its lead box has the least
+  // contrast, as far as the flags ask.
+  bool IsValidMRZ(const cv::Mat& gray, MRZLocation& location, bool checkRows, bool checkColumns,
+                  bool checkContrast) const;
+  // Sets every measure to 0 pixels. Resolutions, angles and the number of lines stay.
+  static void InvalidateMRZLocation(MRZLocation& location);
 
   // Adds a small margin on every side, within the image.
   static void PadRectangle(const cv::Mat& gray, RectangleM& rectangle);
@@ -49,11 +78,6 @@ class MRZLocator {
   cv::Rect leadBoxRect;
   int dpi = 0;  // Horizontal; as given or as estimated.
   bool useConfiguredSize = false;
-
- private:
-  MRZLocation locateFromGray(const cv::Mat& gray);
-  MRZLocation LegacyLocation(const cv::Mat& gray, float hDpi, float vDpi) const;
-  bool IsValidMRZ(const cv::Mat& gray, const MRZLocation& location) const;
 };
 
 }  // namespace tavex::vel::mrz

@@ -132,6 +132,7 @@ int FindMinEdge(const Slopes& slopes) {
 }
 
 std::vector<int> FindMinEdges(const Slopes& slopes, int window, const std::vector<int>& tops) {
+  if (tops.empty()) return {FindMinEdge(slopes)};
   std::vector<int> bottoms;
   for (int top : tops) bottoms.push_back(steepestFall(slopes, top, top + 3 * window / 2));
   return bottoms;

@@ -31,7 +31,7 @@ std::vector<int> FindMaxEdges(const Slopes& slopes, int separation, int count);
 
 // The steepest fall, the last among equals, or 0 where everything rises.
 int FindMinEdge(const Slopes& slopes);
-// The same within one and a half windows from each of `tops`.
+// The same within one and a half windows from each of `tops`; without tops, over all of them.
 std::vector<int> FindMinEdges(const Slopes& slopes, int window, const std::vector<int>& tops);
 
 }  // namespace tavex::vel::mrz

@@ -36,14 +36,10 @@ std::vector<MRZValidationEngine::TypedField> MRZValidationEngine::getLabels(
 }
 
 void MRZValidationEngine::convertDateFormats(Document& zone) {
+  const std::vector<TypedField> dates = getLabels(zone, Layout::FIELD_TYPE_DATE);
   Labels labels;
-  std::vector<Field> originals;
-  for (const TypedField& date : getLabels(zone, Layout::FIELD_TYPE_DATE)) {
-    labels.push_back(date.field->getLabel());
-    originals.push_back(*date.field);
-    date.field->setConfidence(0);  // The date engine passes over fields that are sure already.
-    if (date.field->getValue() == kUnknownDate) date.field->setValue(L"");
-  }
+  for (const TypedField& date : dates) labels.push_back(date.field->getLabel());
+  const std::vector<Field> originals = prepareDateFieldsForValidation(dates);
 
   const size_t fieldCount = zone.getFields().size();
   dateEngine_.configured(getDateEngineConfigXml(labels), debug_).validate(zone, false);
@@ -56,6 +52,18 @@ void MRZValidationEngine::convertDateFormats(Document& zone) {
                            ? original.getConfidence()
                            : std::min(original.getConfidence(), mrz::kUnverifiedConfidence));
   }
+}
+
+// The date engine passes over fields that are sure already, and reads no unknown date.
+std::vector<Field> MRZValidationEngine::prepareDateFieldsForValidation(
+    const std::vector<TypedField>& dates) {
+  std::vector<Field> originals;
+  for (const TypedField& date : dates) {
+    originals.push_back(*date.field);
+    date.field->setConfidence(0);
+    if (date.field->getValue() == kUnknownDate) date.field->setValue(L"");
+  }
+  return originals;
 }
 
 std::wstring MRZValidationEngine::getDateEngineConfigXml(const Labels& labels) const {
@@ -88,11 +96,24 @@ void MRZValidationEngine::handleNameFields(Document& zone) const {
   }
 }
 
-void MRZValidationEngine::handleNationalityFields(Document& zone) const {
-  for (const TypedField& nationality : getLabels(zone, Layout::FIELD_TYPE_NATIONALITY)) {
-    if (const auto name = mrz::countryName(nationality.field->getValue())) {
-      nationality.field->setValue(std::wstring(*name));
+// The names are built once, for every engine of the process.
+void MRZValidationEngine::createNationalityMap() {
+  static const NationalityMap names = [] {
+    NationalityMap map;
+    for (const mrz::Country& country : mrz::countries()) {
+      map.emplace(country.alpha3, *mrz::countryName(country.alpha3));
     }
+    map.emplace(L"WWW", *mrz::countryName(L"WWW"));
+    return map;
+  }();
+  nationalityMap_ = &names;
+}
+
+void MRZValidationEngine::handleNationalityFields(Document& zone) const {
+  if (nationalityMap_ == nullptr) return;
+  for (const TypedField& nationality : getLabels(zone, Layout::FIELD_TYPE_NATIONALITY)) {
+    const auto name = nationalityMap_->find(nationality.field->getValue());
+    if (name != nationalityMap_->end()) nationality.field->setValue(name->second);
   }
 }
 

@@ -40,6 +40,7 @@ void MRZValidationEngine::initialize(const Configuration& configuration,
 
   mrzLocator_.initialize(configuration, section + L".MRZLocator");
   mrzParser_.initialize(configuration, section + L".MRZParser");
+  createNationalityMap();
   for (const std::wstring& label : outLabels_) {
     if (!layout().findField(label)) {
       fail(jnx::utilities::Io::toUTF8(label) + " does not exist in FieldNames.");

@@ -1,6 +1,7 @@
 // Turns a machine-readable zone into checked, normalised fields and merges them into a document.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <opencv2/core/mat.hpp>
 #include <optional>
@@ -45,6 +46,8 @@ class MRZValidationEngine : public ValidationEngine {
 
  private:
   using Lines = std::vector<std::wstring>;
+  // Country names by three-letter code.
+  using NationalityMap = std::map<std::wstring, std::wstring, std::less<>>;
 
   // A field of the zone's document, and the field of the layout that it came from.
   struct TypedField {
@@ -82,8 +85,11 @@ class MRZValidationEngine : public ValidationEngine {
   // Normalisation (mrz_normalization.cpp).
   std::vector<TypedField> getLabels(Document& zone, const wchar_t* fieldType) const;
   void convertDateFormats(Document& zone);
+  // Copies of the fields as they were.
+  static std::vector<Field> prepareDateFieldsForValidation(const std::vector<TypedField>& dates);
   std::wstring getDateEngineConfigXml(const Labels& labels) const;
   void handleNameFields(Document& zone) const;
+  void createNationalityMap();
   void handleNationalityFields(Document& zone) const;
   static void removeChevrons(Document& zone);
 
@@ -91,6 +97,7 @@ class MRZValidationEngine : public ValidationEngine {
   bool tryNormalOcr_ = false;  // Reads the band as plain text when the zone reader fails.
   bool suppressBackground_ = false;
   std::string eqpxFormatName_;
+  const NationalityMap* nationalityMap_ = nullptr;  // One for all engines; none before initialize.
   mrz::MRZLocator mrzLocator_;
   mrz::GenericMRZParser mrzParser_;
   NestedEngine<DateValidationEngine> dateEngine_{DATE_VALIDATION_ENGINE_NAME};

@@ -148,6 +148,21 @@ TEST_F(MrzEngine, ASecondRunOnAnImageReplacesTheLines) {
   }
 }
 
+TEST_F(MrzEngine, NamesTheNationalityOfAnImageOnly) {
+  initialize();
+  initialize();  // Leaves the names as they were.
+  test_support::Lines zone = kPassportZone;
+  zone[1].replace(10, 3, "DEU");
+  const cv::Mat passport = test_support::render_mrz_document(zone, 300);
+  Document document = documentOf({});
+  engine.validate(document, passport, false);
+  EXPECT_THAT(fieldsOf(document), testing::Contains("Nationality=Germany@0.2"));
+
+  document = documentOf({"MRZ1=" + zone[0], "MRZ2=" + zone[1]});
+  engine.validate(document, false);
+  EXPECT_THAT(fieldsOf(document), testing::Contains("Nationality=DEU@0.2"));
+}
+
 TEST_F(MrzEngine, ReadsTheBandAsPlainTextWhenAllowed) {
   // A line far too short for the zone reader.
   using Builder = jnx::quick_extractor::ValidatorConfigurationBuilder;

@@ -2,8 +2,10 @@
 
 #include "tests/support/documents.h"
 #include "tests/vel/validation/fixtures.h"
+#include "vel/mrz/mrz_parser_configuration.h"
 #include "vel/validation/mrz/quick/mrz_parser.h"
 #include "vel/validation/mrz/quick/mrz_reader.h"
+#include "vel/validation/mrz/quick/validator_configuration_builder.h"
 
 namespace tavex::jnx::quick_extractor {
 namespace {
@@ -160,6 +162,56 @@ TEST(QuickReader, RefusesPaddedLinesAndThrowsOnlyForFailures) {
   reading.status = -1;
   EXPECT_THAT([&] { EqpxMrzReader::toMrz(reading); },
               vel::validation::FailsWith("QPX error: EQPX_IP_MEMORY_ALLOC_ERROR"));
+}
+
+}  // namespace
+}  // namespace tavex::jnx::quick_extractor
+
+namespace tavex::jnx::quick_extractor {
+namespace {
+
+TEST(QuickLayoutBuilder, WritesTheLayoutAsConfiguration) {
+  using Layout = vel::mrz::MRZParserConfiguration;
+  ValidatorConfigurationBuilder builder(2, 36);
+  EXPECT_EQ(builder.names(1), L"            <List name=\"FieldNames1\">\n            </List>\n");
+  builder.field(0, 5, 9, L"LastName", Layout::FIELD_TYPE_NAME)
+      .field(0, 5, 9, L"FirstName", Layout::FIELD_TYPE_NAME, -1, -2)
+      .field(1, 0, 9, L"IDNumber", Layout::FIELD_TYPE_ALPHABET)
+      .field(1, 9, 1, L"IDNumberCheckDigit", Layout::FIELD_TYPE_CHECKSUM)
+      .field(1, 20, 1, L"Gender", Layout::FIELD_TYPE_ALPHABET)
+      .field(1, 21, 1, L"DocClassCode", Layout::FIELD_TYPE_ALPHABET);
+  EXPECT_EQ(builder.splits(0),
+            L"            <List name=\"FieldPosition0\">\n"
+            L"                <Param type=\"string\" value=\"5,9\"/>\n"
+            L"                <Param type=\"string\" value=\"-1,-2\"/>\n"
+            L"            </List>\n");
+  EXPECT_EQ(builder.labels("InLabels"),
+            L"        <List name=\"InLabels\">\n"
+            L"            <Param type=\"string\" value=\"LastName\"/>\n"
+            L"            <Param type=\"string\" value=\"FirstName\"/>\n"
+            L"            <Param type=\"string\" value=\"IDNumber\"/>\n"
+            L"            <Param type=\"string\" value=\"Gender\"/>\n"
+            L"        </List>\n");
+  EXPECT_EQ(builder.uncheckedFieldNames(),
+            (std::vector<std::wstring>{L"LastName", L"FirstName", L"IDNumberCheckDigit", L"Gender",
+                                       L"DocClassCode"}));
+  EXPECT_EQ(builder.range(L"IDNumber").length, 9u);
+  EXPECT_THROW(builder.range(L"Absent"), std::exception);
+
+  const vel::configuration::Configuration configuration = builder.build();
+  const std::wstring parser = L"MRZValidationEngine.MRZParser";
+  EXPECT_EQ(configuration.getWStringValues(parser + L".FieldType1").size(), 4u);
+  EXPECT_EQ(configuration.getIntValue(L"MRZValidationEngine.MRZLocator.NumberLines"), 2);
+  bool allFields = false;
+  EXPECT_FALSE(configuration.tryGetBoolValue(parser + L".IsCompositeChecksumAllFields", allFields));
+
+  builder.compositeCheckDigitForAllFields({L"IDNumber"}).compositeCheckDigit({L"Gender"});
+  EXPECT_TRUE(builder.uncheckedFieldNames().empty());
+  EXPECT_TRUE(builder.build().getBoolValue(parser + L".IsCompositeChecksumAllFields"));
+  EXPECT_EQ(builder.compositeCheckDigit(),
+            L"            <List name=\"CompositeCheckSum0\">\n"
+            L"                <Param type=\"string\" value=\"Gender\"/>\n"
+            L"            </List>\n");
 }
 
 }  // namespace

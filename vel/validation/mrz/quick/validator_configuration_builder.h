@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vel/configuration/configuration_writer.h"
+#include "vel/configuration/configuration.h"
 
 namespace tavex::jnx::quick_extractor {
 
@@ -23,12 +23,16 @@ class ValidatorConfigurationBuilder {
     size_t start;
     size_t length;
   };
+  // The position by which the parser cuts the field (vel::mrz::FieldSpan).
+  struct Split {
+    int first;
+    int second;
+  };
 
   ValidatorConfigurationBuilder(size_t lines, size_t characters)
-      : lines_(lines), characters_(characters) {}
+      : lines(lines), characters(characters) {}
 
-  // `first` and `second` are the position by which the parser cuts the field (vel::mrz::FieldSpan).
-  // Without them it takes the whole range.
+  // Without `first` and `second` the parser takes the whole range.
   ValidatorConfigurationBuilder& field(size_t line, size_t start, size_t length, std::wstring name,
                                        std::wstring type, int first, int second);
   ValidatorConfigurationBuilder& field(size_t line, size_t start, size_t length, std::wstring name,
@@ -39,6 +43,7 @@ class ValidatorConfigurationBuilder {
   // The same for a digit that vouches for every field.
   ValidatorConfigurationBuilder& compositeCheckDigitForAllFields(Names names);
 
+  // Loads the text of the pieces below.
   vel::configuration::Configuration build() const;
 
   // The fields that neither the composite nor a field "<name>CheckDigit" covers.
@@ -46,28 +51,29 @@ class ValidatorConfigurationBuilder {
   // Of the first field with this name. Throws std::exception when there is none.
   Range range(const std::wstring& name) const;
 
+  // Pieces of the configuration text, each a block of indented lines: the fields that callers
+  // get to see, as the list `list`; the names, positions and types of the fields of one line; the
+  // names under the composite check digit.
+  std::wstring labels(const char* list) const;
+  std::wstring names(size_t line) const;
+  std::wstring splits(size_t line) const;
+  std::wstring types(size_t line) const;
+  std::wstring compositeCheckDigit() const;
+
  private:
-  struct Split {
-    int first;
-    int second;
-  };
-  struct Entry {
-    Range range;
-    std::wstring name;
-    std::wstring type;
-    Split split;
-  };
+  // One list of a line's fields, written by `value`.
+  template <typename Value>
+  std::wstring lineList(const wchar_t* name, size_t line, Value value) const;
 
-  const Entry* find(const std::wstring& name) const;
-  Names labels() const;
-  void writeLocator(vel::configuration::ConfigurationWriter& writer) const;
-  void writeParser(vel::configuration::ConfigurationWriter& writer) const;
-
-  size_t lines_;
-  size_t characters_;
-  std::vector<Entry> fields_;
-  Names compositeFieldNames_;
-  bool compositeForAllFields_ = false;
+  size_t lines;
+  size_t characters;
+  // One entry per field, in the order of the calls.
+  std::vector<Range> fieldRanges;
+  Names fieldNames;
+  Names fieldTypes;
+  std::vector<Split> fieldSplits;
+  Names compositeFieldNames;
+  bool compositeForAllFields = false;
 };
 
 }  // namespace tavex::jnx::quick_extractor

@@ -104,13 +104,23 @@ public class PassportTest {
   @Test
   public void validationTakesTheLinesOfADocument() throws Exception {
     configure(Files.readString(SAMPLE));
+    document.nativeSetName("Application");
+    document.nativeAddPage(1, 640, 480);
+    document.nativeAddElement(1, new Rect(1, 2, 3, 4), "Zenith");
+    document.nativeAddTable("Visas");
+    document.nativeAddField(1, new Rect(1, 2, 3, 4), "Address", "Zenith", 0.5f);
     document.nativeAddField(0, new Rect(), "MRZ1", LINE_1, 1);
     assertFalse(validation.nativeValidate(document.handle()));
-    assertEquals(1, fields(document).size());
+    assertEquals(List.of("Address=Zenith@0.50", "MRZ1=" + LINE_1 + "@1.00"), fields(document));
 
     document.nativeAddField(0, new Rect(), "MRZ2", LINE_2, 1);
     validation.nativeValidate(document.handle());
-    assertVerified(document, "LastName=ERIKSSON@0.20", "Nationality=DEU@0.20", "Gender=F@0.20");
+    assertVerified(document, "LastName=ERIKSSON@0.20", "Nationality=DEU@0.20", "Gender=F@0.20",
+        "Address=Zenith@0.50");
+    assertEquals("Application", document.nativeGetName());
+    assertEquals(2, document.nativeGetNumPages());
+    assertEquals(1, document.nativeGetElements().size());
+    assertTrue(document.nativeExistsTable("Visas"));
   }
 
   @Test
