@@ -12,13 +12,10 @@ namespace {
 
 void raise(JNIEnv* env, const char* nativeName, const char* text) noexcept {
   jnx::base::throwJavaException(env, text);
-  if (nativeName != nullptr && std::string_view(nativeName) == kUnlogged) return;
+  // The library is silent unless a native's contract names a log line.
+  if (nativeName == nullptr || std::string_view(nativeName) == kUnlogged) return;
   try {
-    if (nativeName != nullptr) {
-      jnx::base::android::logDebug(std::string(nativeName) + " Exception: <" + text + ">");
-    } else {
-      jnx::base::android::logError(text);
-    }
+    jnx::base::android::logDebug(std::string(nativeName) + " Exception: <" + text + ">");
   } catch (const std::bad_alloc&) {
     // Only the log line is lost.
   }

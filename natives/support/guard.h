@@ -28,12 +28,12 @@ Result checked(JNIEnv* env, Result result) {
   return result;
 }
 
-// As a `nativeName`: the exception goes to Java without a log line.
+// As a `nativeName`: the exception goes to Java without a log line, as it does without a name.
 inline constexpr char kUnlogged[] = "";
 
-// Inside a handler: logs the exception in flight and raises a RuntimeException with its text,
-// unless a Java exception is pending already. With a `nativeName` the log line is
-// "<nativeName> Exception: <<text>>", at debug priority.
+// Inside a handler: raises a RuntimeException with the text of the exception in flight, unless a
+// Java exception is pending already. Only with a `nativeName` does it log, at debug priority,
+// "<nativeName> Exception: <<text>>".
 void raiseInJava(JNIEnv* env, const char* nativeName = nullptr) noexcept;
 
 // Returns what `body` does. When it throws, Java gets the exception and 0, false or null.

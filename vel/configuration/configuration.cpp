@@ -2,8 +2,6 @@
 
 #include "vel/configuration/configuration.h"
 
-#include <sys/stat.h>
-
 #include <boost/exception/exception.hpp>
 #include <fstream>
 #include <stdexcept>
@@ -25,18 +23,11 @@ auto failingAs(std::string_view message, Action action) {
   try {
     return action();
   } catch (const std::exception& error) {
-    throwException(message, Io::fromUTF8(error.what()));
+    Configuration::Tree::throwException(message, Io::fromUTF8(error.what()));
   } catch (const boost::exception&) {
-    throwException(message, L"boost exception");
+    Configuration::Tree::throwException(message, L"boost exception");
   } catch (...) {
-    throwException(message, L"unknown exception");
-  }
-}
-
-void verifyFileExists(const std::wstring& fileName) {
-  struct stat status;
-  if (stat(Io::toUTF8(fileName).c_str(), &status) != 0) {
-    throwException("[03001] File not found.", fileName);
+    Configuration::Tree::throwException(message, L"unknown exception");
   }
 }
 
@@ -61,7 +52,7 @@ void Configuration::Destroy(void* configuration) {
 }
 
 void Configuration::load(const std::wstring& fileName) {
-  verifyFileExists(fileName);
+  Tree::verifyFileExists(fileName);
   failingAs(kNotLoaded, [&] { loadFromString(Io::fromUTF8(Io::readWholeTextFile(fileName))); });
 }
 

@@ -1,5 +1,7 @@
 #include "vel/configuration/tree.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <boost/property_tree/xml_parser.hpp>
 #include <sstream>
@@ -13,56 +15,79 @@ namespace {
 
 namespace xml = boost::property_tree::xml_parser;
 using jnx::utilities::Io;
-using Node = Configuration::Tree::Node;
-using Element = Configuration::Tree::Element;
+using Tree = Configuration::Tree;
+using Node = Tree::Node;
+using Element = Tree::Element;
 
 constexpr std::string_view kAttributes = "<xmlattr>";
-// Stands for a missing name, and so an attribute with this very text counts as missing.
-constexpr std::string_view kNotFound = "__notfound__";
+// Around a value, as the reader leaves it.
+constexpr std::string_view kWhiteSpace = " \t\r\n";
 
 bool isElement(const Element& entry) {
   return entry.first != kAttributes && entry.first != "<xmltext>" && entry.first != "<xmlcomment>";
 }
 
-// The node of an attribute, or null.
-const Element* findAttribute(const Element& element, std::string_view name) {
-  for (const Element& entry : element.second) {
-    if (entry.first != kAttributes) continue;
-    for (const Element& attribute : entry.second) {
-      if (attribute.first == name) return &attribute;
-    }
-  }
-  return nullptr;
-}
+bool isPresent(std::string_view attribute) { return attribute != Tree::kNotFound; }
 
-std::optional<std::string_view> getAttribute(const Element& element, std::string_view name) {
-  const Element* attribute = findAttribute(element, name);
-  if (attribute == nullptr || attribute->second.data() == kNotFound) return std::nullopt;
-  return attribute->second.data();
-}
-
-const Element* findChildByName(const Element& parent, std::string_view name) {
-  for (const Element& child : parent.second) {
-    if (getAttribute(child, "name").value_or(kNotFound) == name) return &child;
-  }
-  return nullptr;
-}
-
-// A text of nothing but white space is a value in its own right, such as a separator, and is kept.
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kWhiteSpace = " \t\r\n";
-  const size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == text.npos) return text;
-  return text.substr(first, text.find_last_not_of(kWhiteSpace) + 1 - first);
-}
-
+// The "value" attribute, or else the text, without white space at its ends.
 std::string ownValue(const Element& element) {
-  return std::string(trim(getAttribute(element, "value").value_or(element.second.data())));
+  std::string value = Tree::getAttribute(element, "value");
+  if (!isPresent(value)) value = Tree::getText(element);
+  Tree::trim(value, kWhiteSpace);
+  return value;
 }
 
 }  // namespace
 
-void throwException(std::string_view message, const std::wstring& detail) {
+const Element* Tree::findChildByName(const Element& parent, std::string_view component) {
+  for (const Element& child : parent.second) {
+    if (getAttribute(child, "name") == component) return &child;
+  }
+  return nullptr;
+}
+
+std::string Tree::getAttribute(const Element& element, std::string_view name) {
+  for (const Element& entry : element.second) {
+    if (entry.first != kAttributes) continue;
+    for (const Element& attribute : entry.second) {
+      if (attribute.first == name) return attribute.second.data();
+    }
+  }
+  return std::string(kNotFound);
+}
+
+bool Tree::setExistingAttribute(const Element& element, std::string_view name,
+                                const std::string& value) {
+  const auto attributes = element.second.find(std::string(kAttributes));
+  if (attributes == element.second.not_found()) return false;
+  for (const Element& attribute : attributes->second) {
+    if (attribute.first == name) {
+      editable(attribute).data() = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Tree::setText(const Element& element, const std::string& text) {
+  editable(element).data() = text;
+}
+
+// A text of nothing but white space is a value in its own right, such as a separator, and is kept.
+void Tree::trim(std::string& text, std::string_view set) {
+  const size_t first = text.find_first_not_of(set);
+  if (first == text.npos) return;
+  text = text.substr(first, text.find_last_not_of(set) + 1 - first);
+}
+
+void Tree::verifyFileExists(const std::wstring& fileName) {
+  struct stat status;
+  if (stat(Io::toUTF8(fileName).c_str(), &status) != 0) {
+    throwException("[03001] File not found.", fileName);
+  }
+}
+
+void Tree::throwException(std::string_view message, const std::wstring& detail) {
   throw std::runtime_error(std::string(message) + " (" + Io::toUTF8(detail) + ")");
 }
 
@@ -109,14 +134,10 @@ std::vector<const Element*> Configuration::Tree::elementsOf(const Element& paren
   return elements;
 }
 
-std::string Configuration::Tree::nameOf(const Element& element) {
-  return std::string(getAttribute(element, "name").value_or(kNotFound));
-}
-
 // The element that supplies this one's type and value: itself, unless it inherits.
 const Element* Configuration::Tree::findSource(const Element& element) const {
-  const auto inherited = getAttribute(element, "inherit");
-  return inherited ? findNodeByPath(*inherited) : &element;
+  const std::string inherited = getAttribute(element, "inherit");
+  return isPresent(inherited) ? findNodeByPath(std::string_view(inherited)) : &element;
 }
 
 const Element& Configuration::Tree::sourceOf(const Element& element,
@@ -136,8 +157,8 @@ auto Configuration::Tree::typedValueAt(const std::wstring& path) const
   if (element != nullptr) element = findSource(*element);
   if (element == nullptr) return std::nullopt;
 
-  if (const auto type = getAttribute(*element, "type")) {
-    return TypedValue{std::string(*type), ownValue(*element), true};
+  if (std::string type = getAttribute(*element, "type"); isPresent(type)) {
+    return TypedValue{std::move(type), ownValue(*element), true};
   }
   const std::string& tag = element->first;
   if (tag == "Section" || tag == "List") return TypedValue{tag, "", true};
@@ -152,11 +173,11 @@ Node& Configuration::Tree::editable(const Element& element) {
 
 void Configuration::Tree::assign(const Element& element, const std::wstring& path,
                                  std::string_view type, const std::string& value) {
-  if (getAttribute(element, "type").value_or("string") != type) {
+  const std::string own_type = getAttribute(element, "type");
+  if ((isPresent(own_type) ? std::string_view(own_type) : "string") != type) {
     throwException("[03007] Type mismatch while modifying a value.", path);
   }
-  const Element* attribute = findAttribute(element, "value");
-  editable(attribute != nullptr ? *attribute : element).data() = value;
+  if (!setExistingAttribute(element, "value", value)) setText(element, value);
 }
 
 void Configuration::Tree::setValue(const std::wstring& path, std::string_view type,

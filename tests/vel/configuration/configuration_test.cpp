@@ -5,6 +5,7 @@
 #include "jnx/utilities/io.h"
 #include "tests/support/temp_folder.h"
 #include "vel/configuration/configuration_writer.h"
+#include "vel/configuration/tree.h"
 
 namespace tavex::vel::configuration {
 namespace {
@@ -135,6 +136,34 @@ TEST_F(ConfigurationTest, SurvivesAFileAndEveryFailedLoad) {
   EXPECT_THAT([&] { config.saveToFile(L"/dev/full"); }, Raises("[03003]"));
   EXPECT_EQ(config.saveToString(), saved);
   EXPECT_EQ(Configuration().saveToString(), L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+}
+
+TEST(ConfigurationTree, ChangesOnlyWhatExists) {
+  using Tree = Configuration::Tree;
+  Tree tree;
+  tree.read(R"(<!--c--><C><P name="A" value="1">text</P><!--d--></C>)");
+  const Tree::Element& parameter = tree.elementAt(L"A");
+  // What has no name, such as a comment, answers to the name of a missing one.
+  EXPECT_EQ(Tree::findChildByName(*tree.findNodeByPath(L""), Tree::kNotFound)->first,
+            "<xmlcomment>");
+  EXPECT_TRUE(tree.setExistingAttribute(parameter, "value", "2"));
+  EXPECT_FALSE(tree.setExistingAttribute(parameter, "type", "int"));
+  EXPECT_EQ(Tree::getAttribute(parameter, "value"), "2");
+  EXPECT_EQ(Tree::getAttribute(parameter, "type"), Tree::kNotFound);
+  tree.setText(parameter, "new");
+  EXPECT_EQ(Tree::getText(parameter), "new");
+  EXPECT_THAT(tree.write(), testing::HasSubstr(R"(<P name="A" value="2">new</P>)"));
+
+  const std::string set = " \t\r\n";
+  for (const auto& [text, trimmed] :
+       {std::pair{" \t x  y\r\n", "x  y"}, {"x", "x"}, {" \n", " \n"}}) {
+    std::string changed = text;
+    Tree::trim(changed, set);
+    EXPECT_EQ(changed, trimmed);
+  }
+  std::wstring variables = L"${HOME}";
+  Tree::resolveVariables(variables);
+  EXPECT_EQ(variables, L"${HOME}");
 }
 
 TEST(ConfigurationWriter, NoTextCanChangeTheStructure) {

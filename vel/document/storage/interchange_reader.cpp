@@ -11,6 +11,7 @@
 #include "jnx/utilities/xml.h"
 #include "jnx/utilities/xml_nesting.h"
 #include "vel/document/storage/serializer.h"
+#include "vel/document/storage/xml_nodes.h"
 
 namespace tavex::vel::document {
 namespace {
@@ -18,30 +19,7 @@ namespace {
 namespace rapidxml = boost::property_tree::detail::rapidxml;
 using jnx::utilities::Io;
 using jnx::utilities::Xml;
-using Node = rapidxml::xml_node<char>;
-
-const Node& checkNodeName(const Node* node, const std::string& name) {
-  const std::string expected = "] Expected node '" + name + "', but ";
-  if (node == nullptr) throw std::runtime_error("[05012" + expected + "no node was available.");
-  if (node->type() != rapidxml::node_element) {
-    throw std::runtime_error("[05013" + expected + "the node was not of type element.");
-  }
-  if (node->name() != name) {
-    throw std::runtime_error("[05014" + expected + "got '" + node->name() + "'.");
-  }
-  return *node;
-}
-
-std::string getNodeName(const Node* node) {
-  if (node == nullptr) {
-    throw std::runtime_error("[05016] Expected a node , but no node was available");
-  }
-  if (node->type() != rapidxml::node_element) {
-    throw std::runtime_error(
-        "[05017] Expected an element node, but the node was not of type element");
-  }
-  return node->name();
-}
+using Node = XmlNode;
 
 // The attributes of one node, as they stand in the text. Of a repeated one the last counts.
 class Attributes {
@@ -197,6 +175,29 @@ class Reader {
 };
 
 }  // namespace
+
+const XmlNode& checkNodeName(const XmlNode* node, const char* name) {
+  const std::string expected = std::string("] Expected node '") + name + "', but ";
+  if (node == nullptr) throw std::runtime_error("[05012" + expected + "no node was available.");
+  if (node->type() != rapidxml::node_element) {
+    throw std::runtime_error("[05013" + expected + "the node was not of type element.");
+  }
+  if (std::string_view(node->name()) != name) {
+    throw std::runtime_error("[05014" + expected + "got '" + node->name() + "'.");
+  }
+  return *node;
+}
+
+std::string getNodeName(const XmlNode* node) {
+  if (node == nullptr) {
+    throw std::runtime_error("[05016] Expected a node , but no node was available");
+  }
+  if (node->type() != rapidxml::node_element) {
+    throw std::runtime_error(
+        "[05017] Expected an element node, but the node was not of type element");
+  }
+  return node->name();
+}
 
 Document Serializer::deserialize(char* text) {
   jnx::utilities::checkXmlNesting(text);

@@ -1,11 +1,33 @@
 #include "vel/document/consolidation/document_consolidator.h"
 
 #include "tests/vel/document/fixtures.h"
+#include "vel/document/consolidation/transliteration.h"
 
 namespace tavex::vel::document {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(Transliteration, ListsTheZoneSpellingsInTheOrderInWhichTheyAreTried) {
+  EXPECT_THAT(plainFormsOf(L'Ü'), ElementsAre(L"UXX", L"UE", L"U"));
+  EXPECT_THAT(plainFormsOf(L'ü'), ElementsAre(L"UXX", L"UE", L"U"));
+  EXPECT_THAT(plainFormsOf(L'Ñ'), ElementsAre(L"NXX", L"N"));
+  EXPECT_THAT(plainFormsOf(L'Ä'), ElementsAre(L"AE", L"A"));
+  EXPECT_THAT(plainFormsOf(L'Ø'), ElementsAre(L"OE"));
+  EXPECT_THAT(plainFormsOf(L'ÿ'), ElementsAre(L"Y"));
+  EXPECT_THAT(plainFormsOf(L'þ'), ElementsAre(L"TH"));
+  EXPECT_THAT(plainFormsOf(L'ŋ'), ElementsAre(L"N"));
+  for (const wchar_t plain : {L'Þ', L'Ŋ', L'Ð', L'A', L'a', L'ſ'}) {
+    EXPECT_THAT(plainFormsOf(plain), IsEmpty()) << static_cast<int>(plain);
+  }
+  for (const wchar_t visual : {L'B', L'3'}) {
+    const SpecialCharacterRule* rule = findSpecialCharacterRule(L"DEU", L"SS", visual);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->specialCharacter, L'ß');
+  }
+  EXPECT_EQ(findSpecialCharacterRule(L"AUT", L"SS", L'B'), nullptr);
+}
 
 Document withFields(const std::vector<std::pair<std::wstring, std::wstring>>& fields,
                     float confidence = 0.5f) {
