@@ -80,6 +80,18 @@ TEST(DateValidationEngine, NeverCutsAValueOfAnotherLength) {
                {{}, {"A=2020-12-05@0.05"}, {"A=2020-12-05@0.05"}, kInvalid}});
 }
 
+TEST(DateValidationEngine, ASecondRunChangesNoValue) {
+  const Texts firstResults = {"A=2020-12-05@0.95", "A=2020-12-05@0.05", "A=2020-02-01@0.85",
+                              "A=", "A=NONE@0.95"};
+  for (const std::string& result : firstResults) {
+    Document document = documentOf({result});
+    DateValidationEngine engine;
+    engine.initialize(configurationOf({{"S", kDate}}), L"S");
+    engine.validate(document, false);
+    EXPECT_EQ(fieldsOf(document), Texts({result}));
+  }
+}
+
 TEST(DateValidationEngine, TakesMonthNamesFromEachDocumentsCountry) {
   DateValidationEngine engine;
   engine.initialize(configurationOf({{"S", over(kDate, layout("DDMMMYYYY", "Dash", kStrict))}}),
