@@ -88,7 +88,7 @@ Java_com_tavex_android_jnx_validation_MultiValidationEngine_nativeValidateWithIm
 JNIEXPORT jboolean JNICALL
 Java_com_tavex_android_jnx_validation_MultiValidationEngine_nativeValidateWithQpxImage(
     JNIEnv* env, jobject self, jlong document, jlong image) {
-  return guarded(env, [&] {
+  return guarded(env, kUnlogged, [&] {
     return validate(engineOf(env, self), document, matrixOf(fromHandle<QpxImage>(image)));
   });
 }

@@ -30,6 +30,8 @@ constexpr EngineKind kEngineKinds[] = {
     {ConstantValidationEngine::CONSTANT_VALIDATION_ENGINE_TYPE, create<ConstantValidationEngine>},
     {CopyValidationEngine::COPY_VALIDATION_ENGINE_TYPE, create<CopyValidationEngine>},
     {NameValidationEngine::NAME_VALIDATION_ENGINE_TYPE, create<NameValidationEngine>},
+    // "AddressValidationEngine" belongs here. The library validates no addresses, so a section of
+    // that type is skipped as unsupported.
     {MRZValidationEngine::MRZ_VALIDATION_ENGINE_TYPE, create<MRZValidationEngine>},
     {SelectionValidationEngine::SELECTION_VALIDATION_ENGINE_TYPE,
      create<SelectionValidationEngine>},

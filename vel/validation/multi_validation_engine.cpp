@@ -10,7 +10,7 @@ namespace tavex::vel::validation {
 
 void MultiValidationEngine::initialize(const Configuration& configuration,
                                        const std::wstring& section) {
-  engines_.clear();
+  deallocateEngines();
   for (const MultiValidationEngine* outer = parent_; outer; outer = outer->parent_) {
     if (outer->sectionName_ == section) {
       fail("Section [" + jnx::utilities::Io::toUTF8(section) + "] lists itself");

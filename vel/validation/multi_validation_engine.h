@@ -25,6 +25,9 @@ class MultiValidationEngine : public ValidationEngine {
 
   void initialize(const Configuration& configuration, const std::wstring& section) override;
 
+  // Destroys the engines of the list.
+  void deallocateEngines() { engines_.clear(); }
+
   // Takes part in every pass: each engine of the list decides for itself.
   void validate(Document& document, bool consistencyCheck) override;
   void validate(Document& document, const cv::Mat& image, bool consistencyCheck) override;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -123,6 +125,22 @@ TEST_F(SimMatchTest, EveryMeasureAgreesWithItsDefinition) {
       EXPECT_THAT(found, testing::UnorderedElementsAreArray(expected[code])) << query << code;
     }
   }
+}
+
+TEST_F(SimMatchTest, ReadsEachIndexWholeAndClosesIt) {
+  const auto openFiles = [] {
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return std::distance(begin(entries), end(entries));
+  };
+  const auto before = openFiles();
+  store({"london", "paris"});
+  EXPECT_EQ(openFiles(), before);
+
+  // The tables keep no tie to their files.
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    if (file.path().extension() == ".cdb") std::filesystem::remove(file.path());
+  }
+  EXPECT_EQ(database.Retrieve(kExact, 1, "paris"), Hits({{0, "paris"}}));
 }
 
 TEST_F(SimMatchTest, RefusesADamagedMasterFile) {

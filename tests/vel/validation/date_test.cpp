@@ -1,6 +1,5 @@
 #include "tests/vel/validation/fixtures.h"
 #include "vel/validation/date/date_validation_engine.h"
-#include "vel/validation/date/ocr_substitutions.h"
 
 namespace tavex::vel::validation {
 namespace {
@@ -81,6 +80,18 @@ TEST(DateValidationEngine, NeverCutsAValueOfAnotherLength) {
                {{}, {"A=2020-12-05@0.05"}, {"A=2020-12-05@0.05"}, kInvalid}});
 }
 
+TEST(DateValidationEngine, ASecondRunChangesNoValue) {
+  const Texts firstResults = {"A=2020-12-05@0.95", "A=2020-12-05@0.05", "A=2020-02-01@0.85",
+                              "A=", "A=NONE@0.95"};
+  for (const std::string& result : firstResults) {
+    Document document = documentOf({result});
+    DateValidationEngine engine;
+    engine.initialize(configurationOf({{"S", kDate}}), L"S");
+    engine.validate(document, false);
+    EXPECT_EQ(fieldsOf(document), Texts({result}));
+  }
+}
+
 TEST(DateValidationEngine, TakesMonthNamesFromEachDocumentsCountry) {
   DateValidationEngine engine;
   engine.initialize(configurationOf({{"S", over(kDate, layout("DDMMMYYYY", "Dash", kStrict))}}),
@@ -129,18 +140,50 @@ TEST(DateValidationEngine, RefusesBadSections) {
               FailsWith("Bad date format"));
 }
 
-TEST(OcrSubstitutions, GiveEveryLetterAndDigitAPossibleDigit) {
+TEST(DateValidationEngine, KnowsTheLayoutOfEachFormat) {
+  struct LayoutCase {
+    const char* format;
+    const char* separator;
+    int stripped, written;
+    std::pair<int, int> separators;
+  };
+  const LayoutCase cases[] = {
+      {"DDMMYYYY", "Slash", 8, 10, {2, 5}},    {"MMMDDcYYYY", "Dash", 9, 12, {3, 7}},
+      {"MMMDDcYYYY", "Null", 9, 10, {-1, -1}}, {"DDMMMxMMMYYYY", "Space", 13, 15, {2, 10}},
+      {"YYYYMMMDD", "Dot", 9, 11, {4, 8}},     {"MMYYYY", "Dash", 6, 7, {2, -1}},
+      {"YYYY", "Dash", 4, 4, {-1, -1}}};
+  for (const auto& [format, separator, stripped, written, separators] : cases) {
+    DateValidationEngine engine;
+    engine.initialize(configurationOf({{"S", over(kDate, layout(format, separator))}}), L"S");
+    EXPECT_EQ(engine.getExpectedFieldLength(false), stripped) << format;
+    EXPECT_EQ(engine.getExpectedFieldLength(true), written) << format;
+    EXPECT_EQ(engine.getExpectedSeparatorPositions(), separators) << format;
+  }
+
   using enum CharMeaning;
-  const std::pair<CharMeaning, std::vector<int>> keysPerDigit[] = {
-      {kDay1, {38, 14, 7, 3, 0, 0, 0, 0, 0, 0}},
-      {kDay2, {25, 13, 5, 1, 1, 5, 3, 1, 5, 3}},
-      {kMonth1, {46, 16, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {kYear1, {0, 19, 43, 0, 0, 0, 0, 0, 0, 0}},
-      {kYear2, {40, 0, 0, 0, 0, 0, 0, 0, 0, 22}}};
-  for (const auto& [meaning, expected] : keysPerDigit) {
+  DateValidationEngine engine;
+  engine.initialize(configurationOf({{"S", over(kDate, layout("MMMDDcYYYY", "Dash"))}}), L"S");
+  std::vector<CharMeaning> written;
+  for (size_t i = 0; i < 13; ++i) written.push_back(engine.getCharMeaning(i, true));
+  EXPECT_EQ(written, std::vector({MonthLetter1, MonthLetter2, MonthLetter3, Separator, Day1, Day2,
+                                  Separator, Separator, Year1, Year2, Year3, Year4, Separator}));
+  EXPECT_EQ(engine.getCharMeaning(5, false), Year1);
+  EXPECT_EQ(engine.getStrippedValue(L"JAN-05, 2020"), L"JAN052020");
+}
+
+TEST(DateValidationEngine, SubstitutesEveryLetterAndDigitByAPossibleDigit) {
+  using Table = DateValidationEngine::Substitutions (*)();
+  const std::pair<Table, std::vector<int>> keysPerDigit[] = {
+      {DateValidationEngine::getSubstitutions_DD1, {38, 14, 7, 3, 0, 0, 0, 0, 0, 0}},
+      {DateValidationEngine::getSubstitutions_AnyDigit, {25, 13, 5, 1, 1, 5, 3, 1, 5, 3}},
+      {DateValidationEngine::getSubstitutions_MM1, {46, 16, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {DateValidationEngine::getSubstitutions_YYYY1, {0, 19, 43, 0, 0, 0, 0, 0, 0, 0}},
+      {DateValidationEngine::getSubstitutions_YYYY2, {40, 0, 0, 0, 0, 0, 0, 0, 0, 22}}};
+  for (const auto& [table, expected] : keysPerDigit) {
     std::vector<int> counts(10);
-    for (wchar_t c = 0; c < 128; ++c) {
-      if (std::isalnum(c)) ++counts.at(substituteMisreadDigit(meaning, c) - L'0');
+    for (const auto& [misread, digit] : table()) {
+      EXPECT_TRUE(std::isalnum(misread)) << static_cast<int>(misread);
+      ++counts.at(digit - L'0');
     }
     EXPECT_EQ(counts, expected);
   }

@@ -1,6 +1,8 @@
 #include "vel/database/fuzzy_match/fast_serializer.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
@@ -29,6 +31,8 @@ struct EdgeRecord {
 constexpr char kCannotRead[] = "FastSerializer: Can't read from stream.";
 constexpr char kCannotWrite[] = "FastSerializer: Can't write to stream.";
 constexpr char kBadNodeNumber[] = "Inconsistent model: Node ID greater than number of nodes.";
+constexpr char kEndOfStream[] =
+    "FastSerializer: Reached end of stream before deserialization was done.";
 
 void require(bool condition, const char* failure) {
   if (!condition) throw std::runtime_error(failure);
@@ -39,29 +43,79 @@ void write(std::ostream& out, const Record& record) {
   out.write(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-template <typename Record>
-Record request(std::istream& in) {
-  Record record;
-  if (!in.read(reinterpret_cast<char*>(&record), sizeof record)) {
-    require(in.eof() && !in.bad(), kCannotRead);
-    throw std::runtime_error(
-        "FastSerializer: Reached end of stream before deserialization was done.");
+// Hands out the words of a stream from one buffer, which it refills in large chunks.
+class WordReader {
+ public:
+  explicit WordReader(std::istream& in) : in_(in), words_(kChunkWords + kCarriedWords) {}
+
+  // The next record of the stream.
+  template <typename Record>
+  Record request() {
+    static_assert(sizeof(Record) % sizeof(int32_t) == 0);
+    Record record;
+    std::memcpy(static_cast<void*>(&record), request(sizeof(Record) / sizeof(int32_t)),
+                sizeof record);
+    return record;
   }
-  return record;
+
+ private:
+  static constexpr size_t kChunkWords = 32768;
+  static constexpr size_t kCarriedWords = 10;  // More than the longest record has.
+
+  // The next `count` words, valid until the next request.
+  const int32_t* request(size_t count) {
+    if (readPosition_ + count > wordCount_) refill(count);
+    const int32_t* words = words_.data() + readPosition_;
+    readPosition_ += count;
+    return words;
+  }
+
+  void refill(size_t count) {
+    require(!in_.eof(), kEndOfStream);
+    const size_t carried = wordCount_ - readPosition_;
+    std::copy_n(words_.begin() + static_cast<std::ptrdiff_t>(readPosition_), carried,
+                words_.begin());
+    readPosition_ = 0;
+    wordCount_ = carried;
+    in_.read(reinterpret_cast<char*>(words_.data() + carried), kChunkWords * sizeof(int32_t));
+    wordCount_ += static_cast<size_t>(in_.gcount()) / sizeof(int32_t);
+    require(!in_.bad() && !(in_.fail() && !in_.eof()), kCannotRead);
+    require(wordCount_ >= count, kEndOfStream);
+  }
+
+  std::istream& in_;
+  std::vector<int32_t> words_;
+  size_t readPosition_ = 0;
+  size_t wordCount_ = 0;
+};
+
+void serializeEdge(std::ostream& out, const FastEdge& edge) {
+  write(out, EdgeRecord{edge.label, edge.target});
 }
 
+void serializeFuture(std::ostream& out, const Future& letters) { write(out, letters); }
+
+// A node record, followed by the records of its edges.
 void serializeNode(std::ostream& out, const FastGraph& graph, NodeNumber number) {
   const FastNode& node = graph.nodes[number];
   write(out, NodeRecord{number, node.isFinal, node.nearFuture, node.farFuture,
                         static_cast<int32_t>(node.edgeCount)});
-  for (const FastEdge& edge : graph.edgesOf(number))
-    write(out, EdgeRecord{edge.label, edge.target});
+  for (const FastEdge& edge : graph.edgesOf(number)) serializeEdge(out, edge);
 }
 
+FastEdge deserializeEdge(WordReader& in, const Header& header) {
+  const auto edge = in.request<EdgeRecord>();
+  require(edge.target < header.nodeCount, kBadNodeNumber);
+  require(edge.target != kRoot, "Inconsistent model: Edge leads to the root.");
+  return {static_cast<uint8_t>(edge.label), edge.target};
+}
+
+Future deserializeFuture(WordReader& in) { return in.request<Future>(); }
+
 // Reads one node and appends its edges to `edges`.
-std::pair<NodeNumber, FastNode> deserializeNode(std::istream& in, const Header& header,
+std::pair<NodeNumber, FastNode> deserializeNode(WordReader& in, const Header& header,
                                                 std::vector<FastEdge>& edges) {
-  const auto record = request<NodeRecord>(in);
+  const auto record = in.request<NodeRecord>();
   require(record.number < header.nodeCount, kBadNodeNumber);
   require(record.nearFuture < header.setCount && record.farFuture < header.setCount,
           "Inconsistent model: Set index greater than number of sets.");
@@ -71,18 +125,15 @@ std::pair<NodeNumber, FastNode> deserializeNode(std::istream& in, const Header& 
                 .nearFuture = record.nearFuture,
                 .farFuture = record.farFuture};
   for (; std::cmp_less(node.edgeCount, record.edgeCount); ++node.edgeCount) {
-    const auto edge = request<EdgeRecord>(in);
-    const auto label = static_cast<uint8_t>(edge.label);
-    require(edge.target < header.nodeCount, kBadNodeNumber);
-    require(edge.target != kRoot, "Inconsistent model: Edge leads to the root.");
-    require(node.edgeCount == 0 || edges.back().label < label,
+    const FastEdge edge = deserializeEdge(in, header);
+    require(node.edgeCount == 0 || edges.back().label < edge.label,
             "Inconsistent model: Edges not sorted.");
-    edges.push_back({label, edge.target});
+    edges.push_back(edge);
   }
   return {record.number, node};
 }
 
-FastGraph deserializeGraph(std::istream& in, const Header& header) {
+FastGraph deserializeGraph(WordReader& in, const Header& header) {
   require(header.nodeCount > 0, "Inconsistent model: No root node.");
 
   // Memory grows with the records that are really there, not with the counts of the header.
@@ -122,7 +173,7 @@ void FastSerializer::serialize(std::ostream& out, const Fast& fast) {
                static_cast<uint32_t>(fast.futures_.size()), static_cast<uint32_t>(fast.depth())});
   for (NodeNumber node : fast.graph_.breadthFirstOrder(kRoot))
     serializeNode(out, fast.graph_, node);
-  for (const Future& letters : fast.futures_) write(out, letters);
+  for (const Future& letters : fast.futures_) serializeFuture(out, letters);
   require(out.flush().good(), kCannotWrite);
 }
 
@@ -131,12 +182,15 @@ void FastSerializer::deserialize(const std::string& path, Fast& fast) {
   deserialize(in, fast);
 }
 
-void FastSerializer::deserialize(std::istream& in, Fast& fast) {
-  const auto header = request<Header>(in);
+void FastSerializer::deserialize(std::istream& stream, Fast& fast) {
+  WordReader in(stream);
+  const auto header = in.request<Header>();
   Fast stored;
   stored.graph_ = deserializeGraph(in, header);
   stored.maxDepth_ = header.depth;
-  while (stored.futures_.size() < header.setCount) stored.futures_.push_back(request<Future>(in));
+  while (stored.futures_.size() < header.setCount) {
+    stored.futures_.push_back(deserializeFuture(in));
+  }
   fast = std::move(stored);
 }
 

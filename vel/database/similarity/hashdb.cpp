@@ -53,6 +53,10 @@ size_t hashdb_base::open(std::string image) {
   return chunk_size;
 }
 
+size_t hashdb_base::open(const void* image, size_t size) {
+  return open(size == 0 ? std::string() : std::string(static_cast<const char*>(image), size));
+}
+
 std::optional<std::string_view> hashdb_base::get(std::string_view key) const {
   if (!is_open()) return std::nullopt;
   const uint32_t hash = murmurhash2(key);

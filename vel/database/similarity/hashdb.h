@@ -39,6 +39,8 @@ class hashdb_base {
  public:
   // Takes over `image` and returns the chunk size of its header. Throws hashdb_exception.
   size_t open(std::string image);
+  // The same with a copy of `size` bytes at `image`, which the caller may release at once.
+  size_t open(const void* image, size_t size);
 
   bool is_open() const { return !buffer_.empty(); }
 

@@ -8,6 +8,7 @@
 
 #include "jnx/utilities/edit_distance.h"
 #include "jnx/utilities/io.h"
+#include "vel/database/similarity/memory_mapped_file.h"
 #include "vel/database/similarity/overlap_join.h"
 
 namespace tavex::vel::database::similarity {
@@ -85,17 +86,30 @@ bool reader::open(const std::string& path, uint32_t expected_char_size) {
 }
 
 void reader::LoadHashTable() {
+  hash_tables_.clear();
+  table_loaded_.assign(max_size_ + 1, false);
   std::vector<hashdb::hashdb_base> tables(max_size_ + 1);
   for (size_t count = 1; count <= max_size_; ++count) {
-    std::optional<std::string> image = read_file(base_name_ + "." + std::to_string(count) + ".cdb");
-    if (image) tables[count].open(std::move(*image));
+    tables[count] = open_index(base_name_, count);
+    table_loaded_[count] = tables[count].is_open();
   }
   hash_tables_ = std::move(tables);
+}
+
+hashdb::hashdb_base reader::open_index(const std::string& base, size_t count) {
+  hashdb::hashdb_base table;
+  memory_mapped_file_posix image;
+  if (!image.open(base + "." + std::to_string(count) + ".cdb")) return table;
+  // An empty file maps nothing, which the table refuses as too short.
+  if (!image.resize(image.file_size())) return table;
+  table.open(image.data(), image.size());
+  return table;
 }
 
 void reader::close() {
   std::string().swap(strings_);
   hash_tables_.clear();
+  table_loaded_.clear();
   max_size_ = 0;
 }
 
@@ -127,7 +141,7 @@ std::vector<uint32_t> reader::retrieve(std::string_view query, const measure::Me
   std::vector<uint32_t> ids;
   for (auto count = static_cast<size_t>(smallest); count <= static_cast<size_t>(largest); ++count) {
     const double needed = std::ceil(measure.needed_matches(query_count, count, alpha));
-    if (hash_tables_[count].is_open() && needed >= 1 && needed <= query_count) {
+    if (table_loaded_[count] && needed >= 1 && needed <= query_count) {
       overlapjoin(hash_tables_[count], ngrams, static_cast<size_t>(needed), ids);
     }
   }

@@ -30,6 +30,10 @@ class reader {
   // Reads the indexes that exist. Throws hashdb_exception for a damaged one.
   void LoadHashTable();
 
+  // The index of the strings of `count` n-grams, read whole from "<base>.<count>.cdb" through a
+  // mapping that is released at once; closed when that file is missing or cannot be mapped.
+  static hashdb::hashdb_base open_index(const std::string& base, size_t count);
+
   void close();
 
   // The hits of the measure with code `measure_code`, by distance and then by text.
@@ -47,6 +51,7 @@ class reader {
   ngram_generator ngrams_of_;
   size_t max_size_ = 0;                           // The largest n-gram count of a stored string.
   std::vector<hashdb::hashdb_base> hash_tables_;  // By n-gram count; closed where there is no file.
+  std::vector<bool> table_loaded_;                // By n-gram count: whether there is a file.
   std::string error_text_;
 };
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "jnx/utilities/letters.h"
+#include "vel/validation/date/date_validation_engine.h"
 
 namespace tavex::vel::validation {
 namespace {
@@ -31,11 +32,7 @@ constexpr DateFormat kFormats[] = {
     {L"YYYY", {kYear}},
 };
 
-// Any day passes in any month. Four-digit years run from 1930 to 2099.
-constexpr std::wstring_view REGEX_SNIPPET_DD = L"((0[1-9])|([12][0-9])|(3[01]))";
-constexpr std::wstring_view REGEX_SNIPPET_MM = L"((0[1-9])|(1[012]))";
-constexpr std::wstring_view REGEX_SNIPPET_YY = L"([0-9][0-9])";
-constexpr std::wstring_view REGEX_SNIPPET_YYYY = L"((19[3-9][0-9])|(20[0-9][0-9]))";
+using Engine = DateValidationEngine;
 
 struct PartShape {
   std::span<const CharMeaning> meanings() const { return std::span(roles).first(length); }
@@ -43,19 +40,19 @@ struct PartShape {
   DatePart part;
   size_t length;  // Stripped.
   std::array<CharMeaning, 7> roles;
-  std::wstring_view regex;  // For month names: what follows the language's own pattern.
+  std::wstring_view regex;  // Empty for month names, whose pattern is the language's.
   std::wstring_view punctuation;
   bool isPadded = false;
 };
 
 constexpr PartShape kShapes[] = {
-    {kDay, 2, {kDay1, kDay2}, REGEX_SNIPPET_DD, L"", true},
-    {kDayAndComma, 2, {kDay1, kDay2}, REGEX_SNIPPET_DD, L",", true},
-    {kMonth, 2, {kMonth1, kMonth2}, REGEX_SNIPPET_MM, L"", true},
-    {kMonthName, 3, {kMonthLetter1, kMonthLetter2, kMonthLetter3}},
-    {kDoubleMonthName, 7, {kMonthLetter1, kMonthLetter2, kMonthLetter3}, L"...."},
-    {kShortYear, 2, {kShortYear1, kShortYear2}, REGEX_SNIPPET_YY},
-    {kYear, 4, {kYear1, kYear2, kYear3, kYear4}, REGEX_SNIPPET_YYYY},
+    {kDay, 2, {Day1, Day2}, Engine::REGEX_SNIPPET_DD, L"", true},
+    {kDayAndComma, 2, {Day1, Day2}, Engine::REGEX_SNIPPET_DD, L",", true},
+    {kMonth, 2, {Month1, Month2}, Engine::REGEX_SNIPPET_MM, L"", true},
+    {kMonthName, 3, {MonthLetter1, MonthLetter2, MonthLetter3}},
+    {kDoubleMonthName, 7, {MonthLetter1, MonthLetter2, MonthLetter3}},
+    {kShortYear, 2, {ShortYear1, ShortYear2}, Engine::REGEX_SNIPPET_YY},
+    {kYear, 4, {Year1, Year2, Year3, Year4}, Engine::REGEX_SNIPPET_YYYY},
 };
 
 const PartShape& shapeOf(DatePart part) {
@@ -63,7 +60,7 @@ const PartShape& shapeOf(DatePart part) {
 }
 
 bool holdsDigit(CharMeaning meaning) {
-  return meaning != kSeparator && (meaning < kMonthLetter1 || meaning > kMonthLetter3);
+  return meaning != Separator && (meaning < MonthLetter1 || meaning > MonthLetter3);
 }
 
 }  // namespace
@@ -78,14 +75,14 @@ DateLayout::DateLayout(const DateFormat& format, wchar_t separator)
   for (DatePart part : parts_) {
     if (separator_ && !written_.empty()) {
       separatorPositions_.push_back(written_.size());
-      written_.push_back(kSeparator);
+      written_.push_back(Separator);
     }
     const PartShape& shape = shapeOf(part);
     for (CharMeaning meaning : shape.meanings()) {
       stripped_.push_back(meaning);
       written_.push_back(meaning);
     }
-    if (!shape.punctuation.empty()) written_.push_back(kSeparator);
+    if (!shape.punctuation.empty()) written_.push_back(Separator);
   }
 }
 
@@ -123,10 +120,7 @@ std::optional<std::wstring> DateLayout::pad(std::wstring_view value) const {
   return padded;
 }
 
-std::wstring DateLayout::getStrippedValue(std::wstring value) const {
-  std::erase_if(value, [](wchar_t c) {
-    return !isDigit(c) && !jnx::utilities::isUpper(c) && !jnx::utilities::isLower(c);
-  });
+std::wstring DateLayout::joinMonthNames(std::wstring value) const {
   if (!has(kDoubleMonthName)) return value;
 
   constexpr size_t kEndOfFirstName = 5;
@@ -150,12 +144,13 @@ std::wstring DateLayout::punctuate(std::wstring_view stripped) const {
   return value;
 }
 
-std::wstring DateLayout::regex(std::wstring_view separatorRegex,
-                               std::wstring_view monthRegex) const {
+std::wstring DateLayout::regex(std::wstring_view separatorRegex, std::wstring_view monthRegex,
+                               std::wstring_view doubleMonthRegex) const {
   std::wstring pattern;
   for (DatePart part : parts_) {
     if (!pattern.empty()) pattern += separatorRegex;
-    if (part == kMonthName || part == kDoubleMonthName) pattern += monthRegex;
+    if (part == kMonthName) pattern += monthRegex;
+    if (part == kDoubleMonthName) pattern += doubleMonthRegex;
     pattern.append(shapeOf(part).regex).append(shapeOf(part).punctuation);
   }
   return pattern;

@@ -21,24 +21,25 @@ enum class DatePart {
   kYear,
 };
 
-// The role of one character. kSeparator is also that of anything else that says nothing: a comma,
+// The role of one character. Separator is also that of anything else that says nothing: a comma,
 // or the second of two month names.
 enum class CharMeaning {
-  kSeparator,
-  kDay1,
-  kDay2,
-  kMonth1,
-  kMonth2,
-  kMonthLetter1,
-  kMonthLetter2,
-  kMonthLetter3,
-  kShortYear1,
-  kShortYear2,
-  kYear1,
-  kYear2,
-  kYear3,
-  kYear4,
+  Separator,
+  Day1,
+  Day2,
+  Month1,
+  Month2,
+  MonthLetter1,
+  MonthLetter2,
+  MonthLetter3,
+  ShortYear1,
+  ShortYear2,
+  Year1,
+  Year2,
+  Year3,
+  Year4,
 };
+inline constexpr size_t kCharMeaningCount = static_cast<size_t>(CharMeaning::Year4) + 1;
 
 struct DateFormat {
   // The format with this configuration text, or null.
@@ -62,7 +63,7 @@ class DateLayout {
   const std::vector<CharMeaning>& writtenMeanings() const { return written_; }
   const std::vector<CharMeaning>& strippedMeanings() const { return stripped_; }
   // In a written value.
-  const std::vector<size_t>& getExpectedSeparatorPositions() const { return separatorPositions_; }
+  const std::vector<size_t>& separatorPositions() const { return separatorPositions_; }
 
   // Whether `value` has the written length, and digits wherever digits belong.
   bool fits(std::wstring_view value) const;
@@ -74,14 +75,15 @@ class DateLayout {
   // unless it holds exactly the layout's separators.
   std::optional<std::wstring> pad(std::wstring_view value) const;
 
-  // The letters and digits of `value`, with the "/" between two month names put back.
-  std::wstring getStrippedValue(std::wstring value) const;
+  // A value stripped to its letters and digits, with the "/" between two month names put back.
+  std::wstring joinMonthNames(std::wstring stripped) const;
 
   // The written form of a value of the stripped length.
   std::wstring punctuate(std::wstring_view stripped) const;
 
-  // The pattern of a written value, from those of a separator and of one month name.
-  std::wstring regex(std::wstring_view separatorRegex, std::wstring_view monthRegex) const;
+  // The pattern of a written value, from those of a separator, of one month name and of two.
+  std::wstring regex(std::wstring_view separatorRegex, std::wstring_view monthRegex,
+                     std::wstring_view doubleMonthRegex) const;
 
  private:
   std::vector<DatePart> parts_;

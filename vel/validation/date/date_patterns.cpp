@@ -28,8 +28,8 @@ std::wstring DateValidationEngine::getRegexSeparator() const {
 }
 
 std::wstring DateValidationEngine::getRegex() const {
-  return (isTrailingOK_ ? L"" : L"^") + layout().regex(getRegexSeparator(), months_->monthRegex) +
-         L"$";
+  return (isTrailingOK_ ? L"" : L"^") +
+         layout().regex(getRegexSeparator(), monthRegex_, doubleMonthRegex_) + L"$";
 }
 
 std::wstring DateValidationEngine::getRegexEngineConfigXml(bool consistencyCheck) const {

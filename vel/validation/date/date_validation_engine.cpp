@@ -103,8 +103,8 @@ void DateValidationEngine::run(Document& document, bool consistencyCheck) {
   validateNativeFormat(document, consistencyCheck);
   if (consistencyCheck) return;
 
-  if (fixBadSeparators_) repairOutputs(document);
-  if (fixBadSeparators_ || isValid_) rewriteOutputs(document);
+  if (IS_ENFORCE_EXPECTED_FORMAT && fixBadSeparators_) repairOutputs(document);
+  if (IS_ENFORCE_ISO_8601 && (fixBadSeparators_ || isValid_)) rewriteOutputs(document);
 }
 
 // Output fields are added by the format check alone, so that each input gets exactly one. An input
@@ -137,6 +137,9 @@ void DateValidationEngine::initializeMonthConventions(const Document& document) 
   const std::vector<int> countries = document.getFields(L"CountryShort");
   months_ = &MonthConventions::of(
       countries.size() == 1 ? document.getField(countries.front()).getValue() : L"USA");
+  monthNames_.assign(months_->monthNames.begin(), months_->monthNames.end());
+  monthRegex_ = months_->monthRegex;
+  doubleMonthRegex_ = monthRegex_ + L"....";  // The join, and the second name.
 }
 
 void DateValidationEngine::validateNativeFormat(Document& document, bool consistencyCheck) {

@@ -1,8 +1,11 @@
 // Checks dates against a configured format, repairs misread ones and rewrites them as ISO 8601.
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vel/validation/date/date_layout.h"
@@ -29,9 +32,44 @@ class DateValidationEngine : public ValidationEngine {
   static constexpr wchar_t REGEX_VALIDATION_ENGINE_NAME[] = L"RegexValidationEngine1";
   static constexpr wchar_t LIST_VALIDATION_ENGINE_NAME[] = L"ListValidationEngine1";
 
-  DateValidationEngine() : ValidationEngine(DATE_VALIDATION_ENGINE_TYPE) {}
+  // The parts of the format's pattern. Any day passes in any month; four-digit years run from
+  // 1930 to 2099.
+  static constexpr wchar_t REGEX_SNIPPET_MM[] = L"((0[1-9])|(1[012]))";
+  static constexpr wchar_t REGEX_SNIPPET_DD[] = L"((0[1-9])|([12][0-9])|(3[01]))";
+  static constexpr wchar_t REGEX_SNIPPET_YY[] = L"([0-9][0-9])";
+  static constexpr wchar_t REGEX_SNIPPET_YYYY[] = L"((19[3-9][0-9])|(20[0-9][0-9]))";
+
+  // A run always rewrites what it accepts as ISO 8601, and rebuilds what the repairs cannot mend.
+  static constexpr bool IS_ENFORCE_ISO_8601 = true;
+  static constexpr bool IS_ENFORCE_EXPECTED_FORMAT = true;
+
+  // The digit that a misread letter or digit most likely was, for one kind of position.
+  using Substitutions = std::map<wchar_t, wchar_t>;
+
+  DateValidationEngine() : ValidationEngine(DATE_VALIDATION_ENGINE_TYPE) {
+    initializeSubstitutions();
+  }
 
   void initialize(const Configuration& configuration, const std::wstring& section) override;
+
+  // What a value of the configured format looks like. All throw "Bad date format" before
+  // `initialize` has succeeded.
+
+  // The length of a value, with or without its separators and comma.
+  int getExpectedFieldLength(bool withSeparators) const;
+  // The places of the separators in a value, -1 where there is none.
+  std::pair<int, int> getExpectedSeparatorPositions() const;
+  // The role of a place in a value; Separator past its end.
+  CharMeaning getCharMeaning(size_t position, bool withSeparators) const;
+  // The letters and digits of `value`.
+  std::wstring getStrippedValue(const std::wstring& value) const;
+
+  // Each maps the 62 ASCII letters and digits to a digit that can stand in its kind of position.
+  static Substitutions getSubstitutions_DD1();
+  static Substitutions getSubstitutions_AnyDigit();
+  static Substitutions getSubstitutions_MM1();
+  static Substitutions getSubstitutions_YYYY1();
+  static Substitutions getSubstitutions_YYYY2();
 
  private:
   class SavedInputs;
@@ -46,6 +84,7 @@ class DateValidationEngine : public ValidationEngine {
   void handleAlternatives(Document& document, bool consistencyCheck, SavedInputs& replacedInputs);
   void handleSpecialAbbreviations(Document& document) const;
   void initializeMonthConventions(const Document& document);
+  void initializeSubstitutions();
   void validateNativeFormat(Document& document, bool consistencyCheck);
   void repairOutputs(Document& document);
   void rewriteOutputs(Document& document);
@@ -77,7 +116,14 @@ class DateValidationEngine : public ValidationEngine {
   Texts alternatives_;
   Texts replacements_;  // One per alternative; none is empty.
 
-  const MonthConventions* months_ = nullptr;  // Of the document of the current run.
+  // Of the document of the current run.
+  const MonthConventions* months_ = nullptr;
+  std::vector<std::wstring> monthNames_;  // Lower case, January first.
+  std::wstring monthRegex_;               // One month name.
+  std::wstring doubleMonthRegex_;         // Two, joined by one character.
+
+  // By CharMeaning.
+  std::array<Substitutions, kCharMeaningCount> substitutions_;
   NestedEngine<ListValidationEngine> alternativesEngine_{LIST_VALIDATION_ENGINE_NAME};
   NestedEngine<ListValidationEngine> monthEngine_{LIST_VALIDATION_ENGINE_NAME};
   NestedEngine<RegexValidationEngine> formatEngine_{REGEX_VALIDATION_ENGINE_NAME};

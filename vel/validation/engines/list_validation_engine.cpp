@@ -87,6 +87,10 @@ bool ListValidationEngine::validateField(Field& field) const {
   return true;
 }
 
+uint32_t ListValidationEngine::levenshtein_distance(const std::wstring& a, const std::wstring& b) {
+  return jnx::utilities::editDistance(a, b);
+}
+
 std::wstring ListValidationEngine::comparable(const std::wstring& text) const {
   return isCaseSensitive_ ? text : jnx::utilities::toLower(text);
 }

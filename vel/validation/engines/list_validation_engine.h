@@ -1,6 +1,7 @@
 // Checks values against a list of known ones and rewrites each to its entry's output value.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class ListValidationEngine : public ValidationEngine {
 
   // False, leaving the field as it is, when no entry matches.
   bool validateField(Field& field) const;
+
+  // The number of insertions, deletions and substitutions of characters that turn `a` into `b`.
+  static uint32_t levenshtein_distance(const std::wstring& a, const std::wstring& b);
 
  private:
   struct MatchPair {

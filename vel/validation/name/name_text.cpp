@@ -9,6 +9,11 @@ namespace tavex::vel::validation::name_text {
 using NameValidationUtilities::getIsPrefix;
 using NameValidationUtilities::getIsTitle;
 
+bool getIsDelimeter(wchar_t character, size_t level) {
+  return level < kDelimiters.size() &&
+         kDelimiters.substr(level).find(character) != kDelimiters.npos;
+}
+
 std::vector<ParsedWord> parse(std::wstring_view text, size_t level) {
   const std::wstring_view delimiters = kDelimiters.substr(std::min(level, kDelimiters.size()));
   std::vector<ParsedWord> words;
@@ -59,7 +64,7 @@ std::wstring unjoin(std::wstring text) {
 }
 
 std::wstring removeDelimiters(std::wstring text) {
-  std::erase_if(text, [](wchar_t c) { return c == L'.' || c == L','; });
+  std::erase_if(text, [](wchar_t c) { return c != L' ' && getIsDelimeter(c, 0); });
   return text;
 }
 

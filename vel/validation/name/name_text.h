@@ -21,6 +21,9 @@ struct ParsedWord {
   std::wstring word;
 };
 
+// Whether `character` separates words at delimiter `level`. None does from the last level on.
+bool getIsDelimeter(wchar_t character, size_t level);
+
 std::vector<ParsedWord> parse(std::wstring_view text, size_t level);
 
 // Without a caption such as "NAME:", and one space after it.
