@@ -80,6 +80,18 @@ TEST(ProcessingCall, OnlyTheCallThatFailedFails) {
   EXPECT_EQ(nested.status, VEQPX_PROCESS_PAGE_BUSY);
   EXPECT_EQ(output.width, page.width);
 
+  // Missing pointers and a pre-crop without an image to read.
+  char small[100] = "";
+  EXPECT_EQ(EQPX_ProcessPageEx(nullptr, small, sizeof small, &input, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
+            VEQPX_BAD_POINTER);
+  EXPECT_EQ(EQPX_ProcessPageEx(kFlatOperations.c_str(), nullptr, 0, &input, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            VEQPX_BAD_POINTER);
+  EXPECT_EQ(EQPX_ProcessPageEx("_DoTextBasedPreCrop_", small, sizeof small, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            VEQPX_IP_FILE_OPEN_ERROR);
+
   EXPECT_EQ(process(kFlatOperations + "_DoSharpen_4", page).status, VEQPX_OPERATIONS_STRING_ERROR);
   EXPECT_EQ(process(kFlatOperations + "_DoSharpen_1", page).status, 0);
 }
