@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <opencv2/imgproc.hpp>
 
 #include "tests/host/support/processing.h"
@@ -100,6 +103,37 @@ std::string confidences(std::string_view text) {
   std::string list;
   for (size_t i = 0; i < text.size(); ++i) list += i ? ", 90" : "90";
   return list;
+}
+
+// Without an output record the page goes to the file that the string names.
+TEST(ProcessingCall, SavesThePageByTheExtensionOfItsName) {
+  const std::string folder = testing::TempDir() + "saved-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const HostImage page = host_image(render_prose_page({400, 300}));
+  const auto save = [&](const std::string& operations, const std::string& name) {
+    eqpx_image_type input = page;
+    std::vector<char> report(1 << 16);
+    const std::string all = operations + "_SaveFrontImage_<" + folder + "/" + name + ">";
+    const int status =
+        EQPX_ProcessPage(all.c_str(), report.data(), static_cast<int>(report.size()), &input,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return std::pair(status, std::string(report.data()));
+  };
+  const auto [gray_status, gray_report] = save(kFlatOperations, "page.gif");
+  EXPECT_EQ(gray_status, VEQPX_UNKNOWN_FILETYPE);
+  EXPECT_NE(gray_report.find("Error: Problem unknown file format for front side processed image"),
+            std::string::npos);
+
+  EXPECT_EQ(save(kFlatOperations + "_DoBinarization_", "page.gif").first, 0);
+  int pages = 0;
+  EXPECT_EQ(EQPX_GetNumImages((folder + "/page.gif.tif").c_str(), &pages), 0);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(save(kFlatOperations, "page.PNG").first, 0);
+  HostImage read;
+  ASSERT_EQ(EQPX_ReadImageFromFile((folder + "/page.PNG").c_str(), &read, nullptr, 0, 0, nullptr),
+            0);
+  EXPECT_EQ(read.width, page.width);
+  std::filesystem::remove_all(folder);
 }
 
 // A field read twice is reported once, under its bare name, in the place of its first reading.
