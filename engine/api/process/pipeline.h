@@ -20,6 +20,8 @@ class Progress {
 
   // Reports the new percentage. kUserAbort if the host has asked to stop.
   Status advance(int steps = 1);
+  // The last step: completes the count whatever the modules took, so a host's bar ends full.
+  Status finish() { return advance(count_ - done_); }
 
  private:
   HostCallbacks host_;

@@ -46,7 +46,7 @@ class ProcessingCall {
     if (parsed_.duplex) EQPX_TRY(finish_side(PageSide::kBack, request_.back));
     EQPX_TRY(write_report());
     deliver_index_image();
-    return progress.advance();
+    return progress.finish();
   }
 
  private:

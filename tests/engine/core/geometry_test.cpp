@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/page_fit.h"
 #include "engine/core/side_intersection.h"
 #include "tests/engine/support/images.h"
 
@@ -14,6 +15,15 @@ TEST(Intervals, OverlapTellsHowTheyLie) {
   for (const auto& [a, b, length, relation] : cases) {
     EXPECT_EQ(interval_overlap(a, b).length, length);
     EXPECT_EQ(interval_overlap(a, b).relation, relation);
+  }
+}
+
+// In tenths of an inch, less a margin of a twentieth of the shorter side but at most 100 pixels.
+TEST(PageFit, ScalesToTheTighterSideOfThePage) {
+  const std::tuple<int, int, int> cases[] = {
+      {2000, 3000, 950}, {3000, 2000, 950}, {1000, 1500, 475}, {4000, 3000, 1300}};
+  for (const auto& [width, height, scale] : cases) {
+    EXPECT_EQ(image_fit_scale(30, 20, make_image({width, height, 1, 1})), scale) << width;
   }
 }
 
