@@ -59,19 +59,28 @@ TEST(SideSearch, SortsVariantsByTheirStrongestPeak) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(side[i].peaks[0].strength, 9 - 2 * i);
 }
 
-TEST(CropLine, IsTheNearestCandidateBeyondTheSide) {
-  check_side_type side;
-  side[0].peaks = {{{.edge_position = 299.5, .strength = 1},
-                    {.edge_position = 310, .strength = 1},
-                    {.edge_position = 305, .strength = 1},
-                    {.edge_position = 340, .strength = 1}}};
+TEST(CropLine, IsTheNearestCandidateBeyondTheReference) {
   const auto document = determine_linear_tetragon_and_sides(400, 300, -1, kFrame);
-  linear_side_type line{};
-  ASSERT_TRUE(determine_crop_line({Side::kBottom, kFrame, 20, 299}, *document, side, line));
-  EXPECT_EQ(line.offset, 305);
-  std::vector<double> kept;
-  for_each_peak(side, [&](const proj_peak_type& peak) { kept.push_back(peak.edge_position); });
-  EXPECT_THAT(kept, ElementsAre(299.5, 305));
+  const struct {
+    std::optional<tetragon_type> reference;
+    double chosen;
+    std::vector<double> kept;
+  } cases[] = {{std::nullopt, 305, {299.5, 305}},
+               {numeric::upright_tetragon(0, 20, 399, 319), 310, {310}}};
+  for (const auto& [reference, chosen, kept] : cases) {
+    check_side_type side;
+    side[0].peaks = {{{.edge_position = 299.5, .strength = 1},
+                      {.edge_position = 310, .strength = 1},
+                      {.edge_position = 305, .strength = 1},
+                      {.edge_position = 340, .strength = 1}}};
+    linear_side_type line{};
+    ASSERT_TRUE(
+        determine_crop_line({Side::kBottom, kFrame, 20, 299, reference}, *document, side, line));
+    EXPECT_EQ(line.offset, chosen);
+    std::vector<double> left;
+    for_each_peak(side, [&](const proj_peak_type& peak) { left.push_back(peak.edge_position); });
+    EXPECT_EQ(left, kept);
+  }
 }
 
 TEST(ChequeAspects, KeepThoseOfTheKnownSize) {
@@ -92,7 +101,8 @@ TEST(ChequeAspects, KeepThoseOfTheKnownSize) {
 }
 
 TEST(ColorDifference, WeighsByBrightness) {
-  const LightColor white = get_cieluv_values({255, 255, 255});
+  build_cieluv_lut();
+  const LightColor white = get_cieluv_values_lut({255, 255, 255});
   EXPECT_EQ(white.brightness, 2540);
   EXPECT_NEAR(color_diff_rgb_luv({0, 0, 0}, white), white.luv.l * 255, 1);
   EXPECT_NEAR(cieluv_hue_diff_rgb({40, 40, 40}, {200, 200, 200}), 0, 1e-3);
