@@ -38,6 +38,39 @@ TEST(SideSearch, ChoosesTheStrongestLineInTheFramesScale) {
   }
 }
 
+TEST(SideSearch, FindsNoLineWithoutAnglesOrCorridorAndFailsBeyondItsBins) {
+  cv::Mat edges(150, 200, CV_8UC1, cv::Scalar(255));
+  draw_line(edges, Axis::kHorizontal, {0, 40}, 0, 200, {});
+  const CorridorRows corridor = determine_starts_stops_for_corridor(1, 200, 150, kFrame);
+  const CorridorRows empty = determine_starts_stops_for_corridor(1, 200, 150, {{0, 50}, {0, 40}});
+  const auto search = [](double angle_min, double angle_max, int bin_offset) {
+    return numeric::LineSearch{.angle_min = angle_min,
+                               .angle_max = angle_max,
+                               .bins = {160, bin_offset},
+                               .extent_percent = 50,
+                               .half_width = 3};
+  };
+  const struct {
+    numeric::LineSearch search;
+    const CorridorRows& corridor;
+    bool succeeds, found;
+  } cases[] = {{search(-2, 2, -5), corridor, true, true},
+               {search(2, -2, -5), corridor, true, false},
+               {search(-2, 2, -5), empty, true, false},
+               {search(-2, 2, 40), corridor, false, false},
+               {search(-2, 2, -120), corridor, false, false}};
+  for (const auto& test : cases) {
+    LinePeaks peaks;
+    peaks[3].strength = 9;
+    EXPECT_EQ(calc_projections_bw_in_range(test.search, edges, kFrame, test.corridor, peaks),
+              test.succeeds);
+    EXPECT_EQ(peaks[0].found(), test.found);
+    EXPECT_FALSE(peaks[3].found());
+  }
+  EXPECT_EQ(estimate_first_and_last_black_in_line(200, numeric::upright_tetragon(0, 0, 99, 99)),
+            (numeric::Interval{9999, -9999}));
+}
+
 TEST(SideSearch, PresetSidesTouchTheImagesCorners) {
   const std::pair<double, PerSide<double>> cases[] = {{0.5, {0, 150, -50, 100}},
                                                       {-0.5, {-50, 100, 0, 150}}};

@@ -71,7 +71,8 @@ public class DocumentTrackerTest {
       TrackedDocument document = track(tracker, frame).get(0);
       assertEquals("CorridorDetector", document.m_DetectorName);
       assertEquals(DetectedBoundaryType.WHOLE_OBJECT, document.m_Boundary.m_BoundaryType);
-      assertCorners(box(300, 150, 980, 580), document.m_Boundary.m_Corners, 6);
+      // Each side lies on the outer border of its band of edges, found in a reduced frame.
+      assertCorners(box(300, 150, 980, 580), document.m_Boundary.m_Corners, 10);
       assertEquals(stable, document.m_ConsecutiveFramesStable);
     }
     assertEquals(List.of(), track(tracker, preview((x, y) -> 50)));
