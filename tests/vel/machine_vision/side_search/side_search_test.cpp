@@ -156,6 +156,19 @@ TEST(ColorDifference, BlackensTheEdgeAndAllOutsideTheCorridor) {
   EXPECT_THAT((std::array{column(100), column(149), column(150)}), ElementsAre(0, 255, 0));
   EXPECT_EQ(cv::countNonZero(create_luv_diff_images(Side::kLeft, band, image, 128)->edges), 0);
   EXPECT_FALSE(create_luv_diff_images(Side::kTop, band, top->edges, 128));
+
+  // Where every pixel steps, those without a neighbour to compare with stay quiet all the same.
+  cv::Mat stripes(50, 300, CV_8UC3);
+  for (int x = 0; x < stripes.cols; ++x) {
+    stripes.col(x) = cv::Scalar::all(x == 150 ? 250 : x % 2 == 0 ? 100 : 110);
+  }
+  const CorridorRows all(300, 50, 1, kFrame);
+  const auto left = create_luv_diff_images(Side::kLeft, all, stripes, 128);
+  ASSERT_TRUE(left);
+  EXPECT_GT(left->range.min, 1);
+  EXPECT_THAT((std::array{left->edges.at<uint8_t>(20, 0), left->edges.at<uint8_t>(20, 5),
+                          left->edges.at<uint8_t>(20, 150), left->edges.at<uint8_t>(0, 5)}),
+              ElementsAre(255, 255, 0, 255));
 }
 
 }  // namespace
