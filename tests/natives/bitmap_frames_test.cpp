@@ -21,5 +21,19 @@ TEST(BitmapFrames, ConvertPaddedRowsToBgra) {
   EXPECT_EQ(frame.at<cv::Vec4b>(1), cv::Vec4b(8, 129, 132, 255));
 }
 
+TEST(BitmapFrames, WriteGreyColourAndAlphaMatricesByTheirChannels) {
+  const std::pair<cv::Mat, cv::Vec4b> cases[] = {
+      {cv::Mat(1, 1, CV_8UC1, cv::Scalar(7)), {7, 7, 7, 255}},
+      {cv::Mat(1, 1, CV_8UC3, cv::Scalar(1, 2, 3)), {3, 2, 1, 255}},
+      {cv::Mat(1, 1, CV_8UC4, cv::Scalar(1, 2, 3, 128)), {3, 2, 1, 128}},
+      {cv::Mat(1, 1, CV_8UC2, cv::Scalar(1, 2)), {9, 9, 9, 9}},
+      {cv::Mat(), {9, 9, 9, 9}}};
+  for (const auto& [frame, expected] : cases) {
+    cv::Vec4b pixel = cv::Vec4b::all(9);
+    BGRA_cvMat_TO_RGBA_Bitmap(frame, pixel.val, 4);
+    EXPECT_EQ(pixel, expected) << frame.channels();
+  }
+}
+
 }  // namespace
 }  // namespace tavex::natives

@@ -19,7 +19,9 @@ class DetectionVisualizer {
   static inline const cv::Scalar COLOR_WHITE{255, 255, 255, 0};
   static inline const cv::Scalar COLOR_BLACK{0, 0, 0, 0};
 
-  DetectionVisualizer() = delete;
+  DetectionVisualizer() = default;
+  DetectionVisualizer(const DetectionVisualizer&) = delete;
+  DetectionVisualizer& operator=(const DetectionVisualizer&) = delete;
 
   // Red dots on the boundary's corners.
   static void adornBoundary(cv::Mat& image, const DetectedDocument& document);

@@ -40,6 +40,10 @@ struct LightColor {
 
 LightColor get_cieluv_values(RgbColor color);
 
+// The conversion is cheap enough to need no table: this builds none, and the other converts.
+inline void build_cieluv_lut() {}
+inline LightColor get_cieluv_values_lut(RgbColor color) { return get_cieluv_values(color); }
+
 // The Luv distance, grown by the difference in brightness.
 double luv_color_diff(const LightColor& first, const LightColor& second);
 double color_diff_rgb_luv(RgbColor color, const LightColor& reference);

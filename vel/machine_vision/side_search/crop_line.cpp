@@ -8,14 +8,14 @@ constexpr double kSameLinePixels = 1;
 // Writes the peak's crop distance, or drops it for being too far.
 bool measure(const CropLineSearch& search, const StraightenedTetragon& document,
              proj_peak_type& peak) {
+  const tetragon_type& reference = search.reference ? *search.reference : document.map.target;
   double mean = 0;
   for (Side end : neighbours_of(search.side)) {
     std::optional<double_point_type> point =
         crossing(search.side, peak.line(), at(search.lines, end));
     if (document.straightened) point = point_coord_after_rectangularization(document.map, *point);
     if (!point) return false;
-    const double distance =
-        length_of(*point, corner_between(document.map.target, search.side, end));
+    const double distance = length_of(*point, corner_between(reference, search.side, end));
     if (distance > search.max_distance) peak.strength = 0;
     mean += distance / 2;
   }

@@ -11,7 +11,12 @@
 
 namespace tavex::vel::machine_vision {
 
+// Neither this nor the tracker is copied: the tracker hands out the addresses of its entries.
 struct DocumentTrackerConfig {
+  DocumentTrackerConfig() = default;
+  DocumentTrackerConfig(const DocumentTrackerConfig&) = delete;
+  DocumentTrackerConfig& operator=(const DocumentTrackerConfig&) = delete;
+
   // Every key is required.
   void initialize(const Configuration& source, const std::wstring& prefix);
 
@@ -27,6 +32,10 @@ class DocumentTracker {
 
   // The results of one frame, followed by inactive entries up to MaxTrackedDocuments.
   using Row = std::vector<TrackedDocument>;
+
+  DocumentTracker() = default;
+  DocumentTracker(const DocumentTracker&) = delete;
+  DocumentTracker& operator=(const DocumentTracker&) = delete;
 
   static std::wstring getVersion() { return std::wstring(TRACKING_VERSION); }
 

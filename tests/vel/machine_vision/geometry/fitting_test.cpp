@@ -61,6 +61,43 @@ TEST(EdgePoints, OppositeSidesTooCloseCompete) {
   }
 }
 
+TEST(EdgeLines, FitTheLayerThatKeepsMostAndNeedFivePoints) {
+  std::vector<edge_point> points;
+  for (int y = 10; y <= 100; y += 10) points.push_back({0.5 * y + 20, 1.0 * y, kSmoothPoint});
+  points.push_back({90, 30, kSmoothPoint});  // Far off the side.
+  const offsets_type box = {0, 200, 0, 200};
+
+  const auto left = check_side_linear(Side::kLeft, box, 1, points);
+  ASSERT_TRUE(left);
+  EXPECT_NEAR(left->slope, 0.5, 1e-9);
+  EXPECT_NEAR(left->offset, 20, 1e-9);
+  std::vector<edge_point> nearOrigin = points;
+  for (edge_point& point : nearOrigin) point.x -= 19;
+  const auto fromOrigin = check_side_linear(Side::kLeft, box, 1, nearOrigin, Intercept::kOrigin);
+  ASSERT_TRUE(fromOrigin);
+  EXPECT_EQ(fromOrigin->offset, 0);
+  EXPECT_NEAR(fromOrigin->slope, 0.5 + 550.0 / 38500, 1e-9);
+  EXPECT_FALSE(check_side_linear(Side::kLeft, box, 1, std::span(points).first(4)));
+  EXPECT_FALSE(check_side_linear(Side::kLeft, {0, 200, 60, 200}, 1, points));
+
+  const auto outlier = test_edge_param(kSmoothPoint, points, {2, -40}, 1);
+  ASSERT_TRUE(outlier);
+  EXPECT_EQ(outlier->index, 10);
+
+  EXPECT_EQ(check_support(Side::kLeft, points, {0, 0, 1000}, 1),
+            (numeric::Interval{1'000'000, -1'000'000}));
+  EXPECT_EQ(check_support(Side::kTop, points, {0, 0, 1000}, 1),
+            (numeric::Interval{100'000, -100'000}));
+
+  tetragon_sides_type sides{};
+  sides.right = {0.1, 0.2, 5, 7};
+  reset_eq_of_rejected_sides(640, 480, {true, false, true, false}, sides);
+  EXPECT_EQ(sides.right.c, 639);
+  EXPECT_EQ(sides.right.c_crop, 7);
+  EXPECT_EQ(sides.bottom.c, 479);
+  EXPECT_EQ(sides.right.a + sides.right.b, 0);
+}
+
 TEST(EdgePoints, FollowTheirTetragonIntoTheTarget) {
   const tetragon_type source = {{20, 10}, {210, 30}, {10, 120}, {230, 110}};
   const tetragon_type target = numeric::upright_tetragon(0, 0, 200, 100);

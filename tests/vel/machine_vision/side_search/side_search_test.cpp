@@ -38,6 +38,39 @@ TEST(SideSearch, ChoosesTheStrongestLineInTheFramesScale) {
   }
 }
 
+TEST(SideSearch, FindsNoLineWithoutAnglesOrCorridorAndFailsBeyondItsBins) {
+  cv::Mat edges(150, 200, CV_8UC1, cv::Scalar(255));
+  draw_line(edges, Axis::kHorizontal, {0, 40}, 0, 200, {});
+  const CorridorRows corridor = determine_starts_stops_for_corridor(1, 200, 150, kFrame);
+  const CorridorRows empty = determine_starts_stops_for_corridor(1, 200, 150, {{0, 50}, {0, 40}});
+  const auto search = [](double angle_min, double angle_max, int bin_offset) {
+    return numeric::LineSearch{.angle_min = angle_min,
+                               .angle_max = angle_max,
+                               .bins = {160, bin_offset},
+                               .extent_percent = 50,
+                               .half_width = 3};
+  };
+  const struct {
+    numeric::LineSearch search;
+    const CorridorRows& corridor;
+    bool succeeds, found;
+  } cases[] = {{search(-2, 2, -5), corridor, true, true},
+               {search(2, -2, -5), corridor, true, false},
+               {search(-2, 2, -5), empty, true, false},
+               {search(-2, 2, 40), corridor, false, false},
+               {search(-2, 2, -120), corridor, false, false}};
+  for (const auto& test : cases) {
+    LinePeaks peaks;
+    peaks[3].strength = 9;
+    EXPECT_EQ(calc_projections_bw_in_range(test.search, edges, kFrame, test.corridor, peaks),
+              test.succeeds);
+    EXPECT_EQ(peaks[0].found(), test.found);
+    EXPECT_FALSE(peaks[3].found());
+  }
+  EXPECT_EQ(estimate_first_and_last_black_in_line(200, numeric::upright_tetragon(0, 0, 99, 99)),
+            (numeric::Interval{9999, -9999}));
+}
+
 TEST(SideSearch, PresetSidesTouchTheImagesCorners) {
   const std::pair<double, PerSide<double>> cases[] = {{0.5, {0, 150, -50, 100}},
                                                       {-0.5, {-50, 100, 0, 150}}};
@@ -59,19 +92,28 @@ TEST(SideSearch, SortsVariantsByTheirStrongestPeak) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(side[i].peaks[0].strength, 9 - 2 * i);
 }
 
-TEST(CropLine, IsTheNearestCandidateBeyondTheSide) {
-  check_side_type side;
-  side[0].peaks = {{{.edge_position = 299.5, .strength = 1},
-                    {.edge_position = 310, .strength = 1},
-                    {.edge_position = 305, .strength = 1},
-                    {.edge_position = 340, .strength = 1}}};
+TEST(CropLine, IsTheNearestCandidateBeyondTheReference) {
   const auto document = determine_linear_tetragon_and_sides(400, 300, -1, kFrame);
-  linear_side_type line{};
-  ASSERT_TRUE(determine_crop_line({Side::kBottom, kFrame, 20, 299}, *document, side, line));
-  EXPECT_EQ(line.offset, 305);
-  std::vector<double> kept;
-  for_each_peak(side, [&](const proj_peak_type& peak) { kept.push_back(peak.edge_position); });
-  EXPECT_THAT(kept, ElementsAre(299.5, 305));
+  const struct {
+    std::optional<tetragon_type> reference;
+    double chosen;
+    std::vector<double> kept;
+  } cases[] = {{std::nullopt, 305, {299.5, 305}},
+               {numeric::upright_tetragon(0, 20, 399, 319), 310, {310}}};
+  for (const auto& [reference, chosen, kept] : cases) {
+    check_side_type side;
+    side[0].peaks = {{{.edge_position = 299.5, .strength = 1},
+                      {.edge_position = 310, .strength = 1},
+                      {.edge_position = 305, .strength = 1},
+                      {.edge_position = 340, .strength = 1}}};
+    linear_side_type line{};
+    ASSERT_TRUE(
+        determine_crop_line({Side::kBottom, kFrame, 20, 299, reference}, *document, side, line));
+    EXPECT_EQ(line.offset, chosen);
+    std::vector<double> left;
+    for_each_peak(side, [&](const proj_peak_type& peak) { left.push_back(peak.edge_position); });
+    EXPECT_EQ(left, kept);
+  }
 }
 
 TEST(ChequeAspects, KeepThoseOfTheKnownSize) {
@@ -92,7 +134,8 @@ TEST(ChequeAspects, KeepThoseOfTheKnownSize) {
 }
 
 TEST(ColorDifference, WeighsByBrightness) {
-  const LightColor white = get_cieluv_values({255, 255, 255});
+  build_cieluv_lut();
+  const LightColor white = get_cieluv_values_lut({255, 255, 255});
   EXPECT_EQ(white.brightness, 2540);
   EXPECT_NEAR(color_diff_rgb_luv({0, 0, 0}, white), white.luv.l * 255, 1);
   EXPECT_NEAR(cieluv_hue_diff_rgb({40, 40, 40}, {200, 200, 200}), 0, 1e-3);
@@ -113,6 +156,19 @@ TEST(ColorDifference, BlackensTheEdgeAndAllOutsideTheCorridor) {
   EXPECT_THAT((std::array{column(100), column(149), column(150)}), ElementsAre(0, 255, 0));
   EXPECT_EQ(cv::countNonZero(create_luv_diff_images(Side::kLeft, band, image, 128)->edges), 0);
   EXPECT_FALSE(create_luv_diff_images(Side::kTop, band, top->edges, 128));
+
+  // Where every pixel steps, those without a neighbour to compare with stay quiet all the same.
+  cv::Mat stripes(50, 300, CV_8UC3);
+  for (int x = 0; x < stripes.cols; ++x) {
+    stripes.col(x) = cv::Scalar::all(x == 150 ? 250 : x % 2 == 0 ? 100 : 110);
+  }
+  const CorridorRows all(300, 50, 1, kFrame);
+  const auto left = create_luv_diff_images(Side::kLeft, all, stripes, 128);
+  ASSERT_TRUE(left);
+  EXPECT_GT(left->range.min, 1);
+  EXPECT_THAT((std::array{left->edges.at<uint8_t>(20, 0), left->edges.at<uint8_t>(20, 5),
+                          left->edges.at<uint8_t>(20, 150), left->edges.at<uint8_t>(0, 5)}),
+              ElementsAre(255, 255, 0, 255));
 }
 
 }  // namespace

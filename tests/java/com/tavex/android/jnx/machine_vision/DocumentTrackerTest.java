@@ -57,6 +57,29 @@ public class DocumentTrackerTest {
   }
 
   @Test
+  public void theCorridorDetectorFollowsACardWithItsOwnDefaults() {
+    tracker.nativeInitializeFromString("<Configuration><Section name=\"Tracker\">"
+            + "<Parm name=\"DetectorConfig\" type=\"string\" value=\"Bare\"/>"
+            + "<Parm name=\"FrameHistorySize\" type=\"int\" value=\"3\"/>"
+            + "<Parm name=\"MaxTrackedDocuments\" type=\"int\" value=\"1\"/></Section>"
+            + "<Section name=\"Bare\">"
+            + "<Parm name=\"DetectorType\" type=\"string\" value=\"CorridorDetector\"/>"
+            + "</Section></Configuration>",
+        "Tracker");
+    byte[] frame = preview(card(0));
+    for (int stable = 0; stable < 3; ++stable) {
+      TrackedDocument document = track(tracker, frame).get(0);
+      assertEquals("CorridorDetector", document.m_DetectorName);
+      assertEquals(DetectedBoundaryType.WHOLE_OBJECT, document.m_Boundary.m_BoundaryType);
+      // Each side lies on the outer border of its band of edges, found in a reduced frame.
+      assertCorners(box(300, 150, 980, 580), document.m_Boundary.m_Corners, 10);
+      assertEquals(stable, document.m_ConsecutiveFramesStable);
+    }
+    assertEquals(List.of(), track(tracker, preview((x, y) -> 50)));
+    assertEquals(List.of(), track(tracker, new byte[frame.length - 1]));
+  }
+
+  @Test
   public void aCardPassingThroughLevelIsSteadyWithEveryEdgeType() {
     byte[] left = preview(card(-0.4));
     byte[] right = preview(card(0.4));
