@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "vel/machine_vision/detectors/cheque/code_line_feature.h"
-#include "vel/machine_vision/detectors/outline/difference_edges.h"
 
 namespace tavex::vel::machine_vision {
 namespace {
@@ -51,8 +50,12 @@ PerSide<Corridor> corridorsAround(const SideScanPlan& plan, Side foot, const Fea
   } else if (foot == Side::kBottom) {
     corridors.bottom = between(character, 4 * character * offsetPerPixel);
   } else {
-    corridors.right = {line + character, plan.frame.width - 1.0};
+    // Along the right side the corridors keep a pixel clear of the frame's top and left borders.
+    const cv::Size2d last(plan.frame.width - 1.0, plan.frame.height - 1.0);
+    corridors.right = {std::max(line + character, 1.0), last.width};
+    corridors.left = {std::max(corridors.left.from, 0.0), std::max(corridors.left.to, 1.0)};
     corridors.top.to = std::max(corridors.top.to - character, 1.0);
+    corridors.bottom.from = std::min(corridors.bottom.from, last.height);
   }
   return corridors;
 }
@@ -76,7 +79,7 @@ OutlineRules CheckSide::rulesFor(float aspect) const {
           .aspect = aspect};
 }
 
-std::optional<DocumentOutline> CheckSide::searchBack(const cv::Mat& frame) const {
+std::optional<ChequeSideSearch> CheckSide::Init_BACK(const cv::Mat& frame) const {
   if (!isColorFrame(frame)) return std::nullopt;
   const auto percentOfHeight = [&](int percent) -> double { return frame.rows * percent / 100; };
   const int half = finestStep(frame.size());
@@ -96,19 +99,25 @@ std::optional<DocumentOutline> CheckSide::searchBack(const cv::Mat& frame) const
   plan.halfWidth = numeric::truncate(dpi * kCharacterInches) / plan.step;
   plan.choosePercent = kChoosePercent;
 
-  const DifferenceEdges edges = {CellColors::sampled(frame, plan.step, half),
-                                 {contrastBelowWhite(255 - m_config.contrastThreshold)}};
-  return findOutline(plan, edges, rulesFor(m_config.aspectRatio));
+  // The reduced copy only sizes the grid: the steps are sampled in the frame.
+  return ChequeSideSearch{plan,
+                          {CellColors::sampled(frame, plan.step, half),
+                           {contrastBelowWhite(255 - m_config.contrastThreshold)}},
+                          rulesFor(m_config.aspectRatio)};
 }
 
-std::optional<DocumentOutline> CheckSide::searchFront(const cv::Mat& frame, const Feature& codeLine,
+std::optional<ChequeSideSearch> CheckSide::Init_FRONT(const cv::Mat& frame, const Feature& codeLine,
                                                       cv::Point start, cv::Point end) const {
   const std::optional<Side> foot = sideOfCodeLine(codeLine.m_Direction);
   if (!foot || !isColorFrame(frame)) return std::nullopt;
   const cv::Point2d run = end - start;
   if (along(*foot, run) <= 0) return std::nullopt;
   const double slope = across(*foot, run) / along(*foot, run);
-  if (std::abs(slope) >= kMaxCodeLineSlope) return std::nullopt;
+  // An upright line may slant by exactly 30 degrees.
+  if (*foot == Side::kBottom ? std::abs(slope) > kMaxCodeLineSlope
+                             : std::abs(slope) >= kMaxCodeLineSlope) {
+    return std::nullopt;
+  }
 
   SideScanPlan plan;
   plan.frame = frame.size();
@@ -121,9 +130,10 @@ std::optional<DocumentOutline> CheckSide::searchFront(const cv::Mat& frame, cons
   plan.halfWidth = numeric::truncate(codeLine.m_DPI * kCharacterInches) / plan.step;
   plan.choosePercent = kChoosePercent;
 
-  const DifferenceEdges edges = {CellColors::sampled(frame, plan.step, plan.step / 2),
-                                 {contrastBelowWhite(255 - m_config.contrastThreshold * 20 / 30)}};
-  return findOutline(plan, edges, rulesFor(-1));
+  return ChequeSideSearch{plan,
+                          {CellColors::sampled(frame, plan.step, plan.step / 2),
+                           {contrastBelowWhite(255 - m_config.contrastThreshold * 20 / 30)}},
+                          rulesFor(-1)};
 }
 
 }  // namespace tavex::vel::machine_vision
