@@ -14,8 +14,39 @@ constexpr double kMaxCodeLineSlope = 0.5773502692807828;  // 30 degrees.
 constexpr double kLevelToleranceDegrees = 3;
 constexpr double kFreeToleranceDegrees = 30;
 constexpr int kChoosePercent = 60;
-constexpr int kBackPeakExtentPercent = 95;
-constexpr int kFrontPeakExtentPercent = 94;
+
+// The search settings of either face. `level` is the grey level that edges rise above.
+check_settings_typeQPX backSettings(int level, double tolerance) {
+  return {.level_a = 255,
+          .level_b = level,
+          .real_a = 4,
+          .peak_extent_percent = 95,
+          .secondary_extra_percent = 5,
+          .angle_window = 1,
+          .top_angle_tolerance = tolerance,
+          .bottom_angle_tolerance = tolerance,
+          .side_angle_tolerance = tolerance,
+          .ratio_a = 0.45,
+          .ratio_b = 0.3,
+          .ratio_c = 0.4,
+          .ratio_d = 0.4};
+}
+
+check_settings_typeQPX frontSettings(int level) {
+  return {.level_a = level,
+          .level_b = level,
+          .real_a = 6,
+          .peak_extent_percent = 94,
+          .secondary_extra_percent = 5,
+          .angle_window = 1,
+          .top_angle_tolerance = kLevelToleranceDegrees,
+          .bottom_angle_tolerance = kLevelToleranceDegrees,
+          .side_angle_tolerance = kLevelToleranceDegrees,
+          .ratio_a = 0.35,
+          .ratio_b = 0.2,
+          .ratio_c = 0.3,
+          .ratio_d = 0.3};
+}
 
 // How far from the code line the opposite side of the cheque may lie, in inches.
 Corridor oppositeSideInches(Feature::DetectedFeatureType type) {
@@ -60,9 +91,6 @@ PerSide<Corridor> corridorsAround(const SideScanPlan& plan, Side foot, const Fea
   return corridors;
 }
 
-// The contrast that is left between white and a grey level.
-int contrastBelowWhite(float level) { return 255 - numeric::truncate(level); }
-
 }  // namespace
 
 void CheckSideConfig::initialize(const Configuration& configuration, const std::wstring& section) {
@@ -94,15 +122,15 @@ std::optional<ChequeSideSearch> CheckSide::Init_BACK(const cv::Mat& frame) const
                     .right = {frame.cols / 2.0, frame.cols - 1.0},
                     .top = {0, percentOfHeight(55)},
                     .bottom = {percentOfHeight(45), percentOfHeight(100)}};
-  plan.angleTolerance = m_config.aspectRatio > 0 ? kFreeToleranceDegrees : kLevelToleranceDegrees;
-  plan.peakExtentPercent = kBackPeakExtentPercent;
+  const int level = numeric::truncate(255.0f - m_config.contrastThreshold);
+  plan.settings = backSettings(
+      level, m_config.aspectRatio > 0 ? kFreeToleranceDegrees : kLevelToleranceDegrees);
   plan.halfWidth = numeric::truncate(dpi * kCharacterInches) / plan.step;
   plan.choosePercent = kChoosePercent;
 
   // The reduced copy only sizes the grid: the steps are sampled in the frame.
   return ChequeSideSearch{plan,
-                          {CellColors::sampled(frame, plan.step, half),
-                           {contrastBelowWhite(255 - m_config.contrastThreshold)}},
+                          {CellColors::sampled(frame, plan.step, half), {255 - level}},
                           rulesFor(m_config.aspectRatio)};
 }
 
@@ -125,15 +153,13 @@ std::optional<ChequeSideSearch> CheckSide::Init_FRONT(const cv::Mat& frame, cons
   plan.grid = plan.frame / plan.step;
   plan.slope = is_vertical(*foot) ? -slope : slope;
   plan.corridors = corridorsAround(plan, *foot, codeLine, start, end);
-  plan.angleTolerance = kLevelToleranceDegrees;
-  plan.peakExtentPercent = kFrontPeakExtentPercent;
+  const int level = numeric::truncate(m_config.contrastThreshold * -20 / 30 + 255);
+  plan.settings = frontSettings(level);
   plan.halfWidth = numeric::truncate(codeLine.m_DPI * kCharacterInches) / plan.step;
   plan.choosePercent = kChoosePercent;
 
-  return ChequeSideSearch{plan,
-                          {CellColors::sampled(frame, plan.step, plan.step / 2),
-                           {contrastBelowWhite(255 - m_config.contrastThreshold * 20 / 30)}},
-                          rulesFor(-1)};
+  return ChequeSideSearch{
+      plan, {CellColors::sampled(frame, plan.step, plan.step / 2), {255 - level}}, rulesFor(-1)};
 }
 
 }  // namespace tavex::vel::machine_vision

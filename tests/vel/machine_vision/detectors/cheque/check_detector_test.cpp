@@ -97,10 +97,11 @@ TEST(CheckSide, ABackIsSampledAtEveryOtherStepOfAFront) {
   EXPECT_EQ(back->edges.colors.pitch, 10);
   EXPECT_EQ(back->edges.colors.half, 5);
   EXPECT_EQ(back->edges.thresholds.contrast, 255 - 225);
-  EXPECT_EQ(back->plan.angleTolerance, 30);
+  EXPECT_EQ(back->plan.settings.level_b, 225);
+  EXPECT_EQ(back->plan.settings.top_angle_tolerance, 30);
   EXPECT_FLOAT_EQ(back->rules.aspect, 0.458f);
   EXPECT_EQ(sidesWith(30, 2.2f).Init_BACK(frame)->rules.aspect, 1 / 2.2f);
-  EXPECT_EQ(sidesWith(30, 0).Init_BACK(frame)->plan.angleTolerance, 3);
+  EXPECT_EQ(sidesWith(30, 0).Init_BACK(frame)->plan.settings.side_angle_tolerance, 3);
 
   const std::optional<ChequeSideSearch> front =
       sidesWith(30).Init_FRONT(frame, codeLineFacing(1), {300, 900}, {1500, 910});
@@ -109,6 +110,7 @@ TEST(CheckSide, ABackIsSampledAtEveryOtherStepOfAFront) {
   EXPECT_EQ(front->plan.grid, cv::Size(384, 216));
   EXPECT_EQ(front->edges.colors.half, 2);
   EXPECT_EQ(front->edges.thresholds.contrast, 255 - 235);
+  EXPECT_EQ(front->plan.settings.level_a, 235);
   EXPECT_EQ(front->rules.aspect, -1);
 
   const cv::Mat grey(1080, 1920, CV_8UC1, cv::Scalar::all(90));
