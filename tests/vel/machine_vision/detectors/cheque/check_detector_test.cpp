@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "tests/vel/machine_vision/detectors/detector_fixtures.h"
+#include "vel/machine_vision/detectors/cheque/check_detector.h"
 #include "vel/machine_vision/detectors/cheque/check_side.h"
 #include "vel/machine_vision/detectors/cheque/code_line_feature.h"
 
@@ -147,6 +148,14 @@ TEST(CheckSide, CorridorsBesideALineAlongTheRightBorderStayInTheFrame) {
   EXPECT_DOUBLE_EQ(corridors.top.to, 100 - character);
   EXPECT_DOUBLE_EQ(corridors.bottom.from, 600 + character);
   EXPECT_DOUBLE_EQ(corridors.bottom.to, 719);
+}
+
+TEST(CheckFrontDetector, RotateTurnsAboutTheCentreWithTheSineAndCosineExchangedOnRequest) {
+  cv::Point2d point(3, 1);
+  CheckFrontDetector::rotate(point, 1, 1, 0, 1, false);
+  EXPECT_NEAR(cv::norm(point - cv::Point2d(1, 3)), 0, 1e-12);
+  CheckFrontDetector::rotate(point, 1, 1, 1, 0, true);
+  EXPECT_NEAR(cv::norm(point - cv::Point2d(-1, 1)), 0, 1e-12);
 }
 
 // Of a personal cheque at 100 dpi with its centre at (500, 500), turned clockwise.
