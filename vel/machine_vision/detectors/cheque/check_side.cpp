@@ -15,7 +15,7 @@ constexpr double kLevelToleranceDegrees = 3;
 constexpr double kFreeToleranceDegrees = 30;
 constexpr int kChoosePercent = 60;
 
-// The search settings of either face. `level` is the grey level that edges rise above.
+// The search settings of either face. `level` is 255 less the least colour step of an edge.
 check_settings_typeQPX backSettings(int level, double tolerance) {
   return {.level_a = 255,
           .level_b = level,
