@@ -45,12 +45,24 @@ void CheckFrontDetector::processFrame(const cv::Mat& frame,
   const DetectedReferenceFeature& codeLine = result.m_ReferenceFeature;
   if (switches.RunDetection) getMicrInfo(frame, switches, result.m_ReferenceFeature);
 
-  if (codeLine.isClassified()) {
-    result.m_Boundary = boundaryOf(sideSearch().searchFront(
-        frame, codeLine, truncated(cv::Point2d(m_record->start_x, m_record->start_y)),
-        truncated(cv::Point2d(m_record->end_x, m_record->end_y))));
-  } else if (switches.RunDetection && !switches.ReuseLastInformation) {
-    result.m_Boundary = blankBoundary();
+  // Unless the last information is to serve, a frame without a cheque shows none.
+  DetectedDocumentBoundary& boundary = result.m_Boundary;
+  const bool keepsLast = !switches.RunDetection || switches.ReuseLastInformation;
+  const std::optional<ChequeSideSearch> search =
+      codeLine.isClassified()
+          ? sideSearch().Init_FRONT(frame, codeLine,
+                                    truncated(cv::Point2d(m_record->start_x, m_record->start_y)),
+                                    truncated(cv::Point2d(m_record->end_x, m_record->end_y)))
+          : std::nullopt;
+  if (!search) {
+    if (!keepsLast) boundary = blankBoundary();
+    return;
+  }
+  const std::optional<DocumentOutline> outline = CheckSide::detectCheckBoundaries(*search);
+  if (outline || !keepsLast) {
+    boundary = boundaryOf(outline);
+  } else {
+    boundary.m_BoundaryType = Boundary::NOT_FOUND;
   }
 }
 
@@ -84,9 +96,16 @@ void CheckFrontDetector::getMicrInfo(const cv::Mat& frame, const ReferenceFeatur
 
 void CheckBackDetector::processFrame(const cv::Mat& frame, const ReferenceFeatureConfig&) {
   DetectedDocument& result = signedResult();
-  std::optional<DocumentOutline> outline = sideSearch().searchBack(frame);
+  // A frame without colour leaves the last boundary; one without an outline marks it NOT_FOUND.
+  const std::optional<ChequeSideSearch> search = sideSearch().Init_BACK(frame);
+  if (!search) return;
+  std::optional<DocumentOutline> outline = CheckSide::detectCheckBoundaries(*search);
+  if (!outline) {
+    result.m_Boundary.m_BoundaryType = Boundary::NOT_FOUND;
+    return;
+  }
   // Without a code line, only the shape tells a cheque from other straight edges.
-  if (outline && !outline->isWellShaped) outline->confident = {};
+  if (!outline->isWellShaped) outline->confident = {};
   result.m_Boundary = boundaryOf(outline);
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "vel/machine_vision/detectors/cheque/code_line_feature.h"
-#include "vel/machine_vision/detectors/outline/difference_edges.h"
 
 namespace tavex::vel::machine_vision {
 namespace {
@@ -15,8 +14,39 @@ constexpr double kMaxCodeLineSlope = 0.5773502692807828;  // 30 degrees.
 constexpr double kLevelToleranceDegrees = 3;
 constexpr double kFreeToleranceDegrees = 30;
 constexpr int kChoosePercent = 60;
-constexpr int kBackPeakExtentPercent = 95;
-constexpr int kFrontPeakExtentPercent = 94;
+
+// The search settings of either face. `level` is 255 less the least colour step of an edge.
+check_settings_typeQPX backSettings(int level, double tolerance) {
+  return {.level_a = 255,
+          .level_b = level,
+          .real_a = 4,
+          .peak_extent_percent = 95,
+          .secondary_extra_percent = 5,
+          .angle_window = 1,
+          .top_angle_tolerance = tolerance,
+          .bottom_angle_tolerance = tolerance,
+          .side_angle_tolerance = tolerance,
+          .ratio_a = 0.45,
+          .ratio_b = 0.3,
+          .ratio_c = 0.4,
+          .ratio_d = 0.4};
+}
+
+check_settings_typeQPX frontSettings(int level) {
+  return {.level_a = level,
+          .level_b = level,
+          .real_a = 6,
+          .peak_extent_percent = 94,
+          .secondary_extra_percent = 5,
+          .angle_window = 1,
+          .top_angle_tolerance = kLevelToleranceDegrees,
+          .bottom_angle_tolerance = kLevelToleranceDegrees,
+          .side_angle_tolerance = kLevelToleranceDegrees,
+          .ratio_a = 0.35,
+          .ratio_b = 0.2,
+          .ratio_c = 0.3,
+          .ratio_d = 0.3};
+}
 
 // How far from the code line the opposite side of the cheque may lie, in inches.
 Corridor oppositeSideInches(Feature::DetectedFeatureType type) {
@@ -51,14 +81,15 @@ PerSide<Corridor> corridorsAround(const SideScanPlan& plan, Side foot, const Fea
   } else if (foot == Side::kBottom) {
     corridors.bottom = between(character, 4 * character * offsetPerPixel);
   } else {
-    corridors.right = {line + character, plan.frame.width - 1.0};
+    // Along the right side the corridors keep a pixel clear of the frame's top and left borders.
+    const cv::Size2d last(plan.frame.width - 1.0, plan.frame.height - 1.0);
+    corridors.right = {std::max(line + character, 1.0), last.width};
+    corridors.left = {std::max(corridors.left.from, 0.0), std::max(corridors.left.to, 1.0)};
     corridors.top.to = std::max(corridors.top.to - character, 1.0);
+    corridors.bottom.from = std::min(corridors.bottom.from, last.height);
   }
   return corridors;
 }
-
-// The contrast that is left between white and a grey level.
-int contrastBelowWhite(float level) { return 255 - numeric::truncate(level); }
 
 }  // namespace
 
@@ -76,7 +107,7 @@ OutlineRules CheckSide::rulesFor(float aspect) const {
           .aspect = aspect};
 }
 
-std::optional<DocumentOutline> CheckSide::searchBack(const cv::Mat& frame) const {
+std::optional<ChequeSideSearch> CheckSide::Init_BACK(const cv::Mat& frame) const {
   if (!isColorFrame(frame)) return std::nullopt;
   const auto percentOfHeight = [&](int percent) -> double { return frame.rows * percent / 100; };
   const int half = finestStep(frame.size());
@@ -91,24 +122,30 @@ std::optional<DocumentOutline> CheckSide::searchBack(const cv::Mat& frame) const
                     .right = {frame.cols / 2.0, frame.cols - 1.0},
                     .top = {0, percentOfHeight(55)},
                     .bottom = {percentOfHeight(45), percentOfHeight(100)}};
-  plan.angleTolerance = m_config.aspectRatio > 0 ? kFreeToleranceDegrees : kLevelToleranceDegrees;
-  plan.peakExtentPercent = kBackPeakExtentPercent;
+  const int level = numeric::truncate(255.0f - m_config.contrastThreshold);
+  plan.settings = backSettings(
+      level, m_config.aspectRatio > 0 ? kFreeToleranceDegrees : kLevelToleranceDegrees);
   plan.halfWidth = numeric::truncate(dpi * kCharacterInches) / plan.step;
   plan.choosePercent = kChoosePercent;
 
-  const DifferenceEdges edges = {CellColors::sampled(frame, plan.step, half),
-                                 {contrastBelowWhite(255 - m_config.contrastThreshold)}};
-  return findOutline(plan, edges, rulesFor(m_config.aspectRatio));
+  // The reduced copy only sizes the grid: the steps are sampled in the frame.
+  return ChequeSideSearch{plan,
+                          {CellColors::sampled(frame, plan.step, half), {255 - level}},
+                          rulesFor(m_config.aspectRatio)};
 }
 
-std::optional<DocumentOutline> CheckSide::searchFront(const cv::Mat& frame, const Feature& codeLine,
+std::optional<ChequeSideSearch> CheckSide::Init_FRONT(const cv::Mat& frame, const Feature& codeLine,
                                                       cv::Point start, cv::Point end) const {
   const std::optional<Side> foot = sideOfCodeLine(codeLine.m_Direction);
   if (!foot || !isColorFrame(frame)) return std::nullopt;
   const cv::Point2d run = end - start;
   if (along(*foot, run) <= 0) return std::nullopt;
   const double slope = across(*foot, run) / along(*foot, run);
-  if (std::abs(slope) >= kMaxCodeLineSlope) return std::nullopt;
+  // An upright line may slant by exactly 30 degrees.
+  if (*foot == Side::kBottom ? std::abs(slope) > kMaxCodeLineSlope
+                             : std::abs(slope) >= kMaxCodeLineSlope) {
+    return std::nullopt;
+  }
 
   SideScanPlan plan;
   plan.frame = frame.size();
@@ -116,14 +153,13 @@ std::optional<DocumentOutline> CheckSide::searchFront(const cv::Mat& frame, cons
   plan.grid = plan.frame / plan.step;
   plan.slope = is_vertical(*foot) ? -slope : slope;
   plan.corridors = corridorsAround(plan, *foot, codeLine, start, end);
-  plan.angleTolerance = kLevelToleranceDegrees;
-  plan.peakExtentPercent = kFrontPeakExtentPercent;
+  const int level = numeric::truncate(m_config.contrastThreshold * -20 / 30 + 255);
+  plan.settings = frontSettings(level);
   plan.halfWidth = numeric::truncate(codeLine.m_DPI * kCharacterInches) / plan.step;
   plan.choosePercent = kChoosePercent;
 
-  const DifferenceEdges edges = {CellColors::sampled(frame, plan.step, plan.step / 2),
-                                 {contrastBelowWhite(255 - m_config.contrastThreshold * 20 / 30)}};
-  return findOutline(plan, edges, rulesFor(-1));
+  return ChequeSideSearch{
+      plan, {CellColors::sampled(frame, plan.step, plan.step / 2), {255 - level}}, rulesFor(-1)};
 }
 
 }  // namespace tavex::vel::machine_vision

@@ -1,7 +1,13 @@
 // Finds the four sides of a cheque: of a front around its code line, of a back anywhere.
+//
+// A frame is handled in two calls. An initialisation places a corridor for each side and says how
+// edges are told from colour steps; it refuses a frame without colour, and a code line that is
+// unknown, runs backwards or slants by 30 degrees or more. detectCheckBoundaries then seeks each
+// side in its corridor and chooses the outline.
 #pragma once
 
 #include "vel/machine_vision/detectors/document_detector.h"
+#include "vel/machine_vision/detectors/outline/difference_edges.h"
 #include "vel/machine_vision/detectors/outline/outline_search.h"
 
 namespace tavex::vel::machine_vision {
@@ -17,20 +23,33 @@ struct CheckSideConfig {
   float aspectRatio = 0;
 };
 
-// Both searches are empty for a frame without colour, and for one without an outline.
+// One frame, ready for the side search.
+struct ChequeSideSearch {
+  SideScanPlan plan;
+  DifferenceEdges edges;
+  OutlineRules rules;
+};
+
 class CheckSide {
  public:
   void initialize(const Configuration& configuration, const std::wstring& section) {
     m_config.initialize(configuration, section);
   }
 
-  std::optional<DocumentOutline> searchBack(const cv::Mat& frame) const;
+  // Each side in a fixed band of the frame, sampled every other step.
+  std::optional<ChequeSideSearch> Init_BACK(const cv::Mat& frame) const;
 
-  // The code line runs from `start` to the right or down to `end`, as the feature's direction says,
-  // and less than 30 degrees off.
-  std::optional<DocumentOutline> searchFront(const cv::Mat& frame,
+  // The code line runs from `start` to `end`: to the right for directions 1 and 2, down for 3 and
+  // 4. The corridors follow from it and from the size of the feature's kind of cheque.
+  std::optional<ChequeSideSearch> Init_FRONT(const cv::Mat& frame,
                                              const DetectedReferenceFeature& codeLine,
                                              cv::Point start, cv::Point end) const;
+
+  // Empty when a corridor or a side's search fails, and when not even the strongest lines make a
+  // plausible cheque.
+  static std::optional<DocumentOutline> detectCheckBoundaries(const ChequeSideSearch& search) {
+    return findOutline(search.plan, search.edges, search.rules);
+  }
 
  private:
   OutlineRules rulesFor(float aspect) const;

@@ -101,8 +101,20 @@ SideScanPlan SRDocumentDetector::planFor(cv::Size frame) const {
     const CorridorRatios& ratios = m_config.corridors[side];
     plan.corridors[side] = {ratios.start * extent, ratios.end * extent - 1.0};
   }
-  plan.angleTolerance = m_config.MaxRotationAngles;
-  plan.peakExtentPercent = kPeakExtentPercent;
+  const double tolerance = m_config.MaxRotationAngles;
+  plan.settings = {.level_a = 255,
+                   .level_b = 255 - numeric::truncate(m_config.ContrastThreshold),
+                   .real_a = 4,
+                   .peak_extent_percent = kPeakExtentPercent,
+                   .secondary_extra_percent = 5,
+                   .angle_window = 1,
+                   .top_angle_tolerance = tolerance,
+                   .bottom_angle_tolerance = tolerance,
+                   .side_angle_tolerance = tolerance,
+                   .ratio_a = 0.0045,
+                   .ratio_b = 0.003,
+                   .ratio_c = 0.004,
+                   .ratio_d = 0.004};
   plan.halfWidth = std::min(frame.width, frame.height) / kPixelsPerHalfWidthCell;
   plan.choosePercent = kChoosePercent;
   return plan;

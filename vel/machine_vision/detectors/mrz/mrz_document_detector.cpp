@@ -29,12 +29,6 @@ bool isFullZone(const TextLines& zone) {
   return zone.lines.size() == 2 && zone.longestCount() >= MIN_NUM_CHARS_EXPECTED_IN_PASSPORT;
 }
 
-// Whether the lines can be at least a part of a zone.
-bool isGoodMrz(const TextLines& zone) {
-  return zone.longestCount() >=
-         (zone.lines.size() == 1 ? kWholeLineChars : MIN_NUM_CHARS_EXPECTED_IN_PASSPORT2);
-}
-
 // Puts the zone's first line first.
 void amendMrz(std::vector<TextLine>& lines, Top top) {
   if (lines.size() != 2) return;
@@ -131,7 +125,7 @@ bool MRZDocumentDetector::detect(const cv::Mat& frame, bool readText) {
   TextLines zone =
       detectMrzLines(band->binary, band->limits, directions(m_config.NumberOfOrientations == 1),
                      {minChars, m_config.ErrorThreshold});
-  if (!isGoodMrz(zone)) return false;
+  if (!isGoodMrz(zone.lines, zone.lines.size(), MIN_NUM_CHARS_EXPECTED_IN_PASSPORT2)) return false;
   const Top top = orientationMatch(band->binary, zone);
   if (top == Top::kUnknown) return false;
 
@@ -142,6 +136,35 @@ bool MRZDocumentDetector::detect(const cv::Mat& frame, bool readText) {
 
   if (readText) readZoneText(frame);
   return true;
+}
+
+bool MRZDocumentDetector::isGoodMrz(const std::vector<TextLine>& lines, size_t expectedLines,
+                                    size_t minChars) {
+  if (lines.size() != expectedLines || lines.empty() || lines.size() > 2) return false;
+  if (lines.size() == 1 && lines.front().size() < kWholeLineChars) return false;
+  return std::ranges::any_of(lines, [&](const TextLine& line) { return line.size() >= minChars; });
+}
+
+cv::Point2d MRZDocumentDetector::rotate(const cv::Matx23d& rotation, cv::Point2f centre,
+                                        cv::Size size, double x, double y, MrzDocumentTop top,
+                                        bool back) {
+  const cv::Point2d p(rotation * cv::Vec3d(x, y, 1));
+  const cv::Point2d c(rotation * cv::Vec3d(centre.x, centre.y, 1));
+  switch (top) {
+    case Top::kUp:
+      return {x, y};
+    case Top::kDown:
+      return {x, size.height - y};
+    case Top::kLeft:
+      return back ? cv::Point2d(p.x - c.x, c.y + size.height - p.y)
+                  : cv::Point2d(c.x - p.x, p.y + size.height - c.y);
+    case Top::kRight:
+      return back ? cv::Point2d(p.x + size.height - c.x, p.y + size.width - c.y)
+                  : cv::Point2d(p.x - c.x, p.y - c.y);
+    case Top::kUnknown:
+      break;
+  }
+  return {};
 }
 
 void MRZDocumentDetector::readZoneText(const cv::Mat& frame) {

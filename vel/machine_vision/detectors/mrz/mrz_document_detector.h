@@ -35,6 +35,16 @@ class MRZDocumentDetector : public SingleResultDetector {
   void initialize(const Configuration& configuration, const std::wstring& prefix) override;
   void processFrame(const cv::Mat& frame, const ReferenceFeatureConfig& switches) override;
 
+  // Whether one or two lines, as many as expected, can be at least a part of a zone: a single line
+  // must have a passport's length, and some line `minChars`.
+  static bool isGoodMrz(const std::vector<TextLine>& lines, size_t expectedLines, size_t minChars);
+
+  // Maps (x, y) between the frame and an image turned by `rotation` about `centre`, in the way
+  // that the lines of a zone with that top would run; `size` is the frame's. The search maps its
+  // points with StraightView instead, which follows the pixels exactly.
+  static cv::Point2d rotate(const cv::Matx23d& rotation, cv::Point2f centre, cv::Size size,
+                            double x, double y, MrzDocumentTop top, bool back);
+
  private:
   // The part of the reduced frame that is searched, with white characters.
   struct SearchBand {

@@ -59,9 +59,21 @@ SideScanPlan MRZSide::planFor(cv::Size image, int dpi, const std::vector<LineEnd
   plan.step = finestStep(image);
   plan.grid = m_mode.fullScale ? image / plan.step : roundedGrid(image, plan.step);
   plan.slope = (end.y - start.y) / (end.x - start.x);
-  plan.angleTolerance = reach.toleranceDegrees;
   plan.searchTop = !m_mode.noTop;
-  plan.peakExtentPercent = kPeakExtentPercent;
+  const int level = 255 - edgeContrast();
+  plan.settings = {.level_a = level,
+                   .level_b = level,
+                   .real_a = 4,
+                   .peak_extent_percent = kPeakExtentPercent,
+                   .secondary_extra_percent = 5,
+                   .angle_window = 1,
+                   .top_angle_tolerance = reach.toleranceDegrees,
+                   .bottom_angle_tolerance = reach.toleranceDegrees,
+                   .side_angle_tolerance = reach.toleranceDegrees,
+                   .ratio_a = 0.45,
+                   .ratio_b = 0.3,
+                   .ratio_c = 0.4,
+                   .ratio_d = 0.4};
   plan.halfWidth = numeric::truncate(character) / plan.step;
   plan.choosePercent = kChoosePercent;
 
@@ -91,7 +103,7 @@ std::optional<DocumentOutline> MRZSide::analyze(cv::Mat& straightImage, int dpi,
   const DifferenceEdges differences = {
       m_mode.fullScale ? CellColors::sampled(straightImage, plan.step, plan.step / 2)
                        : CellColors::reduced(straightImage, plan.step),
-      {numeric::truncate(m_config.ContrastThreshold * 20.0 / 30)}};
+      {edgeContrast()}};
   cv::Mat leftEdges;
   const auto markEdges = [&](Side side, const CorridorRows& rows, cv::Mat& edges) {
     if (side == Side::kLeft) leftEdges = edges;

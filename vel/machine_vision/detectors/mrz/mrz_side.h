@@ -47,6 +47,8 @@ class MRZSide {
 
  private:
   SideScanPlan planFor(cv::Size image, int dpi, const std::vector<LineEnds>& lines) const;
+  // The step that edges exceed, two thirds of the configured threshold.
+  int edgeContrast() const { return m_config.ContrastThreshold * 20 / 30; }
 
   MRZSideConfig m_config;
   Mode m_mode;

@@ -4,8 +4,6 @@ namespace tavex::vel::machine_vision {
 namespace {
 
 constexpr double kUnbounded = 999999.9;
-constexpr int kSecondaryExtraPercent = 5;
-constexpr double kAngleWindowDegrees = 1;
 
 // The lines that enclose a side's corridor; `ends` cut it off.
 linear_tetragon_sides_type enclose(const SideScanPlan& plan, Side side,
@@ -28,8 +26,8 @@ CorridorRows rowsWithin(const SideScanPlan& plan, const linear_tetragon_sides_ty
 SideSearch searchFor(const SideScanPlan& plan, Side side) {
   const auto [width, height] = plan.grid;
   const double angle = angle_of_slope(plan.slopeOf(side));
-  const double least = angle - plan.angleTolerance;
-  const double most = angle + plan.angleTolerance;
+  const double least = angle - plan.toleranceOf(side);
+  const double most = angle + plan.toleranceOf(side);
   const int binCount = width + height + std::max(width, height);
   return {.axis = axis_of(side),
           .other_border = is_near(side),
@@ -53,11 +51,8 @@ bool scanSide(const SideScanPlan& plan, const EdgeMarker& markEdges, Side side,
 
   const linear_tetragon_sides_type bounds = enclose(plan, side, ends);
   found.rows = rowsWithin(plan, bounds);
-  const check_settings_typeQPX settings = {.peak_extent_percent = plan.peakExtentPercent,
-                                           .secondary_extra_percent = kSecondaryExtraPercent,
-                                           .angle_window = kAngleWindowDegrees};
-  if (!determine_side_boundary(settings, searchFor(plan, side), found.edges, bounds, found.rows,
-                               found.candidates)) {
+  if (!determine_side_boundary(plan.settings, searchFor(plan, side), found.edges, bounds,
+                               found.rows, found.candidates)) {
     return false;
   }
   if (found.candidates[0].peaks[0].found()) {

@@ -40,14 +40,19 @@ struct SideScanPlan {
   PerSide<Corridor> corridors;
   // Expected of the top and bottom sides, as y over x. Left and right are at a right angle to it.
   double slope = 0;
-  double angleTolerance = 0;  // Degrees either way.
-  bool searchTop = true;      // Otherwise the top side is the frame's.
+  bool searchTop = true;  // Otherwise the top side is the frame's.
 
-  int peakExtentPercent = 0;  // Of a line's votes, for its neighbours to count as the same edge.
-  int halfWidth = 0;          // The most cells that such an edge reaches either way.
-  int choosePercent = 0;      // Of the strongest line's votes, for another to stay a candidate.
+  // As each detector sets them. The search reads the angle tolerances (degrees either way), the
+  // peaks' extent and extra percentages and the angle window.
+  check_settings_typeQPX settings;
+  int halfWidth = 0;      // The most cells that an edge reaches either way.
+  int choosePercent = 0;  // Of the strongest line's votes, for another to stay a candidate.
 
   double slopeOf(Side side) const { return is_vertical(side) ? -slope : slope; }
+  double toleranceOf(Side side) const {
+    if (is_vertical(side)) return settings.side_angle_tolerance;
+    return side == Side::kTop ? settings.top_angle_tolerance : settings.bottom_angle_tolerance;
+  }
   // The offset of the line through `point` that has the slope expected of `side`.
   double offsetThrough(Side side, cv::Point2d point) const {
     return across(side, point) - slopeOf(side) * along(side, point);

@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "tests/vel/machine_vision/detectors/detector_fixtures.h"
+#include "vel/machine_vision/detectors/cheque/check_detector.h"
+#include "vel/machine_vision/detectors/cheque/check_side.h"
 #include "vel/machine_vision/detectors/cheque/code_line_feature.h"
 
 namespace tavex::vel::machine_vision {
@@ -70,6 +72,92 @@ TEST(CheckDetector, AFrameWithoutACodeLineIsABackOfTheConfiguredShape) {
   EXPECT_EQ(backs.see(shoot(front(), 0).frame).m_DetectorName, L"CheckBackDetector");
 }
 
+CheckSide sidesWith(float contrastThreshold, float aspectRatio = 0.458f) {
+  Configuration configuration = sampleConfiguration();
+  configuration.setFloatValue(L"ChequeSides.ContrastThreshold", contrastThreshold);
+  configuration.setFloatValue(L"ChequeSides.AspectRatio", aspectRatio);
+  CheckSide sides;
+  sides.initialize(configuration, L"ChequeSides");
+  return sides;
+}
+
+Feature codeLineFacing(int direction, int dpi = 150) {
+  Feature feature;
+  feature.m_FeatureType = Feature::PERSONAL_CHECK;
+  feature.m_Direction = direction;
+  feature.m_DPI = dpi;
+  return feature;
+}
+
+TEST(CheckSide, ABackIsSampledAtEveryOtherStepOfAFront) {
+  const cv::Mat frame(1080, 1920, CV_8UC4, cv::Scalar::all(90));
+  const std::optional<ChequeSideSearch> back = sidesWith(30).Init_BACK(frame);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->plan.step, 10);
+  EXPECT_EQ(back->plan.grid, cv::Size(192, 108));
+  EXPECT_EQ(back->edges.colors.pitch, 10);
+  EXPECT_EQ(back->edges.colors.half, 5);
+  EXPECT_EQ(back->edges.thresholds.contrast, 255 - 225);
+  EXPECT_EQ(back->plan.settings.level_b, 225);
+  EXPECT_EQ(back->plan.settings.top_angle_tolerance, 30);
+  EXPECT_FLOAT_EQ(back->rules.aspect, 0.458f);
+  EXPECT_EQ(sidesWith(30, 2.2f).Init_BACK(frame)->rules.aspect, 1 / 2.2f);
+  EXPECT_EQ(sidesWith(30, 0).Init_BACK(frame)->plan.settings.side_angle_tolerance, 3);
+
+  const std::optional<ChequeSideSearch> front =
+      sidesWith(30).Init_FRONT(frame, codeLineFacing(1), {300, 900}, {1500, 910});
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->plan.step, 5);
+  EXPECT_EQ(front->plan.grid, cv::Size(384, 216));
+  EXPECT_EQ(front->edges.colors.half, 2);
+  EXPECT_EQ(front->edges.thresholds.contrast, 255 - 235);
+  EXPECT_EQ(front->plan.settings.level_a, 235);
+  EXPECT_EQ(front->rules.aspect, -1);
+
+  const cv::Mat grey(1080, 1920, CV_8UC1, cv::Scalar::all(90));
+  EXPECT_FALSE(sidesWith(30).Init_BACK(grey));
+  EXPECT_FALSE(sidesWith(30).Init_FRONT(grey, codeLineFacing(1), {300, 900}, {1500, 910}));
+}
+
+TEST(CheckSide, RefusesACodeLineThatRunsBackwardsOrSlantsByThirtyDegrees) {
+  const cv::Mat frame(1080, 1920, CV_8UC3, cv::Scalar::all(90));
+  const CheckSide sides = sidesWith(50);
+  for (int direction : {1, 2}) {
+    EXPECT_FALSE(sides.Init_FRONT(frame, codeLineFacing(direction), {100, 500}, {50, 510}));
+  }
+  for (int direction : {1, 2, 3, 4}) {
+    EXPECT_FALSE(sides.Init_FRONT(frame, codeLineFacing(direction), {100, 500}, {900, 980}));
+    EXPECT_FALSE(sides.Init_FRONT(frame, codeLineFacing(direction), {100, 500}, {100, 500}));
+  }
+  EXPECT_FALSE(sides.Init_FRONT(frame, codeLineFacing(3), {100, 500}, {110, 400}));
+  EXPECT_FALSE(sides.Init_FRONT(frame, codeLineFacing(0), {100, 500}, {900, 500}));
+  EXPECT_TRUE(sides.Init_FRONT(frame, codeLineFacing(3), {100, 500}, {110, 900}));
+}
+
+TEST(CheckSide, CorridorsBesideALineAlongTheRightBorderStayInTheFrame) {
+  const cv::Mat frame(720, 1280, CV_8UC4, cv::Scalar::all(90));
+  const std::optional<ChequeSideSearch> search =
+      sidesWith(50).Init_FRONT(frame, codeLineFacing(4, 450), {1277, 100}, {1277, 600});
+  ASSERT_TRUE(search);
+  const PerSide<Corridor>& corridors = search->plan.corridors;
+  const double character = 450 * 0.117;
+  EXPECT_DOUBLE_EQ(corridors.right.from, 1277 + character);
+  EXPECT_DOUBLE_EQ(corridors.right.to, 1279);
+  EXPECT_DOUBLE_EQ(corridors.left.from, 0);
+  EXPECT_NEAR(corridors.left.to, 1277 - 0.75 * 2.6 * 450, 1e-6);
+  EXPECT_DOUBLE_EQ(corridors.top.to, 100 - character);
+  EXPECT_DOUBLE_EQ(corridors.bottom.from, 600 + character);
+  EXPECT_DOUBLE_EQ(corridors.bottom.to, 719);
+}
+
+TEST(CheckFrontDetector, RotateTurnsAboutTheCentreWithTheSineAndCosineExchangedOnRequest) {
+  cv::Point2d point(3, 1);
+  CheckFrontDetector::rotate(point, 1, 1, 0, 1, false);
+  EXPECT_NEAR(cv::norm(point - cv::Point2d(1, 3)), 0, 1e-12);
+  CheckFrontDetector::rotate(point, 1, 1, 1, 0, true);
+  EXPECT_NEAR(cv::norm(point - cv::Point2d(-1, 1)), 0, 1e-12);
+}
+
 // Of a personal cheque at 100 dpi with its centre at (500, 500), turned clockwise.
 check_info_type codeLineOfCheque(double degrees, int direction) {
   const auto placed = [&](double x) {
@@ -109,6 +197,11 @@ TEST(CodeLineFeature, DependsOnNothingThatAnEarlierFrameLeft) {
   getInfoFromMicr(record, false, feature);
   EXPECT_EQ(feature.m_FeatureType, Feature::BUSINESS_CHECK);
 
+  std::strcpy(record.text, "C1234C 5678P");
+  getInfoFromMicr(record, false, feature);
+  EXPECT_EQ(feature.m_FeatureType, Feature::PERSONAL_CHECK);
+
+  std::strcpy(record.text, "P1234P C123456780C");
   record.text[3] = '\0';
   getInfoFromMicr(record, false, feature);
   EXPECT_EQ(feature.m_FeatureType, Feature::PERSONAL_CHECK);

@@ -85,6 +85,41 @@ TEST(MrzDocumentDetector, TheEngineFindsTheThreeLinesOfACard) {
   }
 }
 
+TEST(MrzDocumentDetector, IsGoodMrzWantsOneWholeLineOrTwoOfWhichOneIsLong) {
+  const auto linesOf = [](std::initializer_list<int> counts) {
+    std::vector<TextLine> lines;
+    for (int count : counts) lines.emplace_back(count, cv::Rect(0, 0, 8, 10));
+    return lines;
+  };
+  EXPECT_TRUE(MRZDocumentDetector::isGoodMrz(linesOf({44}), 1, 22));
+  EXPECT_FALSE(MRZDocumentDetector::isGoodMrz(linesOf({39}), 1, 22));
+  EXPECT_TRUE(MRZDocumentDetector::isGoodMrz(linesOf({30, 25}), 2, 22));
+  EXPECT_FALSE(MRZDocumentDetector::isGoodMrz(linesOf({21, 20}), 2, 22));
+  EXPECT_FALSE(MRZDocumentDetector::isGoodMrz(linesOf({44, 44}), 1, 22));
+  EXPECT_FALSE(MRZDocumentDetector::isGoodMrz(linesOf({44, 44, 44}), 3, 22));
+  EXPECT_FALSE(MRZDocumentDetector::isGoodMrz({}, 0, 22));
+}
+
+TEST(MrzDocumentDetector, RotateMapsAPointForEachTop) {
+  // A shift of (10, 20) about the centre (1, 2) of a 640 x 480 frame.
+  const cv::Matx23d shift(1, 0, 10, 0, 1, 20);
+  const cv::Size size(640, 480);
+  const struct {
+    MrzDocumentTop top;
+    bool back;
+    cv::Point2d expected;
+  } cases[] = {
+      {MrzDocumentTop::kUp, false, {5, 7}},      {MrzDocumentTop::kDown, true, {5, 473}},
+      {MrzDocumentTop::kLeft, false, {-4, 485}}, {MrzDocumentTop::kLeft, true, {4, 475}},
+      {MrzDocumentTop::kRight, false, {4, 5}},   {MrzDocumentTop::kRight, true, {484, 645}},
+      {MrzDocumentTop::kUnknown, false, {0, 0}},
+  };
+  for (const auto& [top, back, expected] : cases) {
+    EXPECT_EQ(MRZDocumentDetector::rotate(shift, {1, 2}, size, 5, 7, top, back), expected)
+        << static_cast<int>(top) << back;
+  }
+}
+
 TEST(MrzSide, CanSeekTheTopInAReducedCopy) {
   const cv::Rect page(200, 100, 800, 450);
   cv::Mat image = emptyDesk();
