@@ -47,3 +47,44 @@ TEST(ZoneExtraction, FindsTheFieldsOfAShiftedForm) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+cv::Mat id_card(cv::Rect& name, cv::Rect& date) {
+  cv::Mat card = blank_page({1000, 630}, 235);
+  const TextStyle style{.face = Face::kSans, .size = 50};
+  draw_text(card, "Name", {300, 170}, {.face = Face::kSerif, .size = 30});
+  name = draw_text(card, "MÜLLER", {300, 240}, style);
+  draw_text(card, "Born", {300, 290}, {.face = Face::kSerif, .size = 30});
+  date = draw_text(card, "12/03/1985", {300, 360}, style);
+  return card;
+}
+
+std::string found_name(const cv::Rect& name) {
+  return setting("CZoneExtract.NumFoundFields.Int=1") +
+         setting("CZoneExtract.Field.Label.00.String=NAME") +
+         setting("CZoneExtract.Field.bbX1.00.Int=" + std::to_string(name.x)) +
+         setting("CZoneExtract.Field.bby1.00.Int=" + std::to_string(name.y)) +
+         setting("CZoneExtract.Field.bbX2.00.Int=" + std::to_string(name.br().x - 1)) +
+         setting("CZoneExtract.Field.bby2.00.Int=" + std::to_string(name.br().y - 1));
+}
+
+TEST(ZoneExtraction, ReadsTheFieldsOfAnIdCard) {
+  cv::Rect name, date;
+  const cv::Mat card = id_card(name, date);
+  const std::string operations = kZones + settings_file("id_card.json") + found_name(name);
+  const Processed result = process(operations, host_image(card));
+  ASSERT_EQ(result.status, 0);
+  const Report report = result.report();
+  EXPECT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "BIRTH"}));
+  EXPECT_EQ(report.of_lines("OCR Data"), (std::vector<std::string>{"MÜLLER", "12/03/1985"}));
+
+  // Without the card's shape the process refuses the page.
+  const Processed shapeless =
+      process(operations + setting("CZoneExtract.AspectRatio.Double=-1"), host_image(card));
+  EXPECT_EQ(shapeless.status, VEQPX_IP_BAD_WIDTH_HEIGHT_ERROR);
+}
+
+}  // namespace
+}  // namespace test_support
