@@ -5,6 +5,7 @@
 
 #include "tests/host/support/processing.h"
 #include "tests/support/documents.h"
+#include "tests/support/drawn_glyphs.h"
 
 namespace test_support {
 namespace {
@@ -84,6 +85,58 @@ TEST(ZoneExtraction, ReadsTheFieldsOfAnIdCard) {
   const Processed shapeless =
       process(operations + setting("CZoneExtract.AspectRatio.Double=-1"), host_image(card));
   EXPECT_EQ(shapeless.status, VEQPX_IP_BAD_WIDTH_HEIGHT_ERROR);
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+constexpr double kCardDpi = 297;
+
+// Adds the relief of `ink` to the card with its top-left corner at `at`.
+void emboss(cv::Mat& card, const cv::Mat& ink, cv::Point at, const Relief& relief) {
+  cv::Mat padded;
+  cv::copyMakeBorder(ink, padded, 6, 6, 6, 6, cv::BORDER_CONSTANT, 0);
+  const cv::Mat raised = shade_relief(padded, relief);
+  for (int y = 0; y < raised.rows; ++y) {
+    for (int x = 0; x < raised.cols; ++x) {
+      const cv::Point p = at + cv::Point(x - 6, y - 6);
+      if (!cv::Rect(0, 0, card.cols, card.rows).contains(p)) continue;
+      cv::Vec3b& pixel = card.at<cv::Vec3b>(p);
+      for (int c = 0; c < 3; ++c) {
+        pixel[c] = cv::saturate_cast<uint8_t>(pixel[c] + raised.at<float>(y, x));
+      }
+    }
+  }
+}
+
+cv::Mat embossed_card(std::string_view number, std::string_view expiry, cv::Scalar ground,
+                      const Relief& relief) {
+  cv::Mat card(630, 1000, CV_8UC3, ground);
+  const int height = cvRound(kEmbossedHeightInches * kCardDpi);
+  const double pitch = kEmbossedPitchInches * kCardDpi;
+  emboss(card, draw_embossed_line(number, height, pitch), {100, 330}, relief);
+  emboss(card, draw_embossed_line(expiry, height * 7 / 10, kCardDpi / 10), {360, 330 + height + 25},
+         relief);
+  return card;
+}
+
+TEST(ZoneExtraction, ReadsAnEmbossedCardEitherWayUp) {
+  const cv::Mat card = embossed_card("4111 1111 1111 1111", "08/27", {150, 110, 60}, {});
+  for (bool upside_down : {false, true}) {
+    cv::Mat photo = card.clone();
+    if (upside_down) cv::rotate(card, photo, cv::ROTATE_180);
+    const Processed result = process(kZones + settings_file("payment_card.json"),
+                                     host_image(photo, static_cast<int>(kCardDpi)));
+    ASSERT_EQ(result.status, 0);
+    const Report report = result.report();
+    EXPECT_EQ(report.of_lines("Label"), (std::vector<std::string>{"CARD_NUMBER", "EXPIRY_DATE"}));
+    EXPECT_EQ(report.of_lines("OCR Data"),
+              (std::vector<std::string>{"4111 1111 1111 1111", "08/27"}))
+        << "upside down: " << upside_down;
+  }
 }
 
 }  // namespace
