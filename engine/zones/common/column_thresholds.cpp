@@ -105,7 +105,8 @@ void adaptive_column_thresholds(int method, std::span<uint8_t> work_profile,
                                 std::span<uint8_t> thresholds, ImageView image) {
   const int width = image.width(), height = image.height();
   const int half = height / 2, limit = (width - 1) / 2;
-  for (int r = half; limit >= r;) {
+  // At least one pass, also when the band cannot be as wide as the image is high.
+  for (int r = half, pass = 0; pass == 0 || limit >= r; ++pass) {
     const int n = 2 * r + 1 < width ? r : limit;
     column_threshold_profile(method, n, work_profile, image);
     const Vector<uint8_t> smoothed = smooth_byte_profile(work_profile, n / 2);

@@ -58,10 +58,6 @@ int snap_edge(int predicted, const std::array<int, 3>& candidates, int origin, i
 
 int round_half_up(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 
-struct Model {
-  const LineFit* fit = nullptr;
-};
-
 const LineFit* choose_model(const LineFit& own, const LineFit& other, bool both_aligned) {
   if (own.valid()) return &own;
   return other.valid() && both_aligned ? &other : nullptr;

@@ -140,8 +140,7 @@ void centre_on_dash(const FieldLineRequest& request, Image& bitonal, int min_hei
                       region.width() >= min_height * dpi / 200 &&
                       region.height() >= min_height * dpi / 600;
     if (!dash) continue;
-    bitonal_clear_runs(bitonal, {}, {});
-    bitonal_set_runs(bitonal, region.runs);
+    bitonal_set_runs(bitonal, region.runs);  // Removed from the field.
     if (!rects_intersect(region, area)) continue;
     const int own = (region.top + region.bottom) / 2;
     if (own > centre) centre = own, chosen = true;
@@ -289,8 +288,8 @@ Status locate_id_card_text_lines(const FieldLineRequest& request, ImageView colo
   for (int count : black) ink += count;
   const int f = std::max(height - 1, 1);
 
-  bool whole_field = request.use_recognition && ink > 0;
-  if (!whole_field) {
+  // Text found by reading it spans the field already.
+  if (!(request.use_recognition && ink > 0)) {
     RowProfiles profiles;
     EQPX_TRY(zone_row_transition_profiles(field.bounds(), ink_flags(request.ink.mode), 0, width, 0,
                                           bitonal, colour_field, profiles));
@@ -302,7 +301,6 @@ Status locate_id_card_text_lines(const FieldLineRequest& request, ImageView colo
   if (request.accept_dashes && ink < int64_t{area_width} * request.line_height / 4) {
     centre_on_dash(request, bitonal, min_height, line);
     calc_horz_projection_bw(bitonal, columns, black);
-    whole_field = false;
   }
   if (ink > 0 && !(line.top == 0 && line.bottom == height - 1)) {
     fit_height(request, black, darkness, width, line);

@@ -1,7 +1,9 @@
 // Zone extraction through the processing call, with the sample settings files of the examples.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <opencv2/imgproc.hpp>
+#include <random>
 
 #include "tests/host/support/processing.h"
 #include "tests/support/documents.h"
@@ -137,6 +139,67 @@ TEST(ZoneExtraction, ReadsAnEmbossedCardEitherWayUp) {
               (std::vector<std::string>{"4111 1111 1111 1111", "08/27"}))
         << "upside down: " << upside_down;
   }
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A card number of the 4-4-4-4 layout whose check digit holds.
+std::string card_number(std::mt19937& chance) {
+  std::string digits = chance() % 2 ? "4" : "5" + std::to_string(1 + chance() % 5);
+  while (digits.size() < 15) digits += static_cast<char>('0' + chance() % 10);
+  int sum = 0;
+  for (int i = 0; i < 15; ++i) {
+    int digit = digits[14 - i] - '0';
+    if (i % 2 == 0) digit = digit * 2 > 9 ? digit * 2 - 9 : digit * 2;
+    sum += digit;
+  }
+  digits += static_cast<char>('0' + (10 - sum % 10) % 10);
+  std::string grouped;
+  for (int i = 0; i < 16; ++i) grouped += (i > 0 && i % 4 == 0 ? " " : "") + digits.substr(i, 1);
+  return grouped;
+}
+
+TEST(ZoneExtraction, ReadsMostNumbersOfVariedCards) {
+  std::mt19937 chance(7);
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(chance);
+  };
+  constexpr int kCards = 100;
+  int exact = 0, dates = 0;
+  for (int i = 0; i < kCards; ++i) {
+    const std::string number = card_number(chance);
+    const int month = 1 + chance() % 12, year = 18 + chance() % 10;
+    const std::string expiry = (month < 10 ? "0" : "") + std::to_string(month) + "/" +
+                               std::to_string(year);
+    const cv::Scalar ground(uniform(30, 220), uniform(30, 220), uniform(30, 220));
+    const Relief relief{.bevel = uniform(1, 2.5),
+                        .light_degrees = uniform(40, 140),
+                        .shading = uniform(30, 80),
+                        .tipping = chance() % 4 ? uniform(40, 110) : -uniform(40, 110)};
+    cv::Mat card = embossed_card(number, expiry, ground, relief);
+    // Artwork behind the digits, and a lens that is not quite sharp.
+    const cv::Scalar shade = ground * uniform(0.6, 1.3);
+    cv::Mat band = card(cv::Rect(0, static_cast<int>(uniform(200, 500)), 1000, 60));
+    cv::addWeighted(band, 0.5, cv::Mat(band.size(), band.type(), shade), 0.5, 0, band);
+    cv::GaussianBlur(card, card, {}, uniform(0.3, 1.2));
+    const cv::Mat turn = cv::getRotationMatrix2D({500, 315}, uniform(-1.5, 1.5), 1);
+    cv::warpAffine(card, card, turn, card.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    light_unevenly(card, uniform(0.75, 1.1), uniform(0.75, 1.1));
+    add_noise(card, 10, i + 1);
+    if (chance() % 2) cv::rotate(card, card, cv::ROTATE_180);
+    const Processed result = process(kZones + settings_file("payment_card.json"),
+                                     host_image(card, static_cast<int>(kCardDpi)));
+    ASSERT_EQ(result.status, 0);
+    const std::vector<std::string> texts = result.report().of_lines("OCR Data");
+    exact += !texts.empty() && texts[0] == number;
+    dates += texts.size() > 1 && texts[1] == expiry;
+  }
+  std::cout << "exact numbers: " << exact << " of " << kCards << ", dates: " << dates << "\n";
+  EXPECT_GE(exact, 90);
 }
 
 }  // namespace
