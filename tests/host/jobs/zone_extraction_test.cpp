@@ -173,8 +173,8 @@ TEST(ZoneExtraction, ReadsMostNumbersOfVariedCards) {
   for (int i = 0; i < kCards; ++i) {
     const std::string number = card_number(chance);
     const int month = 1 + chance() % 12, year = 18 + chance() % 10;
-    const std::string expiry = (month < 10 ? "0" : "") + std::to_string(month) + "/" +
-                               std::to_string(year);
+    const std::string expiry =
+        (month < 10 ? "0" : "") + std::to_string(month) + "/" + std::to_string(year);
     const cv::Scalar ground(uniform(30, 220), uniform(30, 220), uniform(30, 220));
     const Relief relief{.bevel = uniform(1, 2.5),
                         .light_degrees = uniform(40, 140),
@@ -200,6 +200,60 @@ TEST(ZoneExtraction, ReadsMostNumbersOfVariedCards) {
   }
   std::cout << "exact numbers: " << exact << " of " << kCards << ", dates: " << dates << "\n";
   EXPECT_GE(exact, 90);
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+cv::Mat two_field_form(cv::Rect& name, cv::Rect& order) {
+  cv::Mat form = blank_page({1200, 800});
+  const TextStyle style{.face = Face::kSans};
+  name = draw_text(form, "ANNA ERIKSSON", {160, 200}, style);
+  order = draw_text(form, "Order 2048", {160, 350}, style);
+  return form;
+}
+
+TEST(ZoneExtraction, FitsTheEdgesOfWholeZoneFields) {
+  cv::Rect name, order;
+  const cv::Mat form = two_field_form(name, order);
+  const Processed result = process(kZones + "_DoRecognizeTextMP_" + settings_file("form.ini") +
+                                       setting("CZoneExtract.UseExactBB.Int=1"),
+                                   host_image(form));
+  ASSERT_EQ(result.status, 0);
+  const Report report = result.report();
+  EXPECT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "ORDER"}));
+  EXPECT_EQ(report.of_lines("OCR Data"), (std::vector<std::string>{"ANNA ERIKSSON", "Order 2048"}));
+  expect_on_ink(report.corners("Front Side/Text Lines/Lines/0"), name, 30);
+}
+
+TEST(ZoneExtraction, LeavesGrayFormsAndCardsWithoutFoundFieldsAlone) {
+  cv::Rect name, order;
+  const Processed gray =
+      process(kZones + settings_file("form.ini"), host_image(to_gray(two_field_form(name, order))));
+  ASSERT_EQ(gray.status, 0);
+  EXPECT_EQ(gray.report().number("Front Side/Text Lines/Num"), 0);
+
+  cv::Rect date;
+  const Processed unfound =
+      process(kZones + settings_file("id_card.json"), host_image(id_card(name, date)));
+  ASSERT_EQ(unfound.status, 0);
+  EXPECT_EQ(unfound.report().number("Front Side/Text Lines/Num"), 0);
+}
+
+TEST(ZoneExtraction, ReportsCardLabelsWithoutRecognition) {
+  const cv::Mat card = embossed_card("4111 1111 1111 1111", "08/27", {150, 110, 60}, {});
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {setting("CZoneExtract.PerformRecognition=0"), {"CARD_NUMBER", "EXPIRY_DATE"}},
+      {setting("CZoneExtract.NumZones.Int=1"), {"CARD_NUMBER"}}};
+  for (const auto& [change, labels] : cases) {
+    const Processed result = process(kZones + settings_file("payment_card.json") + change,
+                                     host_image(card, static_cast<int>(kCardDpi)));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.report().of_lines("Label"), labels) << change;
+  }
 }
 
 }  // namespace
