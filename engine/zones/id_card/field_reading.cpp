@@ -82,12 +82,47 @@ ReadingQuality quality_of(const text_line_type& line) {
   return count_low_confidence_chars(line.text, line.char_conf);
 }
 
-// The strongest row of `profile` in [from, to), first met scanning by `step`, and a second one
-// more than `apart` rows away that beats `baseline`.
 struct EdgePeak {
-  int row = -1;
-  int peak = 0;
+  int row = -1;  // After the edge's run is followed; -1 for none.
+  int peak = 0;  // The value at the strongest row.
 };
+
+// The edges of a field's line on one side (step 1: tops, searched down from row 0; step -1:
+// bottoms, searched up from the last row): the strongest and a second one apart from it.
+std::array<EdgePeak, 2> field_edges(const Vector<int>& profile, int step, int d) {
+  const int h = count_of(profile);
+  const int first = step > 0 ? 0 : h - 1;
+  const int stop = step > 0 ? std::max(h / 3, 1) : std::min(2 * h / 3, h - 1);
+  const auto in_range = [&](int r) { return step > 0 ? r < stop : r > stop; };
+  const auto inside = [&](int r) { return r >= 0 && r < h; };
+  std::array<EdgePeak, 2> edges;
+  int strongest = first;
+  for (int r = first; in_range(r) && inside(r); r += step) {
+    if (profile[r] > profile[strongest]) strongest = r;
+  }
+  edges[0].peak = profile[strongest];
+  int row = strongest;
+  while (inside(row - step) && profile[row - step] * 2 >= edges[0].peak) row -= step;
+  edges[0].row = inside(row - step) ? row : strongest;
+
+  const int u = edges[0].row;
+  const bool near_end = step > 0 ? u <= d : h - 1 - u <= d;
+  const int baseline = near_end ? (step > 0 ? h / 4 - 1 : 3 * h / 4 + 1) : first;
+  int second = -1;
+  for (int r = first; in_range(r) && inside(r); r += step) {
+    if (std::abs(r - u) <= d) continue;
+    if (second < 0 || profile[r] > profile[second]) second = r;
+  }
+  if (second < 0 || !inside(baseline) || profile[second] <= profile[baseline]) return edges;
+  const int value = profile[second];
+  for (int r = second - step; inside(r); r -= step) {
+    if (profile[r] * 2 < value && profile[r] > 0 && std::abs(r - u) > d) {
+      edges[1] = {r + step, value};
+      break;
+    }
+  }
+  return edges;
+}
 
 // Narrows the field's columns to its inked run around the found box, within the band of its line.
 void refine_columns(CardState& state, int z, const ink_emphasis_type& ink) {
@@ -105,25 +140,20 @@ void refine_columns(CardState& state, int z, const ink_emphasis_type& ink) {
     return;
   }
   const int h = g.height(), e = std::max(state.search[z].expected_line_height, 1);
-  const auto strongest = [&](const Vector<int>& profile, int from, int to, int step) {
-    EdgePeak best;
-    for (int r = from; r != to; r += step) {
-      if (best.row < 0 || profile[r] > best.peak) best = {r, profile[r]};
+  const std::array<EdgePeak, 2> tops = field_edges(profiles.top_edges, 1, h / 10);
+  const std::array<EdgePeak, 2> bottoms = field_edges(profiles.bottom_edges, -1, h / 10);
+  int band_top = tops[0].row, band_bottom = bottoms[0].row, best = -1;
+  for (const auto& [top, bottom] :
+       {std::pair{tops[0], bottoms[0]}, std::pair{tops[1], bottoms[0]},
+        std::pair{tops[0], bottoms[1]}, std::pair{tops[1], bottoms[1]}}) {
+    if (top.row < 0 || bottom.row < 0) continue;
+    if (std::abs(bottom.row - top.row + 1 - e) * 100 / e > kBandTolerancePercent) continue;
+    if (top.peak + bottom.peak > best) {
+      best = top.peak + bottom.peak, band_top = top.row, band_bottom = bottom.row;
     }
-    return best;
-  };
-  EdgePeak top = strongest(profiles.top_edges, 0, std::max(h / 3, 1), 1);
-  EdgePeak bottom = strongest(profiles.bottom_edges, h - 1, std::min(2 * h / 3, h - 1), -1);
-  int band_top = top.row, band_bottom = bottom.row;
-  while (band_top > 0 && profiles.top_edges[band_top - 1] * 2 >= top.peak) --band_top;
-  while (band_bottom < h - 1 && profiles.bottom_edges[band_bottom + 1] * 2 >= bottom.peak) {
-    ++band_bottom;
   }
   const double ratio = static_cast<double>(band_bottom - band_top + 1) / e;
-  if (std::abs(band_bottom - band_top + 1 - e) * 100 / e > kBandTolerancePercent || ratio < 0.8 ||
-      ratio > 1.2) {
-    band_top = top.row, band_bottom = bottom.row;
-  }
+  if (best < 0 || ratio < 0.8 || ratio > 1.2) band_top = tops[0].row, band_bottom = bottoms[0].row;
   Vector<int> counts(field.width(), 0);
   for (int y = std::max(band_top + 1, 0); y <= std::min(band_bottom - 2, field.height() - 1); ++y) {
     for (int x = 2; x < field.width() - 3; ++x) counts[x] += is_black(field.row(y), x);

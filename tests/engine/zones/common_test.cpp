@@ -2,10 +2,12 @@
 
 #include <chrono>
 
+#include "engine/core/bits.h"
 #include "engine/zones/common/band_profiles.h"
 #include "engine/zones/common/column_thresholds.h"
 #include "engine/zones/common/ink_emphasis.h"
 #include "engine/zones/common/line_alignment.h"
+#include "engine/zones/common/zone_binarize.h"
 #include "engine/zones/common/zone_block.h"
 #include "engine/zones/common/zone_colour.h"
 #include "tests/engine/support/images.h"
@@ -148,6 +150,37 @@ TEST(BandProfiles, SumDarknessAndHonourTheMask) {
   const ColumnProfile flagged =
       skewed_band_column_profile(10, 19, 0, image, mask, MaskUse::kFlagged);
   EXPECT_EQ(flagged.raw[3], 8 * 255 + 255 / 4);
+}
+
+}  // namespace
+}  // namespace eqpx
+
+namespace eqpx {
+namespace {
+
+TEST(ZoneBinarization, FollowsTheZonesMethod) {
+  // Dark strokes on a ground that brightens from left to right.
+  Image zone = make_image({120, 30, 8, 1, 300, 300});
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const bool stroke = y >= 8 && y < 22 && x % 20 < 4;
+      zone.row(y)[x] = static_cast<uint8_t>(stroke ? 40 : 140 + x / 2);
+    }
+  }
+  text_line_type line;
+  Image out;
+  EXPECT_EQ(binarize_and_recognize_zone({.method = 9}, line, out, zone), Status::kOk);
+  EXPECT_TRUE(out.empty());
+  const Image colour = make_image({20, 20, 24, 3, 300, 300}, 128);
+  EXPECT_EQ(binarize_and_recognize_zone({.method = 7}, line, out, colour), Status::kBadChannel);
+
+  for (int method : {7, 13}) {
+    ASSERT_OK(binarize_and_recognize_zone({.method = method}, line, out, zone));
+    ASSERT_TRUE(out.is_bitonal());
+    EXPECT_FALSE(is_white(out.row(15), 41)) << method;
+    EXPECT_TRUE(is_white(out.row(15), 50)) << method;
+    EXPECT_TRUE(is_white(out.row(2), 41)) << method;
+  }
 }
 
 }  // namespace

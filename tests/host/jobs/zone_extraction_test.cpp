@@ -15,7 +15,7 @@ namespace {
 const std::string kZones = kFlatOperations + "_DoZoneMasking_";
 
 std::string settings_file(const std::string& name) {
-  return "_LoadSettingsFromFile_<" SOURCE_ROOT "/examples/settings/" + name + ">";
+  return "_LoadSettingsFromFile_<" SOURCE_ROOT "/examples/config/" + name + ">";
 }
 
 // Whether the line's box holds the ink with at most `slack` pixels to spare on each side.
@@ -130,7 +130,7 @@ TEST(ZoneExtraction, ReadsAnEmbossedCardEitherWayUp) {
   for (bool upside_down : {false, true}) {
     cv::Mat photo = card.clone();
     if (upside_down) cv::rotate(card, photo, cv::ROTATE_180);
-    const Processed result = process(kZones + settings_file("payment_card.json"),
+    const Processed result = process(kZones + settings_file("payment_card.ini"),
                                      host_image(photo, static_cast<int>(kCardDpi)));
     ASSERT_EQ(result.status, 0);
     const Report report = result.report();
@@ -191,7 +191,7 @@ TEST(ZoneExtraction, ReadsMostNumbersOfVariedCards) {
     light_unevenly(card, uniform(0.75, 1.1), uniform(0.75, 1.1));
     add_noise(card, 10, i + 1);
     if (chance() % 2) cv::rotate(card, card, cv::ROTATE_180);
-    const Processed result = process(kZones + settings_file("payment_card.json"),
+    const Processed result = process(kZones + settings_file("payment_card.ini"),
                                      host_image(card, static_cast<int>(kCardDpi)));
     ASSERT_EQ(result.status, 0);
     const std::vector<std::string> texts = result.report().of_lines("OCR Data");
@@ -249,7 +249,7 @@ TEST(ZoneExtraction, ReportsCardLabelsWithoutRecognition) {
       {setting("CZoneExtract.PerformRecognition=0"), {"CARD_NUMBER", "EXPIRY_DATE"}},
       {setting("CZoneExtract.NumZones.Int=1"), {"CARD_NUMBER"}}};
   for (const auto& [change, labels] : cases) {
-    const Processed result = process(kZones + settings_file("payment_card.json") + change,
+    const Processed result = process(kZones + settings_file("payment_card.ini") + change,
                                      host_image(card, static_cast<int>(kCardDpi)));
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.report().of_lines("Label"), labels) << change;
