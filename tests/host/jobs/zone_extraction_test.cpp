@@ -82,6 +82,14 @@ TEST(ZoneExtraction, ReadsTheFieldsOfAnIdCard) {
   const Report report = result.report();
   EXPECT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "BIRTH"}));
   EXPECT_EQ(report.of_lines("OCR Data"), (std::vector<std::string>{"MÜLLER", "12/03/1985"}));
+  // A field aligned left reaches as far right as the template lets it.
+  for (const auto& [index, ink] : {std::pair{0, name}, std::pair{1, date}}) {
+    const Corners box = report.corners("Front Side/Text Lines/Lines/" + std::to_string(index));
+    EXPECT_TRUE(cv::Rect2f(box[0], box[3] + cv::Point2f(1, 1)).contains(ink.tl() + cv::Point(2, 2)));
+    EXPECT_GE(box[3].x, ink.br().x - 2);
+    EXPECT_GE(box[3].y, ink.br().y - 2);
+    EXPECT_LE(box[3].y - box[0].y, 2 * ink.height);
+  }
 
   // Without the card's shape the process refuses the page.
   const Processed shapeless =
