@@ -37,13 +37,18 @@ TEST(ZoneExtraction, FindsTheFieldsOfAShiftedForm) {
   // The template puts the fields 10 pixels higher and further left.
   const cv::Rect name = draw_text(form, "ANNA ERIKSSON", {160, 200}, style);
   const cv::Rect order = draw_text(form, "Order 2048", {160, 350}, style);
+  draw_text(form, "Harbour Road 5", {160, 500}, style);
+  draw_text(form, "Zenith 1200", {160, 575}, style);
 
   const Processed result =
       process(kZones + "_DoRecognizeTextMP_" + settings_file("form.ini"), host_image(form));
   ASSERT_EQ(result.status, 0);
   const Report report = result.report();
-  ASSERT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "ORDER"}));
-  EXPECT_EQ(report.of_lines("OCR Data"), (std::vector<std::string>{"ANNA ERIKSSON", "Order 2048"}));
+  ASSERT_EQ(report.of_lines("Label"),
+            (std::vector<std::string>{"NAME", "ORDER", "STREET", "CITY"}));
+  EXPECT_EQ(
+      report.of_lines("OCR Data"),
+      (std::vector<std::string>{"ANNA ERIKSSON", "Order 2048", "Harbour Road 5", "Zenith 1200"}));
   expect_on_ink(report.corners("Front Side/Text Lines/Lines/0"), name, 30);
   expect_on_ink(report.corners("Front Side/Text Lines/Lines/1"), order, 30);
 }
@@ -85,7 +90,8 @@ TEST(ZoneExtraction, ReadsTheFieldsOfAnIdCard) {
   // A field aligned left reaches as far right as the template lets it.
   for (const auto& [index, ink] : {std::pair{0, name}, std::pair{1, date}}) {
     const Corners box = report.corners("Front Side/Text Lines/Lines/" + std::to_string(index));
-    EXPECT_TRUE(cv::Rect2f(box[0], box[3] + cv::Point2f(1, 1)).contains(ink.tl() + cv::Point(2, 2)));
+    EXPECT_TRUE(
+        cv::Rect2f(box[0], box[3] + cv::Point2f(1, 1)).contains(ink.tl() + cv::Point(2, 2)));
     EXPECT_GE(box[3].x, ink.br().x - 2);
     EXPECT_GE(box[3].y, ink.br().y - 2);
     EXPECT_LE(box[3].y - box[0].y, 2 * ink.height);
@@ -227,9 +233,10 @@ cv::Mat two_field_form(cv::Rect& name, cv::Rect& order) {
 TEST(ZoneExtraction, FitsTheEdgesOfWholeZoneFields) {
   cv::Rect name, order;
   const cv::Mat form = two_field_form(name, order);
-  const Processed result = process(kZones + "_DoRecognizeTextMP_" + settings_file("form.ini") +
-                                       setting("CZoneExtract.UseExactBB.Int=1"),
-                                   host_image(form));
+  const Processed result =
+      process(kZones + "_DoRecognizeTextMP_" + settings_file("form.ini") +
+                  setting("CZoneExtract.UseExactBB.Int=1") + setting("CZoneExtract.NumZones.Int=2"),
+              host_image(form));
   ASSERT_EQ(result.status, 0);
   const Report report = result.report();
   EXPECT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "ORDER"}));
