@@ -57,6 +57,9 @@ void fit_box_into_page(Rect& box, int width, int height) {
   if (box.right == width - 1) box.left = std::max(width - 1 - w, 0);
   if (box.top == 0) box.bottom = std::min(h, height - 1);
   if (box.bottom == height - 1) box.top = std::max(height - 1 - h, 0);
+  // A box turned inside out by a wild layout keeps one pixel.
+  box.right = std::max(box.right, box.left);
+  box.bottom = std::max(box.bottom, box.top);
 }
 
 GrownBox grow_field_box(const Rect& box, int percent_x, int percent_y, int width, int height) {

@@ -273,3 +273,29 @@ TEST(ZoneExtraction, ReportsCardLabelsWithoutRecognition) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// Found boxes anywhere, and pages with nothing on them, end in a status and never worse.
+TEST(ZoneExtraction, SurvivesWildBoxesAndEmptyPages) {
+  cv::Rect name, date;
+  const cv::Mat card = id_card(name, date);
+  std::mt19937 chance(3);
+  for (int i = 0; i < 12; ++i) {
+    const int x = chance() % 1100 - 50, y = chance() % 700 - 40;
+    const cv::Rect wild(x, y, chance() % 400 + 1, chance() % 120 + 1);
+    const Processed result =
+        process(kZones + settings_file("id_card.json") + found_name(wild), host_image(card));
+    EXPECT_LE(result.status, 0);
+  }
+  cv::Mat noise(630, 1000, CV_8UC3);
+  cv::randu(noise, 0, 255);
+  for (const char* file : {"payment_card.ini", "form.ini"}) {
+    const Processed result = process(kZones + settings_file(file), host_image(noise, 297));
+    EXPECT_EQ(result.status, 0) << file;
+  }
+}
+
+}  // namespace
+}  // namespace test_support
