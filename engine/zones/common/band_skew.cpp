@@ -45,12 +45,21 @@ std::array<Edge, 3> three_edges(const Vector<int>& profile, int first, int last,
   return edges;
 }
 
-// Moves a top edge up (step -1) or a bottom edge down (+1) while the profile keeps half its peak.
-int spread(const Vector<int>& profile, Edge edge, int step) {
+// Moves a top edge up (step -1) or a bottom edge down (+1) while the profile keeps half its peak,
+// and not nearer than `limit` to the edges found before it.
+int spread(const Vector<int>& profile, std::span<const Edge> edges, int index, int step,
+           std::span<const int> limits) {
+  const Edge& edge = edges[index];
   if (edge.row < 0) return -1;
+  const auto near_earlier = [&](int row) {
+    for (int e = 0; e < index; ++e) {
+      if (edges[e].row >= 0 && std::abs(row - edges[e].row) <= limits[index]) return true;
+    }
+    return false;
+  };
   int row = edge.row;
   while (row + step >= 0 && row + step < count_of(profile) &&
-         profile[row + step] * 2 >= edge.value) {
+         profile[row + step] * 2 >= edge.value && !near_earlier(row + step)) {
     row += step;
   }
   if (step < 0 && row + step < 0) return edge.row;  // The scan reached row 0.
@@ -92,10 +101,15 @@ BandFound search_band_skew(const BandSearch& search, ImageView gray, ImageView b
         three_edges(p.top_edges, first, middle, search.distance, l / 10);
     const std::array<Edge, 3> bottoms =
         three_edges(p.bottom_edges, last, middle + 1, l / 10, l / 10);
-    for (const Edge& top : tops) {
-      for (const Edge& bottom : bottoms) {
+    const int top_limits[] = {0, search.distance, l / 10};
+    const int bottom_limits[] = {0, l / 10, l / 10};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const Edge& top = tops[i];
+        const Edge& bottom = bottoms[j];
         if (top.row < 0 || bottom.row < 0) continue;
-        const int t = spread(p.top_edges, top, -1), b = spread(p.bottom_edges, bottom, 1);
+        const int t = spread(p.top_edges, tops, i, -1, top_limits);
+        const int b = spread(p.bottom_edges, bottoms, j, 1, bottom_limits);
         double r = static_cast<double>(b - t + 1) / h;
         if (b - t + 1 >= h) r = 2 - r;
         if (r >= search.distance) continue;
