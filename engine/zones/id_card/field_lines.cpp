@@ -228,30 +228,34 @@ void inkiest_window(const Vector<int>& black, int lh, FieldLine& line) {
   }
 }
 
+// Takes in the faint rows of marks above the line and of descenders below it, backing off two rows
+// from the ink of a neighbouring line that such a walk runs into.
 void reach_for_marks(const FieldLineRequest& request, const Vector<int>& black, int width,
                      FieldLine& line) {
   const int reach = request.line_height / 5, faint = width / 10;
   const int last = count_of(black) - 1;
   if (request.accents) {
     const int limit = std::max(line.top - reach, 0);
-    for (int r = line.top, moved = 0; r > limit; --r) {
-      if (black[r - 1] < faint) {
-        line.top = r - 1, moved = 1;
-      } else if (moved) {
-        line.top = std::max(std::min(r + 1, line.top + 2), limit);
-        break;
+    bool moved = false;
+    for (int r = line.top - 1; r >= limit; --r) {
+      if (black[r] < faint) {
+        line.top = r, moved = true;
+        continue;
       }
+      if (moved) line.top = std::max(line.top + 2, limit);
+      break;
     }
   }
   if (request.descenders) {
     const int start = line.bottom, limit = std::min(line.bottom + reach, last);
-    for (int r = line.bottom, moved = 0; r < limit; ++r) {
-      if (black[r + 1] < faint) {
-        line.bottom = r + 1, moved = 1;
-      } else if (moved) {
-        line.bottom = std::max(line.bottom - 2, start);
-        break;
+    bool moved = false;
+    for (int r = line.bottom + 1; r <= limit; ++r) {
+      if (black[r] < faint) {
+        line.bottom = r, moved = true;
+        continue;
       }
+      if (moved) line.bottom = std::max(line.bottom - 2, start);
+      break;
     }
   }
 }
