@@ -10,17 +10,13 @@
 #include "engine/records/settings/find_text_settings.h"
 #include "engine/text/lines/guided_detection.h"
 #include "engine/zones/common/zone_colour.h"
+#include "engine/zones/id_card/edge_candidates.h"
 
 namespace eqpx {
 namespace {
 
 constexpr int kPairTolerancePercent = 19;
 constexpr int kTextRowPixels = 11;  // Black pixels from which a row is text, not specks.
-
-struct EdgeCandidate {
-  int row = -1;
-  int weight = 0;
-};
 
 ZoneColorFlags ink_flags(int mode) {
   return single_color_flag(mode >= 1 && mode <= 6 ? mode : kNeutralZoneColor);
@@ -50,73 +46,26 @@ Status binarize_field(const FieldLineRequest& request, ImageView field, Image& b
   return binarize_image(field, corners_of(field.bounds()), binarizer, bitonal);
 }
 
-// The strongest top edge in the upper half and a second one apart from it; the mirror for bottom
-// edges in the lower half.
-std::pair<EdgeCandidate, EdgeCandidate> top_candidates(const Vector<int>& a, int f) {
-  const int s = f / 10;
-  EdgeCandidate first{0, 0};
-  for (int r = 1; r < f / 2; ++r) {
-    if (a[r] > a[first.row]) first = {r, 100};
-  }
-  const int peak = a[first.row];
-  while (first.row > 0 && a[first.row - 1] * 2 >= peak) --first.row;
-  EdgeCandidate second;
-  const int start = first.row > s ? 0 : std::max(f / 4 - 1, 0);
-  int current = a[start];
-  for (int r = start; r < f / 2; ++r) {
-    if (std::abs(r - first.row) <= s) continue;
-    if (a[r] > current) current = a[r], second = {r, 100};
-  }
-  if (second.row >= 0) {
-    const int value = a[second.row];
-    int r = second.row;
-    while (r > 0 && !(std::abs(r - first.row) > s && a[r] > 0 && a[r] * 2 < value)) --r;
-    second.row = r > 0 ? r : -1;
-  }
-  return {first, second};
-}
-
-std::pair<EdgeCandidate, EdgeCandidate> bottom_candidates(const Vector<int>& b, int f) {
-  const int s = f / 10;
-  EdgeCandidate first{f - 1, 0};
-  for (int r = f - 1; r > f / 2; --r) {
-    if (b[r] > b[first.row]) first = {r, 100};
-  }
-  if (first.row < 0) first.row = 0;
-  const int peak = b[first.row];
-  while (first.row < f && b[first.row + 1] * 2 >= peak) ++first.row;
-  EdgeCandidate second;
-  const int start = f - first.row <= s ? 3 * f / 4 + 1 : f - 1;
-  int current = b[std::clamp(start, 0, f)];
-  for (int r = std::min(start, f); r > f / 2; --r) {
-    if (std::abs(r - first.row) <= s) continue;
-    if (b[r] > current) current = b[r], second = {r, 100};
-  }
-  if (second.row >= 0) {
-    const int value = b[second.row];
-    int r = second.row;
-    while (r < f && !(std::abs(r - first.row) > s && b[r] > 0 && b[r] * 2 < value)) ++r;
-    second.row = r < f ? r : -1;
-  }
-  return {first, second};
-}
-
+// The candidates count with a weight of 100 when they stand out from the first row searched.
 void choose_band(const RowProfiles& profiles, int f, FieldLine& line) {
-  const auto [m, t2] = top_candidates(profiles.top_edges, f);
-  const auto [b, b2] = bottom_candidates(profiles.bottom_edges, f);
-  line.top = m.row, line.bottom = b.row;
+  const int s = f / 10;
+  const std::array<EdgePeak, 2> tops = find_edge_candidates(profiles.top_edges, 1, f / 2, s);
+  const std::array<EdgePeak, 2> bottoms = find_edge_candidates(profiles.bottom_edges, -1, f / 2, s);
+  const auto weight = [](const EdgePeak& edge) { return edge.beats_start ? 100 : 0; };
+  line.top = tops[0].row, line.bottom = bottoms[0].row;
   int best = -1;
-  const std::pair<EdgeCandidate, EdgeCandidate> pairs[] = {{m, b}, {t2, b}, {m, b2}, {t2, b2}};
-  for (const auto& [top, bottom] : pairs) {
+  for (const auto& [top, bottom] :
+       {std::pair{tops[0], bottoms[0]}, std::pair{tops[1], bottoms[0]},
+        std::pair{tops[0], bottoms[1]}, std::pair{tops[1], bottoms[1]}}) {
     if (top.row < 0 || bottom.row < 0) continue;
     if (std::abs(bottom.row - top.row + 1 - f) * 100 / f > kPairTolerancePercent) continue;
-    if (top.weight + bottom.weight > best) {
-      best = top.weight + bottom.weight;
+    if (weight(top) + weight(bottom) > best) {
+      best = weight(top) + weight(bottom);
       line.top = top.row, line.bottom = bottom.row;
     }
   }
   const double ratio = static_cast<double>(line.bottom - line.top + 1) / f;
-  if (ratio < 0.8 || ratio > 1.2) line.top = m.row, line.bottom = b.row;
+  if (ratio < 0.8 || ratio > 1.2) line.top = tops[0].row, line.bottom = bottoms[0].row;
 }
 
 // A dash of a field that may hold only one: the line is centred on it.

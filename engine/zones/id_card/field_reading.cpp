@@ -16,6 +16,7 @@
 #include "engine/zones/common/zone_binarize.h"
 #include "engine/zones/common/zone_colour.h"
 #include "engine/zones/id_card/card_state.h"
+#include "engine/zones/id_card/edge_candidates.h"
 #include "engine/zones/id_card/field_text.h"
 
 namespace eqpx {
@@ -82,48 +83,6 @@ ReadingQuality quality_of(const text_line_type& line) {
   return count_low_confidence_chars(line.text, line.char_conf);
 }
 
-struct EdgePeak {
-  int row = -1;  // After the edge's run is followed; -1 for none.
-  int peak = 0;  // The value at the strongest row.
-};
-
-// The edges of a field's line on one side (step 1: tops, searched down from row 0; step -1:
-// bottoms, searched up from the last row): the strongest and a second one apart from it.
-std::array<EdgePeak, 2> field_edges(const Vector<int>& profile, int step, int d) {
-  const int h = count_of(profile);
-  const int first = step > 0 ? 0 : h - 1;
-  const int stop = step > 0 ? std::max(h / 3, 1) : std::min(2 * h / 3, h - 1);
-  const auto in_range = [&](int r) { return step > 0 ? r < stop : r > stop; };
-  const auto inside = [&](int r) { return r >= 0 && r < h; };
-  std::array<EdgePeak, 2> edges;
-  int strongest = first;
-  for (int r = first; in_range(r) && inside(r); r += step) {
-    if (profile[r] > profile[strongest]) strongest = r;
-  }
-  edges[0].peak = profile[strongest];
-  int row = strongest;
-  while (inside(row - step) && profile[row - step] * 2 >= edges[0].peak) row -= step;
-  edges[0].row = inside(row - step) ? row : strongest;
-
-  const int u = edges[0].row;
-  const bool near_end = step > 0 ? u <= d : h - 1 - u <= d;
-  const int baseline = near_end ? (step > 0 ? h / 4 - 1 : 3 * h / 4 + 1) : first;
-  int second = -1;
-  for (int r = first; in_range(r) && inside(r); r += step) {
-    if (std::abs(r - u) <= d) continue;
-    if (second < 0 || profile[r] > profile[second]) second = r;
-  }
-  if (second < 0 || !inside(baseline) || profile[second] <= profile[baseline]) return edges;
-  const int value = profile[second];
-  for (int r = second - step; inside(r); r -= step) {
-    if (profile[r] * 2 < value && profile[r] > 0 && std::abs(r - u) > d) {
-      edges[1] = {r + step, value};
-      break;
-    }
-  }
-  return edges;
-}
-
 // Narrows the field's columns to its inked run around the found box, within the band of its line.
 void refine_columns(CardState& state, int z, const ink_emphasis_type& ink) {
   const Rect g = state.located[z].box;
@@ -140,8 +99,10 @@ void refine_columns(CardState& state, int z, const ink_emphasis_type& ink) {
     return;
   }
   const int h = g.height(), e = std::max(state.search[z].expected_line_height, 1);
-  const std::array<EdgePeak, 2> tops = field_edges(profiles.top_edges, 1, h / 10);
-  const std::array<EdgePeak, 2> bottoms = field_edges(profiles.bottom_edges, -1, h / 10);
+  const std::array<EdgePeak, 2> tops =
+      find_edge_candidates(profiles.top_edges, 1, std::max(h / 3, 1), h / 10);
+  const std::array<EdgePeak, 2> bottoms =
+      find_edge_candidates(profiles.bottom_edges, -1, std::min(2 * h / 3, h - 1), h / 10);
   int band_top = tops[0].row, band_bottom = bottoms[0].row, best = -1;
   for (const auto& [top, bottom] :
        {std::pair{tops[0], bottoms[0]}, std::pair{tops[1], bottoms[0]},
