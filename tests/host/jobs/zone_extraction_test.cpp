@@ -299,3 +299,28 @@ TEST(ZoneExtraction, SurvivesWildBoxesAndEmptyPages) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// The date and the remarks sit close together: they are found together, from their joint ink.
+TEST(ZoneExtraction, PlacesAGroupOfFieldsTogether) {
+  cv::Rect name, date;
+  cv::Mat card = id_card(name, date);
+  draw_text(card, "KEINE", {300, 420}, {.face = Face::kSans, .size = 50});
+  std::string moved;
+  for (const auto& [key, value] :
+       {std::pair{"Max_bbY1", 5900}, std::pair{"Max_bbY2", 7300}, std::pair{"LineMedianY1", 6032},
+        std::pair{"LineMedianY", 6349}, std::pair{"LineMedianY2", 6667}}) {
+    const std::string suffix = std::string(key).starts_with("Line") ? ".02.00.Int=" : ".02.Int=";
+    moved += setting("CZoneExtract." + std::string(key) + suffix + std::to_string(value));
+  }
+  const Processed result =
+      process(kZones + settings_file("id_card.json") + found_name(name) + moved, host_image(card));
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.report().of_lines("OCR Data"),
+            (std::vector<std::string>{"MÜLLER", "12/03/1985", "KEINE"}));
+}
+
+}  // namespace
+}  // namespace test_support
