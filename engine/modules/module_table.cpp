@@ -26,6 +26,7 @@ constexpr Module kModules[] = {
     {"CDetectColorObjects.vzr"},
     {"CHalfTone.vzr"},
     {"CDetectMpHp.vzr", CDetectMpHp_ProcessProc},
+    {"CZoneExtract.vzr", CZoneExtract_ProcessProc},
     {"CRecText.vzr", CRecText_ProcessProc},
     {"CColorAdj.vzr"},
     {"CSharpen.vzr", CSharpen_ProcessProc},

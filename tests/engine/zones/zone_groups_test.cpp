@@ -1,4 +1,4 @@
-#include "engine/zones/zone_groups.h"
+#include "engine/zones/common/zone_groups.h"
 
 #include <gmock/gmock.h>
 

@@ -1,0 +1,180 @@
+// The fitted template process: each zone is one field, and the edges of the zones that the
+// template aligns are fitted by lines across the form so that they agree.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/bits.h"
+#include "engine/imaging/measure/profiles.h"
+#include "engine/imaging/tone/convert.h"
+#include "engine/zones/common/line_alignment.h"
+#include "engine/zones/common/zone_images.h"
+#include "engine/zones/form/ink_rows.h"
+#include "engine/zones/form/template_zones.h"
+#include "numeric/line_fit.h"
+
+namespace eqpx {
+namespace {
+
+struct FittedZone {
+  Rect template_box;  // In pixels.
+  Rect box;           // Grown.
+  int text_top = 0;   // Page rows and columns.
+  int text_bottom = 0;
+  int left = 0;
+  int right = 0;
+  std::array<int, 3> left_candidates{};
+  std::array<int, 3> right_candidates{};
+  bool searched = false;
+};
+
+struct FitPoints {
+  Vector<int> rows;
+  Vector<int> shifts;
+};
+
+int scaled(int value, int dpi) { return static_cast<int>(int64_t{value} * dpi / 500); }
+
+Vector<int> middle_column_profile(ImageView bitonal, int top, int bottom) {
+  const int width = bitonal.width();
+  Vector<int> counts(width, 0);
+  for (int y = std::max(top + 1, 0); y <= std::min(bottom - 2, bitonal.height() - 1); ++y) {
+    const uint8_t* bits = bitonal.row(y);
+    for (int x = 2; x < width - 3; ++x) counts[x] += is_black(bits, x);
+  }
+  return smooth_int_profile(counts, 1);
+}
+
+// The candidate nearest to `predicted` and closer than `snap`, or the prediction.
+int snap_edge(int predicted, const std::array<int, 3>& candidates, int origin, int snap) {
+  int edge = predicted, nearest = snap;
+  for (int candidate : candidates) {
+    if (candidate == kNoCandidate) continue;
+    const int distance = std::abs(origin + candidate - predicted);
+    if (distance < nearest) nearest = distance, edge = origin + candidate;
+  }
+  return edge;
+}
+
+int round_half_up(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+const LineFit* choose_model(const LineFit& own, const LineFit& other, bool both_aligned) {
+  if (own.valid()) return &own;
+  return other.valid() && both_aligned ? &other : nullptr;
+}
+
+}  // namespace
+
+Status extract_template_zones_fitted(const zone_extract_settings_type& settings,
+                                     text_line_list_type& list, MutableImageView output,
+                                     ImageView page, ImageView page_bitonal,
+                                     const BinarizerSettings& binarizer) {
+  EQPX_TRY(check_template_inputs(settings, page, page_bitonal));
+  const int r = page.y_dpi();
+  const int growth = r / 25, snap = r / 50;
+  Vector<zone_settings_type> zones = settings.zones;
+  Vector<FittedZone> fitted(zones.size());
+  FitPoints left_points, right_points;
+  const Rect page_box = page.bounds();
+
+  for (int k = 0; k < count_of(zones); ++k) {
+    zone_settings_type& zone = zones[k];
+    FittedZone& found = fitted[k];
+    found.template_box = {scaled(zone.box.left, page.x_dpi()), scaled(zone.box.top, r),
+                          scaled(zone.box.right, page.x_dpi()), scaled(zone.box.bottom, r)};
+    zone.lines.front().height = found.template_box.height();
+    found.box = found.template_box.widened(growth, growth).clamped_to(page_box);
+    const Rect& box = found.box;
+    if (box.left >= box.right - 7 || box.top >= box.bottom - 7) {
+      return return_error(Status::kImageParam);
+    }
+    if (!page.is_color()) continue;
+
+    ZoneGray gray = zone_gray(page, box, zone.weights);
+    Image bitonal;
+    EQPX_TRY(binarize_zone_gray(gray, binarizer, bitonal));
+    if (zone.color == kRedZoneColor) clear_blue_and_green(page, box, bitonal);
+    if (zone.invert) invert_image(bitonal, bitonal);
+
+    const zone_line_settings_type& line = zone.lines.front();
+    TextBlock rows = find_zone_ink_rows(bitonal, line.height);
+    if (!rows.top_found) rows.top = 0;
+    if (!rows.bottom_found) rows.bottom = box.height();
+    const int h = rows.bottom - rows.top;
+    const LineAlignment edges = search_zone_line_alignment(
+        middle_column_profile(bitonal, rows.top, rows.bottom),
+        {.line_height = h,
+         .edge_margin = growth,
+         .gap_limit = 3 * h,
+         .expected_width = std::min(h, 3 * found.template_box.width() / 4),
+         .want_candidates = true});
+    found.searched = true;
+    found.text_top = box.top + rows.top;
+    found.text_bottom = box.top + rows.bottom;
+    found.left = box.left + edges.starts[0];
+    found.right = box.left + edges.ends[0];
+    found.left_candidates = edges.left_candidates;
+    found.right_candidates = edges.right_candidates;
+    if (line.aligned_left && edges.left_candidates[0] != kNoCandidate) {
+      left_points.rows.push_back(found.text_top);
+      left_points.shifts.push_back(edges.left_candidates[0] + box.left - found.template_box.left);
+    }
+    if (line.aligned_right && edges.right_candidates[0] != kNoCandidate) {
+      right_points.rows.push_back(found.text_top);
+      right_points.shifts.push_back(edges.right_candidates[0] + box.left -
+                                    found.template_box.right);
+    }
+    const int first = std::max(0, rows.top - line.margin_top * r / 500);
+    const int end = std::min(box.height() - 1, rows.bottom + line.margin_bot * r / 500);
+    draw_zone_field(output, page, bitonal, {box.left, box.top},
+                    {edges.starts[0], first, edges.ends[0] - 1, end - 1});
+  }
+
+  const double tolerance = r / 125;
+  const LineFit left_fit = fit_line_lms_int(left_points.rows, left_points.shifts, 3, tolerance);
+  const LineFit right_fit = fit_line_lms_int(right_points.rows, right_points.shifts, 2, tolerance);
+
+  Vector<text_line_type> records = list.lines;
+  for (int k = 0; k < count_of(zones); ++k) {
+    const FittedZone& found = fitted[k];
+    const zone_line_settings_type& line = zones[k].lines.front();
+    // Zones that were never searched, as on a gray page, have no edges to report.
+    if (!found.searched || line.labels.empty()) continue;
+    const bool both = line.aligned_left && line.aligned_right;
+    int left = found.left, right = found.right;
+    if (const LineFit* model = choose_model(left_fit, right_fit, both)) {
+      const int predicted =
+          round_half_up(found.text_top * model->slope + found.template_box.left + model->offset);
+      left = snap_edge(predicted, found.left_candidates, found.box.left, snap);
+    }
+    if (const LineFit* model = choose_model(right_fit, left_fit, both)) {
+      const int predicted =
+          round_half_up(found.text_top * model->slope + found.template_box.right + model->offset);
+      right = snap_edge(predicted, found.right_candidates, found.box.left, snap);
+    }
+    left = std::clamp(left, 0, output.width());
+    right = std::clamp(right, 0, output.width());
+    const int top = std::max(0, found.text_top - line.margin_top * r / 500);
+    const int bottom = std::min(output.height() - 1, found.text_bottom + line.margin_bot * r / 500);
+    records.push_back(make_field_line(line, 0, {left, top, right, bottom}));
+
+    // What was drawn beyond the fitted edges goes.
+    const bool bitonal = output.is_bitonal();
+    for (const Interval cut : {Interval{found.left, left - 1}, Interval{right + 1, found.right}}) {
+      const Rect area = Rect{cut.first, top, cut.last, bottom}.clipped_to(output.bounds());
+      if (area.empty()) continue;
+      if (bitonal) {
+        bitonal_fill_rect(output, area, true);
+      } else {
+        for (int y = area.top; y <= area.bottom; ++y) {
+          std::fill_n(output.pixel(area.left, y), area.width() * output.channels(), kWhite);
+        }
+      }
+    }
+  }
+  list.lines = std::move(records);
+  list.done = true;
+  return Status::kOk;
+}
+
+}  // namespace eqpx

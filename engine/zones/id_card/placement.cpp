@@ -1,0 +1,309 @@
+// The order in which the fields of an ID card are placed: the found ones first, then the rest of
+// their groups, then whole groups found together on a composed image, then one by one from the
+// nearest placed neighbour.
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/zones/id_card/card_state.h"
+
+namespace eqpx {
+namespace {
+
+struct Pair {
+  int anchor = -1;
+  int zone = -1;
+};
+
+bool is_picture_type(const zone_settings_type& zone) {
+  return is_photo(zone) || is_signature(zone);
+}
+
+// The pair of an anchor and a wanted zone with the smallest relative distance, first on ties.
+template <class Wanted>
+Pair nearest_pair(const CardState& state, Wanted wanted) {
+  Pair best;
+  int best_rel = 0;
+  for (int a : state.order) {
+    if (!state.is_anchor(a)) continue;
+    for (int z = 0; z < state.zone_count(); ++z) {
+      if (state.placed[z] || !wanted(z)) continue;
+      const int rel = state.relative_distance(a, z);
+      if (best.zone < 0 || rel < best_rel) best = {a, z}, best_rel = rel;
+    }
+  }
+  return best;
+}
+
+bool share_group(const CardState& state, int a, int b) {
+  for (const zone_group_type& group : state.groups) {
+    const bool has_a = std::ranges::find(group.members, a) != group.members.end();
+    const bool has_b = std::ranges::find(group.members, b) != group.members.end();
+    if (has_a && has_b) return true;
+  }
+  return false;
+}
+
+Status place_from_anchor(CardState& state, int anchor, int z, bool locate) {
+  const zone_settings_type& zone = state.zone(z);
+  const Rect estimate = estimate_from_anchor(state.zone(anchor), state.located[anchor].box, zone,
+                                             state.gaps.vertical[anchor][z], state.layout);
+  state.search[z] = search_box(zone, state.layout, state.width, state.height);
+  state.located[z] = place_estimated_box(state.width, state.height, estimate, state.search[z], zone,
+                                         state.reference[z]);
+  if (locate) {
+    EQPX_TRY(locate_card_field(state.field_search(), state.reference[z],
+                               state.search[z].expected_line_height, nullptr, zone,
+                               state.located[z]));
+  }
+  state.placed[z] = true;
+  state.order.push_back(z);
+  return Status::kOk;
+}
+
+Status place_found_fields(CardState& state) {
+  Vector<int> found_zones;
+  for (int z = 0; z < state.zone_count(); ++z) {
+    if (state.found[z]) found_zones.push_back(z);
+  }
+  for (int z : found_zones) {
+    state.located[z] = reconcile_found_box(state.width, state.height, state.layout, state.zone(z),
+                                           state.search[z], state.reference[z]);
+  }
+  for (int z : found_zones) {
+    EQPX_TRY(locate_card_field(state.field_search(), state.reference[z],
+                               state.search[z].expected_line_height, nullptr, state.zone(z),
+                               state.located[z]));
+    state.placed[z] = true;
+    state.order.push_back(z);
+  }
+  state.refit(false);
+  return Status::kOk;
+}
+
+Status complete_found_groups(CardState& state) {
+  if (state.groups.empty()) return Status::kOk;
+  while (true) {
+    const Pair pair = nearest_pair(state, [&](int z) {
+      if (state.intermittent[z]) return false;
+      for (int a : state.order) {
+        if (state.is_anchor(a) && share_group(state, a, z)) return true;
+      }
+      return false;
+    });
+    if (pair.zone < 0) return Status::kOk;
+    // Only anchors of the zone's own group count.
+    Pair own;
+    int best_rel = 0;
+    for (int a : state.order) {
+      if (!state.is_anchor(a) || !share_group(state, a, pair.zone)) continue;
+      const int rel = state.relative_distance(a, pair.zone);
+      if (own.anchor < 0 || rel < best_rel) own = {a, pair.zone}, best_rel = rel;
+    }
+    EQPX_TRY(place_from_anchor(state, own.anchor, own.zone, true));
+    state.refit(true);
+  }
+}
+
+bool any_placed(const CardState& state, const zone_group_type& group) {
+  return std::ranges::any_of(group.members, [&](int m) { return state.placed[m]; });
+}
+
+int choose_group(const CardState& state, Pair& single) {
+  single = {};
+  int chosen = -1;
+  for (int g = 0; g < count_of(state.groups); ++g) {
+    const zone_group_type& group = state.groups[g];
+    const bool steady =
+        std::ranges::none_of(group.members, [&](int m) { return state.intermittent[m]; });
+    if (any_placed(state, group) || !steady) continue;
+    if (chosen < 0 || group.members.size() > state.groups[chosen].members.size()) chosen = g;
+  }
+  if (chosen >= 0 && state.groups[chosen].members.size() == 1) {
+    int best_rel = 0, best_gap = 0;
+    for (int a : state.order) {
+      if (!state.is_anchor(a)) continue;
+      for (const zone_group_type& group : state.groups) {
+        const int m = group.members.front();
+        if (group.members.size() != 1 || state.placed[m] || state.intermittent[m]) continue;
+        const int rel = state.relative_distance(a, m);
+        const int gap = std::abs(state.gaps.horizontal[a][m]);
+        if (single.zone < 0 || rel < best_rel || (rel == best_rel && gap == best_gap)) {
+          single = {a, m}, best_rel = rel, best_gap = gap;
+        }
+      }
+    }
+    if (single.zone >= 0) return -1;
+  }
+  if (chosen >= 0) return chosen;
+  for (int g = 0; g < count_of(state.groups); ++g) {
+    const zone_group_type& group = state.groups[g];
+    if (any_placed(state, group)) continue;
+    if (state.intermittent[group.topmost] && state.intermittent[group.bottommost]) continue;
+    if (chosen < 0 || group.steady_count > state.groups[chosen].steady_count) chosen = g;
+  }
+  return chosen;
+}
+
+int expected_row(const CardState& state, int z, int sign) {
+  const zone_line_settings_type& line = state.zone(z).lines.front();
+  return round_template((line.median_y + sign * line.height / 2) * state.layout.scale_y +
+                        state.layout.offset_y);
+}
+
+// Finds the group's members together: their fields are combined into one image, and the band of
+// the expected height with the most ink is where the group lies.
+Status place_group(CardState& state, const zone_group_type& group) {
+  Rect box = state.search[group.members.front()].box;
+  for (int m : group.members) box = box.united_with(state.search[m].box);
+  fit_box_into_page(box, state.width, state.height);
+  Image composed;
+  EQPX_TRY(image_create(composed, state.page.format().sized(box.width(), box.height()).as_bitonal(),
+                        kWhite));
+  for (int m : group.members) {
+    GrownBox area{state.search[m].box, state.search[m].box.width(), state.search[m].box.height()};
+    Image field;
+    EQPX_TRY(locate_card_field(state.field_search(), state.search[m].box,
+                               state.search[m].expected_line_height, &field, state.zone(m), area));
+    if (field.empty()) continue;
+    const int offset = (area.box.left - box.left) / 8;
+    for (int y = 0; y < field.height(); ++y) {
+      const int row = area.box.top - box.top + y;
+      if (row < 0 || row >= composed.height()) continue;
+      const int bytes = std::min(field.row_bytes(), composed.row_bytes() - offset);
+      for (int i = 0; i < bytes; ++i) composed.row(row)[offset + i] &= field.row(y)[i];
+    }
+  }
+  Vector<int> counts(composed.height(), 0);
+  const int whole_bytes = composed.width() / 8;
+  for (int y = 0; y < composed.height(); ++y) {
+    for (int i = 0; i < whole_bytes; ++i) counts[y] += 8 - std::popcount(composed.row(y)[i]);
+  }
+  int band_top = INT32_MAX, band_bottom = INT32_MIN;
+  for (int m : group.members) {
+    band_top = std::min(band_top, expected_row(state, m, -1));
+    band_bottom = std::max(band_bottom, expected_row(state, m, 1));
+  }
+  const int band = band_bottom - band_top;
+  int offset = 0;
+  int64_t best = -1;
+  for (int start = 0; start <= composed.height() - band && band < composed.height(); ++start) {
+    int64_t sum = 0;
+    for (int y = start; y < start + band; ++y) sum += counts[y];
+    if (sum > best) best = sum, offset = start;
+  }
+  const int top = box.top + offset;
+
+  const auto first_by = [&](auto key, auto better) {
+    int chosen = group.members.front();
+    for (int m : group.members) {
+      if (better(key(m), key(chosen))) chosen = m;
+    }
+    return chosen;
+  };
+  const int upper = first_by([&](int m) { return expected_row(state, m, -1); }, std::less<>());
+  const int lower = first_by([&](int m) { return expected_row(state, m, 1); }, std::greater<>());
+  const int anchor = state.intermittent[upper] && !state.intermittent[lower] ? lower : upper;
+  const zone_line_settings_type& line = state.zone(anchor).lines.front();
+  const int line_rows = round_template(line.height * state.layout.scale_y);
+  Rect estimate;
+  if (anchor == upper) {
+    estimate.top = top, estimate.bottom = top + line_rows;
+  } else {
+    estimate.bottom = top + band, estimate.top = estimate.bottom - line_rows;
+  }
+  estimate.left = round_template(line.median_x1 * state.layout.scale_x + state.layout.offset_x);
+  estimate.right = round_template(line.median_x2 * state.layout.scale_x + state.layout.offset_x);
+  state.located[anchor] =
+      place_estimated_box(state.width, state.height, estimate, state.search[anchor],
+                          state.zone(anchor), state.reference[anchor]);
+  if (!is_picture_type(state.zone(anchor))) {
+    EQPX_TRY(locate_card_field(state.field_search(), state.reference[anchor],
+                               state.search[anchor].expected_line_height, nullptr,
+                               state.zone(anchor), state.located[anchor]));
+  }
+  state.placed[anchor] = true;
+  state.order.push_back(anchor);
+
+  const auto in_group = [&](int z) {
+    return std::ranges::find(group.members, z) != group.members.end();
+  };
+  while (true) {
+    Pair best_pair;
+    int best_rel = 0;
+    for (int a : state.order) {
+      if (!in_group(a) || !state.is_anchor(a)) continue;
+      for (int z : group.members) {
+        if (state.placed[z]) continue;
+        const int rel = state.relative_distance(a, z);
+        if (best_pair.zone < 0 || rel < best_rel) best_pair = {a, z}, best_rel = rel;
+      }
+    }
+    if (best_pair.zone < 0) return Status::kOk;
+    EQPX_TRY(place_from_anchor(state, best_pair.anchor, best_pair.zone,
+                               !is_picture_type(state.zone(best_pair.zone))));
+  }
+}
+
+Status place_groups(CardState& state) {
+  while (true) {
+    Pair single;
+    const int g = choose_group(state, single);
+    if (single.zone >= 0) {
+      EQPX_TRY(place_from_anchor(state, single.anchor, single.zone, true));
+    } else if (g < 0) {
+      return Status::kOk;
+    } else if (state.groups[g].members.size() == 1) {
+      const int m = state.groups[g].members.front();
+      Pair nearest = nearest_pair(state, [&](int z) { return z == m; });
+      if (nearest.zone < 0) return Status::kOk;
+      EQPX_TRY(place_from_anchor(state, nearest.anchor, m, true));
+    } else {
+      EQPX_TRY(place_group(state, state.groups[g]));
+    }
+    state.refit(true);
+  }
+}
+
+Status place_remaining(CardState& state, bool with_intermittent) {
+  while (true) {
+    const Pair pair =
+        nearest_pair(state, [&](int z) { return with_intermittent || !state.intermittent[z]; });
+    if (pair.zone < 0) return Status::kOk;
+    EQPX_TRY(
+        place_from_anchor(state, pair.anchor, pair.zone, !is_picture_type(state.zone(pair.zone))));
+  }
+}
+
+}  // namespace
+
+void CardState::refit(bool all_search_boxes) {
+  Vector<Rect> boxes(zone_count());
+  for (int z = 0; z < zone_count(); ++z) boxes[z] = located[z].box;
+  layout = fit_card_layout(settings.zones, placed, boxes, width, height, tolerance);
+  if (!all_search_boxes) return;
+  for (int z = 0; z < zone_count(); ++z)
+    search[z] = search_box(zone(z), layout, width, height, true);
+}
+
+int CardState::relative_distance(int a, int b) const {
+  const int taller = std::max({zone(a).lines.front().height, zone(b).lines.front().height, 1});
+  return std::abs(gaps.vertical[a][b]) * 100 / taller;
+}
+
+Status place_card_fields(CardState& state) {
+  EQPX_TRY(place_found_fields(state));
+  EQPX_TRY(complete_found_groups(state));
+  EQPX_TRY(place_groups(state));
+  EQPX_TRY(place_remaining(state, false));
+  EQPX_TRY(place_remaining(state, true));
+  for (zone_settings_type& zone : state.settings.zones) {
+    const String& type = zone.lines.front().field_type;
+    if (type == "PHOTO" || type == "SIGNATURE") zone.intermittent = false;
+  }
+  return Status::kOk;
+}
+
+}  // namespace eqpx
