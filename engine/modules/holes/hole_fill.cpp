@@ -8,6 +8,7 @@
 #include "engine/core/bits.h"
 #include "engine/core/drawing.h"
 #include "engine/imaging/geometry/inset.h"
+#include "engine/modules/holes/hole_fill.h"
 #include "engine/modules/module_steps.h"
 #include "engine/records/results/stored_lists.h"
 #include "engine/records/results/stored_page_result.h"
