@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "engine/modules/blankpage/blank_tests.h"
 #include "engine/modules/blankpage/side_registration.h"
 #include "engine/modules/colour/color_content.h"
 #include "engine/modules/holes/hole_fill.h"
@@ -119,6 +120,89 @@ TEST(HoleColumns, AMissedHoleOfAColumnIsAdded) {
   EXPECT_TRUE(added.sides.left);
   EXPECT_EQ(holes[1].kind, HoleKind::kRound);  // Reinstated as a member.
   for (int i = 0; i < 10; ++i) EXPECT_EQ(holes[i].column, HoleColumn::kMember) << i;
+}
+
+punch_hole_type round_hole(int x, int y, int diameter, int confidence,
+                           const HoleOutlines& outlines) {
+  punch_hole_type hole;
+  const int half = diameter / 2;
+  hole.center = {x, y};
+  hole.box = {x - half, y - half, x + half, y + half};
+  hole.diameter = hole.extent = diameter;
+  hole.half_width = hole.half_height = half;
+  hole.confidence = confidence;
+  hole.kind = HoleKind::kRound;
+  punch_hole_side_flags(hole, outlines.band_limit);
+  return hole;
+}
+
+TEST(HoleColumns, ASlantedColumnKeepsTheSlopeOfItsSide) {
+  std::vector<cv::Point> centres;
+  for (int i = 0; i < 11; ++i) centres.push_back({100 + 3 * i, 200 + 150 * i});
+  const Image image = disc_mask({1200, 1800}, centres, 70);
+  const punch_hole_settings_type settings;
+  const HoleOutlines outlines =
+      make_hole_outlines(upright_tetragon(0, 0, 1199, 1799), image.x_dpi(), settings);
+  Vector<punch_hole_type> holes;
+  for (const cv::Point c : centres) holes.push_back(round_hole(c.x, c.y, 71, 96, outlines));
+  ASSERT_OK(apply_hole_list_rules(image, outlines, settings, holes));
+  for (const punch_hole_type& hole : holes) {
+    EXPECT_EQ(hole.column, HoleColumn::kMember);
+    EXPECT_NEAR(hole.column_slope, 0.02, 1e-3);  // Columns per row, as of the page's side.
+  }
+}
+
+TEST(HoleColumns, HolesAtOnePlaceMakeNoColumn) {
+  const Image image = disc_mask({1200, 1800}, std::vector<cv::Point>{{100, 400}}, 70);
+  const punch_hole_settings_type settings;
+  const HoleOutlines outlines =
+      make_hole_outlines(upright_tetragon(0, 0, 1199, 1799), image.x_dpi(), settings);
+  Vector<punch_hole_type> holes(5, round_hole(100, 400, 71, 96, outlines));
+  holes.push_back(round_hole(101, 700, 71, 96, outlines));
+  ASSERT_OK(apply_hole_list_rules(image, outlines, settings, holes));
+  EXPECT_EQ(holes.size(), 6u);
+  for (const punch_hole_type& hole : holes) EXPECT_EQ(hole.column, HoleColumn::kNone);
+}
+
+TEST(HoleLists, LoneAndSmallHolesNeedMoreToStand) {
+  const punch_hole_settings_type settings;
+  const Image image = disc_mask({1200, 1800}, {}, 0);
+  const HoleOutlines outlines =
+      make_hole_outlines(upright_tetragon(0, 0, 1199, 1799), image.x_dpi(), settings);
+  Vector<punch_hole_type> holes;
+  for (const int y : {600, 900, 1300}) holes.push_back(round_hole(100, y, 71, 90, outlines));
+  holes.push_back(round_hole(600, 100, 71, 90, outlines));
+  ASSERT_OK(apply_hole_list_rules(image, outlines, settings, holes));
+  EXPECT_EQ(holes[0].kind, HoleKind::kRound);
+  EXPECT_EQ(holes[3].kind, HoleKind::kRejectedRound);
+
+  for (const int count : {4, 5}) {
+    Vector<punch_hole_type> small;
+    for (int i = 0; i < count; ++i)
+      small.push_back(round_hole(1100, 300 + 170 * i + i * i * 20, 41, 96, outlines));
+    ASSERT_OK(apply_hole_list_rules(image, outlines, settings, small));
+    const HoleKind kept = count == 4 ? HoleKind::kRejectedRound : HoleKind::kRound;
+    for (const punch_hole_type& hole : small) EXPECT_EQ(hole.kind, kept) << count;
+  }
+}
+
+TEST(BlankTests, ABitonalPageIsMeasuredToItsLastRow) {
+  blank_page_settings_type settings;
+  settings.step_in = 0;
+  const tetragon_type whole = upright_tetragon(0, 0, 600, 600);  // Out to the image's size.
+  bool blank = false;
+  Image white = make_image({600, 600, 1, 1, 300, 300}, 0xFF);
+  ASSERT_OK(blank_test_bitonal(white, {}, {}, whole, settings, blank));
+  EXPECT_TRUE(blank);
+
+  cv::Mat dark(600, 600, CV_8UC1, cv::Scalar(0));
+  Image black = to_bitonal(dark);
+  ASSERT_OK(blank_test_bitonal(black, {}, {}, whole, settings, blank));
+  EXPECT_TRUE(blank);
+  cv::putText(dark, "White on black", {20, 80}, cv::FONT_HERSHEY_SIMPLEX, 1.5, cv::Scalar(255), 3);
+  Image marked = to_bitonal(dark);
+  ASSERT_OK(blank_test_bitonal(marked, {}, {}, whole, settings, blank));
+  EXPECT_FALSE(blank);
 }
 
 TEST(HoleFill, AHoleOnAColourBorderIsSplitAlongIt) {

@@ -65,6 +65,16 @@ TEST(BlankPages, AnEmptyPageIsBlankAndAPrintedOneIsNot) {
   EXPECT_TRUE(reported_blank(process(blank_pages, host_bitonal(blank_page(kPage))), "Front"));
 }
 
+TEST(PageCleanup, SizesOfNothingAreRefused) {
+  const HostImage page = host_image(text_page(240, 20));
+  for (const std::string& refused :
+       {"_DoBlankPageDetection_" + setting("CBlkPage.Match_Block_Width.Int=0"),
+        "_DoHoleFill_" + setting("CHoleFil.Smooth_Dist.Int=0"),
+        "_DoHoleFill_" + setting("CHoleFil.Max_Num_Local_Bkg.Int=0")}) {
+    EXPECT_EQ(process(kOperations + refused, page).status, -9) << refused;
+  }
+}
+
 // The mean level inside a disc.
 double mean_in_disc(const cv::Mat& gray, cv::Point centre, int radius) {
   cv::Mat mask = cv::Mat::zeros(gray.size(), CV_8UC1);
