@@ -18,6 +18,7 @@ struct Setup {
   std::vector<std::pair<std::string_view, int>> keys;
   bool duplex = false;
   std::string_view before = {};  // Run first, untimed.
+  bool empty_paper = false;      // Which every test must scan to its end.
 };
 
 const cv::Mat& letter_page() {
@@ -28,6 +29,11 @@ const cv::Mat& letter_page() {
     cv::rectangle(mat, {1500, 300, 450, 450}, cv::Scalar(40, 40, 220), cv::FILLED);
     return mat;
   }();
+  return page;
+}
+
+const cv::Mat& empty_page() {
+  static const cv::Mat page = test_support::blank_page({2550, 3300}, 235);
   return page;
 }
 
@@ -46,10 +52,11 @@ double best_time(benchmark::State& state, const Setup& setup, int runs) {
     store.set_int(Bag::kDefaults, "input_image_color_format", 1);
     store.set_int(Bag::kDefaults, "output_image_color_format", 1);
     for (const auto& [key, value] : setup.keys) store.set_int(Bag::kDefaults, key, value);
-    store.set_image(Bag::kFrontResults, "Image", test_support::to_image(letter_page()));
+    const cv::Mat& page = setup.empty_paper ? empty_page() : letter_page();
+    store.set_image(Bag::kFrontResults, "Image", test_support::to_image(page));
     if (setup.duplex) {
       cv::Mat back;
-      cv::flip(letter_page(), back, 1);
+      cv::flip(page, back, 1);
       store.set_image(Bag::kBackResults, "Image", test_support::to_image(back));
     }
     if (!setup.before.empty() &&
@@ -92,6 +99,13 @@ BENCHMARK_CAPTURE(module_against_binarization, hole_fill,
     ->Iterations(5);
 BENCHMARK_CAPTURE(module_against_binarization, blank_page,
                   Setup{"CBlkPage", {{"QPX.Blank.Page.Deletion.Enable", 1}}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(module_against_binarization, empty_page,
+                  Setup{.module = "CBlkPage",
+                        .keys = {{"QPX.Blank.Page.Deletion.Enable", 1}},
+                        .empty_paper = true})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -6,6 +6,7 @@
 #include "engine/core/bits.h"
 #include "engine/core/drawing.h"
 #include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/filter/window_extrema.h"
 #include "engine/imaging/geometry/inset.h"
 #include "engine/imaging/measure/histograms.h"
 #include "engine/imaging/scale/fixed_ratio.h"
@@ -167,24 +168,16 @@ Image edge_image(const HalfSide& side, int threshold) {
   return edges;
 }
 
-// Whether some value of `image` in the square of `radius` around a point passes `test`.
-template <class Test>
-bool any_around(ImageView image, int cx, int cy, int radius, Test test) {
-  for (int y = cy - radius; y <= cy + radius; ++y) {
-    const uint8_t* row = image.row(y);
-    for (int x = cx - radius; x <= cx + radius; ++x) {
-      if (test(row[x])) return true;
-    }
-  }
-  return false;
-}
-
-// Marks black in the residual what of P's content Q does not explain.
-void find_unexplained(const HalfSide& p, const HalfSide& q, const side_map_type& map,
-                      const blank_page_settings_type& settings, int radius,
-                      MutableImageView residual) {
+// Marks black in the residual what of P's content Q does not explain: an edge of P needs an edge of
+// Q nearly as strong near the same place, other content a pixel of Q nearly as dark.
+Status find_unexplained(const HalfSide& p, const HalfSide& q, const side_map_type& map,
+                        const blank_page_settings_type& settings, int radius,
+                        MutableImageView residual) {
   const Image p_edges = edge_image(p, settings.page_color_edge_thr);
-  const Image q_edges = edge_image(q, settings.page_color_edge_thr);
+  Image q_strongest_edge;
+  EQPX_TRY(max_in_windows(edge_image(q, settings.page_color_edge_thr), radius, q_strongest_edge));
+  Image q_darkest;
+  EQPX_TRY(min_in_windows(q.gray, radius, q_darkest));
   const double det = map.determinant();
   const int q_width = q.gray.width();
   const int q_height = q.gray.height();
@@ -203,16 +196,14 @@ void find_unexplained(const HalfSide& p, const HalfSide& q, const side_map_type&
           radius <= xq && xq < q_width - radius && radius <= yq && yq < q_height - radius;
       bool explained = false;
       if (usable && edge > 0) {
-        explained = any_around(q_edges, xq, yq, radius,
-                               [&](int e) { return e > edge - settings.bt_edge_thr; });
+        explained = q_strongest_edge.row(yq)[xq] > edge - settings.bt_edge_thr;
       } else if (usable) {
-        const int gray = p.gray.row(y)[x];
-        explained = any_around(q.gray, xq, yq, radius,
-                               [&](int g) { return g < gray + settings.bt_gray_thr; });
+        explained = q_darkest.row(yq)[xq] < p.gray.row(y)[x] + settings.bt_gray_thr;
       }
       if (!explained) set_black(residual.row(y), x);
     }
   }
+  return Status::kOk;
 }
 
 // Whitens the residual outside P's page: from each side of the page inwards across the scanner's
@@ -352,7 +343,7 @@ Status check_bleed_through(const blank_page_settings_type& settings, BleedThroug
 
   Image residual = make_image(p.image.format().as_bitonal(), 0xFF);
   const int radius = a.image.x_dpi() * settings.bt_radius / 300;
-  find_unexplained(p, q, map, settings, radius, residual);
+  EQPX_TRY(find_unexplained(p, q, map, settings, radius, residual));
   whiten_outside_page(p, settings, residual);
   EQPX_TRY(despeckle_bitonal(residual, residual.x_dpi() * settings.max_speck_size / 300));
   bool blank = false;

@@ -133,32 +133,72 @@ struct Correspondences {
   Vector<double> x, y, dx, dy;
 };
 
+// P's content as 0 and 1, with a border of background wide enough for every shift of a block.
+class PaddedContent {
+ public:
+  // The rows of background reach down to row `rows` at least.
+  PaddedContent(ImageView mask, int pad_x, int pad_y, int rows)
+      : pad_x_(pad_x),
+        pad_y_(pad_y),
+        width_(mask.width() + 2 * pad_x),
+        cells_(size_t{1} * width_ * (std::max(mask.height(), rows) + 2 * pad_y), 0) {
+    for (int y = 0; y < mask.height(); ++y) {
+      const uint8_t* row = mask.row(y);
+      uint8_t* out = at(0, y);
+      for (int x = 0; x < mask.width(); ++x) out[x] = row[x] < kContentBelow;
+    }
+  }
+
+  // The cell of mask pixel (x, y), which may lie in the border.
+  const uint8_t* at(int x, int y) const {
+    return cells_.data() + size_t{1} * (y + pad_y_) * width_ + x + pad_x_;
+  }
+
+ private:
+  uint8_t* at(int x, int y) {
+    return cells_.data() + size_t{1} * (y + pad_y_) * width_ + x + pad_x_;
+  }
+
+  int pad_x_;
+  int pad_y_;
+  int width_;
+  Vector<uint8_t> cells_;
+};
+
 // The best shift of a block of Q's mask onto P's within the search window, or nothing when it lies
-// on the window's border.
-std::optional<Point> best_shift(const Block& block, ImageView q_mask, ImageView p_mask,
+// on the window's border. A pixel scores 1 where both sides agree and -1 where Q has content that
+// P lacks, so the score is 3 shared - 2 Q's content + the block's size - P's content.
+std::optional<Point> best_shift(const Block& block, ImageView q_mask, const PaddedContent& p,
                                 int half_look, int vertical_reach) {
+  const int width = block.area.width();
+  const int height = block.area.height();
+  Vector<uint8_t> q(size_t{1} * width * height, 0);
+  int q_content = 0;
+  for (int y = 0; y < height; ++y) {
+    const int qy = block.area.top + y;
+    if (qy < 0 || qy >= q_mask.height()) continue;
+    for (int x = 0; x < width; ++x) {
+      const int qx = block.area.left + x;
+      const uint8_t content = qx >= 0 && qx < q_mask.width() && q_mask.row(qy)[qx] < kContentBelow;
+      q[size_t{1} * y * width + x] = content;
+      q_content += content;
+    }
+  }
   int best_score = kWorstScore;
   Point best;
   for (int dy = -vertical_reach; dy <= vertical_reach; ++dy) {
     for (int dx = -half_look; dx <= half_look; ++dx) {
-      int score = 0;
-      for (int y = block.area.top; y <= block.area.bottom; ++y) {
-        const bool q_row = y >= 0 && y < q_mask.height();
-        const int py = y + dy;
-        const bool p_row = py >= 0 && py < p_mask.height();
-        for (int x = block.area.left; x <= block.area.right; ++x) {
-          const bool q_content =
-              q_row && x >= 0 && x < q_mask.width() && q_mask.row(y)[x] < kContentBelow;
-          const int px = block.predicted_column + (x - block.area.left) + dx;
-          const bool p_content =
-              p_row && px >= 0 && px < p_mask.width() && p_mask.row(py)[px] < kContentBelow;
-          if (q_content == p_content) {
-            score += q_content || !p_content ? 1 : 0;
-          } else if (q_content) {
-            --score;
-          }
+      int shared = 0;
+      int p_content = 0;
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* p_row = p.at(block.predicted_column + dx, block.area.top + y + dy);
+        const uint8_t* q_row = q.data() + size_t{1} * y * width;
+        for (int x = 0; x < width; ++x) {
+          shared += q_row[x] & p_row[x];
+          p_content += p_row[x];
         }
       }
+      const int score = 3 * shared - 2 * q_content + width * height - p_content;
       if (score > best_score) best_score = score, best = {dx, dy};
     }
   }
@@ -190,6 +230,8 @@ void register_sides(side_map_type& map, int a, int c, ImageView q_mask, ImageVie
   const int half_look = map.look_distance / a;
   const int reach = c / a;
 
+  const PaddedContent p_content(p_mask, half_look + block_width + 2, reach + block_height + 2,
+                                q_mask.height());
   Correspondences found;
   const int row_limit = q_mask.height() - (c + block_height_map) / a;
   for (int row = c / a; row < row_limit; row += block_height) {
@@ -200,7 +242,7 @@ void register_sides(side_map_type& map, int a, int c, ImageView q_mask, ImageVie
       const int predicted = map.offset / a + static_cast<int>(column * map.ratio);
       if (predicted < reach || predicted >= p_mask.width() - (c + block_width_map) / a) continue;
       const std::optional<Point> shift =
-          best_shift({area, predicted}, q_mask, p_mask, half_look, reach);
+          best_shift({area, predicted}, q_mask, p_content, half_look, reach);
       if (!shift) continue;
       found.x.push_back(a * column + block_width_map / 2 + a / 2);
       found.y.push_back(a * row + block_height_map / 2 + a / 2);

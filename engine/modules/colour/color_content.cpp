@@ -4,6 +4,7 @@
 
 #include "engine/imaging/geometry/inset.h"
 #include "engine/imaging/measure/color_clusters.h"
+#include "engine/imaging/measure/profiles.h"
 #include "engine/imaging/measure/trace.h"
 
 namespace eqpx {
@@ -293,14 +294,7 @@ Status measure_color_content(ImageView image, const tetragon_type& corners,
   static_cast<void>(inset_tetragon(area, step));
   a.starts.resize(a.height), a.stops.resize(a.height);
   compute_starts_stops_for_tetragon(&area, a.width, a.starts, a.stops);
-  for (int y = 0; y < a.height; ++y) {
-    if (y < step || y >= a.height - step) {
-      a.starts[y] = a.stops[y] = 0;
-      continue;
-    }
-    a.starts[y] = std::clamp(a.starts[y], step, std::max(step, a.width - step));
-    a.stops[y] = std::clamp(a.stops[y], a.starts[y], std::max(a.starts[y], a.width - step));
-  }
+  init_min_max_arrays(a.width, step, a.starts, a.stops);
   reduce_half_darkest(a, image);
   a.edges.assign(size_t{1} * a.width * a.height, 0);
   mark_color_edges(a, s.min_edge_strength * 120 / 100);

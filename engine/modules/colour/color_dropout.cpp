@@ -5,6 +5,7 @@
 #include "engine/core/bits.h"
 #include "engine/imaging/bitonal/specks.h"
 #include "engine/imaging/measure/color_clusters.h"
+#include "engine/imaging/measure/profiles.h"
 #include "engine/modules/module_steps.h"
 #include "engine/records/settings/color_settings.h"
 #include "engine/records/settings/enable_rules.h"
@@ -69,12 +70,8 @@ Vector<uint8_t> decision_table(const KeepRule& rule, int cell_limit) {
 Rgb find_drop_color(ImageView source, int margin, int cluster_dist) {
   const int width = source.width();
   const int height = source.height();
-  Vector<int> starts(height), stops(height);
-  for (int y = 0; y < height; ++y) {
-    const bool inside = y >= margin && y < height - margin;
-    starts[y] = inside ? std::min(margin, width) : 0;
-    stops[y] = inside ? std::max(starts[y], width - margin) : 0;
-  }
+  Vector<int> starts(height, 0), stops(height, width);
+  init_min_max_arrays(width, margin, starts, stops);
   ColorHistogram histogram;
   count_colors(source, {starts, stops}, {}, histogram);
   const int count = cluster_color_histogram(histogram, {.first_label = 0,
