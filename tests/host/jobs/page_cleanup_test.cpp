@@ -101,6 +101,23 @@ TEST(HoleFill, HolesAlongTheLeftEdgeBecomePaper) {
   }
 }
 
+TEST(HoleFill, BothSidesOfASheetAreFilled) {
+  cv::Mat front(kPage, CV_8UC1, cv::Scalar::all(230));
+  const cv::Point holes[] = {{150, 400}, {150, 825}, {150, 1250}};
+  for (const cv::Point centre : holes)
+    cv::circle(front, centre, 40, cv::Scalar::all(0), cv::FILLED);
+  cv::Mat back;
+  cv::flip(front, back, 1);
+  const HostImage back_image = host_image(back);
+  const Processed result = process(kOperations + "_DoHoleFill_", host_image(front), &back_image);
+  ASSERT_EQ(result.status, 0);
+  for (const cv::Point centre : holes) {
+    EXPECT_NEAR(mean_in_disc(result.front.mat(), centre, 44), 230, 3);
+    EXPECT_NEAR(mean_in_disc(result.back.mat(), {kPage.width - 1 - centre.x, centre.y}, 44), 230,
+                3);
+  }
+}
+
 TEST(ColorDetection, ColorContentKeepsTheColor) {
   cv::Mat page = text_page(255, 0);
   const std::string detect = kOperations + "_DoColorDetection_";
@@ -112,6 +129,22 @@ TEST(ColorDetection, ColorContentKeepsTheColor) {
   const Processed colored = process(detect, host_image(page));
   ASSERT_EQ(colored.status, 0);
   EXPECT_EQ(colored.front.bits, 24);
+}
+
+TEST(ColorDetection, TheSidesOfAMergedSheetKeepOneFormat) {
+  const cv::Mat plain = text_page(255, 0);
+  cv::Mat colored = plain.clone();
+  cv::rectangle(colored, cv::Rect(400, 600, 450, 450), cv::Scalar(0, 0, 255), cv::FILLED);
+  const HostImage back = host_image(colored);
+  const std::string detect = kOperations + "_DoColorDetection_";
+  const Processed apart = process(detect, host_image(plain), &back);
+  ASSERT_EQ(apart.status, 0);
+  EXPECT_EQ(apart.front.bits, 1);
+  EXPECT_EQ(apart.back.bits, 24);
+  const Processed merged = process(detect + "_DoMergeFrontBack_", host_image(plain), &back);
+  ASSERT_EQ(merged.status, 0);
+  EXPECT_EQ(merged.front.bits, 24);
+  EXPECT_EQ(merged.back.bits, 24);
 }
 
 TEST(ColorDropOut, TheFormsColourGoesAndTheWritingStays) {
