@@ -127,38 +127,29 @@ bool strictly_holds(const punch_hole_type& hole, Point p) {
   return hole.box.left < p.x && p.x < hole.box.right && hole.box.top < p.y && p.y < hole.box.bottom;
 }
 
-// Returns the number of holes that it added to the list.
-int find_hole_column(Side side, ImageView image, const HoleOutlines& o,
-                     Vector<punch_hole_type>& holes) {
-  const bool vertical = is_vertical(side);
-  const auto in_band = [&](double x, double y) {
-    return point_between_tetragons(static_cast<int>(x), static_cast<int>(y), o.column_outer,
-                                   o.column_inner);
-  };
-  Vector<double_point_type> points;  // Across the side, then along it.
-  for (const punch_hole_type& hole : holes) {
-    if (!hole.sides[side] || !hole.is_hole() || !in_band(hole.center.x, hole.center.y)) continue;
-    const double_point_type centre = {1.0 * hole.center.x, 1.0 * hole.center.y};
-    points.push_back(vertical ? centre : transposed(centre));
-  }
-  const std::optional<ColumnLine> line = fit_column_line(points);
-  if (!line || count_of(points) < kMinColumnPoints) return 0;
+// Where the holes of a column lie along it: start + step x index.
+struct ColumnPitch {
+  double start = 0;
+  double step = 0;
+};
 
-  Vector<double> positions;
-  for (const double_point_type& p : points) positions.push_back(p.y);
+// The pitch is the median gap or the half or third of it that divides the gaps most evenly; the
+// positions are then numbered by it and fitted. Nothing for positions that do not advance.
+std::optional<ColumnPitch> find_column_pitch(Vector<double> positions) {
   std::ranges::sort(positions);
   const int n = count_of(positions);
   Vector<double> gaps;
   for (int i = 1; i < n; ++i) gaps.push_back(positions[i] - positions[i - 1]);
   std::ranges::sort(gaps);
-  const double g = gaps[n / 2 < count_of(gaps) ? n / 2 : count_of(gaps) - 1];
-  if (g <= 0) return 0;
-  const double e1 = std::min(pitch_error(gaps, g), kWorstPitchError);
-  const double e2 = pitch_error(gaps, g / 2);
-  const double e3 = pitch_error(gaps, g / 3);
-  const double pitch = e3 < std::min(e1, e2) ? g / 3 : e1 > e2 ? g / 2 : g;
+  const double median = gaps[std::min(n / 2, count_of(gaps) - 1)];
+  if (median <= 0) return std::nullopt;
+  const double whole = std::min(pitch_error(gaps, median), kWorstPitchError);
+  const double half = pitch_error(gaps, median / 2);
+  const double third = pitch_error(gaps, median / 3);
+  const double pitch = third < std::min(whole, half) ? median / 3
+                       : whole > half                ? median / 2
+                                                     : median;
 
-  // Least squares of position = start + step x index.
   double si = 0, sp = 0, sii = 0, sip = 0;
   int index = 0;
   for (int i = 0; i < n; ++i) {
@@ -166,119 +157,191 @@ int find_hole_column(Side side, ImageView image, const HoleOutlines& o,
     si += index, sp += positions[i], sii += 1.0 * index * index, sip += index * positions[i];
   }
   const double denominator = n * sii - si * si;
-  if (denominator == 0) return 0;
+  if (denominator == 0) return std::nullopt;
   const double step = (n * sip - si * sp) / denominator;
-  if (step <= 0) return 0;
+  if (step <= 0) return std::nullopt;
   double start = (sp - step * si) / n;
   while (start >= step) start -= step;
+  return ColumnPitch{start, step};
+}
 
-  const int extent_along = vertical ? image.height() : image.width();
-  const int extent_across = vertical ? image.width() : image.height();
-  struct Predicted {
-    Point at;       // Truncated.
-    Point rounded;  // For the tests of the boxes.
-    int hole = -1;
-  };
-  Vector<Predicted> predicted;
-  Vector<const punch_hole_type*> hits;
-  double previous = -HUGE_VAL;
-  for (double p = start; previous < extent_along; previous = p, p += step) {
-    const double across = line->c - line->b * p;
-    const int along_r = static_cast<int>(p + 0.5);
-    const int across_r = static_cast<int>(across + 0.5);
-    if (along_r < 0 || along_r > extent_along || across_r < 0 || across_r > extent_across) continue;
-    const Point rounded = vertical ? Point{across_r, along_r} : Point{along_r, across_r};
-    if (!in_band(rounded.x, rounded.y)) continue;
-    const Point at = vertical ? Point{static_cast<int>(across), static_cast<int>(p)}
-                              : Point{static_cast<int>(p), static_cast<int>(across)};
-    predicted.push_back({at, rounded});
-    for (const punch_hole_type& hole : holes) {
-      if (hole.is_hole() && strictly_holds(hole, rounded)) hits.push_back(&hole);
-    }
+// A place along the column where a hole belongs.
+struct ColumnSlot {
+  Point at;       // Truncated.
+  Point rounded;  // For the tests of the boxes.
+  int hole = -1;  // The index of the hole there.
+};
+
+class ColumnSearch {
+ public:
+  ColumnSearch(Side side, ImageView image, const HoleOutlines& outlines,
+               Vector<punch_hole_type>& holes)
+      : vertical_(is_vertical(side)), side_(side), image_(image), o_(outlines), holes_(holes) {}
+
+  // Returns the number of holes that it added to the list.
+  int run() {
+    Vector<double_point_type> points = centres();
+    const std::optional<ColumnLine> line = fit_column_line(points);
+    if (!line || count_of(points) < kMinColumnPoints) return 0;
+    Vector<double> positions;
+    for (const double_point_type& p : points) positions.push_back(p.y);
+    const std::optional<ColumnPitch> pitch = find_column_pitch(std::move(positions));
+    if (!pitch) return 0;
+    Vector<ColumnSlot> slots = predict_slots(*line, *pitch);
+    if (!measure_hits(slots)) return 0;
+    // Minus b is the change across per step along: for a left or right column, of x per row.
+    slope_ = vertical_ ? -line->b : line->b;
+    claim_members(slots, [](const punch_hole_type& h) { return h.is_hole(); });
+    claim_members(slots, [](const punch_hole_type& h) { return static_cast<int>(h.kind) < 0; });
+    return complete(slots);
   }
-  const int count = count_of(predicted);
-  if (count_of(hits) <= count / 2) return 0;
-  Vector<int> widths, heights;
-  for (const punch_hole_type* h : hits)
-    widths.push_back(h->box.width()), heights.push_back(h->box.height());
-  const int mw = median_of(widths);
-  const int mh = median_of(heights);
-  const int regular = static_cast<int>(std::ranges::count_if(hits, [&](const punch_hole_type* h) {
-    return mw * 9 / 10 <= h->box.width() && h->box.width() <= mw * 11 / 10 &&
-           mh * 9 / 10 <= h->box.height() && h->box.height() <= mh * 11 / 10;
-  }));
-  if (regular < count / 2) return 0;
-  const KindMedians round = medians_of(hits, HoleKind::kRound);
-  const KindMedians rect = medians_of(hits, HoleKind::kRectangular);
 
-  // Minus b is the change across per step along: for a left or right column, of x per row.
-  const double slope = vertical ? -line->b : line->b;
-  for (Predicted& position : predicted) {
-    for (int i = 0; i < count_of(holes); ++i) {
-      if (holes[i].is_hole() && strictly_holds(holes[i], position.rounded)) {
-        holes[i].column = HoleColumn::kMember;
-        holes[i].column_slope = slope;
-        position.hole = i;
+ private:
+  bool in_band(double x, double y) const {
+    return point_between_tetragons(static_cast<int>(x), static_cast<int>(y), o_.column_outer,
+                                   o_.column_inner);
+  }
+
+  // Across the side, then along it.
+  Vector<double_point_type> centres() const {
+    Vector<double_point_type> points;
+    for (const punch_hole_type& hole : holes_) {
+      if (!hole.sides[side_] || !hole.is_hole() || !in_band(hole.center.x, hole.center.y)) continue;
+      const double_point_type centre = {1.0 * hole.center.x, 1.0 * hole.center.y};
+      points.push_back(vertical_ ? centre : transposed(centre));
+    }
+    return points;
+  }
+
+  Vector<ColumnSlot> predict_slots(const ColumnLine& line, const ColumnPitch& pitch) const {
+    const int extent_along = vertical_ ? image_.height() : image_.width();
+    const int extent_across = vertical_ ? image_.width() : image_.height();
+    Vector<ColumnSlot> slots;
+    double previous = -HUGE_VAL;
+    for (double p = pitch.start; previous < extent_along; previous = p, p += pitch.step) {
+      const double across = line.c - line.b * p;
+      const int along_r = static_cast<int>(p + 0.5);
+      const int across_r = static_cast<int>(across + 0.5);
+      if (along_r < 0 || along_r > extent_along || across_r < 0 || across_r > extent_across) {
+        continue;
+      }
+      const Point rounded = vertical_ ? Point{across_r, along_r} : Point{along_r, across_r};
+      if (!in_band(rounded.x, rounded.y)) continue;
+      const Point at = vertical_ ? Point{static_cast<int>(across), static_cast<int>(p)}
+                                 : Point{static_cast<int>(p), static_cast<int>(across)};
+      slots.push_back({at, rounded});
+    }
+    return slots;
+  }
+
+  // Whether more than half the slots hold a hole, and half of them one of the common size.
+  bool measure_hits(std::span<const ColumnSlot> slots) {
+    Vector<const punch_hole_type*> hits;
+    for (const ColumnSlot& slot : slots) {
+      for (const punch_hole_type& hole : holes_) {
+        if (hole.is_hole() && strictly_holds(hole, slot.rounded)) hits.push_back(&hole);
+      }
+    }
+    const int count = count_of(slots);
+    if (count_of(hits) <= count / 2) return false;
+    Vector<int> widths, heights;
+    for (const punch_hole_type* h : hits) {
+      widths.push_back(h->box.width()), heights.push_back(h->box.height());
+    }
+    width_ = median_of(widths);
+    height_ = median_of(heights);
+    const int regular = static_cast<int>(std::ranges::count_if(hits, [&](const punch_hole_type* h) {
+      return width_ * 9 / 10 <= h->box.width() && h->box.width() <= width_ * 11 / 10 &&
+             height_ * 9 / 10 <= h->box.height() && h->box.height() <= height_ * 11 / 10;
+    }));
+    if (regular < count / 2) return false;
+    round_ = medians_of(hits, HoleKind::kRound);
+    rect_ = medians_of(hits, HoleKind::kRectangular);
+    return true;
+  }
+
+  // The first hole that `counts` in each slot joins the column, a rejected one reinstated.
+  template <class Counts>
+  void claim_members(std::span<ColumnSlot> slots, Counts counts) {
+    for (ColumnSlot& slot : slots) {
+      for (int i = 0; i < count_of(holes_); ++i) {
+        punch_hole_type& hole = holes_[i];
+        if (!counts(hole) || !strictly_holds(hole, slot.rounded)) continue;
+        hole.column = HoleColumn::kMember;
+        hole.column_slope = slope_;
+        if (static_cast<int>(hole.kind) < 0) {
+          hole.kind = static_cast<HoleKind>(-static_cast<int>(hole.kind));
+        }
+        slot.hole = i;
         break;
       }
     }
   }
-  for (Predicted& position : predicted) {
-    for (int i = 0; i < count_of(holes); ++i) {
-      if (static_cast<int>(holes[i].kind) < 0 && strictly_holds(holes[i], position.rounded)) {
-        holes[i].column = HoleColumn::kMember;
-        holes[i].column_slope = slope;
-        holes[i].kind = static_cast<HoleKind>(-static_cast<int>(holes[i].kind));
-        position.hole = i;
-        break;
-      }
-    }
-  }
-  int added = 0;
-  const int qw = (mw + 1) / 4;
-  const int qh = (mh + 1) / 4;
-  for (int i = 0; i < count; ++i) {
-    if (predicted[i].hole >= 0) continue;
-    if (count_of(holes) >= kMaxPunchHoles) break;
-    const Point at = predicted[i].at;
-    const Rect probe = Rect{at.x - qw, at.y - qh, at.x + qw, at.y + qh}.clipped_to(image.bounds());
-    if (probe.empty() || count_black_in_area(image, probe) <= (2 * qw + 1) * (2 * qh + 1) / 4)
-      continue;
-    // The kind of the nearest member, earlier ones first.
+
+  // The slot nearest to `i` that holds a hole, earlier ones first on a tie; -1 if none.
+  static int nearest_member(std::span<const ColumnSlot> slots, int i) {
     int nearest = -1;
-    for (int j = i - 1; j >= 0; --j) {
-      if (predicted[j].hole >= 0) {
-        nearest = j;
-        break;
-      }
+    for (int j = i - 1; j >= 0 && nearest < 0; --j) {
+      if (slots[j].hole >= 0) nearest = j;
     }
-    for (int j = i + 1; j < count; ++j) {
-      if (predicted[j].hole < 0) continue;
+    for (int j = i + 1; j < count_of(slots); ++j) {
+      if (slots[j].hole < 0) continue;
       if (nearest < 0 || j - i < i - nearest) nearest = j;
       break;
     }
-    if (nearest < 0) continue;
-    punch_hole_type hole;
-    hole.kind = holes[predicted[nearest].hole].kind;
-    hole.box = {at.x - (mw + 1) / 2, at.y - (mh + 1) / 2, at.x + (mw + 1) / 2, at.y + (mh + 1) / 2};
-    hole.center = at;
-    hole.column_slope = slope;
-    hole.column = HoleColumn::kAdded;
-    const bool use_round = hole.kind == HoleKind::kRound ? round.any : !(rect.any || !round.any);
-    const KindMedians& m = use_round ? round : rect;
-    hole.half_width = m.half_width;
-    hole.half_height = m.half_height;
-    hole.diameter = m.extent;
-    hole.extent = m.extent;
-    hole.confidence = m.confidence;
-    hole.box = hole.box.clamped_to(image.bounds());
-    hole.center = {std::clamp(at.x, 0, image.width() - 1), std::clamp(at.y, 0, image.height() - 1)};
-    punch_hole_side_flags(hole, o.column_inner);
-    holes.push_back(hole);
-    ++added;
+    return nearest;
   }
-  return added;
-}
+
+  // Adds a hole of the common size in each empty slot that is black enough at its centre.
+  int complete(std::span<const ColumnSlot> slots) {
+    int added = 0;
+    const int qw = (width_ + 1) / 4;
+    const int qh = (height_ + 1) / 4;
+    for (int i = 0; i < count_of(slots); ++i) {
+      if (slots[i].hole >= 0) continue;
+      if (count_of(holes_) >= kMaxPunchHoles) break;
+      const Point at = slots[i].at;
+      const Rect probe =
+          Rect{at.x - qw, at.y - qh, at.x + qw, at.y + qh}.clipped_to(image_.bounds());
+      if (probe.empty() || count_black_in_area(image_, probe) <= (2 * qw + 1) * (2 * qh + 1) / 4) {
+        continue;
+      }
+      const int nearest = nearest_member(slots, i);
+      if (nearest < 0) continue;
+      punch_hole_type hole;
+      hole.kind = holes_[slots[nearest].hole].kind;
+      const int half_w = (width_ + 1) / 2;
+      const int half_h = (height_ + 1) / 2;
+      hole.box = Rect{at.x - half_w, at.y - half_h, at.x + half_w, at.y + half_h}.clamped_to(
+          image_.bounds());
+      hole.center = {std::clamp(at.x, 0, image_.width() - 1),
+                     std::clamp(at.y, 0, image_.height() - 1)};
+      hole.column_slope = slope_;
+      hole.column = HoleColumn::kAdded;
+      const bool use_round = hole.kind == HoleKind::kRound ? round_.any : !rect_.any && round_.any;
+      const KindMedians& m = use_round ? round_ : rect_;
+      hole.half_width = m.half_width;
+      hole.half_height = m.half_height;
+      hole.diameter = hole.extent = m.extent;
+      hole.confidence = m.confidence;
+      punch_hole_side_flags(hole, o_.column_inner);
+      holes_.push_back(hole);
+      ++added;
+    }
+    return added;
+  }
+
+  bool vertical_;
+  Side side_;
+  ImageView image_;
+  const HoleOutlines& o_;
+  Vector<punch_hole_type>& holes_;
+  double slope_ = 0;
+  int width_ = 0;  // Medians of the holes' boxes.
+  int height_ = 0;
+  KindMedians round_;
+  KindMedians rect_;
+};
 
 }  // namespace
 
@@ -304,7 +367,7 @@ Status apply_hole_list_rules(ImageView image, const HoleOutlines& o,
     if (hole.kind == HoleKind::kRound) hole.diameter = std::max(hole.diameter, hole.extent);
   }
   if (s.find_columns) {
-    for (const Side side : kAllSides) find_hole_column(side, image, o, holes);
+    for (const Side side : kAllSides) ColumnSearch(side, image, o, holes).run();
   }
   for (punch_hole_type& hole : holes) {
     if (hole.column != HoleColumn::kNone) continue;
