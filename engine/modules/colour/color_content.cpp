@@ -271,23 +271,13 @@ double score_blocks(Analysis& a) {
   return a.s.max_area_thr * std::sqrt(total / (bw * bh)) * 100 / area;
 }
 
-Status measure_color_content(ImageView image, const tetragon_type& corners,
-                             const color_detect_settings_type& s,
-                             color_detect_result_type& result) {
-  result = {};
-  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
-  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
-  if (image.stride() < int64_t{image.width()} * image.channels())
-    return return_error(Status::kBadLineWidth);
-  if (image.bits() < 24) return Status::kOk;
-
-  Analysis a{.s = s};
+// The half-resolution image of the page's inside, its edges and its colour clusters.
+void prepare_analysis(Analysis& a, ImageView image, const tetragon_type& corners) {
   a.width = image.width() / 2, a.height = image.height() / 2;
   a.x_dpi = image.x_dpi() / 2, a.y_dpi = image.y_dpi() / 2;
-  a.max_clusters = std::clamp(s.max_color_clusters, 1, 255);
-  if (a.width < 1 || a.height < 1) return Status::kOk;
+  a.max_clusters = std::clamp(a.s.max_color_clusters, 1, 255);
   a.half = make_image({a.width, a.height, 24, 3, a.x_dpi, a.y_dpi}, 0);
-  const int step = a.x_dpi * s.step_inside / 300;
+  const int step = a.x_dpi * a.s.step_inside / 300;
   tetragon_type area = map_corners(corners, [](double_point_type p) {
     return double_point_type{p.x / 2, p.y / 2};
   });
@@ -297,36 +287,32 @@ Status measure_color_content(ImageView image, const tetragon_type& corners,
   init_min_max_arrays(a.width, step, a.starts, a.stops);
   reduce_half_darkest(a, image);
   a.edges.assign(size_t{1} * a.width * a.height, 0);
-  mark_color_edges(a, s.min_edge_strength * 120 / 100);
+  mark_color_edges(a, a.s.min_edge_strength * 120 / 100);
   build_color_clusters(a);
+}
 
-  int candidate = 0;
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    if (a.clusters[label].count > a.clusters[candidate].count) candidate = label;
+// Whether the largest cluster is the paper, and whether the paper is coloured.
+void judge_background(const Analysis& a, const Cluster& background, int d,
+                      color_detect_result_type& result) {
+  if (int64_t{background.count} * 100 / a.counted <= std::clamp(a.s.min_background_perc, 0, 100)) {
+    return;
   }
-  Cluster& background = a.clusters[candidate];
-  result.bkg_color = {static_cast<uint8_t>(background.mean.r),
-                      static_cast<uint8_t>(background.mean.g),
-                      static_cast<uint8_t>(background.mean.b)};
-  if (a.counted == 0) return Status::kOk;
-
-  int d = s.bkg_channel_diff_thr;
-  if (int64_t{background.count} * 100 / a.counted > std::clamp(s.min_background_perc, 0, 100)) {
-    result.found_bkg = true;
-    double chroma = 0;
-    if (!a.near_white(background) && !a.dark(background) && Analysis::colourful(background, d)) {
-      chroma = Analysis::chroma(background);
-      const double allowance = Analysis::allowance(background.brightness, d);
-      if (chroma >= allowance) {
-        result.color_bkg = true;
-        result.confidence_background = static_cast<int>(std::min(100.0, 5 * (chroma - allowance)));
-      }
+  result.found_bkg = true;
+  double chroma = 0;
+  if (!a.near_white(background) && !a.dark(background) && Analysis::colourful(background, d)) {
+    chroma = Analysis::chroma(background);
+    const double allowance = Analysis::allowance(background.brightness, d);
+    if (chroma >= allowance) {
+      result.color_bkg = true;
+      result.confidence_background = static_cast<int>(std::min(100.0, 5 * (chroma - allowance)));
+      return;
     }
-    if (!result.color_bkg)
-      result.confidence_background = 100 - static_cast<int>(std::min(100.0, 5 * chroma));
   }
-  background.excess = 0;
+  result.confidence_background = 100 - static_cast<int>(std::min(100.0, 5 * chroma));
+}
 
+// Each pixel's cluster, or none on an edge.
+void label_pixels(Analysis& a) {
   const uint8_t none = static_cast<uint8_t>(std::min(a.max_clusters, 255));
   a.labels.assign(size_t{1} * a.width * a.height, 0);
   for (int y = 0; y < a.height; ++y) {
@@ -336,25 +322,32 @@ Status measure_color_content(ImageView image, const tetragon_type& corners,
                              : static_cast<uint8_t>(std::min(255, a.bin_label(a.half.pixel(x, y))));
     }
   }
-  const int r = s.radius / 2;
-  if (r > 0) remove_fringes(a, r, s.dark_gray - 12, s.light_gray - 12);
-  remove_streaks(a, r);
+}
 
-  const int least = (a.x_dpi * s.min_class_count) / 300 * a.y_dpi / 300;
-  const double b2 = 2.0 * s.bkg_channel_brightness_thr;
-  const double w0 = 256.0 - s.bkg_channel_brightness_thr;
-  Vec3 black = {b2, b2, b2};
-  Vec3 white = {w0, w0, w0};
+// The darkest and the lightest cluster of a useful size, or grays set by the settings.
+struct GrayPoints {
+  Vec3 black;
+  Vec3 white;
+};
+
+GrayPoints find_gray_points(const Analysis& a) {
+  const int least = (a.x_dpi * a.s.min_class_count) / 300 * a.y_dpi / 300;
+  const double dark = 2.0 * a.s.bkg_channel_brightness_thr;
+  const double light = 256.0 - a.s.bkg_channel_brightness_thr;
+  GrayPoints points{{dark, dark, dark}, {light, light, light}};
   int white_level = -1;
   int black_level = INT_MAX;
   for (int label = kFirstLabel; label < a.cluster_count; ++label) {
     const Cluster& c = a.clusters[label];
     if (c.count <= least) continue;
     const int level = static_cast<int>(c.brightness);
-    if (a.near_white(c) && level > white_level) white_level = level, white = c.mean;
-    if (a.dark(c) && level < black_level) black_level = level, black = c.mean;
+    if (a.near_white(c) && level > white_level) white_level = level, points.white = c.mean;
+    if (a.dark(c) && level < black_level) black_level = level, points.black = c.mean;
   }
-  if (!result.found_bkg) d /= 2;
+  return points;
+}
+
+void flag_color_clusters(Analysis& a, int d) {
   for (int label = kFirstLabel; label < a.cluster_count; ++label) {
     Cluster& c = a.clusters[label];
     if (a.near_white(c) || a.dark(c) || !Analysis::colourful(c, d)) continue;
@@ -362,8 +355,45 @@ Status measure_color_content(ImageView image, const tetragon_type& corners,
     const double allowance = Analysis::allowance(c.brightness, d);
     if (chroma >= allowance) c.color = true, c.excess = chroma - allowance;
   }
-  if (result.found_bkg && result.color_bkg)
-    drop_mixable_colors(a, black, white, background.mean, d);
+}
+
+Status measure_color_content(ImageView image, const tetragon_type& corners,
+                             const color_detect_settings_type& s,
+                             color_detect_result_type& result) {
+  result = {};
+  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
+  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
+  if (image.stride() < int64_t{image.width()} * image.channels()) {
+    return return_error(Status::kBadLineWidth);
+  }
+  if (image.bits() < 24 || image.width() < 2 || image.height() < 2) return Status::kOk;
+
+  Analysis a{.s = s};
+  prepare_analysis(a, image, corners);
+  int largest = 0;
+  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
+    if (a.clusters[label].count > a.clusters[largest].count) largest = label;
+  }
+  Cluster& background = a.clusters[largest];
+  result.bkg_color = {static_cast<uint8_t>(background.mean.r),
+                      static_cast<uint8_t>(background.mean.g),
+                      static_cast<uint8_t>(background.mean.b)};
+  if (a.counted == 0) return Status::kOk;
+  int d = s.bkg_channel_diff_thr;
+  judge_background(a, background, d, result);
+  background.excess = 0;
+
+  label_pixels(a);
+  const int r = s.radius / 2;
+  if (r > 0) remove_fringes(a, r, s.dark_gray - 12, s.light_gray - 12);
+  remove_streaks(a, r);
+
+  const GrayPoints gray = find_gray_points(a);
+  if (!result.found_bkg) d /= 2;
+  flag_color_clusters(a, d);
+  if (result.found_bkg && result.color_bkg) {
+    drop_mixable_colors(a, gray.black, gray.white, background.mean, d);
+  }
   for (int label = kFirstLabel; label < a.cluster_count; ++label) {
     const Cluster& c = a.clusters[label];
     if (c.color && int64_t{c.count} * 100 / a.counted > s.large_color_perc) {
