@@ -207,47 +207,26 @@ struct RingAnalysis {
   int chord_to = 0;
 };
 
-RingAnalysis analyse_ring_profiles(std::span<const Profile> profiles, int smooth,
-                                   int co_occurrence) {
-  RingAnalysis result;
-  result.usable.fill(true);
-  const int n = count_of(profiles);
-  const int presence = (2 * n + 1) * smooth / n / 3;
-  const auto present = [&](int k, int angle) { return profiles[k][angle] > presence; };
-  Vector<int> seen(n);
-  Vector<Vector<int>> together(n, Vector<int>(n));
-  for (int angle = 0; angle < kDegrees; ++angle) {
-    for (int k = 0; k < n; ++k) {
-      if (!present(k, angle)) continue;
-      ++seen[k];
-      for (int l = 0; l < n; ++l) together[k][l] += present(l, angle);
-    }
-  }
-  const auto compatible = [&](int k, int l) {
-    return together[k][l] > co_occurrence * kDegrees / 100;
-  };
-  bool all = true;
-  for (int k = 0; k < n; ++k)
-    for (int l = k + 1; l < n; ++l) all = all && compatible(k, l);
-  if (all) return result;
-  result.usable.fill(false);
-  result.main = static_cast<int>(std::ranges::max_element(seen) - seen.begin());
-  result.usable[result.main] = true;
-  for (int k = 0; k < n; ++k) {
-    if (k == result.main || !compatible(k, result.main)) continue;
-    bool with_all = true;
-    for (int l = 0; l < n; ++l)
-      with_all = with_all && (!result.usable[l] || l == k || compatible(k, l));
-    result.usable[k] = with_all;
-  }
-  if (n != 2) return result;
+// Where each background is seen on the ring around a hole.
+class RingPresence {
+ public:
+  RingPresence(std::span<const Profile> profiles, int smooth)
+      : profiles_(profiles),
+        threshold_((2 * count_of(profiles) + 1) * smooth / count_of(profiles) / 3) {}
 
-  result.main = 0;
+  bool at(int k, int angle) const { return profiles_[k][angle % kDegrees] > threshold_; }
+  int count() const { return count_of(profiles_); }
+
+ private:
+  std::span<const Profile> profiles_;
+  int threshold_;
+};
+
+// The middle angles of the runs where both of two backgrounds are seen, ascending.
+Vector<int> crossing_angles(const RingPresence& seen) {
+  const auto both = [&](int angle) { return seen.at(0, angle) && seen.at(1, angle); };
   Vector<int> middles;
   for (int a = 0; a < 2 * kDegrees; ++a) {
-    const auto both = [&](int angle) {
-      return present(0, angle % kDegrees) && present(1, angle % kDegrees);
-    };
     if (!both(a) || (a > 0 && both(a - 1))) continue;
     int end = a;
     while (end + 1 < 2 * kDegrees && both(end + 1)) ++end;
@@ -256,38 +235,78 @@ RingAnalysis analyse_ring_profiles(std::span<const Profile> profiles, int smooth
     a = end;
   }
   std::ranges::sort(middles);
-  // Fewer than two crossings give no chord.
-  if (count_of(middles) < 2) return result;
+  return middles;
+}
+
+// The chord between two crossings that parts the two backgrounds best, if it parts them clearly.
+void find_chord(const RingPresence& seen, RingAnalysis& result) {
+  result.main = 0;
+  const Vector<int> middles = crossing_angles(seen);
+  if (count_of(middles) < 2) return;  // One crossing gives no chord.
   int best = INT_MIN;
-  int side = 0;
-  int best_l = 0, best_m = 0, best_ambiguous = 0;
+  int margin = 0;
   for (size_t f = 0; f < middles.size(); ++f) {
     for (size_t g = f + 1; g < middles.size(); ++g) {
-      int ambiguous = 0, l = 0, m = 0;
+      int ambiguous = 0, l = 0, m = 0;  // l: background 1 inside the arc or 0 outside it.
       for (int angle = 0; angle < kDegrees; ++angle) {
-        const bool p0 = present(0, angle);
-        const bool p1 = present(1, angle);
+        const bool first = seen.at(0, angle);
+        const bool second = seen.at(1, angle);
         const bool inside = middles[f] <= angle && angle < middles[g];
-        if (p0 && p1) {
+        if (first && second) {
           ++ambiguous;
-        } else if (p1) {
+        } else if (second) {
           ++(inside ? l : m);
-        } else if (p0) {
+        } else if (first) {
           ++(inside ? m : l);
         }
       }
       const int score = std::abs(l - m) - ambiguous;
-      if (score > best) {
-        best = score, side = l >= m ? 1 : 0;
-        best_l = l, best_m = m, best_ambiguous = ambiguous;
-        result.chord_from = middles[f], result.chord_to = middles[g];
-      }
+      if (score <= best) continue;
+      best = score;
+      result.main = l >= m ? 1 : 0;
+      margin = (l >= m ? l : m) - ambiguous;
+      result.chord_from = middles[f], result.chord_to = middles[g];
     }
   }
-  result.main = side;
-  result.split = (side == 0 && best_m - best_ambiguous > kClearOfSplit) ||
-                 (side == 1 && best_l - best_ambiguous > kClearOfSplit);
+  result.split = margin > kClearOfSplit;
   if (result.split) result.usable[0] = result.usable[1] = true;
+}
+
+// Which backgrounds may blend into the fill, which one fills, and whether the hole is split.
+RingAnalysis analyse_ring_profiles(std::span<const Profile> profiles, int smooth,
+                                   int co_occurrence) {
+  RingAnalysis result;
+  result.usable.fill(true);
+  const RingPresence seen(profiles, smooth);
+  const int n = seen.count();
+  Vector<int> angles(n);
+  Vector<Vector<int>> together(n, Vector<int>(n));
+  for (int angle = 0; angle < kDegrees; ++angle) {
+    for (int k = 0; k < n; ++k) {
+      if (!seen.at(k, angle)) continue;
+      ++angles[k];
+      for (int l = 0; l < n; ++l) together[k][l] += seen.at(l, angle);
+    }
+  }
+  const auto compatible = [&](int k, int l) {
+    return together[k][l] > co_occurrence * kDegrees / 100;
+  };
+  bool all = true;
+  for (int k = 0; k < n; ++k) {
+    for (int l = k + 1; l < n; ++l) all = all && compatible(k, l);
+  }
+  if (all) return result;  // One mixed background.
+  result.usable.fill(false);
+  result.main = static_cast<int>(std::ranges::max_element(angles) - angles.begin());
+  result.usable[result.main] = true;
+  for (int k = 0; k < n; ++k) {
+    if (k == result.main || !compatible(k, result.main)) continue;
+    bool with_all = true;
+    for (int l = 0; l < n; ++l)
+      with_all = with_all && (!result.usable[l] || l == k || compatible(k, l));
+    result.usable[k] = with_all;
+  }
+  if (n == 2) find_chord(seen, result);
   return result;
 }
 
