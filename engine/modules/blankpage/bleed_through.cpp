@@ -206,6 +206,35 @@ Status find_unexplained(const HalfSide& p, const HalfSide& q, const side_map_typ
   return Status::kOk;
 }
 
+// The rectangles beyond the page's corners, which the sides' walks do not reach, by whole bytes.
+void whiten_corners(const tetragon_type& t, MutableImageView residual) {
+  const int width = residual.width();
+  const int height = residual.height();
+  const int row_bytes = residual.row_bytes();
+  const auto whiten_bytes = [&](int first_row, int last_row, int first_byte, int last_byte) {
+    for (int y = std::max(first_row, 0); y <= std::min(last_row, height - 1); ++y) {
+      for (int b = std::max(first_byte, 0); b <= std::min(last_byte, row_bytes - 1); ++b) {
+        residual.row(y)[b] = 0xFF;
+      }
+    }
+  };
+  const auto point = [](double_point_type p) {
+    return Point{static_cast<int>(p.x), static_cast<int>(p.y)};
+  };
+  const Point tl = point(t.top_left);
+  const Point tr = point(t.top_right);
+  const Point bl = point(t.bottom_left);
+  const Point br = point(t.bottom_right);
+  if (0 <= tl.x && tl.x < width - 7)
+    whiten_bytes(0, std::min(tl.y, height) - 1, 0, (tl.x + 7) / 8 - 1);
+  if (7 < tr.x && tr.x < width)
+    whiten_bytes(0, std::min(tr.y, height) - 1, (tr.x - 7) / 8, row_bytes - 1);
+  if (0 <= bl.x && bl.x < width - 7)
+    whiten_bytes(std::max(0, bl.y), height - 1, 0, (bl.x + 7) / 8 - 1);
+  if (7 < br.x && br.x < width)
+    whiten_bytes(std::max(0, br.y), height - 1, (br.x - 7) / 8, row_bytes - 1);
+}
+
 // Whitens the residual outside P's page: from each side of the page inwards across the scanner's
 // background, and a margin more.
 void whiten_outside_page(const HalfSide& p, const blank_page_settings_type& settings,
@@ -272,27 +301,7 @@ void whiten_outside_page(const HalfSide& p, const blank_page_settings_type& sett
       }
     }
   }
-  // The corners beyond the sides' ends, by whole bytes.
-  const int row_bytes = residual.row_bytes();
-  const auto whiten_bytes = [&](int first_row, int last_row, int first_byte, int last_byte) {
-    for (int y = std::max(first_row, 0); y <= std::min(last_row, height - 1); ++y) {
-      for (int b = std::max(first_byte, 0); b <= std::min(last_byte, row_bytes - 1); ++b) {
-        residual.row(y)[b] = 0xFF;
-      }
-    }
-  };
-  const Point tl = {static_cast<int>(t.top_left.x), static_cast<int>(t.top_left.y)};
-  const Point tr = {static_cast<int>(t.top_right.x), static_cast<int>(t.top_right.y)};
-  const Point bl = {static_cast<int>(t.bottom_left.x), static_cast<int>(t.bottom_left.y)};
-  const Point br = {static_cast<int>(t.bottom_right.x), static_cast<int>(t.bottom_right.y)};
-  if (0 <= tl.x && tl.x < width - 7)
-    whiten_bytes(0, std::min(tl.y, height) - 1, 0, (tl.x + 7) / 8 - 1);
-  if (7 < tr.x && tr.x < width)
-    whiten_bytes(0, std::min(tr.y, height) - 1, (tr.x - 7) / 8, row_bytes - 1);
-  if (0 <= bl.x && bl.x < width - 7)
-    whiten_bytes(std::max(0, bl.y), height - 1, 0, (bl.x + 7) / 8 - 1);
-  if (7 < br.x && br.x < width)
-    whiten_bytes(std::max(0, br.y), height - 1, (br.x - 7) / 8, row_bytes - 1);
+  whiten_corners(t, residual);
 }
 
 Status check_image(ImageView image) {
