@@ -85,19 +85,21 @@ double mean_in_disc(const cv::Mat& gray, cv::Point centre, int radius) {
 TEST(HoleFill, HolesAlongTheLeftEdgeBecomePaper) {
   const cv::Point holes[] = {{150, 400}, {150, 825}, {150, 1250}};
   const cv::Point middle = {640, 825};
-  for (const bool color : {false, true}) {
-    cv::Mat page(kPage, color ? CV_8UC3 : CV_8UC1, cv::Scalar::all(230));
+  for (const int bits : {1, 8, 24}) {
+    cv::Mat page(kPage, bits == 24 ? CV_8UC3 : CV_8UC1, cv::Scalar::all(230));
     for (const cv::Point centre : holes)
       cv::circle(page, centre, 40, cv::Scalar::all(0), cv::FILLED);
     cv::circle(page, middle, 40, cv::Scalar::all(0), cv::FILLED);
-    const Processed result = process(kOperations + "_DoHoleFill_", host_image(page));
+    const Processed result =
+        process(kOperations + "_DoHoleFill_", bits == 1 ? host_bitonal(page) : host_image(page));
     ASSERT_EQ(result.status, 0);
     cv::Mat output = result.front.mat();
-    if (color) cv::cvtColor(output, output, cv::COLOR_BGR2GRAY);
+    if (bits == 24) cv::cvtColor(output, output, cv::COLOR_BGR2GRAY);
+    const int paper = bits == 1 ? 255 : 230;
     for (const cv::Point centre : holes) {
-      EXPECT_NEAR(mean_in_disc(output, centre, 44), 230, 3) << color;
+      EXPECT_NEAR(mean_in_disc(output, centre, 44), paper, 3) << bits;
     }
-    EXPECT_LT(mean_in_disc(output, middle, 38), 5) << color;
+    EXPECT_LT(mean_in_disc(output, middle, 38), 5) << bits;
   }
 }
 
