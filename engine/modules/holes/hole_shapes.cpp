@@ -255,9 +255,11 @@ void round_hole_confidence(const HoleCandidate& c, const punch_hole_settings_typ
   if (disc <= 0) return void(slot.confidence = 0);
   const double filled = (disc - inside) / disc;
   const double weight = s.margin_coe;
+  // Without a margin there is no ring to find paper in.
+  const double ring_area = outer * kPi - disc;
+  const double ring_share = ring_area > 0 ? weight * ring / ring_area : 0;
   slot.confidence =
-      static_cast<int>(((weight * ring / (outer * kPi - disc)) / 100 + filled * filled) * 100 /
-                       (weight + 100) * 100);
+      static_cast<int>((ring_share / 100 + filled * filled) * 100 / (weight + 100) * 100);
 }
 
 }  // namespace
