@@ -75,6 +75,24 @@ TEST(PageCleanup, SizesOfNothingAreRefused) {
   }
 }
 
+TEST(PageCleanup, NoiseOfAnySizeAndDepthIsHandled) {
+  const std::string all = kOperations +
+                          "_DoHoleFill__DoBlankPageDetection__DoColorDetection__DoColorDropOut_"
+                          "_DoBackgroundSmoothing_";
+  cv::RNG random(3);
+  for (const cv::Size size : {cv::Size{24, 24}, cv::Size{301, 97}, cv::Size{640, 900}}) {
+    for (const int type : {CV_8UC1, CV_8UC3}) {
+      cv::Mat front(size, type);
+      cv::Mat back(size, type);
+      random.fill(front, cv::RNG::UNIFORM, 0, 256);
+      random.fill(back, cv::RNG::UNIFORM, 0, 256);
+      const HostImage back_image = host_image(back);
+      EXPECT_EQ(process(all, host_image(front), &back_image).status, 0) << size << type;
+      EXPECT_EQ(process(all, host_bitonal(front)).status, 0) << size << type;
+    }
+  }
+}
+
 // The mean level inside a disc.
 double mean_in_disc(const cv::Mat& gray, cv::Point centre, int radius) {
   cv::Mat mask = cv::Mat::zeros(gray.size(), CV_8UC1);
