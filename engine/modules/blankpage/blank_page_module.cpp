@@ -32,11 +32,12 @@ Status load_side(const PendingSide& pending, TestedSide& tested) {
   return Status::kOk;
 }
 
-}  // namespace
-
+// The report and colour detection read it.
 void CBlkPage_StoreVerdict(SettingsStore& store, Bag bag, bool blank) {
   store.set_int(bag, "QPX.Blank.Page.Is.Blank", blank ? 1 : 0);
 }
+
+}  // namespace
 
 Status CBlkPage_ProcessProc(const ModuleContext& context) {
   bool enabled = false;

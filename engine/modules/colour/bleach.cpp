@@ -3,6 +3,8 @@
 // background snapped to a set colour, and every background pixel repainted with its cluster's
 // colour. Text and pictures keep their pixels.
 
+#include "engine/modules/colour/bleach.h"
+
 #include "engine/core/color_levels.h"
 #include "engine/imaging/measure/color_clusters.h"
 #include "engine/modules/module_steps.h"

@@ -2,6 +2,8 @@
 // the dark, neutral content stays, in its own colours, on a white page. The drop colour is the
 // darkest clearly coloured one among the page's main colour clusters.
 
+#include "engine/modules/colour/color_dropout.h"
+
 #include "engine/core/bits.h"
 #include "engine/imaging/bitonal/specks.h"
 #include "engine/imaging/measure/color_clusters.h"

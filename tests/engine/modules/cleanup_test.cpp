@@ -7,7 +7,9 @@
 
 #include "engine/modules/blankpage/blank_tests.h"
 #include "engine/modules/blankpage/side_registration.h"
+#include "engine/modules/colour/bleach.h"
 #include "engine/modules/colour/color_content.h"
+#include "engine/modules/colour/color_dropout.h"
 #include "engine/modules/holes/hole_fill.h"
 #include "engine/modules/holes/hole_search.h"
 #include "tests/engine/support/images.h"
@@ -288,6 +290,50 @@ TEST(ColorContent, TheTriangleDistanceWeighsEachSideOfTheGrayLine) {
   EXPECT_EQ(triangle_distance_2d(10, 5, 5, 5, 1), 0);
   EXPECT_NEAR(triangle_distance_2d(10, 5, 5, 5, -2), 2 * 1.15, 1e-12);
   EXPECT_NEAR(triangle_distance_2d(10, 5, 5, 12, 0.5), std::hypot(2, 0.5) * 0.35, 0.2);
+}
+
+TEST(Bleach, SnapsAGrayBackgroundAndLeavesBitonalPagesAlone) {
+  const tetragon_type page = upright_tetragon(0, 0, 299, 199);
+  Image bitonal = random_image({300, 200, 1, 1, 300, 300});
+  const cv::Mat before = to_mat(bitonal);
+  const Image copy = image_create_copy(bitonal);
+  ASSERT_OK(bleach_core(bitonal, copy, {}, page));
+  EXPECT_TRUE(same_pixels(to_mat(bitonal), before));
+
+  cv::Mat gray(200, 300, CV_8UC1);
+  for (int x = 0; x < gray.cols; ++x) gray.col(x).setTo(196 + 8 * x / gray.cols);
+  cv::putText(gray, "Ink", {40, 120}, cv::FONT_HERSHEY_SIMPLEX, 2.5, cv::Scalar(20), 6);
+  Image image = to_image(gray);
+  const Image source = image_create_copy(image);
+  bleach_settings_type settings;
+  settings.snap_always = true;
+  settings.snap_gray = 250;
+  ASSERT_OK(bleach_core(image, source, settings, page));
+  const cv::Mat bleached = to_mat(image);
+  EXPECT_EQ(bleached.at<uchar>(10, 10), 250);
+  EXPECT_EQ(bleached.at<uchar>(190, 290), 250);
+  EXPECT_LT(cv::countNonZero(bleached < 60), cv::countNonZero(gray < 60) + 1);
+  EXPECT_GT(cv::countNonZero(bleached < 60), cv::countNonZero(gray < 60) * 9 / 10);
+
+  SettingsStore store;
+  store.set_int(Bag::kDefaults, "Color.BackgroundBleach.Enable", 1);
+  store.set_int(Bag::kDefaults, "output_image_color_format", 1);
+  EXPECT_TRUE(CBleach_IsEnabled(store, Bag::kFrontResults));
+  store.set_int(Bag::kDefaults, "output_image_color_format", 3);
+  EXPECT_FALSE(CBleach_IsEnabled(store, Bag::kFrontResults));
+}
+
+TEST(ColorDropout, KeepsSupportedDarkGrayAndDropsIsolatedPixels) {
+  cv::Mat gray(300, 300, CV_8UC1, cv::Scalar(230));
+  cv::line(gray, {20, 150}, {280, 150}, cv::Scalar(60), 3);
+  gray.at<uchar>(50, 50) = 40;
+  const Image source = to_image(gray);
+  Image output = make_image(source.format());
+  ASSERT_OK(color_dropout_image({}, source, output));
+  const cv::Mat result = to_mat(output);
+  EXPECT_EQ(result.at<uchar>(10, 10), 255);   // Lighter than the limit.
+  EXPECT_EQ(result.at<uchar>(50, 50), 255);   // Nothing near it to support it.
+  EXPECT_EQ(result.at<uchar>(150, 150), 60);  // In its own level.
 }
 
 }  // namespace
