@@ -1,5 +1,6 @@
 #include "engine/imaging/geometry/inset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -74,6 +75,21 @@ void whiten_outside_tetragon(MutableImageView image, const tetragon_type& tetrag
     std::memset(image.row(y), kWhite, byte_of(span.first) + 1);
     std::memset(image.row(y) + right_part, kWhite, image.stride() - right_part);
   }
+}
+
+double left_side_slant(const tetragon_type& tetragon) {
+  const double height = tetragon.bottom_left.y - tetragon.top_left.y;
+  if (height == 0) return 1;
+  const double slope = (tetragon.bottom_left.x - tetragon.top_left.x) / height;
+  return std::sqrt(1 + slope * slope);
+}
+
+SlantedInset inset_across_left_side(const tetragon_type& tetragon, double length,
+                                    int max_distance) {
+  const int distance = static_cast<int>(left_side_slant(tetragon) * length);
+  SlantedInset inset{tetragon, std::min(distance, max_distance)};
+  static_cast<void>(inset_tetragon(inset.tetragon, inset.distance));
+  return inset;
 }
 
 }  // namespace eqpx

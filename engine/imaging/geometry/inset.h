@@ -1,6 +1,8 @@
 // Shrinks a page's outline before measuring inside it, and blanks what lies outside.
 #pragma once
 
+#include <climits>
+
 #include "engine/core/image.h"
 
 namespace eqpx {
@@ -15,5 +17,19 @@ tetragon_type set_inset_tetragon(const tetragon_type& tetragon, int factor, int 
 // For a 1-bit image. It works by bytes, so up to 8 pixels on the left and 16 on the right inside
 // the tetragon turn white too.
 void whiten_outside_tetragon(MutableImageView image, const tetragon_type& tetragon);
+
+// How much longer a distance across the page's left side is than one across the rows: sqrt(1 +
+// slope^2) for its slope in columns per row. 1 for a side without height.
+double left_side_slant(const tetragon_type& tetragon);
+
+// A tetragon moved inwards by trunc(slant x length) pixels, and that distance. Page clean-up
+// measures its margins this way, across the slanted left side. The tetragon stays as it is where
+// inset_tetragon would refuse.
+struct SlantedInset {
+  tetragon_type tetragon;
+  int distance = 0;
+};
+SlantedInset inset_across_left_side(const tetragon_type& tetragon, double length,
+                                    int max_distance = INT_MAX);
 
 }  // namespace eqpx

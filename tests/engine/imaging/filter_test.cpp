@@ -1,6 +1,7 @@
 #include "engine/imaging/filter/background.h"
 #include "engine/imaging/filter/edge_image.h"
 #include "engine/imaging/filter/smooth.h"
+#include "engine/imaging/filter/window_extrema.h"
 #include "tests/engine/imaging/reference.h"
 
 namespace eqpx {
@@ -42,6 +43,32 @@ TEST(Filters, MatchTheirKernelsInsideACopiedBorder) {
       EXPECT_EQ(sharpen_image(result, 3), Status::kImageParam);
     }
   }
+}
+
+TEST(WindowExtrema, AreThoseOfTheSquareCutAtTheBorder) {
+  const Image source = random_image(format_of(23, 17, 8));
+  for (const int radius : {0, 2, 30}) {
+    Image largest;
+    Image smallest;
+    ASSERT_OK(max_in_windows(source, radius, largest));
+    ASSERT_OK(min_in_windows(source, radius, smallest));
+    const auto extreme = [&](int x, int y, auto pick) {
+      const Rect square =
+          Rect{x - radius, y - radius, x + radius, y + radius}.clipped_to(source.bounds());
+      int value = level(source, x, y);
+      for (int v = square.top; v <= square.bottom; ++v)
+        for (int u = square.left; u <= square.right; ++u) value = pick(value, level(source, u, v));
+      return value;
+    };
+    EXPECT_TRUE(follows(largest, [&](int x, int y, int) {
+      return extreme(x, y, [](int a, int b) { return std::max(a, b); });
+    }));
+    EXPECT_TRUE(follows(smallest, [&](int x, int y, int) {
+      return extreme(x, y, [](int a, int b) { return std::min(a, b); });
+    }));
+  }
+  Image result;
+  EXPECT_EQ(max_in_windows(random_image(format_of(5, 5, 24)), 1, result), Status::kImageParam);
 }
 
 TEST(EdgeImage, ShowsStepsAndColoursOutOfRange) {

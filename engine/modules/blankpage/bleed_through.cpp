@@ -1,0 +1,364 @@
+// The bleed-through check: the side with less content is laid under the mirrored other side, what
+// the other side's print explains is taken away, and what is left is tested as a 1-bit page.
+
+#include <cmath>
+
+#include "engine/core/bits.h"
+#include "engine/core/drawing.h"
+#include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/filter/window_extrema.h"
+#include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/measure/histograms.h"
+#include "engine/imaging/scale/fixed_ratio.h"
+#include "engine/modules/blankpage/blank_tests.h"
+#include "engine/modules/blankpage/side_registration.h"
+
+namespace eqpx {
+namespace {
+
+constexpr uint8_t kMarked = 255;
+constexpr uint8_t kMaskContent = 0;
+constexpr uint8_t kMaskBackground = 255;
+constexpr int kStrongContentGray = 128;
+constexpr int kSubsampling = 2;
+constexpr int kVerticalMargin = 4;
+constexpr double kSingularMap = 1e-7;
+
+// One side at half resolution, with what the check learns of it.
+struct HalfSide {
+  Image image;
+  tetragon_type corners;
+  Rgb scanner_median;
+  Image marks;  // Where the side differs from its page colour.
+  Image gray;
+  double strength = 0;
+  bool* blank = nullptr;
+};
+
+tetragon_type halved(const tetragon_type& t) {
+  return map_corners(t, [](double_point_type p) { return double_point_type{p.x / 2, p.y / 2}; });
+}
+
+// Left and right change places, and so do the corners' names.
+tetragon_type mirrored(const tetragon_type& t, int width) {
+  const auto flip = [&](double_point_type p) { return double_point_type{width - 1 - p.x, p.y}; };
+  return {flip(t.top_right), flip(t.top_left), flip(t.bottom_right), flip(t.bottom_left)};
+}
+
+Image mirrored_image(ImageView source) {
+  Image mirror = image_create_like(source);
+  const int width = source.width();
+  const int channels = source.channels();
+  const int copied = std::min(channels, 3);
+  for (int y = 0; y < source.height(); ++y) {
+    const uint8_t* from = source.row(y);
+    uint8_t* to = mirror.row(y);
+    for (int x = 0; x < width; ++x) {
+      std::copy_n(from + (width - 1 - x) * channels, copied, to + x * channels);
+    }
+  }
+  return mirror;
+}
+
+void halve_holes(Vector<punch_hole_type>& holes) {
+  for (punch_hole_type& hole : holes) {
+    hole.box = {hole.box.left / 2, hole.box.top / 2, hole.box.right / 2, hole.box.bottom / 2};
+    hole.center = {hole.center.x / 2, hole.center.y / 2};
+    hole.diameter /= 2;
+  }
+}
+
+void mirror_holes(Vector<punch_hole_type>& holes, int width) {
+  for (punch_hole_type& hole : holes) {
+    hole.box = {width - 1 - hole.box.left, hole.box.top, width - 1 - hole.box.right,
+                hole.box.bottom};
+    hole.center.x = width - 1 - hole.center.x;
+  }
+}
+
+// The summed difference of the side's content from its page colour, marking where it differs.
+double measure_side_content(HalfSide& side, Rgb page_color,
+                            const blank_page_settings_type& settings) {
+  const ImageView image = side.image;
+  const SlantedInset inset =
+      inset_across_left_side(side.corners, image.x_dpi() * double{1.0 * settings.step_in} / 300);
+  const int u = inset.distance;
+  const tetragon_type& t = inset.tetragon;
+  const int top = static_cast<int>(std::max(std::min(t.top_left.y, t.top_right.y), 1.0 * u));
+  const int bottom = static_cast<int>(
+      std::min(std::max(t.bottom_left.y, t.bottom_right.y), 1.0 * (image.height() - u)));
+  if (top >= bottom) return 0;
+  const std::array<int, 3> page = {page_color.blue, page_color.green, page_color.red};
+  const int threshold = settings.page_bkg_thr;
+  const int width = image.width();
+  double sum = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+    const uint8_t* row = image.row(y);
+    uint8_t* gray = side.gray.row(y);
+    uint8_t* marks = side.marks.row(y);
+    if (image.is_gray()) std::copy_n(row, width, gray);
+    const Interval span = tetragon_span_at_row(y, t);
+    if (span.first > width || span.last < 0) continue;
+    const int left = std::max(span.first, u);
+    const int right = std::min(span.last, width - u - 1);
+    for (int x = left; x <= right; ++x) {
+      if (image.is_gray()) {
+        const int d = std::abs(row[x] - page[0]);
+        if (d >= threshold) marks[x] = kMarked, sum += d;
+        continue;
+      }
+      const uint8_t* pixel = row + x * image.channels();
+      gray[x] = static_cast<uint8_t>((pixel[0] + 7 * pixel[1] + 2 * pixel[2]) / 10);
+      const int d1 = std::abs(pixel[0] - page[0]);
+      const int d2 = std::abs(pixel[1] - page[1]);
+      const int d3 = std::abs(pixel[2] - page[2]);
+      if (std::max({d1, d2, d3}) >= threshold) marks[x] = kMarked, sum += d1 + d2 + d3;
+    }
+  }
+  return sum;
+}
+
+void prepare_side(HalfSide& side, std::span<const punch_hole_type> holes,
+                  const blank_page_settings_type& settings) {
+  side.marks = make_image(side.image.format().as_gray(), 0);
+  side.gray = make_image(side.image.format().as_gray(), 0);
+  const Rgb page_color = build_quantized_color_histogram(
+      side.image, side.corners, {.margin = settings.step_in, .step = 8, .bins = 32});
+  if (settings.holes) {
+    NoiseSource unused;
+    for (const punch_hole_type& hole : holes) {
+      if (!hole.is_hole()) continue;
+      image_fill_circle(side.image, hole.center, painted_hole_diameter(hole, side.image.x_dpi()),
+                        page_color, {}, unused);
+    }
+  }
+  side.strength = measure_side_content(side, page_color, settings);
+}
+
+// 0 on content that is dark enough to match, 255 elsewhere; then reduced once more.
+Image matching_mask(const HalfSide& side, int brightest) {
+  Image mask = make_image(side.gray.format(), kMaskBackground);
+  for (int y = 0; y < mask.height(); ++y) {
+    const uint8_t* gray = side.gray.row(y);
+    const uint8_t* marks = side.marks.row(y);
+    uint8_t* row = mask.row(y);
+    for (int x = 0; x < mask.width(); ++x) {
+      if (gray[x] <= brightest && marks[x]) row[x] = kMaskContent;
+    }
+  }
+  Image reduced;
+  static_cast<void>(reduce_image_by_2(mask, reduced));  // A gray image always reduces.
+  return reduced;
+}
+
+// The strongest rise towards a neighbour of each marked pixel, where it exceeds the threshold.
+Image edge_image(const HalfSide& side, int threshold) {
+  Image edges = make_image(side.gray.format(), 0);
+  for (int y = 1; y < edges.height() - 1; ++y) {
+    const uint8_t* marks = side.marks.row(y);
+    for (int x = 1; x < edges.width() - 1; ++x) {
+      if (!marks[x]) continue;
+      const int centre = side.gray.row(y)[x];
+      const int rise =
+          std::max({side.gray.row(y)[x - 1] - centre, side.gray.row(y)[x + 1] - centre,
+                    side.gray.row(y - 1)[x] - centre, side.gray.row(y + 1)[x] - centre});
+      if (rise > threshold) edges.row(y)[x] = static_cast<uint8_t>(rise);
+    }
+  }
+  return edges;
+}
+
+// Marks black in the residual what of P's content Q does not explain: an edge of P needs an edge of
+// Q nearly as strong near the same place, other content a pixel of Q nearly as dark.
+Status find_unexplained(const HalfSide& p, const HalfSide& q, const side_map_type& map,
+                        const blank_page_settings_type& settings, int radius,
+                        MutableImageView residual) {
+  const Image p_edges = edge_image(p, settings.page_color_edge_thr);
+  Image q_strongest_edge;
+  EQPX_TRY(max_in_windows(edge_image(q, settings.page_color_edge_thr), radius, q_strongest_edge));
+  Image q_darkest;
+  EQPX_TRY(min_in_windows(q.gray, radius, q_darkest));
+  const double det = map.determinant();
+  const int q_width = q.gray.width();
+  const int q_height = q.gray.height();
+  for (int y = 1; y < p.gray.height() - 1; ++y) {
+    for (int x = 1; x < p.gray.width() - 1; ++x) {
+      const int edge = p_edges.row(y)[x];
+      const bool marked = p.marks.row(y)[x] != 0;
+      if (edge == 0 && !marked) continue;
+      int xq = x;
+      int yq = y;
+      if (std::abs(det) > kSingularMap) {
+        xq = true_int((map.m11 * x - map.m01 * y + map.m01 * map.m12 - map.m11 * map.m02) / det);
+        yq = true_int((map.m10 * x - map.m00 * y + map.m00 * map.m12 - map.m02 * map.m10) / -det);
+      }
+      const bool usable =
+          radius <= xq && xq < q_width - radius && radius <= yq && yq < q_height - radius;
+      bool explained = false;
+      if (usable && edge > 0) {
+        explained = q_strongest_edge.row(yq)[xq] > edge - settings.bt_edge_thr;
+      } else if (usable) {
+        explained = q_darkest.row(yq)[xq] < p.gray.row(y)[x] + settings.bt_gray_thr;
+      }
+      if (!explained) set_black(residual.row(y), x);
+    }
+  }
+  return Status::kOk;
+}
+
+// The rectangles beyond the page's corners, which the sides' walks do not reach, by whole bytes.
+void whiten_corners(const tetragon_type& t, MutableImageView residual) {
+  const int width = residual.width();
+  const int height = residual.height();
+  const int row_bytes = residual.row_bytes();
+  const auto whiten_bytes = [&](int first_row, int last_row, int first_byte, int last_byte) {
+    for (int y = std::max(first_row, 0); y <= std::min(last_row, height - 1); ++y) {
+      for (int b = std::max(first_byte, 0); b <= std::min(last_byte, row_bytes - 1); ++b) {
+        residual.row(y)[b] = 0xFF;
+      }
+    }
+  };
+  const auto point = [](double_point_type p) {
+    return Point{static_cast<int>(p.x), static_cast<int>(p.y)};
+  };
+  const Point tl = point(t.top_left);
+  const Point tr = point(t.top_right);
+  const Point bl = point(t.bottom_left);
+  const Point br = point(t.bottom_right);
+  if (0 <= tl.x && tl.x < width - 7)
+    whiten_bytes(0, std::min(tl.y, height) - 1, 0, (tl.x + 7) / 8 - 1);
+  if (7 < tr.x && tr.x < width)
+    whiten_bytes(0, std::min(tr.y, height) - 1, (tr.x - 7) / 8, row_bytes - 1);
+  if (0 <= bl.x && bl.x < width - 7)
+    whiten_bytes(std::max(0, bl.y), height - 1, 0, (bl.x + 7) / 8 - 1);
+  if (7 < br.x && br.x < width)
+    whiten_bytes(std::max(0, br.y), height - 1, (br.x - 7) / 8, row_bytes - 1);
+}
+
+// Whitens the residual outside P's page: from each side of the page inwards across the scanner's
+// background, and a margin more.
+void whiten_outside_page(const HalfSide& p, const blank_page_settings_type& settings,
+                         MutableImageView residual) {
+  const ImageView image = p.image;
+  const int width = image.width();
+  const int height = image.height();
+  const int compared = image.is_gray() ? 1 : 3;
+  const std::array<int, 3> background = {p.scanner_median.blue, p.scanner_median.green,
+                                         p.scanner_median.red};
+  const auto is_background = [&](int x, int y) {
+    const uint8_t* pixel = image.row(y) + x * image.channels();
+    for (int c = 0; c < compared; ++c) {
+      if (std::abs(pixel[c] - background[c]) > settings.scanner_bkg_thr) return false;
+    }
+    return true;
+  };
+  const tetragon_type& t = p.corners;
+  const auto margin = [&](double slope, int resolution) {
+    return static_cast<int>(std::sqrt(1 + slope * slope) * settings.step_in * resolution / 300);
+  };
+  // Left and right sides, row by row.
+  for (const bool left : {true, false}) {
+    const double_point_type top = left ? t.top_left : t.top_right;
+    const double_point_type bottom = left ? t.bottom_left : t.bottom_right;
+    const double slope = (bottom.x - top.x) / (bottom.y - top.y);
+    const int reach = margin(slope, image.x_dpi());
+    const int first_row = std::max(0, static_cast<int>(top.y));
+    for (int i = first_row; i <= std::min(height - 1, static_cast<int>(bottom.y) + 1); ++i) {
+      int x = static_cast<int>(top.x) + static_cast<int>((i - first_row) * slope);
+      if (x < 0 || x >= width) continue;
+      uint8_t* row = residual.row(i);
+      if (left) {
+        while (x < width && is_background(x, i)) ++x;
+        const int end = std::min(width - 1, x + reach);
+        if (end > 0) bitonal_fill_row_span(row, 0, end - 1, true);
+      } else {
+        while (x >= 0 && is_background(x, i)) --x;
+        const int from = std::min(width - 1, std::max(0, x - reach));
+        bitonal_fill_row_span(row, from, width - 1, true);
+      }
+    }
+  }
+  // Top and bottom sides, column by column.
+  for (const bool upper : {true, false}) {
+    const double_point_type left = upper ? t.top_left : t.bottom_left;
+    const double_point_type right = upper ? t.top_right : t.bottom_right;
+    const double slope = (right.y - left.y) / (right.x - left.x);
+    const int reach = margin(slope, image.y_dpi());
+    const int first_column = std::max(0, static_cast<int>(left.x));
+    for (int j = first_column; j <= std::min(width - 1, static_cast<int>(right.x) + 1); ++j) {
+      int y = static_cast<int>(left.y) + static_cast<int>((j - first_column) * slope);
+      if (y < 0 || y >= height) continue;
+      if (upper) {
+        while (y < height && is_background(j, y)) ++y;
+        for (int r = 0; r < std::min(height, std::max(0, y + reach)); ++r) {
+          set_white(residual.row(r), j);
+        }
+      } else {
+        while (y >= 0 && is_background(j, y)) --y;
+        for (int r = std::min(height - 1, std::max(0, y - reach)); r < height; ++r) {
+          set_white(residual.row(r), j);
+        }
+      }
+    }
+  }
+  whiten_corners(t, residual);
+}
+
+Status check_image(ImageView image) {
+  if (image.x_dpi() <= 0 || image.y_dpi() <= 0) return return_error(Status::kBadDpi);
+  if (image.width() <= 0 || image.height() <= 0) return return_error(Status::kBadWidthHeight);
+  return Status::kOk;
+}
+
+}  // namespace
+
+Status check_bleed_through(const blank_page_settings_type& settings, BleedThroughSide front,
+                           BleedThroughSide back) {
+  EQPX_TRY(check_image(front.image));
+  EQPX_TRY(check_image(back.image));
+  if (!corners_in_order(front.corners) || !corners_in_order(back.corners)) {
+    return return_error(Status::kImageParam);
+  }
+  *front.blank = *back.blank = false;
+  if (front.image.is_bitonal() || front.image.bits() != back.image.bits()) return Status::kOk;
+
+  HalfSide a{.corners = halved(front.corners),
+             .scanner_median = front.scanner_median,
+             .blank = front.blank};
+  Image half_back;
+  EQPX_TRY(reduce_image_by_2(front.image, a.image));
+  EQPX_TRY(reduce_image_by_2(back.image, half_back));
+  const int back_width = half_back.width();
+  HalfSide b{.image = mirrored_image(half_back),
+             .corners = mirrored(halved(back.corners), back_width),
+             .scanner_median = back.scanner_median,
+             .blank = back.blank};
+  if (settings.holes) {
+    halve_holes(front.holes);
+    halve_holes(back.holes);
+    mirror_holes(back.holes, back_width);
+  }
+  prepare_side(a, front.holes, settings);
+  prepare_side(b, back.holes, settings);
+
+  const bool back_stronger = b.strength > a.strength;
+  HalfSide& p = back_stronger ? a : b;
+  const HalfSide& q = back_stronger ? b : a;
+
+  side_map_type map = make_side_map(q.corners, p.corners, q.image, p.image, settings);
+  const Image q_mask = matching_mask(q, kStrongContentGray);
+  const Image p_mask = matching_mask(p, settings.bright_thr);
+  register_sides(map, kSubsampling, kVerticalMargin, q_mask, p_mask, settings);
+
+  Image residual = make_image(p.image.format().as_bitonal(), 0xFF);
+  const int radius = a.image.x_dpi() * settings.bt_radius / 300;
+  EQPX_TRY(find_unexplained(p, q, map, settings, radius, residual));
+  whiten_outside_page(p, settings, residual);
+  EQPX_TRY(despeckle_bitonal(residual, residual.x_dpi() * settings.max_speck_size / 300));
+  bool blank = false;
+  EQPX_TRY(blank_test_bitonal(residual, {}, {}, p.corners, settings, blank));
+  *p.blank = blank;
+  return Status::kOk;
+}
+
+}  // namespace eqpx

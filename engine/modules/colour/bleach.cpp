@@ -1,0 +1,266 @@
+// Background bleach: evens out the background of a gray or colour page. The colours inside the page
+// are clustered, the background clusters widened and merged, optionally a shading removed and the
+// background snapped to a set colour, and every background pixel repainted with its cluster's
+// colour. Text and pictures keep their pixels.
+
+#include "engine/modules/colour/bleach.h"
+
+#include "engine/core/color_levels.h"
+#include "engine/imaging/measure/color_clusters.h"
+#include "engine/modules/module_steps.h"
+#include "engine/records/results/stored_page_result.h"
+#include "engine/records/settings/color_settings.h"
+#include "engine/records/settings/enable_rules.h"
+
+namespace eqpx {
+namespace {
+
+constexpr int kBleachClusters = 10;
+constexpr int kDarkClusterLevel = 60;
+constexpr uint8_t kNoLabel = 255;
+constexpr int kWideningBrightness = 640;  // Of 2 red + 7 green + blue.
+constexpr int kShadingBrightness = 1280;
+constexpr int kShadingColorfulness = 20;
+
+enum class Flag : int { kNone = 0, kBackground = 1, kJoining = 11 };
+
+struct BleachCluster {
+  int red = 0, green = 0, blue = 0;
+  int count = 0;
+  Flag flag = Flag::kNone;
+
+  int brightness() const { return 2 * red + 7 * green + blue; }
+  bool same_color(const BleachCluster& o) const {
+    return red == o.red && green == o.green && blue == o.blue;
+  }
+  void take_color(const BleachCluster& o) { red = o.red, green = o.green, blue = o.blue; }
+};
+
+struct Clusters {
+  Vector<BleachCluster> all;
+  int main = 0;
+  int total = 0;
+};
+
+// Clusters that are seen next to each other often enough become one, of their mean colour.
+void merge_cooccurring_clusters(Clusters& c, int threshold, ImageView labels,
+                                std::span<const int> starts, std::span<const int> stops) {
+  const int n = count_of(c.all);
+  if (threshold > 100 || n < 2) return;
+  Vector<int> count(n);
+  Vector<Vector<int>> together(n, Vector<int>(n));
+  for (int y = 0; y + 1 < labels.height(); ++y) {
+    const uint8_t* row = labels.row(y);
+    const uint8_t* below = labels.row(y + 1);
+    for (int x = starts[y] + 1; x <= stops[y] - 2; ++x) {
+      const int label = row[x];
+      if (label == kNoLabel || label >= n || c.all[label].flag != Flag::kBackground) continue;
+      ++count[label];
+      const int around[] = {row[x + 1], below[x - 1], below[x], below[x + 1]};
+      for (int k = 0; k < n; ++k) {
+        if (std::ranges::count(around, k) > 0) ++together[label][k];
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    if (c.all[i].flag != Flag::kNone) continue;
+    for (int k = 0; k < n; ++k) together[i][k] = together[k][i] = 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (count[i] == 0) continue;
+    for (int k = 0; k < n; ++k) together[i][k] = together[i][k] * 100 / count[i];
+  }
+  Vector<int> group(n);
+  for (int i = 0; i < n; ++i) group[i] = count[i] > 0 ? i : -1;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 0; i < n; ++i) {
+      for (int j = i + 1; j < n; ++j) {
+        if (group[i] < 0 || group[j] < 0 || group[i] == group[j]) continue;
+        if (together[i][j] <= threshold && together[j][i] <= threshold) continue;
+        const bool i_yields = count[group[i]] < count[group[j]];
+        const int from = i_yields ? group[i] : group[j];
+        const int to = i_yields ? group[j] : group[i];
+        for (int& g : group) {
+          if (g == from) g = to;
+        }
+        changed = true;
+      }
+    }
+  }
+  for (int g = 0; g < n; ++g) {
+    int64_t r = 0, gr = 0, b = 0, total = 0;
+    for (int i = 0; i < n; ++i) {
+      if (group[i] != g) continue;
+      r += int64_t{c.all[i].red} * count[i], gr += int64_t{c.all[i].green} * count[i];
+      b += int64_t{c.all[i].blue} * count[i], total += count[i];
+    }
+    if (total == 0) continue;
+    for (int i = 0; i < n; ++i) {
+      if (group[i] != g) continue;
+      c.all[i].red = static_cast<int>(r / total), c.all[i].green = static_cast<int>(gr / total);
+      c.all[i].blue = static_cast<int>(b / total);
+    }
+  }
+}
+
+// Smaller clusters a little brighter or darker than a background cluster, and of its hue, join it.
+void widen_background_clusters(Clusters& c, const bleach_settings_type& s) {
+  const int B = s.max_brightness_diff;
+  const int D = s.max_darkness_diff;
+  const int C = s.max_channel_diff;
+  for (BleachCluster& k : c.all) {
+    if (k.flag != Flag::kBackground || k.red <= 0 || k.green <= 0 || k.blue <= 0 ||
+        k.brightness() <= kWideningBrightness) {
+      continue;
+    }
+    for (BleachCluster& j : c.all) {
+      if (k.count <= 2 * j.count) continue;
+      const int d[] = {j.red - k.red, j.green - k.green, j.blue - k.blue};
+      const auto all_in = [&](int low, int high) {  // low <= d < high, or low < d <= high below 0.
+        return std::ranges::all_of(
+            d, [&](int v) { return low >= 0 ? v >= low && v < high : v > low && v <= high; });
+      };
+      const int spread =
+          std::max({std::abs(d[0] - d[1]), std::abs(d[0] - d[2]), std::abs(d[1] - d[2])});
+      const bool near = (all_in(0, B) || all_in(-D, 0)) && spread < C;
+      const bool farther = (all_in(0, 2 * B) || all_in(-2 * D, 0)) && spread < C / 4;
+      if (near || farther) j.take_color(k), j.flag = Flag::kJoining;
+    }
+  }
+  for (BleachCluster& j : c.all) {
+    if (j.flag == Flag::kJoining) j.flag = Flag::kBackground;
+  }
+}
+
+void remove_shading(Clusters& c) {
+  int best = -1;
+  for (int i = 0; i < count_of(c.all); ++i) {
+    const BleachCluster& k = c.all[i];
+    const bool colored = std::abs(k.red - k.green) > kShadingColorfulness ||
+                         std::abs(k.blue - k.green) > kShadingColorfulness ||
+                         std::abs(k.red - k.blue) > kShadingColorfulness;
+    if (i == c.main || k.count <= c.total / 100 || !colored) continue;
+    if (best < 0 || k.brightness() > c.all[best].brightness()) best = i;
+  }
+  if (best < 0 || c.all[best].brightness() <= kShadingBrightness) return;
+  c.all[best].flag = Flag::kBackground;
+  c.all[best].take_color(c.all[c.main]);
+}
+
+void snap_background(Clusters& c, const bleach_settings_type& s, bool gray) {
+  BleachCluster& main = c.all[c.main];
+  const Rgb color = {static_cast<uint8_t>(main.red), static_cast<uint8_t>(main.green),
+                     static_cast<uint8_t>(main.blue)};
+  const bool wanted =
+      s.snap_always || (s.snap_to_white && is_color_in_bleach_range(color, s.snap_white_white_thr,
+                                                                    s.snap_white_light_gray_thr,
+                                                                    s.snap_white_channel_diff));
+  if (!wanted) return;
+  const BleachCluster snap = gray ? BleachCluster{s.snap_gray, s.snap_gray, s.snap_gray}
+                                  : BleachCluster{s.snap_red, s.snap_green, s.snap_blue};
+  for (int i = 0; i < count_of(c.all); ++i) {
+    if (i != c.main && c.all[i].same_color(main)) c.all[i].take_color(snap);
+  }
+  main.take_color(snap);
+}
+
+Status check_images(ImageView destination, ImageView source) {
+  if (destination.channels() != source.channels() || destination.width() != source.width() ||
+      destination.height() != source.height()) {
+    return return_error(Status::kBadChannel);
+  }
+  if (source.x_dpi() <= 0 || source.y_dpi() <= 0) return return_error(Status::kBadDpi);
+  if (source.width() <= 0 || source.height() <= 0) return return_error(Status::kBadWidthHeight);
+  const int64_t needed =
+      source.is_bitonal() ? (source.width() + 7) / 8 : int64_t{source.width()} * source.channels();
+  if (source.stride() < needed) return return_error(Status::kBadLineWidth);
+  return Status::kOk;
+}
+
+}  // namespace
+
+Status bleach_core(MutableImageView destination, ImageView source, const bleach_settings_type& s,
+                   const tetragon_type& page) {
+  EQPX_TRY(check_images(destination, source));
+  if (source.bits() < 8) return image_copy_pixels(source, destination);
+  const int height = source.height();
+  Vector<int> starts(height), stops(height);
+  compute_starts_stops_for_tetragon(&page, source.width(), starts, stops);
+  BackgroundColors colors;
+  EQPX_TRY(build_color_histograms(source, {starts, stops}, {},
+                                  {.radius = s.cluster_dist,
+                                   .share_percent = s.min_background_perc,
+                                   .cluster_limit = kBleachClusters,
+                                   .dark_threshold = kDarkClusterLevel},
+                                  colors));
+  Clusters clusters{.main = colors.largest, .total = colors.histogram.pixel_count};
+  for (const ColorCluster& found : colors.clusters) {
+    clusters.all.push_back({found.red, found.green, found.blue, found.pixel_count,
+                            found.flagged ? Flag::kBackground : Flag::kNone});
+  }
+  std::array<uint8_t, kColorLutSize> table;
+  for (int bin = 0; bin < kColorLutSize; ++bin) {
+    const int label = colors.histogram.labels[bin];
+    table[bin] = label == kNoCluster || label >= count_of(clusters.all)
+                     ? kNoLabel
+                     : static_cast<uint8_t>(label);
+  }
+  const Image labels = image_apply_color_lut(table, source);
+
+  merge_cooccurring_clusters(clusters, s.co_occurrence_threshold, labels, starts, stops);
+  widen_background_clusters(clusters, s);
+  if (s.do_shading_removal) remove_shading(clusters);
+  snap_background(clusters, s, source.channels() == 1);
+
+  const int channels = source.channels();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* from = source.row(y);
+    const uint8_t* label = labels.row(y);
+    uint8_t* to = destination.row(y);
+    std::copy_n(from, source.row_bytes(), to);
+    for (int x = 0; x < source.width(); ++x) {
+      if (label[x] == kNoLabel || clusters.all[label[x]].flag != Flag::kBackground) continue;
+      const BleachCluster& c = clusters.all[label[x]];
+      uint8_t* pixel = to + x * channels;
+      if (channels == 1) {
+        pixel[0] = static_cast<uint8_t>(c.blue);
+      } else {
+        pixel[0] = static_cast<uint8_t>(c.blue), pixel[1] = static_cast<uint8_t>(c.green);
+        pixel[2] = static_cast<uint8_t>(c.red);
+      }
+    }
+  }
+  return Status::kOk;
+}
+
+bool CBleach_IsEnabled(const SettingsStore& store, Bag bag) {
+  const bool enabled = flag_is_set(store, bag, "Color.BackgroundBleach.Enable");
+  const ColorFormat output = output_color_format(store, bag);
+  const bool scanner_switches = flag_is_set(store, bag, "SystemConfig.QPXHardwareAvailable") &&
+                                flag_is_set(store, bag, "TvxScsi.Color.Bitonal.Switching.Capable");
+  if (output == ColorFormat::kBitonal) return false;
+  if (output == ColorFormat::kGray && scanner_switches) return false;
+  if (output == ColorFormat::kColor && scanner_switches &&
+      !flag_is_set(store, bag, "Prefetch.Active") &&
+      !flag_is_set(store, bag, "AdvancedThreshold_Enabled")) {
+    return false;
+  }
+  return enabled;
+}
+
+Status CBleach_ProcessProc(const ModuleContext& context) {
+  SettingsStore& store = context.store;
+  if (!CBleach_IsEnabled(store, context.results())) return Status::kOk;
+  Image* image = module_get_image(context);
+  if (!image) return Status::kOk;
+  bleach_settings_type settings;
+  EQPX_TRY(CBleach_LoadSettings(store, context.results(), image->bits() > 8, settings));
+  const page_detect_result_type page =
+      CSkwDet_LoadResults(store, context.settings(), image->format());
+  if (image->bits() < 2) return Status::kOk;
+  const Image source = image_create_copy(*image);
+  return bleach_core(*image, source, settings, page.page_corners);
+}
+
+}  // namespace eqpx

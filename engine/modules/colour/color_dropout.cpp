@@ -1,0 +1,205 @@
+// Colour drop-out: removes the coloured printing of a form and its light background, so that only
+// the dark, neutral content stays, in its own colours, on a white page. The drop colour is the
+// darkest clearly coloured one among the page's main colour clusters.
+
+#include "engine/modules/colour/color_dropout.h"
+
+#include "engine/core/bits.h"
+#include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/measure/color_clusters.h"
+#include "engine/imaging/measure/profiles.h"
+#include "engine/modules/module_steps.h"
+#include "engine/records/settings/color_settings.h"
+#include "engine/records/settings/enable_rules.h"
+
+namespace eqpx {
+namespace {
+
+constexpr int kDropoutLabels = 1000;
+constexpr int kDropCandidates = 20;
+constexpr int kColorfulSpread = 25;
+constexpr Rgb kNoDropColor = Rgb::gray(240);
+constexpr int kTableLevels = 64;
+constexpr uint8_t kKeep = 255;
+constexpr int kNeutralSpread = 9;
+constexpr int kStrongSpread = 80;
+
+int table_index(int blue, int green, int red) {
+  return (blue / 4) * kTableLevels * kTableLevels + (green / 4) * kTableLevels + red / 4;
+}
+
+struct KeepRule {
+  Rgb drop;
+  int tolerance = 0;
+  int limit = 0;    // M: every channel of a kept colour lies below it.
+  int darkest = 0;  // N.
+};
+
+// Whether a colour stays: neutral enough and dark enough, and not a shade of the drop colour.
+bool dropout_keep_color(int b, int g, int r, const KeepRule& rule) {
+  const int mx = std::max({b, g, r});
+  const int mn = std::min({b, g, r});
+  if (mx - mn < kNeutralSpread) return true;
+  if (mx - mn > kStrongSpread) return false;
+  const int R = rule.drop.red, G = rule.drop.green, B = rule.drop.blue;
+  const int t = rule.tolerance;
+  if (std::abs(R - r) < t && std::abs(G - g) < t && std::abs(B - b) < t) return false;
+  const int squared = R * R + G * G + B * B;
+  if (squared > 0) {
+    const double s = static_cast<double>(R * r + G * g + B * b) / squared;
+    if (s >= 1.0 && std::abs(static_cast<int>(R * s) - r) < t &&
+        std::abs(static_cast<int>(G * s) - g) < t && std::abs(static_cast<int>(B * s) - b) < t) {
+      return false;
+    }
+  }
+  const int64_t m = rule.limit;
+  return m * mx - (m - rule.darkest) * mn < int64_t{rule.darkest} * m;
+}
+
+Vector<uint8_t> decision_table(const KeepRule& rule, int cell_limit) {
+  Vector<uint8_t> table(kTableLevels * kTableLevels * kTableLevels, 0);
+  const int cells = std::min(kTableLevels, std::max(0, cell_limit / 4));
+  for (int b = 0; b < cells; ++b)
+    for (int g = 0; g < cells; ++g)
+      for (int r = 0; r < cells; ++r) {
+        if (dropout_keep_color(4 * b + 2, 4 * g + 2, 4 * r + 2, rule)) {
+          table[(b * kTableLevels + g) * kTableLevels + r] = kKeep;
+        }
+      }
+  return table;
+}
+
+Rgb find_drop_color(ImageView source, int margin, int cluster_dist) {
+  const int width = source.width();
+  const int height = source.height();
+  Vector<int> starts(height, 0), stops(height, width);
+  init_min_max_arrays(width, margin, starts, stops);
+  ColorHistogram histogram;
+  count_colors(source, {starts, stops}, {}, histogram);
+  const int count = cluster_color_histogram(histogram, {.first_label = 0,
+                                                        .label_limit = kDropoutLabels,
+                                                        .radius = std::clamp(cluster_dist, 1, 2),
+                                                        .descent = ClusterDescent::kFromOwnBins});
+  const Vector<ColorCluster> clusters = describe_color_clusters(histogram, count);
+  const int64_t square_inch = int64_t{source.x_dpi()} * source.y_dpi();
+  Rgb drop = kNoDropColor;
+  int darkest = INT_MAX;
+  for (int label = 0; label < std::min(count, kDropCandidates); ++label) {
+    const ColorCluster& c = clusters[label];
+    const int spread =
+        std::max({std::abs(c.red - c.green), std::abs(c.red - c.blue), std::abs(c.green - c.blue)});
+    const int brightness = (2 * c.red + 7 * c.green + c.blue) / 10;
+    if (spread < kColorfulSpread || c.pixel_count <= square_inch || brightness >= darkest) continue;
+    darkest = brightness;
+    drop = {static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green),
+            static_cast<uint8_t>(c.blue)};
+  }
+  return drop;
+}
+
+struct Pixel3 {
+  int b, g, r;
+};
+Pixel3 colour_at(ImageView image, int x, int y) {
+  const uint8_t* p = image.pixel(x, y);
+  return image.is_gray() ? Pixel3{p[0], p[0], p[0]} : Pixel3{p[0], p[1], p[2]};
+}
+
+Status check_image(ImageView image) {
+  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
+  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
+  const int64_t needed =
+      image.is_bitonal() ? (image.width() + 7) / 8 : int64_t{image.width()} * image.channels();
+  if (image.stride() < needed) return return_error(Status::kBadLineWidth);
+  return Status::kOk;
+}
+
+}  // namespace
+
+Status color_dropout_image(const color_dropout_settings_type& settings, ImageView source,
+                           MutableImageView output) {
+  EQPX_TRY(check_image(source));
+  if (source.bits() < 8) return image_copy_pixels(source, output);
+  const int F = settings.slider_percent;
+  const int W = source.width();
+  const int H = source.height();
+  const Rgb drop =
+      find_drop_color(source, source.x_dpi() * settings.step_inside / 300, settings.cluster_dist);
+
+  const int X = std::max({drop.red, drop.green, drop.blue});
+  const int N = std::min({drop.red, drop.green, drop.blue});
+  const int a = 60 * F > 9499 ? 255 : 160 + 60 * F / 100;
+  const int t = 70 - 40 * F / 100;
+  const int L = X + static_cast<int>((1 - (100 - F) / 200.0) * (X - 40));
+  int M = std::min(a, L);
+  if (M >= 200) M = 200;
+  const int T = (X - N) * t / 100;
+  const Vector<uint8_t> first = decision_table({drop, T, M, N}, M);
+
+  Image support = make_image(source.format().as_bitonal(), 0xFF);
+  Vector<uint8_t> mask(size_t{1} * W * H);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const Pixel3 p = colour_at(source, x, y);
+      mask[size_t{1} * y * W + x] = first[table_index(p.b, p.g, p.r)];
+    }
+  }
+  const int spread = F * (32 * F / 100);
+  const int d = spread < 800 ? 8 : spread / 100;
+  const auto masked = [&](int x, int y) { return mask[size_t{1} * y * W + x] != 0; };
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      if (!masked(x, y)) continue;
+      bool vertical = y < d || y >= H - d;
+      for (int k = 1; k < d && !vertical; ++k) {
+        vertical = (y - k >= 0 && masked(x, y - k)) || (y + k < H && masked(x, y + k));
+      }
+      if (!vertical) continue;
+      bool horizontal = x < d || x >= W - d;
+      for (int k = 1; k < d && !horizontal; ++k) {
+        horizontal = (x - k >= 0 && masked(x - k, y)) || (x + k < W && masked(x + k, y));
+      }
+      if (horizontal) set_black(support.row(y), x);
+    }
+  }
+  EQPX_TRY(despeckle_bitonal(support, source.x_dpi() / 100));
+  const Image grown_from = image_create_copy(support);
+  const Vector<uint8_t> second = decision_table({drop, 0, M + 20, N + 10}, M);
+  for (int y = 1; y < H - 1; ++y) {
+    for (int x = 1; x < W - 1; ++x) {
+      if (!is_black(grown_from.row(y), x)) continue;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!is_white(grown_from.row(y + dy), x + dx)) continue;
+          const Pixel3 p = colour_at(source, x + dx, y + dy);
+          if (second[table_index(p.b, p.g, p.r)]) set_black(support.row(y + dy), x + dx);
+        }
+      }
+    }
+  }
+  const int channels = source.channels();
+  const int copied = source.is_gray() ? 1 : 3;
+  for (int y = 0; y < H; ++y) {
+    uint8_t* out = output.row(y);
+    std::fill_n(out, W * channels, kWhite);
+    const uint8_t* in = source.row(y);
+    for (int x = 0; x < W; ++x) {
+      if (is_black(support.row(y), x)) std::copy_n(in + x * channels, copied, out + x * channels);
+    }
+  }
+  return Status::kOk;
+}
+
+Status CColrDrp_ProcessProc(const ModuleContext& context) {
+  if (!switch_is_on(context.store, context.results(), "CColrDrp.Enable")) return Status::kOk;
+  Image* image = module_get_image(context);
+  if (!image || image->bits() <= 1) return Status::kOk;
+  color_dropout_settings_type settings;
+  EQPX_TRY(CColrDrp_LoadSettings(context.store, context.results(), settings));
+  const Image source = image_create_copy(*image);
+  EQPX_TRY(color_dropout_image(settings, source, *image));
+  context.store.set_int(context.results(), "CColrDrp.Done.Bool", 1);
+  return Status::kOk;
+}
+
+}  // namespace eqpx
