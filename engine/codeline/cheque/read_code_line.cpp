@@ -69,7 +69,7 @@ struct CodeLineReader {
   Status tighten_band(const BandGeometry& geometry, const BandStrip& strip,
                       const CodeLineChars& chars) const {
     Vector<tetragon_type> places;
-    EQPX_TRY(mark_code_line_chars(strip, chars, band, places));
+    EQPX_TRY(mark_code_line_chars(strip, chars, settings.check_min_num_micr, band, places));
     if (places.empty()) return Status::kOk;
     const bool valid = info.code_line_valid == 1;
     tetragon_sides_type sides = geometry.sides;
