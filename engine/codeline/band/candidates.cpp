@@ -39,10 +39,12 @@ std::optional<linear_tetragon_sides_type> corridor_around(double_point_type star
 }
 
 CandidateFinder::CandidateFinder(ImageView image, const FontSearch& fonts,
-                                 const std::optional<linear_tetragon_sides_type>& corridor)
+                                 const std::optional<linear_tetragon_sides_type>& corridor,
+                                 int kept_passes)
     : bitonal_copy_(image.is_bitonal() ? image_create_copy(image) : Image()),
       image_(image.is_bitonal() ? ImageView(bitonal_copy_) : image),
       fonts_(fonts),
+      kept_passes_(kept_passes),
       corridor_(corridor),
       row_starts_(image.height(), 0),
       row_ends_(image.height(), image.width()) {
@@ -60,8 +62,8 @@ Status CandidateFinder::search_at(uint8_t threshold) {
   FontMatches matches;
   // The detector writes only to a 1-bit image, which is our own copy.
   EQPX_TRY(recognize_text_line(MutableImageView(image_.record()), search, matches));
-  keep_new(matches.first, threshold, first_);
-  keep_new(matches.second, threshold, second_);
+  keep_new(matches.first, threshold, fonts_.first, first_);
+  if (fonts_.second) keep_new(matches.second, threshold, *fonts_.second, second_);
   return Status::kOk;
 }
 
@@ -76,8 +78,10 @@ bool CandidateFinder::touches_corridor_edge(const Rect& box) const {
 }
 
 void CandidateFinder::keep_new(std::span<const FontMatch> matches, uint8_t threshold,
-                               Vector<band_box_type>& kept) const {
+                               const FontTest& font, Vector<band_box_type>& kept) const {
+  const int64_t capacity = int64_t{kept_passes_} * font.capacity;
   for (const FontMatch& match : matches) {
+    if (count_of(kept) >= capacity) return;
     if (!has_char_size(match.box) || (corridor_ && touches_corridor_edge(match.box))) continue;
     if (std::ranges::none_of(kept, [&](const Rect& r) { return rects_intersect(r, match.box); })) {
       kept.push_back({match.box, threshold});

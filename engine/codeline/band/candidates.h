@@ -18,9 +18,10 @@ std::optional<linear_tetragon_sides_type> corridor_around(double_point_type star
 
 class CandidateFinder {
  public:
-  // `fonts` names the detectors and their capacity for one pass. The image must outlive the finder.
+  // `fonts` names the detectors and their capacity for one pass; each list keeps at most
+  // `kept_passes` times that many boxes over all passes. The image must outlive the finder.
   CandidateFinder(ImageView image, const FontSearch& fonts,
-                  const std::optional<linear_tetragon_sides_type>& corridor);
+                  const std::optional<linear_tetragon_sides_type>& corridor, int kept_passes);
 
   // Adds the characters seen at this threshold, in places where none was found before.
   Status search_at(uint8_t threshold);
@@ -34,12 +35,13 @@ class CandidateFinder {
 
  private:
   bool touches_corridor_edge(const Rect& box) const;
-  void keep_new(std::span<const FontMatch> matches, uint8_t threshold,
+  void keep_new(std::span<const FontMatch> matches, uint8_t threshold, const FontTest& font,
                 Vector<band_box_type>& kept) const;
 
   Image bitonal_copy_;
   ImageView image_;
   FontSearch fonts_;
+  int kept_passes_;
   std::optional<linear_tetragon_sides_type> corridor_;
   Vector<int> row_starts_;
   Vector<int> row_ends_;

@@ -80,11 +80,12 @@ Vector<Chain> link_chains(std::span<const Component> components, const TextRows&
     const Component& to = components[i];
     const double pitch = model.pitch.across_at(to.position);
     const int steps = link_steps(from, to, pitch, model.max_steps);
-    if (steps == 0 || (linked && count_of(chains.back()) == model.max_cells)) {
+    if (steps == 0) {
       linked = false;
       continue;
     }
-    if (!linked) {
+    // A full chain hands its last component on to the next.
+    if (!linked || count_of(chains.back()) == model.max_cells) {
       if (count_of(chains) == kMaxChains) break;
       chains.push_back({Cell{.box = {}, .position = from.position}});
       linked = true;

@@ -6,7 +6,6 @@ namespace eqpx::codeline {
 namespace {
 
 constexpr double kWellReadMargin = 0.7;
-constexpr int kMinBaselineChars = 5;
 // In character heights.
 constexpr double kBaselineTolerance = 0.25;
 constexpr double kSureDeviation = 0.125;
@@ -21,7 +20,7 @@ struct Mark {
 };
 
 // The well-read characters that stand on the base line and have the usual height.
-Vector<Mark> sure_marks(Vector<Mark> marks, const CodeLineChars& chars) {
+Vector<Mark> sure_marks(Vector<Mark> marks, const CodeLineChars& chars, int min_chars) {
   std::erase_if(marks, [&](const Mark& m) { return chars[m.index].margin() <= kWellReadMargin; });
   if (marks.empty()) return marks;
   Vector<double> heights;
@@ -34,7 +33,7 @@ Vector<Mark> sure_marks(Vector<Mark> marks, const CodeLineChars& chars) {
   }
   std::ranges::sort(heights);
   const double usual = heights[heights.size() / 2];
-  const LineFit base = fit_line_lms_int(x, y, kMinBaselineChars, kBaselineTolerance * usual);
+  const LineFit base = fit_line_lms_int(x, y, min_chars, kBaselineTolerance * usual);
   std::erase_if(marks, [&](const Mark& mark) {
     const double off_base = base.slope * mark.strip_foot.x + base.offset - mark.strip_foot.y;
     return std::max(std::abs(off_base), std::abs(mark.height - usual)) >= kSureDeviation * usual;
@@ -59,7 +58,7 @@ void mark_digit_heights(Vector<Mark> marks, const CodeLineChars& chars, code_lin
 
 }  // namespace
 
-Status mark_code_line_chars(const BandStrip& strip, const CodeLineChars& chars,
+Status mark_code_line_chars(const BandStrip& strip, const CodeLineChars& chars, int min_chars,
                             code_line_band_type& band, Vector<tetragon_type>& places) {
   Vector<Mark> marks;
   for (int i = 0; i < chars.length(); ++i) {
@@ -72,7 +71,7 @@ Status mark_code_line_chars(const BandStrip& strip, const CodeLineChars& chars,
   }
   if (marks.empty()) return Status::kOk;
 
-  const Vector<Mark> sure = sure_marks(marks, chars);
+  const Vector<Mark> sure = sure_marks(marks, chars, min_chars);
   const Vector<Mark>& ruler = sure.size() >= 2 ? sure : marks;
   band.char_count = chars.length();
   band.end_char_points = {marks.front().foot, marks.back().foot};

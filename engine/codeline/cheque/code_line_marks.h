@@ -10,7 +10,8 @@ namespace eqpx::codeline {
 
 // Writes the band's character count and reference points, and returns in `places` the corners of
 // the characters that are no spaces. A failure, or a line of spaces, leaves the band as it is.
-Status mark_code_line_chars(const BandStrip& strip, const CodeLineChars& chars,
+// The base line needs `min_chars` well-read characters, as the search for the line does.
+Status mark_code_line_chars(const BandStrip& strip, const CodeLineChars& chars, int min_chars,
                             code_line_band_type& band, Vector<tetragon_type>& places);
 
 }  // namespace eqpx::codeline

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kHeightToPitch = 0.9;
 constexpr double kEndInset = 2;  // Character heights.
+constexpr int kKeptPasses = 7;   // Of boxes, over all thresholds, per pass capacity.
 
 constexpr BandFont kMicrFont{
     .slot = char_slot::kMicr, .min_height = 0.8, .min_width = 1.0 / 3, .usual_max_width = 8.0 / 9};
@@ -68,7 +69,7 @@ struct CodeLineReader {
   Status tighten_band(const BandGeometry& geometry, const BandStrip& strip,
                       const CodeLineChars& chars) const {
     Vector<tetragon_type> places;
-    EQPX_TRY(mark_code_line_chars(strip, chars, band, places));
+    EQPX_TRY(mark_code_line_chars(strip, chars, settings.check_min_num_micr, band, places));
     if (places.empty()) return Status::kOk;
     const bool valid = info.code_line_valid == 1;
     tetragon_sides_type sides = geometry.sides;
@@ -142,7 +143,7 @@ Status read_code_line(ImageView image, const check_settings_typeQPX& settings,
     corridor = corridor_around({info.start_x, info.start_y}, {info.end_x, info.end_y}, image);
     std::ranges::copy(info.thresholds, search.thresholds.begin());
   }
-  CandidateFinder finder(image, code_line_font(image, settings), corridor);
+  CandidateFinder finder(image, code_line_font(image, settings), corridor, kKeptPasses);
   const CodeLineReader reader{finder.image(), settings, info, band};
   reader.store_no_line();
   CodeLineLocation location;

@@ -19,6 +19,7 @@ namespace {
 using namespace codeline;
 
 constexpr int kMinLineCapacity = 60;  // A passport's line, with room to shift it.
+constexpr int kKeptPasses = 5;        // Of boxes, over all thresholds, per line capacity.
 
 MrzThresholds stored_thresholds(const mrz_info_type& info) {
   MrzThresholds thresholds;
@@ -107,7 +108,7 @@ Status read_mrz_lines(ImageView image, const mrz_settings_type& settings, mrz_in
   }
   if (request.suppress_background == 1) thresholds = thresholds_below_background(thresholds);
 
-  CandidateFinder finder(image, mrz_fonts(image, settings), corridor);
+  CandidateFinder finder(image, mrz_fonts(image, settings), corridor, kKeptPasses);
   ZoneLocation zone;
   EQPX_TRY(locate_mrz_lines(finder, thresholds, settings.mrz_min_num_char, zone));
   EQPX_TRY(read_located_lines(finder, zone, settings, request, lines));

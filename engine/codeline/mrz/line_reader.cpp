@@ -39,6 +39,11 @@ CharSizes measure_sizes(const LineSelection& on_line, BandBoxes known_fillers) {
   return {size, fillers.empty() ? size : mean_size(fillers)};
 }
 
+// A third of the boxes' median size, in whole pixels.
+double size_tolerance(BandBoxes boxes) {
+  return boxes.size() < 2 ? 0 : (median_size(boxes) + 1) / 3;
+}
+
 Rect extent_of_centres(BandBoxes boxes) {
   Rect extent;
   for (const Rect& box : boxes) {
@@ -170,7 +175,7 @@ Status read_mrz_line(const ZoneReading& zone, const BandLine& centre, const Line
                                 .orientation = zone.request.orientation,
                                 .boxes = zone.chars,
                                 .small = {zone.fillers, sizes.ordinary / sizes.filler},
-                                .tolerance = (median_size(zone.chars) + 1) / 3.0,
+                                .tolerance = size_tolerance(zone.chars),
                                 .height_to_pitch = kHeightToPitch},
                                geometry));
   line.band_found = geometry.extent != BandGeometry::kNoEdges;

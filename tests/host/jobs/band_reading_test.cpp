@@ -124,6 +124,14 @@ TEST(BandReading, ATiltedZoneIsRead) {
   EXPECT_EQ(texts(read_zone(zone_scene(kPassportZone, -18).image)), kPassportZone);
 }
 
+TEST(BandReading, AWrongCompositeDigitFailsOnlyItsCheck) {
+  Lines zone = kPassportZone;
+  zone[1].back() = '7';
+  const mrz_info_type info = read_zone(zone_scene(zone).image);
+  EXPECT_EQ(texts(info), zone);
+  EXPECT_EQ(results(info), std::vector({1, 1, 1, 1, 0}));
+}
+
 TEST(BandReading, ACardKeepsItsStateAndGetsLostFillersBack) {
   const Lines zone = {"IDDZAD231458907<<<<<<<<<<<<<<<", "7408122F1204159DZA<<<<<<<<<<<6",
                       "ERIKSSON<<ANNA<MARIA<<<<<<<<<<"};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/codeline/band/band_edges.h"
+#include "engine/codeline/band/candidates.h"
 #include "engine/codeline/band/cell_refinement.h"
+#include "engine/codeline/band/cells.h"
 #include "engine/codeline/mrz/line_cells.h"
 #include "engine/core/bits.h"
 #include "engine/text/network/network_registry.h"
@@ -82,6 +84,34 @@ TEST(Cells, ThePitchSuppliesWhatTheComponentsMissed) {
     EXPECT_EQ(cells[i].blank, kLine[i] == ' ') << i;
     EXPECT_NEAR(centre_pixel(cells[i].box).x, centre_pixel(block(i)).x, 1) << i;
   }
+}
+
+TEST(BandResolution, AMadeUpResolutionGivesWayToTheDocumentsSize) {
+  // 201 dpi is what fits the image to a letter page, 380 what fits it to 6 x 4.5 inches.
+  const struct {
+    int dpi;
+    int settled;
+  } cases[] = {{300, 300}, {400, 400}, {401, 380}, {600, 380}, {201, 380}, {149, 380}};
+  const Image image = make_image({.width = 2400, .height = 1800});
+  for (const auto& test : cases) {
+    ImageView view = image;
+    view.set_dpi(test.dpi, test.dpi);
+    settle_resolution(view, 60, 45);
+    EXPECT_EQ(view.x_dpi(), test.settled) << test.dpi;
+    EXPECT_EQ(view.y_dpi(), test.settled) << test.dpi;
+  }
+}
+
+TEST(Cells, AFullChainHandsItsLastComponentOn) {
+  Vector<Component> components;
+  for (int i = 0; i < 85; ++i) components.push_back({block(i), 10 * i});
+  const Vector<Chain> chains =
+      link_chains(components, {{.offset = 20}, {.offset = 49}},
+                  {.pitch = {.offset = 10}, .max_steps = 1, .max_cells = 80});
+  ASSERT_EQ(chains.size(), 2);
+  EXPECT_EQ(chains[0].size(), 80);
+  EXPECT_EQ(chains[1].front().position, 790);
+  EXPECT_EQ(chains[1].size(), 6);
 }
 
 }  // namespace
