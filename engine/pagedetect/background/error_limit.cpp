@@ -23,7 +23,8 @@ int bkg_error_sum_limit(int white_threshold, const BackgroundModel& model, int b
     return brightness > kUndecidedBrightness ? white : black;
   }
   const int above_dark = std::clamp(brightness, dark, bright) - dark;
-  return truncate(black + (1.0 * white - black) * above_dark / (bright - dark));
+  // Only the step from the dark limit is truncated, towards zero.
+  return black + truncate((1.0 * white - black) * above_dark / (bright - dark));
 }
 
 }  // namespace eqpx

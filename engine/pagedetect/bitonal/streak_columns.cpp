@@ -83,26 +83,47 @@ Interval inch_segment(int index, int height, int dpi) {
   return {start(index), start(index + 1) - 1};
 }
 
+// What one segment of a column holds of a dark line one or two pixels wide.
+struct DarkLineStats {
+  int64_t white = 0;
+  int thin_pixels = 0;  // In runs of black pixels between white neighbours.
+  int line_pixels = 0;  // In runs of black pixels on a line at most two pixels wide.
+};
+
+// The runs of the column at `x`: of black pixels with white neighbours, and of black pixels on a
+// dark line at most two pixels wide.
+struct DarkRuns {
+  Bits thin;
+  Bits line;
+};
+
+DarkRuns dark_runs(ImageView columns, int x) {
+  const uint8_t* far_left = columns.row(x - 2);
+  const uint8_t* far_right = columns.row(x + 2);
+  return {thin_dark_rows(columns, x),
+          rows_where(columns, x, [&](int left, int own, int right, int i) {
+            return ~own & ((right & (left | far_left[i])) | (far_right[i] & left));
+          })};
+}
+
+DarkLineStats segment_dark_line_stats(ImageView columns, int x, const DarkRuns& runs,
+                                      Interval rows) {
+  return {rows.length() - black_pixels(columns, x, rows), pixels_in_dark_runs(runs.thin, rows),
+          pixels_in_dark_runs(runs.line, rows)};
+}
+
 void scan_dark_streak_columns(ImageView columns, int line_percent, Streaks& streaks) {
   constexpr int kTelltalePixels = 15;
   for (int x = 3; x <= columns.height() - 4; ++x) {
-    const uint8_t* far_left = columns.row(x - 2);
-    const uint8_t* far_right = columns.row(x + 2);
-    const Bits thin = thin_dark_rows(columns, x);
-    const Bits line = rows_where(columns, x, [&](int left, int own, int right, int i) {
-      return ~own & ((right & (left | far_left[i])) | (far_right[i] & left));
-    });
-
+    const DarkRuns runs = dark_runs(columns, x);
     ColumnEvidence of_line;
     ColumnEvidence of_thin;
     for (int i = 0; i < kSegments; ++i) {
       const Interval rows = inch_segment(i, columns.width(), columns.x_dpi());
-      const int64_t white = rows.length() - black_pixels(columns, x, rows);
+      const auto [white, in_thin, in_line] = segment_dark_line_stats(columns, x, runs, rows);
       const auto otherwise = [&](int pixels) {
         return white > rows.length() / 4 && pixels < kTelltalePixels ? kAgainst : kNeutral;
       };
-      const int in_line = pixels_in_dark_runs(line, rows);
-      const int in_thin = pixels_in_dark_runs(thin, rows);
       of_line[i] = in_line >= kTelltalePixels && in_line > (in_line + white) * line_percent / 100
                        ? kCertain
                        : otherwise(in_line);
@@ -120,27 +141,46 @@ Interval equal_segment(int index, int height) {
   return {std::max(index * height / kSegments, 1), (index + 1) * height / kSegments - 1};
 }
 
-// Dashes are short thin runs with plain white above and below.
-void test_for_dashes(ImageView columns, int x, Streaks& streaks) {
-  const Bits thin = thin_dark_rows(columns, x);
-  const Bits clean =
-      rows_where(columns, x, [](int left, int own, int right, int) { return left & own & right; });
-  ColumnEvidence evidence;
-  for (int i = 0; i < kSegments; ++i) {
-    const Interval rows = equal_segment(i, columns.width());
-    int pixels = 0;
-    for_each_run(thin, rows, [&](int first, int end) {
-      const int length = end - first;
-      if (length >= kMinDarkRun && length < columns.x_dpi() / 4 && end <= rows.last &&
-          is_white(clean.data(), first - 1) && is_white(clean.data(), end)) {
-        pixels += length;
-      }
-    });
-    evidence[i] = pixels >= 10 ? kCertain : kAgainst;
-  }
-  if (std::ranges::count(evidence, kCertain) >= 2) {
-    add_streak(x, StreakKind::kDashed, evidence, streaks);
-  }
+// What one segment of a column holds of a thin white line or of a dashed dark one.
+struct ThinRunStats {
+  int black = 0;
+  int dash_pixels = 0;        // Short thin dark runs with plain white above and below.
+  int thin_white_pixels = 0;  // In runs of white pixels between black neighbours.
+  int boundaries = 0;         // Thin white runs that border on black along the column.
+};
+
+struct ThinRuns {
+  Bits dark;   // Black pixels with white neighbours.
+  Bits clean;  // White pixels with white neighbours.
+  Bits white;  // White pixels with black neighbours.
+};
+
+ThinRuns thin_runs(ImageView columns, int x) {
+  return {
+      thin_dark_rows(columns, x),
+      rows_where(columns, x, [](int left, int own, int right, int) { return left & own & right; }),
+      rows_where(columns, x,
+                 [](int left, int own, int right, int) { return own & ~left & ~right; })};
+}
+
+ThinRunStats segment_thin_run_stats(ImageView columns, int x, const ThinRuns& runs, Interval rows) {
+  const int dash_limit = columns.x_dpi() / 4;
+  const uint8_t* column = columns.row(x);
+  ThinRunStats stats = {.black = black_pixels(columns, x, rows)};
+  for_each_run(runs.dark, rows, [&](int first, int end) {
+    const int length = end - first;
+    if (length >= kMinDarkRun && length < dash_limit && end <= rows.last &&
+        is_white(runs.clean.data(), first - 1) && is_white(runs.clean.data(), end)) {
+      stats.dash_pixels += length;
+    }
+  });
+  for_each_run(runs.white, rows, [&](int first, int end) {
+    const int length = end - first;
+    if (length >= kMinWhiteRun && length < rows.length()) stats.thin_white_pixels += length;
+    const bool ends_in_black = end <= rows.last && is_black(column, end);
+    stats.boundaries += ends_in_black ? length >= kMinWhiteRun : is_black(column, first - 1);
+  });
+  return stats;
 }
 
 Evidence white_line_evidence(int thin_white, int black) {
@@ -148,29 +188,33 @@ Evidence white_line_evidence(int thin_white, int black) {
   return black >= 16 ? kAgainst : black >= 1 ? kDoubtful : kNeutral;
 }
 
-void test_for_white_line(ImageView columns, int x, Streaks& streaks) {
-  const uint8_t* column = columns.row(x);
-  const Bits thin = rows_where(
-      columns, x, [](int left, int own, int right, int) { return own & ~left & ~right; });
-  ColumnEvidence evidence;
-  int total = 0;
-  int black_ends = 0;
-  for (int i = 0; i < kSegments; ++i) {
-    const Interval rows = equal_segment(i, columns.width());
-    int pixels = 0;
-    for_each_run(thin, rows, [&](int first, int end) {
-      const int length = end - first;
-      if (length >= kMinWhiteRun && length < rows.length()) pixels += length;
-      const bool ends_in_black = end <= rows.last && is_black(column, end);
-      black_ends += ends_in_black ? length >= kMinWhiteRun : is_black(column, first - 1);
-    });
-    evidence[i] = white_line_evidence(pixels, black_pixels(columns, x, rows));
-    total += pixels;
-  }
-  const auto against = std::ranges::count(evidence, kAgainst);
-  const auto in_favour = std::ranges::count_if(evidence, [](int e) { return e >= kLikely; });
-  if (total >= (black_ends >= 2 ? 35 : 50) && against <= 2 && in_favour >= (against < 2 ? 1 : 2)) {
-    add_streak(x, StreakKind::kThinWhite, evidence, streaks);
+// Dashed dark lines and thin white ones, in the columns that are no streak yet.
+void scan_thin_streak_columns(ImageView columns, Streaks& streaks) {
+  constexpr int kMinDashPixels = 10;
+  for (int x = 1; x < columns.height() - 1; ++x) {
+    if (std::ranges::find(streaks, x, &streak_column_type::column) != streaks.end()) continue;
+    const ThinRuns runs = thin_runs(columns, x);
+    ColumnEvidence of_dashes;
+    ColumnEvidence of_white;
+    int thin_white = 0;
+    int boundaries = 0;
+    for (int i = 0; i < kSegments; ++i) {
+      const ThinRunStats stats =
+          segment_thin_run_stats(columns, x, runs, equal_segment(i, columns.width()));
+      of_dashes[i] = stats.dash_pixels >= kMinDashPixels ? kCertain : kAgainst;
+      of_white[i] = white_line_evidence(stats.thin_white_pixels, stats.black);
+      thin_white += stats.thin_white_pixels;
+      boundaries += stats.boundaries;
+    }
+    if (std::ranges::count(of_dashes, kCertain) >= 2) {
+      add_streak(x, StreakKind::kDashed, of_dashes, streaks);
+    }
+    const auto against = std::ranges::count(of_white, kAgainst);
+    const auto in_favour = std::ranges::count_if(of_white, [](int e) { return e >= kLikely; });
+    if (thin_white >= (boundaries >= 2 ? 35 : 50) && against <= 2 &&
+        in_favour >= (against < 2 ? 1 : 2)) {
+      add_streak(x, StreakKind::kThinWhite, of_white, streaks);
+    }
   }
 }
 
@@ -231,11 +275,7 @@ Status find_streak_columns(ImageView bitonal, int line_percent, Streaks& streaks
   columns.set_dpi(bitonal.y_dpi(), bitonal.x_dpi());
 
   scan_dark_streak_columns(columns, line_percent, streaks);
-  for (int x = 1; x < bitonal.width() - 1; ++x) {
-    if (std::ranges::find(streaks, x, &streak_column_type::column) != streaks.end()) continue;
-    test_for_dashes(columns, x, streaks);
-    test_for_white_line(columns, x, streaks);
-  }
+  scan_thin_streak_columns(columns, streaks);
   merge_adjacent_streaks(streaks);
   std::ranges::sort(streaks, {}, &streak_column_type::column);
   return Status::kOk;

@@ -111,11 +111,20 @@ blur_tile_type measure_blur_tile(ImageView gray, const page_detect_settings_type
     in_columns.add(below(-2), below(-1), p[0], below(1), below(2), thresholds);
   });
 
-  blur_tile_type verdict;
+  blur_tile_type verdict = {.soft_h = in_rows.soft,
+                            .sharp_h = in_rows.sharp,
+                            .soft_v = in_columns.soft,
+                            .sharp_v = in_columns.sharp,
+                            .clipped = seen.levels[kWhite],
+                            .samples = seen.samples,
+                            .jitter = jitter,
+                            .edge_threshold = thresholds.edge,
+                            .noise_threshold = thresholds.noise,
+                            .flat_tolerance = thresholds.flat};
   verdict.undersaturated = jitter >= settings.undersaturated_threshold;
-  verdict.oversaturated = seen.samples > 0 && 100.0 * seen.levels[kWhite] / seen.samples >
-                                                  settings.oversaturated_perc_threshold;
-  verdict.blank = std::max({in_rows.soft, in_rows.sharp, in_columns.soft, in_columns.sharp}) <
+  verdict.oversaturated = verdict.samples > 0 && 100.0 * verdict.clipped / verdict.samples >
+                                                     settings.oversaturated_perc_threshold;
+  verdict.blank = std::max({verdict.soft_h, verdict.sharp_h, verdict.soft_v, verdict.sharp_v}) <
                   settings.blur_illum_blank_cutoff;
   for (const EdgeCounts& edges : {in_rows, in_columns}) {
     if (verdict.blank || edges.soft == 0) continue;

@@ -28,26 +28,31 @@ struct Differences {
   int64_t count = 0;
 };
 
-band_stats_type summarize(const Differences& differences, int channels) {
-  const int64_t count = differences.count;
-  if (count == 0) return {kWhite, kWhite};
+band_stats_type summarize(std::span<const int, 256> histogram, int64_t count) {
+  constexpr int kEntries = 100;
   band_stats_type stats;
-  for (int c = 0; c < channels; ++c) {
-    const std::array<int, 256>& histogram = differences.histograms[c];
-    // The thresholds of the search rest on this floor of 1 for any band that is not uniform.
-    const int usual = std::max<int>(level_reaching(histogram, count * 76 / 100),  //
-                                    histogram[0] < count);
-    const int rare = level_reaching(histogram, count * 98 / 100 + 1);
-    stats.variability = std::max(stats.variability, rare - usual);
-    stats.median_difference =
-        std::max(stats.median_difference, level_reaching(histogram, count * 101 / 200));
+  stats.above_pct.fill(kWhite);
+  stats.half_pct.fill(kWhite);
+  stats.reach_pct.fill(0);
+  int64_t sum = 0;
+  for (int level = 0; level <= kWhite && sum < count; ++level) {
+    sum += histogram[level];
+    // Each entry keeps the first level that it takes, unless that was its starting value.
+    for (int k = 0; k < kEntries; ++k) {
+      if (stats.above_pct[k] == kWhite && sum > 2 * k * count / 200) stats.above_pct[k] = level;
+      if (stats.half_pct[k] == kWhite && sum >= (count + 2 * k * count) / 200) {
+        stats.half_pct[k] = level;
+      }
+      if (stats.reach_pct[k] == 0 && sum >= 2 * (k + 1) * count / 200) stats.reach_pct[k] = level;
+    }
   }
+  stats.variability = std::max(stats.above_pct[98] - stats.reach_pct[75], 0);
   return stats;
 }
 
 // Pairs each of `lines` with the one kPairDistance farther on.
 template <class CutAt>
-band_stats_type measure_band(ImageView image, Side side, Interval lines, CutAt cut_at) {
+BandVariability measure_band(ImageView image, Side side, Interval lines, CutAt cut_at) {
   const int channels = measured_channels(image);
   if (channels == 0) return {};
   const auto pixel = [&](int line, int position) {
@@ -67,19 +72,29 @@ band_stats_type measure_band(ImageView image, Side side, Interval lines, CutAt c
       ++differences.count;
     }
   }
-  return summarize(differences, channels);
+  BandVariability variability = {channels};
+  for (int c = 0; c < channels; ++c) {
+    variability.stats[c] = summarize(differences.histograms[c], differences.count);
+  }
+  return variability;
 }
 
 }  // namespace
 
-band_stats_type side_band_variability(ImageView image, Side side, int margin) {
+int BandVariability::largest(int (*measure)(const band_stats_type&)) const {
+  int most = 0;
+  for (int c = 0; c < channels; ++c) most = std::max(most, measure(stats[c]));
+  return most;
+}
+
+BandVariability side_band_variability(ImageView image, Side side, int margin) {
   const Interval span = image.bounds().along(axis_across(side));
   const BandCut cut = cut_band(side, std::max(margin, 0), span, span.last + 1);
   const Interval lines = {0, image.extent(axis_of(side)) - 1 - kPairDistance};
   return measure_band(image, side, lines, [&](int) { return cut; });
 }
 
-band_stats_type roi_band_variability(ImageView image, Side side, int margin,
+BandVariability roi_band_variability(ImageView image, Side side, int margin,
                                      const precrop_roi_type& region) {
   const Interval inside = image.bounds().along(axis_across(side));
   const Interval box = region.pixels.clipped_to(image.bounds()).along(axis_of(side));

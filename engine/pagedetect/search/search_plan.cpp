@@ -23,15 +23,25 @@ void fit_sensor_to_image(ImageView image, Settings& settings) {
   }
 }
 
-band_stats_type roughest_margin(ImageView image, const Settings& settings) {
+struct MarginTexture {
+  int variability = 0;
+  int median_difference = 0;
+};
+
+// The largest of each measure over the four sides and their channels.
+MarginTexture roughest_margin(ImageView image, const Settings& settings) {
   const int margin = settings.phone_camera_margin;
-  band_stats_type roughest;
+  MarginTexture roughest;
   for (Side side : kAllSides) {
-    const band_stats_type band =
+    const BandVariability band =
         settings.use_precrop_roi ? roi_band_variability(image, side, margin, settings.precrop_roi)
                                  : side_band_variability(image, side, margin);
-    roughest = {std::max(roughest.median_difference, band.median_difference),
-                std::max(roughest.variability, band.variability)};
+    roughest.variability =
+        std::max(roughest.variability,
+                 band.largest([](const band_stats_type& stats) { return int{stats.variability}; }));
+    roughest.median_difference = std::max(
+        roughest.median_difference,
+        band.largest([](const band_stats_type& stats) { return stats.median_difference(); }));
   }
   return roughest;
 }
@@ -55,7 +65,7 @@ void prorate_error_limits(int median_difference, Settings& settings) {
 void adapt_to_texture(ImageView image, Settings& settings) {
   const bool chooses_check = settings.double_bkg_check == 1 && settings.choose_bkg_check == 1;
   if (!chooses_check && !settings.prorate_error_sum_thr_bkg_variability) return;
-  const band_stats_type margin = roughest_margin(image, settings);
+  const MarginTexture margin = roughest_margin(image, settings);
   if (chooses_check && margin.variability < settings.double_bkg_check_variability_thr) {
     settings.double_bkg_check = 0;
   }

@@ -177,6 +177,25 @@ TEST(DetectPage, ANarrowPageIsTooLittlePaperToLevel) {
   EXPECT_OK(job.run());
 }
 
+TEST(DetectPage, ARejectedPageLeavesNoBoxOfItsOwn) {
+  cv::Mat one_edge = scan({0, 0, 1, 1});
+  const std::vector<cv::Point> beyond_edge = {{300, 0}, {699, 0}, {699, 799}, {400, 799}};
+  cv::fillConvexPoly(one_edge, beyond_edge, cv::Scalar::all(230));
+  Job job(one_edge);
+  job.settings.do_rectangularization_detection = true;
+  ASSERT_OK(job.run());
+  const tetragon_type whole = corners_of(job.image.bounds());
+  for (const tetragon_type& box :
+       {job.result.page_corners, job.result.tetragon_lms, job.result.tetragon_crop}) {
+    for (auto corner : kCorners) {
+      EXPECT_EQ((box.*corner).x, (whole.*corner).x);
+      EXPECT_EQ((box.*corner).y, (whole.*corner).y);
+    }
+  }
+  EXPECT_FALSE(job.result.rect_dev_detected || job.result.rect_dev_corrected);
+  EXPECT_TRUE(same_pixels(to_mat(job.image), one_edge));
+}
+
 TEST(DetectPage, AnUntrustedBackMirrorsTheFront) {
   const cv::Mat turned = lay_on_desk(blank_page({500, 600}), 3, 80, {20, 4}).image;
   Job front(turned);
@@ -188,6 +207,7 @@ TEST(DetectPage, AnUntrustedBackMirrorsTheFront) {
   const page_result_type& page = front.result.page_result;
   EXPECT_NEAR(page.alt_angle, 3, 0.3);
   EXPECT_EQ(back.result.page_result.angle, -page.angle);
+  EXPECT_EQ(back.result.page_result.alt_angle, -page.alt_angle);
   EXPECT_EQ(back.result.page_result.side_crop_confidence.left, page.side_crop_confidence.right);
   EXPECT_EQ(back.result.tetragon_lms.top_left.x,
             turned.cols - front.result.tetragon_lms.top_right.x);

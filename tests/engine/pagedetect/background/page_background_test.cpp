@@ -41,7 +41,7 @@ TEST(PageBackground, TheErrorLimitFollowsTheBrightness) {
   EXPECT_EQ(bkg_error_sum_limit(kUndecidedBrightness, model, 8, settings), 96);
   EXPECT_EQ(bkg_error_sum_limit(200, model, 8, settings), 56);
   settings.prorate_error_sum_thr_bkg_brightness = true;
-  EXPECT_EQ(bkg_error_sum_limit(kUndecidedBrightness, model, 8, settings), 76);
+  EXPECT_EQ(bkg_error_sum_limit(kUndecidedBrightness, model, 8, settings), 96 - 19);
 }
 
 }  // namespace

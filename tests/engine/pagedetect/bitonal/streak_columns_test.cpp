@@ -35,6 +35,14 @@ TEST(StreakColumns, ThinLinesCountAndWideOnesDoNot) {
   EXPECT_EQ(streaks_of(scan.rowRange(0, 30)).size(), 0u);  // Shorter than its first segment.
 }
 
+TEST(StreakColumns, ALineOfOneColourBesideOneOfTheOtherIsOneStreak) {
+  cv::Mat scan(700, 100, CV_8UC1, cv::Scalar(0));
+  scan(cv::Rect(50, 5, 1, 690)) = 255;
+  EXPECT_EQ(streaks_of(scan), (Found{{50, StreakKind::kThinWhite}}));
+  scan(cv::Rect(52, 5, 48, 690)) = 255;  // Leaves a dark line beside the white one.
+  EXPECT_EQ(streaks_of(scan), (Found{{51, StreakKind::kDarkLine}}));
+}
+
 TEST(StreakColumns, TheEdgeOfAPageIsNoStreak) {
   cv::Mat scan(700, 100, CV_8UC1, 255);
   scan.col(50) = 0;

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/pagedetect/quality/blur_check.h"
+#include "engine/pagedetect/quality/blur_tile.h"
 #include "engine/pagedetect/quality/scanner_background.h"
 #include "tests/engine/pagedetect/default_settings.h"
 #include "tests/support/documents.h"
@@ -32,6 +33,37 @@ TEST(BlurCheck, TellsSharpTextFromBlurredAndBlank) {
   EXPECT_TRUE(blurred.image_blurry);
   EXPECT_GT(blurred.image_blur_score, sharp.image_blur_score + 50);
   EXPECT_TRUE(judge(blank_page({103, 103}, 128)).image_blurry);
+}
+
+// Dark on the left and bright on the right of column 60, with a crossing `width` pixels wide.
+pagedetect::blur_tile_type measure_crossing(int width) {
+  cv::Mat page(240, 120, CV_8UC1, cv::Scalar(40));
+  page.colRange(60, 120) = 200;
+  for (int x = 0; x < width; ++x) page.col(60 - width / 2 + x) = 40 + 160 * (x + 1) / (width + 1);
+  const Image image = to_image(page);
+  return pagedetect::measure_blur_tile(image, default_settings(image), corners_of(image.bounds()));
+}
+
+TEST(BlurTile, CountsSharpStepsAndSoftRampsAgainstItsThresholds) {
+  const pagedetect::blur_tile_type step = measure_crossing(1);
+  EXPECT_EQ(std::tuple(step.noise_threshold, step.edge_threshold, step.flat_tolerance),
+            std::tuple(16, 64, 32));
+  EXPECT_EQ(std::tuple(step.sharp_h, step.soft_h, step.sharp_v, step.soft_v),
+            std::tuple(78, 0, 0, 0));
+  EXPECT_FALSE(step.blank || step.blurry);
+
+  const pagedetect::blur_tile_type ramp = measure_crossing(15);
+  EXPECT_EQ(std::tuple(ramp.sharp_h, ramp.soft_h),
+            std::tuple(0, 5 * 78));  // Centred on columns 54 to 66.
+  EXPECT_TRUE(ramp.blurry);
+  EXPECT_EQ(ramp.soft_percent, 100);
+
+  const Image white = to_image(blank_page({120, 120}, 255));
+  const pagedetect::blur_tile_type clipped =
+      pagedetect::measure_blur_tile(white, default_settings(white), corners_of(white.bounds()));
+  EXPECT_EQ(clipped.clipped, clipped.samples);
+  EXPECT_TRUE(clipped.oversaturated && clipped.blank);
+  EXPECT_EQ(clipped.edge_threshold, 2 * clipped.noise_threshold);
 }
 
 TEST(BlurCheck, NoticesClippingAndNoise) {

@@ -10,6 +10,7 @@
 namespace eqpx::pagedetect {
 namespace {
 
+using test_support::to_bitonal;
 using test_support::to_image;
 using testing::ElementsAre;
 
@@ -129,13 +130,38 @@ TEST(BandVariability, MeasuresTheRareDifferencesOfOneBand) {
   cv::Mat scene(116, 100, CV_8UC1, cv::Scalar(60));
   scene(cv::Rect(0, 40, 10, 10)) = 110;  // 20 of the 100 pairs in each column.
   const Image image = to_image(scene);
-  EXPECT_EQ(side_band_variability(image, Side::kLeft, 10).variability, 49);
-  EXPECT_EQ(side_band_variability(image, Side::kRight, 10).variability, 0);
-  EXPECT_EQ(side_band_variability(ImageView(image).band(0, 15), Side::kLeft, 10).variability, 255);
+  const BandVariability left = side_band_variability(image, Side::kLeft, 10);
+  ASSERT_EQ(left.channels, 1);
+  const band_stats_type& stats = left.stats[0];
+  using Levels = std::tuple<int, int, int>;
+  EXPECT_EQ(Levels(stats.above_pct[79], stats.above_pct[80], stats.above_pct[98]),
+            Levels(0, 50, 50));
+  EXPECT_EQ(Levels(stats.half_pct[50], stats.half_pct[79], stats.half_pct[80]), Levels(0, 0, 50));
+  // Reached at level 0, which the walk then passes.
+  EXPECT_EQ(Levels(stats.reach_pct[75], stats.reach_pct[79], stats.reach_pct[80]),
+            Levels(1, 1, 50));
+  EXPECT_EQ(stats.variability, 49);
+
+  const band_stats_type uniform = side_band_variability(image, Side::kRight, 10).stats[0];
+  EXPECT_EQ(uniform.variability, 0);
+  EXPECT_EQ(std::ranges::max(uniform.reach_pct), 0);
+  EXPECT_EQ(std::ranges::max(uniform.above_pct), 0);
+
+  const BandVariability no_pairs =
+      side_band_variability(ImageView(image).band(0, 15), Side::kLeft, 10);
+  EXPECT_EQ(no_pairs.stats[0].variability, 255);
+  EXPECT_EQ(no_pairs.stats[0].median_difference(), 255);
+
+  cv::Mat colour;
+  cv::merge(std::vector{scene, scene, scene}, colour);
+  const BandVariability three = side_band_variability(to_image(colour), Side::kLeft, 10);
+  EXPECT_EQ(three.channels, 3);
+  EXPECT_EQ(three.stats[2].variability, 49);
+  EXPECT_EQ(side_band_variability(to_bitonal(scene), Side::kLeft, 10).channels, 0);
 
   const Rect box = {20, 0, 99, 115};
   const precrop_roi_type region = {.roi_expanded = corners_of(box), .pixels = box};
-  EXPECT_EQ(roi_band_variability(image, Side::kLeft, 10, region).variability, 0);
+  EXPECT_EQ(roi_band_variability(image, Side::kLeft, 10, region).stats[0].variability, 0);
 }
 
 }  // namespace
