@@ -24,7 +24,7 @@ constexpr int kGrayBarcodeAlgorithm = 2;
 bool CBinarize_IsEnabled(const SettingsStore& store, Bag bag) {
   return output_color_format(store, bag) == ColorFormat::kBitonal ||
          CFindText_IsEnabled(store, bag) || CDetectMpHp_IsEnabled(store, bag) ||
-         CFindLines_IsEnabled(store, bag) || CZoneExtract_IsEnabled(store, bag);
+         CFindLines_IsEnabled(store, bag) != 0 || CZoneExtract_IsEnabled(store, bag);
 }
 
 // The bars of a barcode get the mark of its symbology.

@@ -50,7 +50,8 @@ bool CDespeck_IsEnabled(const SettingsStore& store, Bag bag) {
          switch_is_on(store, bag, "Despeckle_enable_despeckle");
 }
 
-int load_speck_size(const SettingsStore& store, Bag bag) {
+// The size of the largest speck.
+int CDespeck_LoadSettings(const SettingsStore& store, Bag bag) {
   return std::max(store.get_int(bag, "Despeckle.speckle_width").value_or(1),
                   store.get_int(bag, "Despeckle.speckle_height").value_or(1));
 }
@@ -72,7 +73,7 @@ Status CDespeck_ProcessProc(const ModuleContext& context) {
   if (!CDespeck_IsEnabled(context.store, context.results())) return Status::kOk;
   Image* image = get_binarized_image(context);
   if (!image || !image->is_bitonal()) return Status::kOk;
-  const int size = load_speck_size(context.store, context.results());
+  const int size = CDespeck_LoadSettings(context.store, context.results());
   Image* index = module_get_image(context, kIndexImage);
   if (!index) return despeckle_with_marks(size, {}, *image, {}, index_mark::kSpeck);
 

@@ -9,7 +9,7 @@
 namespace eqpx {
 
 Status CFindLines_ProcessProc(const ModuleContext& context) {
-  if (!CFindLines_IsEnabled(context.store, context.results())) return Status::kOk;
+  if (CFindLines_IsEnabled(context.store, context.results()) != 1) return Status::kOk;
   Image* page = get_binarized_image(context);
   if (!page) return Status::kOk;
   find_lines_settings_type settings;

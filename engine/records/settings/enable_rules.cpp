@@ -42,9 +42,9 @@ bool CRotate_IsEnabled(const SettingsStore& store, Bag bag) {
   return switch_is_on(store, bag, "CRotate.Enable", true);
 }
 
-bool CFindLines_IsEnabled(const SettingsStore& store, Bag bag) {
-  if (switch_is_on(store, bag, "CFindLines.Done.Bool")) return false;
-  if (const int own = store.get_int(bag, "CFindLines.Enable").value_or(0)) return own == 1;
+int CFindLines_IsEnabled(const SettingsStore& store, Bag bag) {
+  if (switch_is_on(store, bag, "CFindLines.Done.Bool")) return 0;
+  if (const int own = store.get_int(bag, "CFindLines.Enable").value_or(0)) return own;
   return hand_print_wanted(store, bag) || machine_print_wanted(store, bag);
 }
 

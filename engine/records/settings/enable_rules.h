@@ -31,8 +31,9 @@ bool CColrDet_IsEnabled(SettingsStore& store, Bag bag);
 bool CAOrient_IsEnabled(const SettingsStore& store, Bag bag);
 bool CRotate_IsEnabled(const SettingsStore& store, Bag bag);
 
-// Also on for text finding and print kind, which rely on its marks.
-bool CFindLines_IsEnabled(const SettingsStore& store, Bag bag);
+// Also on for text finding and print kind, which rely on its marks. Its own switch is answered as
+// it stands: any value but 0 asks for a 1-bit image, and only 1 runs the module.
+int CFindLines_IsEnabled(const SettingsStore& store, Bag bag);
 bool CFindText_IsEnabled(const SettingsStore& store, Bag bag);
 bool CDetectMpHp_IsEnabled(const SettingsStore& store, Bag bag);
 bool CZoneExtract_IsEnabled(const SettingsStore& store, Bag bag);

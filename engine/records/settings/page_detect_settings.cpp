@@ -83,9 +83,12 @@ struct NarrowingReader {
   PageSide side;
   int bits;
 
+  // Only the keys of page detection have variants; any other counts as absent.
   template <class T>
   bool read(std::string_view key, T& value) const {
-    const size_t name_start = key.find('.') + 1;
+    constexpr std::string_view kPrefix = "CSkewDetect.";
+    if (!key.starts_with(kPrefix)) return false;
+    const size_t name_start = kPrefix.size();
     const String face = side == PageSide::kFront ? "front." : "back.";
     const String kind = bits == 1 ? "binary." : bits == 8 ? "gray." : "color.";
     for (const String& qualifier : {face + kind, face, kind, String()}) {

@@ -121,6 +121,23 @@ TEST_F(Binarize, RaisesTheContrastAboveSpecksWithoutLosingText) {
   }
 }
 
+TEST_F(Binarize, TheSpeckRefinementLeavesACleanPageAlone) {
+  cv::Mat paper(kPageSize, CV_8UC1);
+  for (int x = 0; x < paper.cols; ++x) paper.col(x) = 230 - 110 * x / paper.cols;
+  const cv::Mat page = printed_on(paper, 70);
+  settings.binarize.do_adv_clarity = false;
+  const cv::Mat plain = run(page);
+  const int plain_level = levels.gray_edge;
+  settings.binarize.do_adv_clarity = true;
+  EXPECT_TRUE(same_pixels(run(page), plain));
+  EXPECT_EQ(levels.gray_edge, plain_level);
+
+  // A given level is a contrast level, and comes back as it was given.
+  settings.binarize.gray.edge_threshold = 13;
+  run(page);
+  EXPECT_EQ(levels.gray_edge, 13);
+}
+
 TEST_F(Binarize, AScannerMaskHidesOnlyTheBackgroundFromTheSpeckCensus) {
   cv::Mat background(kPageSize, CV_8UC1, cv::Scalar(0));
   background.rowRange(0, 8) = 255;

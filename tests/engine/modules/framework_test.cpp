@@ -57,6 +57,25 @@ TEST_F(FrameworkTest, TimingLinesFillTheSidesBufferUpToItsSize) {
   EXPECT_THAT(timing_text().size(), testing::AllOf(testing::Gt(4950u), testing::Lt(5000u)));
 }
 
+TEST_F(FrameworkTest, ModulesWithoutAStepStillTimeThemselves) {
+  time_into_buffer();
+  std::vector<std::string_view> timed;
+  for (const Module& module : pipeline_modules()) {
+    if (module.step) continue;
+    ASSERT_OK(run_module(store, module, PageSide::kFront));
+    timed.push_back(module.label);
+  }
+  EXPECT_THAT(timed,
+              ElementsAre("CDumpImg.vzr", "CDPICorr.vzr", "CHealth.vzr", "CColorCorr.vzr",
+                          "CBarcode.vzr", "CSBkgDet.vzr", "CSBkgFil.vzr", "CDetectColorObjects.vzr",
+                          "CHalfTone.vzr", "CColorAdj.vzr", "CMergeFB.vzr"));
+  const std::string text = timing_text();
+  for (const std::string_view label : timed) {
+    const std::string line = std::string(30 - label.size(), ' ') + std::string(label) + " ";
+    EXPECT_THAT(text, testing::HasSubstr(line)) << label;
+  }
+}
+
 TEST_F(FrameworkTest, ABitonalPageIsInvertedOnce) {
   store.set_image(front.results(), kPageImage, from_sketch({"#.."}));
   module_get_image(front);

@@ -1,5 +1,6 @@
 #include "engine/modules/framework/index_image.h"
 #include "engine/records/results/stored_lists.h"
+#include "engine/records/settings/binarize_settings.h"
 #include "tests/engine/modules/module_fixture.h"
 #include "tests/support/documents.h"
 
@@ -58,6 +59,31 @@ TEST_F(TextModules, ABarcodeIsMarkedAndKeptOutOfTextFinding) {
   EXPECT_GT(count_marks(57), 1000);
   EXPECT_GT(count_marks(63), count_marks(57));
   EXPECT_EQ(text_line_count(), 1u);
+}
+
+TEST_F(TextModules, OrientationHandsItsLevelsOnToBinarization) {
+  set("DetectOrientation.Enable", 1);
+  ASSERT_OK(run("CAOrient"));
+  EXPECT_EQ(store.get_int(Bag::kDefaults, "DetectOrientation.Found.Front"), 0);
+  const auto stored = [&](std::string_view key) { return store.get_int(front.results(), key); };
+  const std::pair<const char*, const char*> channels[] = {
+      {"edge_threshold", "edge_threshold_enhanced"},
+      {"edge_threshold_blue", "edge_threshold_enhanced_blue"},
+      {"edge_threshold_green", "edge_threshold_enhanced_green"},
+      {"edge_threshold_red", "edge_threshold_enhanced_red"}};
+  for (const auto& [plain, enhanced] : channels) {
+    ASSERT_TRUE(stored(plain).has_value()) << plain;
+    EXPECT_EQ(stored(enhanced), stored(plain)) << plain;
+  }
+  EXPECT_EQ(stored("CBinarize.Manual_Contrast_Smoothing.Bool"), 1);
+  EXPECT_EQ(store.get_int(Bag::kDefaults, "intelligent_contrast_enabled"), 0);
+
+  binarize_settings_type settings;
+  ASSERT_OK(CBinarize_LoadSettings(&store, front.results(), settings));
+  EXPECT_GE(settings.gray.edge_threshold, 0);
+  EXPECT_EQ(settings.gray.edge_threshold, stored("edge_threshold"));
+  EXPECT_EQ(settings.gray.enhanced_edge_threshold, stored("edge_threshold"));
+  EXPECT_EQ(settings.brightness_threshold, 255 - *stored("global_threshold"));
 }
 
 }  // namespace

@@ -199,6 +199,9 @@ TEST_F(ModuleSettingsTest, TextFindingBringsLineFindingWithIt) {
   store.set_int(bag, "CFindText.Done.Bool", 1);
   EXPECT_FALSE(CFindText_IsEnabled(store, bag));
   EXPECT_TRUE(CFindText_IsEnabled(store, Bag::kBackResults));
+
+  set("CFindLines.Enable", 2);
+  EXPECT_EQ(CFindLines_IsEnabled(store, Bag::kBackResults), 2);
 }
 
 }  // namespace

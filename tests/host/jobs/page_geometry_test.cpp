@@ -50,10 +50,15 @@ TEST(PageGeometry, EachSideOfASheetIsTurnedUpright) {
 
 TEST(PageGeometry, ARejectedSettingFailsOnlyItsOwnCall) {
   const HostImage page = host_image(render_prose_page({400, 300}));
-  const std::string binarize = kFlatOperations + "_DoBinarization_";
-  EXPECT_EQ(process(binarize + setting("CBinarize.Step_3.Int=0"), page).status,
-            VEQPX_IP_IMAGE_PARAM_ERROR);
-  EXPECT_EQ(process(binarize, page).status, 0);
+  const std::string flat = "_DoNoPageDetection__DeviceType_0";
+  const std::string binarize = flat + "_DoBinarization_";
+  const std::pair<std::string, std::string> cases[] = {{binarize, "CBinarize.Step_3.Int=0"},
+                                                       {flat, "CSkewDetect.document_size.Int=4"}};
+  for (const auto& [operations, assignment] : cases) {
+    EXPECT_EQ(process(operations + setting(assignment), page).status, VEQPX_IP_IMAGE_PARAM_ERROR)
+        << assignment;
+    EXPECT_EQ(process(operations, page).status, 0) << assignment;
+  }
 }
 
 }  // namespace
