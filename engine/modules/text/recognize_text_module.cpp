@@ -16,10 +16,10 @@ namespace {
 // Every line is read as ordinary print, whatever font the settings name.
 void prepare_for_recognition(text_line_type& line) {
   line.net_index = char_slot::kGeneric;
-  line.bold_strokes = true;
   line.space_gap_percent = 40;
   line.space_cut_percent = 1000;
   line.blank_dist_coe = 1;
+  line.stroke_width = 1;
   line.context_rules_flag = line.partner_rule_flag = 0;
   line.diacritic_list.clear();
   line.accent_letters.clear();

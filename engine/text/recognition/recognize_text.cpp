@@ -57,6 +57,7 @@ void prepare_as_free_text(text_line_type& line, int band_height) {
   line.keep_wide_spaces = true;
   line.expected_char_height = band_height;
   line.space_cut_percent = kWideGapPercent;
+  // A gap set by the caller stands: at the wide one no gap between words would read as a space.
   if (line.space_gap_percent == 0) line.space_gap_percent = kWideGapPercent;
   if (line.stroke_width == 0) line.stroke_width = std::max(band_height / 5, 1);
 }

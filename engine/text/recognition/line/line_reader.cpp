@@ -105,8 +105,9 @@ class LineReader {
     if (!follows_template_) rescore_by_position(chars_, repertoire_, line_.baseline_fit);
     if (follows_template_ && !line_.measure_blanks) return;
     const int64_t expected = std::max(line_.expected_char_height, 0);
-    const int64_t height = std::clamp<int64_t>(truncate(line_.baseline_fit.height() + 1),
-                                               expected / 2, 3 * expected / 2);
+    const baseline_fit_type& fit = line_.baseline_fit;
+    const int64_t measured = fit.fitted ? truncate(fit.height() + 1) : expected;
+    const int64_t height = std::clamp<int64_t>(measured, expected / 2, 3 * expected / 2);
     line_.blank_threshold = static_cast<double>(height) * line_.blank_percent / 100;
   }
 

@@ -95,10 +95,11 @@ class SmallMarkJudge {
     return true;
   }
 
-  // Asterisks, quotes and curled apostrophes have the same box: only the network tells them apart.
+  // A raised blob is an asterisk, unless the network saw a double quote there: the two have the
+  // same box, and only the network tells them apart.
   bool decide_raised() {
     const bool seen = is_one_of(record_.character, "*\"") && record_.confidence >= kWeakConfidence;
-    if (!become(seen ? record_.character : '\'') && !become('*')) return false;
+    if (!become(seen ? record_.character : '*')) return false;
     record_.confidence = record_.best_score = kGeometryConfidence;
     return true;
   }
