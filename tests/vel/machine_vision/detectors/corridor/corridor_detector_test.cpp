@@ -22,6 +22,35 @@ TEST(CorridorDetector, EveryEdgeBuilderFindsACardInFramesOfAnySize) {
   }
 }
 
+TEST(CorridorDetector, EachSideLiesOnTheOuterBorderOfItsBandOfEdges) {
+  // A light card on columns 300 to 980 and rows 150 to 580. A grid cell stands for 3 x 3 pixels;
+  // smoothing spreads the gradient of a border over three cells. A position votes when an edge
+  // cell lies beside it, for its line and the next. The side is the outer line of the band of best
+  // lines, and each corner lies half a cell beyond the sides.
+  cv::Mat frame(kPreviewSize, CV_8UC4, cv::Scalar::all(50));
+  frame(cv::Rect(300, 150, 681, 431)) = cv::Scalar::all(220);
+  const struct {
+    const wchar_t* maxRotation;
+    Points corners;
+  } cases[] = {
+      {L"0", boxCorners(295.5f, 145.5f, 988.5f, 586.5f)},
+      // A band three cells wide gathers as many votes over a range of angles, of which the lowest
+      // wins: the sides turn by up to 1.35 degrees.
+      {L"3.5", {{297.10f, 147.08f}, {988.08f, 143.81f}, {977.99f, 575.69f}, {292.99f, 585.34f}}},
+  };
+  for (const auto& [maxRotation, corners] : cases) {
+    Configuration configuration;
+    configuration.loadFromString(
+        L"<Configuration><Section name=\"Bare\">"
+        L"<Parm name=\"DetectorType\" type=\"string\" value=\"CorridorDetector\"/>"
+        L"<Parm name=\"MaxRotationAngles\" type=\"double\" value=\"" +
+        std::wstring(maxRotation) + L"\"/></Section></Configuration>");
+    const Boundary boundary = SampleDetector(L"Bare", configuration).see(frame).m_Boundary;
+    EXPECT_EQ(boundary.m_BoundaryType, Boundary::WHOLE_OBJECT) << maxRotation;
+    EXPECT_THAT(boundary.m_Corners, CornersNear(corners, 0.01)) << maxRotation;
+  }
+}
+
 TEST(CorridorDetector, ASideOutOfViewLiesOnTheBorderAndIsNotConfident) {
   SampleDetector detector(L"Corridor");
   cv::Mat frame = emptyDesk();

@@ -71,7 +71,8 @@ public class DocumentTrackerTest {
       TrackedDocument document = track(tracker, frame).get(0);
       assertEquals("CorridorDetector", document.m_DetectorName);
       assertEquals(DetectedBoundaryType.WHOLE_OBJECT, document.m_Boundary.m_BoundaryType);
-      // Each side lies on the outer border of its band of edges, found in a reduced frame.
+      // Each side lies on the outer border of its band of edges, found in cells of 3 pixels, and
+      // each corner half a cell beyond: up to 8.5 pixels out.
       assertCorners(box(300, 150, 980, 580), document.m_Boundary.m_Corners, 10);
       assertEquals(stable, document.m_ConsecutiveFramesStable);
     }
