@@ -1,4 +1,5 @@
 #include <opencv2/imgproc.hpp>
+#include <ranges>
 
 #include "engine/imaging/bitonal/edge_smoothing.h"
 #include "engine/imaging/bitonal/morphology.h"
@@ -321,6 +322,151 @@ TEST(EdgeSmoothing, FollowsItsTemplatesPixelByPixel) {
         fill_notches_pixel_by_pixel(expected, pinholes);
         EXPECT_TRUE(equal(image, expected)) << size.x << " x " << size.y << ", " << percent;
         EXPECT_EQ(image.row(0)[image.row_bytes() - 1], expected.row(0)[image.row_bytes() - 1]);
+      }
+    }
+  }
+}
+
+// The fast speck passes as written: a candidate table that sees only its byte (white beyond it),
+// the dropping rules that look beyond it, and the test of each remaining candidate, in place.
+class SpeckPass {
+ public:
+  SpeckPass(MutableImageView image, Connectivity connectivity)
+      : image_(image), pixels_(image, false), eight_(connectivity == Connectivity::kEight) {}
+
+  void remove_singles() {
+    for (int y = eight_ ? 1 : 2; y <= image_.height() - (eight_ ? 2 : 3); ++y) {
+      for (int byte = 0; byte < (image_.width() + 6) / 8; ++byte) {
+        eight_ ? remove_singles_8(y, byte) : remove_single_4(y, byte);
+      }
+    }
+  }
+
+  void remove_pairs() {
+    for (int y = eight_ ? 1 : 2; y <= image_.height() - 3; ++y) {
+      for (int byte = 0; byte < (image_.width() + 6) / 8; ++byte) {
+        std::vector<int> candidates;
+        for (int column = 0; column < 8; ++column) {
+          if (is_candidate(y, byte, column)) candidates.push_back(8 * byte + column);
+        }
+        for (const int x : candidates) {
+          if (dropped(x, y) || !(eight_ ? is_speck_8(x, y) : is_speck_4(x, y))) continue;
+          for (int dx = -1; dx <= 1; ++dx) pixels_.set(x + dx, y, false);
+          for (int dx = eight_ ? -1 : 0; dx <= (eight_ ? 1 : 0); ++dx)
+            pixels_.set(x + dx, y + 1, false);
+        }
+      }
+    }
+  }
+
+ private:
+  bool black(int x, int y) const { return pixels_.black(x, y); }
+  bool last_byte(int x) const { return x / 8 == image_.row_bytes() - 1; }
+
+  void remove_singles_8(int y, int byte) {
+    std::vector<int> lonely;
+    for (int x = 8 * byte; x < 8 * byte + 8; ++x) {
+      if (!black(x, y) || x == 0 || (x % 8 == 7 && last_byte(x))) continue;
+      if (sum_over(around(x, y, 1), [&](int u, int v) { return black(u, v); }) == 1) {
+        lonely.push_back(x);
+      }
+    }
+    for (const int x : lonely) pixels_.set(x, y, false);
+  }
+
+  void remove_single_4(int y, int byte) {
+    for (int x = 8 * byte; x < 8 * byte + 8; ++x) {
+      if (!black(x, y) || black(x - 1, y) || black(x + 1, y)) continue;
+      const bool at_end = x == 0 || (x % 8 == 7 && last_byte(x));
+      if (!at_end && !black(x, y - 1) && !black(x, y + 1)) pixels_.set(x, y, false);
+      return;
+    }
+  }
+
+  // The pair tables: only the byte of row y and the byte above it are seen.
+  bool is_candidate(int y, int byte, int column) const {
+    const auto at = [&](int k, int row) { return k >= 0 && k < 8 && black(8 * byte + k, row); };
+    if (!at(column, y) || at(column - 1, y)) return false;
+    if (eight_) {
+      return !(at(column + 1, y) && at(column + 2, y)) && !at(column - 1, y - 1) &&
+             !at(column, y - 1) && !at(column + 1, y - 1);
+    }
+    return !at(column, y - 1) &&
+           (!at(column + 1, y) ||
+            (!at(column + 2, y) && !(at(column + 1, y - 1) && at(column + 2, y - 1))));
+  }
+
+  bool dropped(int x, int y) const {
+    const int column = x % 8;
+    if (column == 0 && (x == 0 || black(x - 1, y) || (eight_ && black(x - 1, y - 1)))) {
+      return true;
+    }
+    if (column == 6 && black(x + 1, y) && (last_byte(x) || black(x + 2, y))) return true;
+    if (column == 7 &&
+        (last_byte(x) || (black(x + 1, y) && black(x + 2, y)) || (eight_ && black(x + 1, y - 1)))) {
+      return true;
+    }
+    return black(x, y + 1) && black(x, y + 2);
+  }
+
+  // The component of (x, y) lies in its row and the next, in two columns, and starts at (x, y).
+  bool is_speck_8(int x, int y) const {
+    std::vector<Point> component{{x, y}};
+    for (size_t i = 0; i < component.size() && component.size() <= 4; ++i) {
+      for (int v = component[i].y - 1; v <= component[i].y + 1; ++v) {
+        for (int u = component[i].x - 1; u <= component[i].x + 1; ++u) {
+          if (black(u, v) && std::ranges::count(component, Point{u, v}) == 0) {
+            component.push_back({u, v});
+          }
+        }
+      }
+    }
+    const auto [left, right] = std::ranges::minmax(component | std::views::transform(&Point::x));
+    return std::ranges::all_of(component, [&](Point p) {
+      return (p.y == y || p.y == y + 1) && right - left <= 1 && (p.y != y || p.x >= x);
+    });
+  }
+
+  bool is_speck_4(int x, int y) const {
+    const auto at = [&](int dy, int dx) {
+      return x + dx >= 0 && x + dx < image_.width() && black(x + dx, y + dy);
+    };
+    const auto both = [&](std::pair<int, int> a, std::pair<int, int> b) {
+      return at(a.first, a.second) && at(b.first, b.second);
+    };
+    if (at(0, 1) && (both({-1, 1}, {-1, 2}) || both({1, 1}, {1, 2}) || both({1, 0}, {-1, 1}) ||
+                     both({-2, 1}, {-1, 1}) || both({-1, 1}, {1, 1}) || both({1, 1}, {2, 1}) ||
+                     at(0, 2) || both({1, -1}, {1, 0}))) {
+      return false;
+    }
+    if (!at(1, 0)) return true;
+    if (both({1, 1}, {2, 1}) || both({1, -1}, {2, -1}) || both({1, 1}, {1, 2}) ||
+        both({1, -1}, {1, 1}) || both({1, -2}, {1, -1}) || at(2, 0)) {
+      return false;
+    }
+    return !at(1, -1) || !at(0, 1);
+  }
+
+  MutableImageView image_;
+  Pixels pixels_;
+  bool eight_;
+};
+
+TEST(Specks, FastPassesFollowTheirTablesPixelByPixel) {
+  for (const Point size : {Point{9, 6}, {17, 13}, {40, 31}, {63, 20}}) {
+    for (const unsigned percent : {15, 35, 60}) {
+      const Image source = sprinkled(size.x, size.y, percent, 3 * size.x + percent);
+      for (const Connectivity connectivity : kConnectivities) {
+        for (const int speck_size : {1, 2}) {
+          Image image = image_create_copy(source);
+          Image expected = image_create_copy(source);
+          ASSERT_OK(despeckle_bitonal(image, speck_size, connectivity));
+          SpeckPass pass(expected, connectivity);
+          speck_size == 1 ? pass.remove_singles() : pass.remove_pairs();
+          EXPECT_TRUE(equal(image, expected))
+              << size.x << " x " << size.y << ", " << percent << "%, size " << speck_size
+              << (connectivity == Connectivity::kEight ? ", 8" : ", 4");
+        }
       }
     }
   }
