@@ -58,7 +58,10 @@ void stretch_tone_to_brightest(MutableImageView image, uint8_t brightest) {
                                        : new_knee + (brightest - new_knee) * (value - old_knee) /
                                                         (brightest - old_knee));
   }
-  apply_tone_table(image, table, image.bounds());
+  for (int y = 0; y < image.height(); ++y) {
+    uint8_t* __restrict row = image.row(y);
+    for (int i = 0; i < image.stride(); ++i) row[i] = table[row[i]];
+  }
 }
 
 }  // namespace eqpx

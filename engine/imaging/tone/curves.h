@@ -24,7 +24,8 @@ void apply_intensity_curve_to_rect(MutableImageView image, int from, int to,
                                    std::optional<Rect> rect = {});
 
 // Spreads the tones just below `brightest` and darkens the rest to make room, which brings back
-// faint print on an overexposed page. Does nothing for a value below 65.
+// faint print on an overexposed page. Every byte of every row is mapped, padding included, at any
+// depth. Does nothing for a value below 65.
 void stretch_tone_to_brightest(MutableImageView image, uint8_t brightest);
 
 }  // namespace eqpx

@@ -67,6 +67,98 @@ TEST(AreaRotation, TurnsAndScalesAboutTheGivenPoints) {
   }
 }
 
+// The resampler's rule for one destination pixel, step by step in fixed point: 14 fraction bits,
+// phases of 8 bits, steps and origin rounded through single precision.
+class ResampledPixel {
+ public:
+  ResampledPixel(ImageView source, const AreaRotation& r) : source_(source), r_(r) {
+    const double angle = static_cast<float>(r.angle * 0.017453292519943295);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const float c_x = static_cast<float>(c / r.x_scale);
+    const float s_x = static_cast<float>(s / r.x_scale);
+    const float s_y = static_cast<float>(s / r.y_scale);
+    const float c_y = static_cast<float>(c / r.y_scale);
+    const auto fixed = [](float pixels) { return static_cast<int64_t>(pixels * 16384.0f); };
+    origin_x_ = fixed(r.source_x - c_x * r.destination_x - s_y * r.destination_y);
+    origin_y_ = fixed(s_x * r.destination_x + r.source_y - c_y * r.destination_y);
+    column_ = {fixed(c_x), -fixed(s_x)};
+    row_ = {fixed(s_y), fixed(c_y)};
+  }
+
+  int operator()(int j, int i, int channel) const {
+    const int64_t x = origin_x_ + j * column_[0] + i * row_[0];
+    const int64_t y = origin_y_ + j * column_[1] + i * row_[1];
+    const int64_t left = x >> 14;
+    const int64_t top = y >> 14;
+    const int fx = static_cast<int>(x >> 6 & 255);
+    const int fy = static_cast<int>(y >> 6 & 255);
+    const auto at = [&](int64_t u, int64_t v) {
+      const int value = level(source_, static_cast<int>(u), static_cast<int>(v), channel);
+      return r_.gamma ? (*r_.gamma)[value] : value;
+    };
+    const int fill = r_.gamma ? (*r_.gamma)[r_.fill] : r_.fill;
+    if (r_.interpolation == Interpolation::kBilinear) {
+      if (left < 0 || top < 0 || left > source_.width() - 2 || top > source_.height() - 2) {
+        return fill;
+      }
+      const auto along = [&](int64_t v) {
+        return (at(left, v) * (256 - fx) + at(left + 1, v) * fx + 128) / 256;
+      };
+      return ((256 - fy) * along(top) + fy * along(top + 1) + 128) >> 8;
+    }
+    if (left < 1 || top < 1 || left > source_.width() - 3 || top > source_.height() - 3) {
+      return fill;
+    }
+    int total = 0;
+    for (int k = 0; k < 4; ++k) {
+      int along = 32;
+      for (int m = 0; m < 4; ++m) along += weight(fx, m) * at(left - 1 + m, top - 1 + k);
+      total += weight(fy, k) * (along >> 6);
+    }
+    return total < -32 ? 0 : total > 16351 ? 255 : (total + 32) >> 6;
+  }
+
+ private:
+  // The cubic convolution kernel with a = -1, in 64ths, for taps -1, 0, +1 and +2.
+  static int weight(int phase, int tap) {
+    const int i = phase;
+    const int before = (512 * i * i - i * i * i - 65536 * i) >> 18;
+    const int next = (65536 * i + 256 * i * i - i * i * i) >> 18;
+    const int after = (i * i * i - 256 * i * i) >> 18;
+    return std::array{before, 64 - before - next - after, next, after}[tap];
+  }
+
+  ImageView source_;
+  AreaRotation r_;
+  int64_t origin_x_;
+  int64_t origin_y_;
+  std::array<int64_t, 2> column_;
+  std::array<int64_t, 2> row_;
+};
+
+TEST(AreaRotation, MatchesItsFixedPointRuleAtEveryPixel) {
+  ToneTable darker;
+  for (int value = 0; value < 256; ++value) darker[value] = static_cast<uint8_t>(value * 3 / 4);
+  for (const int depth : kByteDepths) {
+    const Image source = random_image(format_of(37, 29, depth), 7);
+    for (const Interpolation interpolation : {Interpolation::kBilinear, Interpolation::kCubic}) {
+      for (const AreaRotation& turn :
+           {AreaRotation{7.3f, 1, 1, 20.3f, 11.7f, 5, 9},
+            AreaRotation{-31, 1.7f, 0.6f, 3.5f, 30, 0, 0},
+            AreaRotation{90.5f, 0.9f, 1.3f, 18, 14, 15, 11, {}, 77, &darker},
+            AreaRotation{-178, 1, 1, 36, 28, 0.25f, 0}}) {
+        AreaRotation rotation = turn;
+        rotation.interpolation = interpolation;
+        Image result = random_image(source.format().sized(31, 23), 3);
+        ASSERT_OK(rotate_image_area(source, rotation, result));
+        EXPECT_TRUE(follows(result, ResampledPixel(source, rotation))) << rotation.angle;
+        EXPECT_TRUE(depth < 32 || level(result, 30, 22, 3) == kWhite);
+      }
+    }
+  }
+}
+
 // A white page of 400 x 200 with a black bar, turned by `angle` on a black desk.
 class TurnedPage {
  public:

@@ -13,6 +13,13 @@ Rect block_of(int x, int y, int size) {
   return {x * size, y * size, (x + 1) * size - 1, (y + 1) * size - 1};
 }
 
+// The first row of a gray image.
+std::vector<int> to_vector(ImageView image) {
+  std::vector<int> values;
+  for (int x = 0; x < image.width(); ++x) values.push_back(level(image, x, 0));
+  return values;
+}
+
 TEST(Reduce, AveragesWholeAndPartialBlocks) {
   for (const int depth : kByteDepths) {
     const Image source = random_image(format_of(131, 23, depth));
@@ -91,6 +98,35 @@ TEST(AreaResampling, WeighsByTheAreaCovered) {
       }
     }
   }
+}
+
+TEST(ScaleImage, PicksItsRoutineAndReachesExactSizes) {
+  const Image source = random_image(format_of(10, 10, 8));
+  Image by_four;
+  ASSERT_OK(reduce_image(source, 4, by_four));
+  Image result;
+  ASSERT_OK(scale_image(source, 0.25, 0.25, result));
+  EXPECT_TRUE(equal(result, by_four));
+  ASSERT_OK(scale_image(source, 0.25, 0.3, result));
+  EXPECT_EQ(result.bounds(), (Rect{0, 0, 2, 2}));
+  ASSERT_OK(scale_image(source, 1, 2, result));
+  Image taller;
+  ASSERT_OK(resample_by_area(source, Axis::kVertical, 20, taller));
+  EXPECT_TRUE(equal(result, taller));
+  EXPECT_EQ(scale_image(source, 0, 1, result), Status::kImageParam);
+
+  const Image row = image_of(format_of(3, 1, 8), [](int x, int, int) { return 100 * x; });
+  ASSERT_OK(scale_image(row, 0.6, 1, result));
+  EXPECT_EQ(to_vector(result), (std::vector<int>{33, 167}));
+  ASSERT_OK(scale_image(image_of(format_of(2, 1, 8), [](int x, int, int) { return 255 * x; }), 1.5,
+                        1, result));
+  EXPECT_EQ(to_vector(result), (std::vector<int>{0, 128, 255}));
+
+  const Image page = sprinkled(41, 30, 50);
+  ASSERT_OK(scale_image_to_size(page, {.size = 57}, {.factor = 0.5}, result));
+  EXPECT_EQ(result.format(), format_of(57, 15, 1).at_dpi(300 * 58 / 41, 150));
+  ASSERT_OK(scale_image_to_size(page, {.size = 57, .factor = 2}, {.size = 9}, result));
+  EXPECT_TRUE(result.empty());
 }
 
 TEST(BitonalScale, FollowsItsRules) {

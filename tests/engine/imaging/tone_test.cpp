@@ -56,6 +56,15 @@ TEST(ToneCurves, StretchSaturatesAboveTheBrightest) {
        {std::pair(100, 90), {190, 171}, {191, 172}, {200, 200}, {220, 255}}) {
     EXPECT_EQ(level(image, from, 0), to);
   }
+  Image unchanged = ramp();
+  stretch_tone_to_brightest(unchanged, 64);
+  EXPECT_TRUE(equal(unchanged, ramp()));
+  // Fourth bytes too: 63 and 213.
+  Image bytes =
+      image_of(format_of(3, 2, 32), [](int x, int y, int c) { return 90 * y + 60 * x + c; });
+  stretch_tone_to_brightest(bytes, 200);
+  EXPECT_EQ(bytes.row(0)[4 * 1 + 3], 63 * 172 / 191);
+  EXPECT_EQ(bytes.row(1)[4 * 2 + 3], 172 + 28 * (213 - 191) / 9);
 }
 
 int edge_magnitude(ImageView gray, int x, int y) {
