@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "jnx/utilities/runs.h"
 #include "vel/document/conversions.h"
 #include "vel/document/errors.h"
 
@@ -56,10 +57,12 @@ std::vector<Line> LineSegmentCreator::getSegments(const std::vector<Line>& lines
       for (Line& segment : separateMultipleSegments(line)) segments.push_back(std::move(segment));
       continue;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i == 0 || endsSegment(line[i - 1], line[i])) segments.emplace_back();
-      segments.back().push_back(line[i]);
-    }
+    jnx::utilities::appendRuns(
+        line,
+        [this](const LineEntry& previous, const LineEntry& next) {
+          return endsSegment(previous, next);
+        },
+        segments);
   }
   return segments;
 }
