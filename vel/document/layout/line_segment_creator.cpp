@@ -133,14 +133,15 @@ Rectangle LineSegmentCreator::getRectangle(const Line& segment) const {
   return bounds;
 }
 
-bool LineSegmentCreator::isPunctuationException(std::wstring_view token_a, const Rectangle& a,
-                                                std::wstring_view token_b,
-                                                const Rectangle& b) const {
+bool LineSegmentCreator::isPunctuationException(std::wstring_view first_token,
+                                                const Rectangle& first,
+                                                std::wstring_view second_token,
+                                                const Rectangle& second) const {
   if (!allow_punctuation_) return false;
-  if (isPeriodOrComma(token_a)) return isPeriodOrCommaException(a, b);
-  if (isPeriodOrComma(token_b)) return isPeriodOrCommaException(b, a);
-  if (token_a == L"-") return isDashException(a, b);
-  return token_b == L"-" && isDashException(b, a);
+  if (isPeriodOrComma(first_token)) return isPeriodOrCommaException(first, second);
+  if (isPeriodOrComma(second_token)) return isPeriodOrCommaException(second, first);
+  if (first_token == L"-") return isDashException(first, second);
+  return second_token == L"-" && isDashException(second, first);
 }
 
 bool LineSegmentCreator::isPeriodOrCommaException(const Rectangle& mark, const Rectangle& word) {

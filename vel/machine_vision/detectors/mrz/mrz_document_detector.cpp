@@ -148,19 +148,20 @@ bool MRZDocumentDetector::isGoodMrz(const std::vector<TextLine>& lines, size_t e
 cv::Point2d MRZDocumentDetector::rotate(const cv::Matx23d& rotation, cv::Point2f centre,
                                         cv::Size size, double x, double y, MrzDocumentTop top,
                                         bool back) {
-  const cv::Point2d p(rotation * cv::Vec3d(x, y, 1));
-  const cv::Point2d c(rotation * cv::Vec3d(centre.x, centre.y, 1));
+  const cv::Point2d turned(rotation * cv::Vec3d(x, y, 1));
+  const cv::Point2d centreTurned(rotation * cv::Vec3d(centre.x, centre.y, 1));
   switch (top) {
     case Top::kUp:
       return {x, y};
     case Top::kDown:
       return {x, size.height - y};
     case Top::kLeft:
-      return back ? cv::Point2d(p.x - c.x, c.y + size.height - p.y)
-                  : cv::Point2d(c.x - p.x, p.y + size.height - c.y);
+      return back ? cv::Point2d(turned.x - centreTurned.x, centreTurned.y + size.height - turned.y)
+                  : cv::Point2d(centreTurned.x - turned.x, turned.y + size.height - centreTurned.y);
     case Top::kRight:
-      return back ? cv::Point2d(p.x + size.height - c.x, p.y + size.width - c.y)
-                  : cv::Point2d(p.x - c.x, p.y - c.y);
+      return back ? cv::Point2d(turned.x + size.height - centreTurned.x,
+                                turned.y + size.width - centreTurned.y)
+                  : cv::Point2d(turned.x - centreTurned.x, turned.y - centreTurned.y);
     case Top::kUnknown:
       break;
   }
