@@ -3,6 +3,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "vel/configuration/keys.h"
 #include "vel/machine_vision/detectors/mrz/filler_match.h"
 
 namespace tavex::vel::machine_vision {
@@ -83,16 +84,20 @@ bool keepsMargin(const std::vector<cv::Point2f>& corners, cv::Size2f frame, floa
 
 void MRZDocumentDetectorConfig::initialize(const Configuration& configuration,
                                            const std::wstring& prefix) {
-  ErrorThreshold = configuration.getFloatValue(prefix + L".ErrorThreshold");
-  NumCharacterThreshold2 = configuration.getIntValue(prefix + L".NumCharacterThreshold2");
-  ROIExtensionMargin = configuration.getFloatValue(prefix + L".ROIExtensionMargin");
-  ScalingFactor = configuration.getFloatValue(prefix + L".ScalingFactor");
-  LowDPI = configuration.getFloatValue(prefix + L".LowDPI");
-  HighDPI = configuration.getFloatValue(prefix + L".HighDPI");
-  MinAspectRatio = configuration.getFloatValue(prefix + L".MinAspectRatio");
-  CharacterHeight = configuration.getFloatValue(prefix + L".CharacterHeight");
-  NumberOfOrientations = configuration.getIntValue(prefix + L".NumberOfOrientations");
-  FrameMargin = configuration.getFloatValue(prefix + L".FrameMargin");
+  using Config = MRZDocumentDetectorConfig;
+  static constexpr configuration::Key<Config> kKeys[] = {
+      {L".ErrorThreshold", &Config::ErrorThreshold},
+      {L".NumCharacterThreshold2", &Config::NumCharacterThreshold2},
+      {L".ROIExtensionMargin", &Config::ROIExtensionMargin},
+      {L".ScalingFactor", &Config::ScalingFactor},
+      {L".LowDPI", &Config::LowDPI},
+      {L".HighDPI", &Config::HighDPI},
+      {L".MinAspectRatio", &Config::MinAspectRatio},
+      {L".CharacterHeight", &Config::CharacterHeight},
+      {L".NumberOfOrientations", &Config::NumberOfOrientations},
+      {L".FrameMargin", &Config::FrameMargin},
+  };
+  configuration::readKeys(configuration, prefix, kKeys, *this);
 }
 
 void MRZDocumentDetector::initialize(const Configuration& configuration,
