@@ -5,9 +5,9 @@
 namespace tavex::jnx::utilities {
 namespace {
 
-std::string repeated(const std::string& piece) {
+std::string repeated(const std::string& markup) {
   std::string text;
-  for (int i = 0; i <= kMaxXmlNesting; ++i) text += piece;
+  for (int i = 0; i <= kMaxXmlNesting; ++i) text += markup;
   return text;
 }
 

@@ -11,10 +11,10 @@
 namespace tavex::vel::document {
 namespace {
 
-void writeLine(std::ostream& out, const auto&... pieces) {
+void writeLine(std::ostream& out, const auto&... values) {
   std::ostringstream line;
   line.imbue(std::locale::classic());
-  (line << ... << pieces);
+  (line << ... << values);
   out << line.str() << std::endl;
 }
 

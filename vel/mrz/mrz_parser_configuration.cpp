@@ -15,9 +15,9 @@ using Layout = MRZParserConfiguration;
 
 // "start,length".
 FieldSpan parsePosition(const std::wstring& text) {
-  const std::vector<std::wstring> pieces = Layout::split(text, L",");
-  if (pieces.size() != 2) throw std::runtime_error("position error");
-  return {Layout::string2i(Layout::trim(pieces[0])), Layout::string2i(Layout::trim(pieces[1]))};
+  const std::vector<std::wstring> tokens = Layout::split(text, L",");
+  if (tokens.size() != 2) throw std::runtime_error("position error");
+  return {Layout::string2i(Layout::trim(tokens[0])), Layout::string2i(Layout::trim(tokens[1]))};
 }
 
 }  // namespace
@@ -25,14 +25,14 @@ FieldSpan parsePosition(const std::wstring& text) {
 std::vector<std::wstring> MRZParserConfiguration::split(const std::wstring& text,
                                                         const std::wstring& separator) {
   if (separator.empty()) return {text};
-  std::vector<std::wstring> pieces;
+  std::vector<std::wstring> tokens;
   size_t start = 0;
   for (size_t end; (end = text.find(separator, start)) != std::wstring::npos;
        start = end + separator.size()) {
-    pieces.push_back(text.substr(start, end - start));
+    tokens.push_back(text.substr(start, end - start));
   }
-  pieces.push_back(text.substr(start));
-  return pieces;
+  tokens.push_back(text.substr(start));
+  return tokens;
 }
 
 std::wstring MRZParserConfiguration::trim(const std::wstring& text) {

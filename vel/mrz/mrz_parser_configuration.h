@@ -72,7 +72,7 @@ class MRZParserConfiguration {
   // Replaces the layout, or throws std::runtime_error and leaves it as it was.
   void load(const configuration::Configuration& configuration, const std::wstring& prefix);
 
-  // The pieces between the separators, empty ones included; an empty separator splits nothing.
+  // The texts between the separators, empty ones included; an empty separator splits nothing.
   static std::vector<std::wstring> split(const std::wstring& text, const std::wstring& separator);
   // Without leading and trailing blanks; tabs stay.
   static std::wstring trim(const std::wstring& text);

@@ -68,12 +68,12 @@ class ValidationEngine {
   // Throws `message` behind the engine's type.
   [[noreturn]] void fail(const std::string& message) const;
 
-  // Writes the pieces of text as one debug line, if the section asks for them.
-  template <typename... Pieces>
-  void log(const Pieces&... pieces) const {
+  // Writes the texts, joined, as one debug line, if the section asks for them.
+  template <typename... Strings>
+  void log(const Strings&... strings) const {
     if (!debug_) return;
     std::wstring message;
-    (message.append(pieces), ...);
+    (message.append(strings), ...);
     appendDebugLine(message);
   }
 

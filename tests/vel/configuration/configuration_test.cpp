@@ -5,6 +5,7 @@
 #include "jnx/utilities/io.h"
 #include "tests/support/temp_folder.h"
 #include "vel/configuration/configuration_writer.h"
+#include "vel/configuration/keys.h"
 #include "vel/configuration/tree.h"
 
 namespace tavex::vel::configuration {
@@ -136,6 +137,32 @@ TEST_F(ConfigurationTest, SurvivesAFileAndEveryFailedLoad) {
   EXPECT_THAT([&] { config.saveToFile(L"/dev/full"); }, Raises("[03003]"));
   EXPECT_EQ(config.saveToString(), saved);
   EXPECT_EQ(Configuration().saveToString(), L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+}
+
+TEST_F(ConfigurationTest, KeyTablesFillEachMemberWithItsTypeInOrder) {
+  struct Record {
+    std::wstring text;
+    int number = 0;
+    float share = 0;
+    bool flag = true;
+  };
+  constexpr Key<Record> kKeys[] = {
+      {L".Body", &Record::text},
+      {L".Int", &Record::number},
+      {L".Float", &Record::share},
+      {L".Text", &Record::flag},
+  };
+  Record record;
+  readKeys(config, L"A", kKeys, record);
+  EXPECT_EQ(record.text, L"two words");
+  EXPECT_EQ(record.number, 12);
+  EXPECT_EQ(record.share, 0.1f);
+  EXPECT_FALSE(record.flag);
+
+  constexpr Key<Record> kMissing[] = {{L".Int", &Record::number}, {L".Nowhere", &Record::share}};
+  record = {};
+  EXPECT_THAT([&] { readKeys(config, L"A", kMissing, record); }, Raises("[03004]"));
+  EXPECT_EQ(record.number, 12);
 }
 
 TEST(ConfigurationTree, ChangesOnlyWhatExists) {

@@ -111,10 +111,12 @@ TEST_F(SimMatchTest, EveryMeasureAgreesWithItsDefinition) {
       const auto held = kTrigrams(word);
       double shared = 0;
       for (const std::string& ngram : wanted) shared += std::ranges::count(held, ngram);
-      const double q = wanted.size(), y = held.size();
-      const double scores[] = {static_cast<double>(wanted == held), 2 * shared / (q + y),
-                               shared / std::sqrt(q * y), shared / (q + y - shared),
-                               shared / std::min(q, y)};
+      const double ofQuery = wanted.size(), ofWord = held.size();
+      // Exact, Dice, cosine, Jaccard and overlap, in the order of the measures' codes.
+      const double scores[] = {static_cast<double>(wanted == held), 2 * shared / (ofQuery + ofWord),
+                               shared / std::sqrt(ofQuery * ofWord),
+                               shared / (ofQuery + ofWord - shared),
+                               shared / std::min(ofQuery, ofWord)};
       for (int code = kExact; code <= kOverlap; ++code) {
         if (scores[code] >= kThreshold) expected[code].insert(word);
       }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "jnx/utilities/runs.h"
 #include "vel/document/conversions.h"
 #include "vel/document/errors.h"
 
@@ -56,10 +57,12 @@ std::vector<Line> LineSegmentCreator::getSegments(const std::vector<Line>& lines
       for (Line& segment : separateMultipleSegments(line)) segments.push_back(std::move(segment));
       continue;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i == 0 || endsSegment(line[i - 1], line[i])) segments.emplace_back();
-      segments.back().push_back(line[i]);
-    }
+    jnx::utilities::appendRuns(
+        line,
+        [this](const LineEntry& previous, const LineEntry& next) {
+          return endsSegment(previous, next);
+        },
+        segments);
   }
   return segments;
 }
@@ -130,14 +133,15 @@ Rectangle LineSegmentCreator::getRectangle(const Line& segment) const {
   return bounds;
 }
 
-bool LineSegmentCreator::isPunctuationException(std::wstring_view token_a, const Rectangle& a,
-                                                std::wstring_view token_b,
-                                                const Rectangle& b) const {
+bool LineSegmentCreator::isPunctuationException(std::wstring_view first_token,
+                                                const Rectangle& first,
+                                                std::wstring_view second_token,
+                                                const Rectangle& second) const {
   if (!allow_punctuation_) return false;
-  if (isPeriodOrComma(token_a)) return isPeriodOrCommaException(a, b);
-  if (isPeriodOrComma(token_b)) return isPeriodOrCommaException(b, a);
-  if (token_a == L"-") return isDashException(a, b);
-  return token_b == L"-" && isDashException(b, a);
+  if (isPeriodOrComma(first_token)) return isPeriodOrCommaException(first, second);
+  if (isPeriodOrComma(second_token)) return isPeriodOrCommaException(second, first);
+  if (first_token == L"-") return isDashException(first, second);
+  return second_token == L"-" && isDashException(second, first);
 }
 
 bool LineSegmentCreator::isPeriodOrCommaException(const Rectangle& mark, const Rectangle& word) {

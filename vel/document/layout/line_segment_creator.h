@@ -50,8 +50,8 @@ class LineSegmentCreator {
   Rectangle getRectangle(const Line& segment) const;
 
   // Whether one of the two words is a period, comma or dash that sits right beside the other.
-  bool isPunctuationException(std::wstring_view token_a, const Rectangle& a,
-                              std::wstring_view token_b, const Rectangle& b) const;
+  bool isPunctuationException(std::wstring_view first_token, const Rectangle& first,
+                              std::wstring_view second_token, const Rectangle& second) const;
   static bool isPeriodOrCommaException(const Rectangle& mark, const Rectangle& word);
   static bool isDashException(const Rectangle& dash, const Rectangle& word);
 

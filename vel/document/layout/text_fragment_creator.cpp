@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "jnx/utilities/runs.h"
+
 namespace tavex::vel::document {
 namespace {
 
@@ -12,11 +14,10 @@ constexpr float kThresholdLift = 0.0001f;
 // The widths that the pairs of neighbours of one line span, both words included.
 class Spans {
  public:
-  Spans(const std::vector<int>& line, const std::vector<Element>& elements) : line_(line) {
+  Spans(const std::vector<int>& line, const std::vector<Element>& elements)
+      : line_(line), elements_(elements) {
     for (std::size_t i = 1; i < line.size(); ++i) {
-      const auto span = static_cast<float>(std::int64_t{elements.at(line[i]).getRectangle().right} -
-                                           elements.at(line[i - 1]).getRectangle().left);
-      spans_.push_back(span);
+      const float span = spanOf(line[i - 1], line[i]);
       least_ = std::min(least_, span);
       greatest_ = std::max(greatest_, span);
     }
@@ -28,16 +29,19 @@ class Spans {
                                                  static_cast<float>(top_level) +
                                              least_ + kThresholdLift;
     Groups<int> result;
-    for (std::size_t i = 0; i < line_.size(); ++i) {
-      if (i == 0 || spans_[i - 1] >= threshold) result.emplace_back();
-      result.back().push_back(line_[i]);
-    }
+    jnx::utilities::appendRuns(
+        line_, [&](int previous, int next) { return spanOf(previous, next) >= threshold; }, result);
     return result;
   }
 
  private:
+  float spanOf(int previous, int next) const {
+    return static_cast<float>(std::int64_t{elements_.at(next).getRectangle().right} -
+                              elements_.at(previous).getRectangle().left);
+  }
+
   const std::vector<int>& line_;
-  std::vector<float> spans_;
+  const std::vector<Element>& elements_;
   float least_ = 1e30f;
   float greatest_ = 0;
 };

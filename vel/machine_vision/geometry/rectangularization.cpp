@@ -53,14 +53,14 @@ IntrinsicCoordinates find_intrinsic_tetragon_coordinates(const tetragon_sides_ty
            height_span == 0 ? 0 : (point.y - bottom) / height_span}};
 }
 
-std::optional<double_point_type> map_target_rect_coordinates(const tetragon_type& t,
+std::optional<double_point_type> map_target_rect_coordinates(const tetragon_type& tetragon,
                                                              PagePosition position) {
-  return numeric::point_between_lines(numeric::parallel_sides(t), position);
+  return numeric::point_between_lines(numeric::parallel_sides(tetragon), position);
 }
 
-std::optional<double_point_type> map_target_tetragon_coordinates(const tetragon_type& t,
+std::optional<double_point_type> map_target_tetragon_coordinates(const tetragon_type& tetragon,
                                                                  PagePosition position) {
-  return numeric::point_between_lines(numeric::set_linear_boundary_sides(t), position);
+  return numeric::point_between_lines(numeric::set_linear_boundary_sides(tetragon), position);
 }
 
 }  // namespace tavex::vel::machine_vision

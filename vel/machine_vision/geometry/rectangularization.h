@@ -47,9 +47,9 @@ IntrinsicCoordinates find_intrinsic_tetragon_coordinates(const tetragon_sides_ty
 
 // The point at `position` in the parallelogram that a tetragon's left and top sides span, and in
 // the tetragon itself. Empty where the two lines through it are parallel.
-std::optional<double_point_type> map_target_rect_coordinates(const tetragon_type& t,
+std::optional<double_point_type> map_target_rect_coordinates(const tetragon_type& tetragon,
                                                              PagePosition position);
-std::optional<double_point_type> map_target_tetragon_coordinates(const tetragon_type& t,
+std::optional<double_point_type> map_target_tetragon_coordinates(const tetragon_type& tetragon,
                                                                  PagePosition position);
 
 }  // namespace tavex::vel::machine_vision

@@ -28,8 +28,8 @@ std::optional<Point> cross_curves(const tetragon_side_type& vertical,
   return crossing;
 }
 
-Point middle_of(const tetragon_type& t, Side side) {
-  const auto [from, to] = side_ends(t, side);
+Point middle_of(const tetragon_type& tetragon, Side side) {
+  const auto [from, to] = side_ends(tetragon, side);
   return {(from.x + to.x) / 2, (from.y + to.y) / 2};
 }
 
@@ -82,9 +82,11 @@ std::optional<LinearTetragon> determine_linear_tetragon_notop(
   return centre ? std::optional(LinearTetragon{corners, *centre}) : std::nullopt;
 }
 
-TetragonAspect determine_aspect_tetragon(const tetragon_type& t) {
-  const double width = length_of(middle_of(t, Side::kLeft), middle_of(t, Side::kRight));
-  const double height = length_of(middle_of(t, Side::kTop), middle_of(t, Side::kBottom));
+TetragonAspect determine_aspect_tetragon(const tetragon_type& tetragon) {
+  const double width =
+      length_of(middle_of(tetragon, Side::kLeft), middle_of(tetragon, Side::kRight));
+  const double height =
+      length_of(middle_of(tetragon, Side::kTop), middle_of(tetragon, Side::kBottom));
   const double longer = std::max(width, height);
   return {width, height, longer > 0 ? std::min(width, height) / longer : 0};
 }

@@ -46,15 +46,15 @@ struct TetragonAspect {
   double ratio = 0;  // The shorter over the longer; 0 for a point.
 };
 
-TetragonAspect determine_aspect_tetragon(const tetragon_type& t);
+TetragonAspect determine_aspect_tetragon(const tetragon_type& tetragon);
 
 // The rounded x at row `y` of the line through two points.
 constexpr int point_on_line(double_point_type from, double_point_type to, int y) {
   return numeric::interpolate_rounded(y, from, to);
 }
 
-inline void scale_tetragon(double factor, tetragon_type& t) {
-  numeric::scale_tetragon(t, factor, factor);
+inline void scale_tetragon(double factor, tetragon_type& tetragon) {
+  numeric::scale_tetragon(tetragon, factor, factor);
 }
 
 constexpr double determinant2(double a, double b, double c, double d) { return a * d - b * c; }

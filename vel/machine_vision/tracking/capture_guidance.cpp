@@ -149,12 +149,15 @@ std::array<bool, 5> CaptureGuidance::areEdgesInView(cv::Size2f frameSize) const 
           inView(kBottomRight, kBottomLeft)};
 }
 
-cv::Point2f CaptureGuidance::getIntersectionPoint(const cv::Point2f& a, const cv::Point2f& b,
-                                                  const cv::Point2f& c, const cv::Point2f& d) {
-  const cv::Point2d first = b - a, second = d - c, between = c - a;
+cv::Point2f CaptureGuidance::getIntersectionPoint(const cv::Point2f& firstFrom,
+                                                  const cv::Point2f& firstTo,
+                                                  const cv::Point2f& secondFrom,
+                                                  const cv::Point2f& secondTo) {
+  const cv::Point2d first = firstTo - firstFrom, second = secondTo - secondFrom;
+  const cv::Point2d between = secondFrom - firstFrom;
   const double determinant = first.cross(second);
-  if (determinant == 0) return b;
-  return cv::Point2d(a) + first * (between.cross(second) / determinant);
+  if (determinant == 0) return firstTo;
+  return cv::Point2d(firstFrom) + first * (between.cross(second) / determinant);
 }
 
 }  // namespace tavex::vel::machine_vision

@@ -56,9 +56,11 @@ class CaptureGuidance {
   // Whether all edges, and the left, right, top and bottom edge, lie inside the frame.
   std::array<bool, 5> areEdgesInView(cv::Size2f frameSize) const;
 
-  // Where the line through `a` and `b` meets that through `c` and `d`; `b` if they are parallel.
-  static cv::Point2f getIntersectionPoint(const cv::Point2f& a, const cv::Point2f& b,
-                                          const cv::Point2f& c, const cv::Point2f& d);
+  // Where the line through the first two points meets that through the last two; `firstTo` if
+  // they are parallel.
+  static cv::Point2f getIntersectionPoint(const cv::Point2f& firstFrom, const cv::Point2f& firstTo,
+                                          const cv::Point2f& secondFrom,
+                                          const cv::Point2f& secondTo);
 
  private:
   bool canAdvise(const cv::Rect& target) const { return m_isAvailable && !target.empty(); }

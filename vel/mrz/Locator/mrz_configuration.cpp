@@ -1,17 +1,33 @@
 #include "vel/mrz/Locator/mrz_configuration.h"
 
+#include "vel/configuration/keys.h"
+
 namespace tavex::vel::mrz {
+namespace {
+
+using configuration::Key;
+
+constexpr Key<MRZConfiguration> kKeys[] = {
+    {L".StandardSizeID", &MRZConfiguration::StandardSizeID},
+    {L".MinMRZContrast", &MRZConfiguration::MinMRZContrast},
+};
+
+// Only a zone of no standard size describes its document.
+constexpr Key<MRZConfiguration> kFreeSizeKeys[] = {
+    {L".MRZHeightRegion", &MRZConfiguration::MRZHeightRegion},
+    {L".DocumentHeight", &MRZConfiguration::DocumentHeight},
+    {L".DocumentWidth", &MRZConfiguration::DocumentWidth},
+    {L".NumberLines", &MRZConfiguration::NumberLines},
+};
+
+}  // namespace
 
 void MRZConfiguration::load(const configuration::Configuration& configuration,
                             const std::wstring& prefix) {
-  StandardSizeID = configuration.getIntValue(prefix + L".StandardSizeID");
-  MinMRZContrast = configuration.getFloatValue(prefix + L".MinMRZContrast");
-  if (isStandardSize(StandardSizeID)) return;
-
-  MRZHeightRegion = configuration.getFloatValue(prefix + L".MRZHeightRegion");
-  DocumentHeight = configuration.getFloatValue(prefix + L".DocumentHeight");
-  DocumentWidth = configuration.getFloatValue(prefix + L".DocumentWidth");
-  NumberLines = configuration.getIntValue(prefix + L".NumberLines");
+  configuration::readKeys(configuration, prefix, kKeys, *this);
+  if (!isStandardSize(StandardSizeID)) {
+    configuration::readKeys(configuration, prefix, kFreeSizeKeys, *this);
+  }
 }
 
 }  // namespace tavex::vel::mrz

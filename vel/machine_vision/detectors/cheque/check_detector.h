@@ -40,12 +40,15 @@ class CheckFrontDetector : public CheckFaceDetector {
   // The engine's record, which each frame updates.
   std::shared_ptr<check_info_type> getCheckInfos() const { return m_record; }
 
-  // Turns `point` about (cx, cy) by the angle of cosine `c` and sine `s`, which `swapped`
+  // Turns `point` about (centreX, centreY) by the angle of `cosine` and `sine`, which `swapped`
   // exchanges first.
-  static void rotate(cv::Point2d& point, double cx, double cy, double c, double s, bool swapped) {
-    if (swapped) std::swap(c, s);
-    const cv::Point2d d = point - cv::Point2d(cx, cy);
-    point = {d.x * c - d.y * s + cx, d.x * s + d.y * c + cy};
+  static void rotate(cv::Point2d& point, double centreX, double centreY, double cosine, double sine,
+                     bool swapped) {
+    if (swapped) std::swap(cosine, sine);
+    const cv::Point2d centre(centreX, centreY);
+    const cv::Point2d offset = point - centre;
+    point = cv::Point2d(offset.x * cosine - offset.y * sine, offset.x * sine + offset.y * cosine) +
+            centre;
   }
 
  private:

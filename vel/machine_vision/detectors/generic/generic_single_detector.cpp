@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "vel/configuration/keys.h"
 #include "vel/machine_vision/geometry/fitting.h"
 #include "vel/machine_vision/geometry/rotated_rectangles.h"
 
@@ -52,11 +53,15 @@ Corners fitCorners(const Outline& outline, cv::Size size, float angleDegrees) {
 
 void GenericSingleDetectorConfig::initialize(const Configuration& configuration,
                                              const std::wstring& prefix) {
-  RelativeAreaRatio1 = configuration.getFloatValue(prefix + L".RelativeAreaRatio1");
-  RelativeAreaRatio2 = configuration.getFloatValue(prefix + L".RelativeAreaRatio2");
-  RelativeImageMarginX = configuration.getFloatValue(prefix + L".RelativeImageMarginX");
-  RelativeImageMarginY = configuration.getFloatValue(prefix + L".RelativeImageMarginY");
-  IsCornerDetection = configuration.getBoolValue(prefix + L".IsCornerDetection");
+  using Config = GenericSingleDetectorConfig;
+  static constexpr configuration::Key<Config> kKeys[] = {
+      {L".RelativeAreaRatio1", &Config::RelativeAreaRatio1},
+      {L".RelativeAreaRatio2", &Config::RelativeAreaRatio2},
+      {L".RelativeImageMarginX", &Config::RelativeImageMarginX},
+      {L".RelativeImageMarginY", &Config::RelativeImageMarginY},
+      {L".IsCornerDetection", &Config::IsCornerDetection},
+  };
+  configuration::readKeys(configuration, prefix, kKeys, *this);
 }
 
 void GenericSingleDetector::initialize(const Configuration& configuration,

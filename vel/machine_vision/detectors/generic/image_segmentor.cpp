@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "vel/configuration/keys.h"
 #include "vel/machine_vision/detectors/generic/segmentation_methods.h"
 
 namespace tavex::vel::machine_vision {
@@ -45,12 +46,15 @@ void ImageSegmentorConfig::initialize(const configuration::Configuration& config
                                       const std::wstring& prefix) {
   EdgeType = configuration.getWStringValue(prefix + L".EdgeType");
   methodOf(EdgeType, "Configured segmentation edge type");
-  ScaleFactor = configuration.getFloatValue(prefix + L".ScaleFactor");
-  SmoothingSize = configuration.getIntValue(prefix + L".SmoothingSize");
-  FilterSize = configuration.getIntValue(prefix + L".FilterSize");
-  EdgeLowThreshold = configuration.getIntValue(prefix + L".EdgeLowThreshold");
-  EdgeHighThreshold = configuration.getIntValue(prefix + L".EdgeHighThreshold");
-  ContrastThreshold = configuration.getIntValue(prefix + L".ContrastThreshold");
+  static constexpr configuration::Key<Settings> kKeys[] = {
+      {L".ScaleFactor", &Settings::ScaleFactor},
+      {L".SmoothingSize", &Settings::SmoothingSize},
+      {L".FilterSize", &Settings::FilterSize},
+      {L".EdgeLowThreshold", &Settings::EdgeLowThreshold},
+      {L".EdgeHighThreshold", &Settings::EdgeHighThreshold},
+      {L".ContrastThreshold", &Settings::ContrastThreshold},
+  };
+  configuration::readKeys(configuration, prefix, kKeys, *this);
 }
 
 cv::Mat ImageSegmentor::process(const cv::Mat& frame) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "vel/configuration/keys.h"
 #include "vel/machine_vision/detectors/mrz/filler_match.h"
 
 namespace tavex::vel::machine_vision {
@@ -83,16 +84,20 @@ bool keepsMargin(const std::vector<cv::Point2f>& corners, cv::Size2f frame, floa
 
 void MRZDocumentDetectorConfig::initialize(const Configuration& configuration,
                                            const std::wstring& prefix) {
-  ErrorThreshold = configuration.getFloatValue(prefix + L".ErrorThreshold");
-  NumCharacterThreshold2 = configuration.getIntValue(prefix + L".NumCharacterThreshold2");
-  ROIExtensionMargin = configuration.getFloatValue(prefix + L".ROIExtensionMargin");
-  ScalingFactor = configuration.getFloatValue(prefix + L".ScalingFactor");
-  LowDPI = configuration.getFloatValue(prefix + L".LowDPI");
-  HighDPI = configuration.getFloatValue(prefix + L".HighDPI");
-  MinAspectRatio = configuration.getFloatValue(prefix + L".MinAspectRatio");
-  CharacterHeight = configuration.getFloatValue(prefix + L".CharacterHeight");
-  NumberOfOrientations = configuration.getIntValue(prefix + L".NumberOfOrientations");
-  FrameMargin = configuration.getFloatValue(prefix + L".FrameMargin");
+  using Config = MRZDocumentDetectorConfig;
+  static constexpr configuration::Key<Config> kKeys[] = {
+      {L".ErrorThreshold", &Config::ErrorThreshold},
+      {L".NumCharacterThreshold2", &Config::NumCharacterThreshold2},
+      {L".ROIExtensionMargin", &Config::ROIExtensionMargin},
+      {L".ScalingFactor", &Config::ScalingFactor},
+      {L".LowDPI", &Config::LowDPI},
+      {L".HighDPI", &Config::HighDPI},
+      {L".MinAspectRatio", &Config::MinAspectRatio},
+      {L".CharacterHeight", &Config::CharacterHeight},
+      {L".NumberOfOrientations", &Config::NumberOfOrientations},
+      {L".FrameMargin", &Config::FrameMargin},
+  };
+  configuration::readKeys(configuration, prefix, kKeys, *this);
 }
 
 void MRZDocumentDetector::initialize(const Configuration& configuration,
@@ -148,19 +153,20 @@ bool MRZDocumentDetector::isGoodMrz(const std::vector<TextLine>& lines, size_t e
 cv::Point2d MRZDocumentDetector::rotate(const cv::Matx23d& rotation, cv::Point2f centre,
                                         cv::Size size, double x, double y, MrzDocumentTop top,
                                         bool back) {
-  const cv::Point2d p(rotation * cv::Vec3d(x, y, 1));
-  const cv::Point2d c(rotation * cv::Vec3d(centre.x, centre.y, 1));
+  const cv::Point2d turned(rotation * cv::Vec3d(x, y, 1));
+  const cv::Point2d centreTurned(rotation * cv::Vec3d(centre.x, centre.y, 1));
   switch (top) {
     case Top::kUp:
       return {x, y};
     case Top::kDown:
       return {x, size.height - y};
     case Top::kLeft:
-      return back ? cv::Point2d(p.x - c.x, c.y + size.height - p.y)
-                  : cv::Point2d(c.x - p.x, p.y + size.height - c.y);
+      return back ? cv::Point2d(turned.x - centreTurned.x, centreTurned.y + size.height - turned.y)
+                  : cv::Point2d(centreTurned.x - turned.x, turned.y + size.height - centreTurned.y);
     case Top::kRight:
-      return back ? cv::Point2d(p.x + size.height - c.x, p.y + size.width - c.y)
-                  : cv::Point2d(p.x - c.x, p.y - c.y);
+      return back ? cv::Point2d(turned.x + size.height - centreTurned.x,
+                                turned.y + size.width - centreTurned.y)
+                  : cv::Point2d(turned.x - centreTurned.x, turned.y - centreTurned.y);
     case Top::kUnknown:
       break;
   }

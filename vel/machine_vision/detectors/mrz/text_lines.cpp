@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
+#include "jnx/utilities/runs.h"
 #include "numeric/scalar.h"
 
 namespace tavex::vel::machine_vision {
 namespace {
+
+using jnx::utilities::appendRuns;
 
 constexpr double kMaxWidthPerHeight = 1.3;
 
@@ -34,15 +37,6 @@ void sortAlongLine(TextLine& line) {
   std::ranges::stable_sort(line, {}, [](const cv::Rect& box) { return 2 * box.x + box.width; });
 }
 
-// Cuts a sequence between the neighbours for which `isBreak` holds.
-template <class Test>
-void appendPieces(const TextLine& boxes, Test isBreak, std::vector<TextLine>& pieces) {
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    if (i == 0 || isBreak(boxes[i - 1], boxes[i])) pieces.emplace_back();
-    pieces.back().push_back(boxes[i]);
-  }
-}
-
 // Rows of boxes that are alike in height.
 std::vector<TextLine> lineBreaker(std::vector<cv::Rect> boxes, float minHeightRatio) {
   std::ranges::stable_sort(boxes, {}, [](const cv::Rect& box) { return 2 * box.y + box.height; });
@@ -50,7 +44,7 @@ std::vector<TextLine> lineBreaker(std::vector<cv::Rect> boxes, float minHeightRa
     return centreOf(next).y > last.br().y || heightRatio(last, next) < minHeightRatio;
   };
   std::vector<TextLine> rows;
-  appendPieces(boxes, startsRow, rows);
+  appendRuns(boxes, startsRow, rows);
   for (TextLine& row : rows) sortAlongLine(row);
   return rows;
 }
@@ -62,7 +56,7 @@ std::vector<TextLine> lineSegmentBreaker(const std::vector<TextLine>& rows) {
            numeric::square(kMaxGapInHeights * std::min(last.height, next.height));
   };
   std::vector<TextLine> segments;
-  for (const TextLine& row : rows) appendPieces(row, isWideGap, segments);
+  for (const TextLine& row : rows) appendRuns(row, isWideGap, segments);
   return segments;
 }
 

@@ -43,7 +43,7 @@ class ValidatorConfigurationBuilder {
   // The same for a digit that vouches for every field.
   ValidatorConfigurationBuilder& compositeCheckDigitForAllFields(Names names);
 
-  // Loads the text of the pieces below.
+  // Loads the text of the blocks below.
   vel::configuration::Configuration build() const;
 
   // The fields that neither the composite nor a field "<name>CheckDigit" covers.
@@ -51,7 +51,7 @@ class ValidatorConfigurationBuilder {
   // Of the first field with this name. Throws std::exception when there is none.
   Range range(const std::wstring& name) const;
 
-  // Pieces of the configuration text, each a block of indented lines: the fields that callers
+  // Blocks of the configuration text, each of indented lines: the fields that callers
   // get to see, as the list `list`; the names, positions and types of the fields of one line; the
   // names under the composite check digit.
   std::wstring labels(const char* list) const;
