@@ -74,6 +74,50 @@ Status read_bitonal_strips(TIFF* page, MutableImageView image) {
   return Status::kOk;
 }
 
+// Gray or RGB pages of whole bytes in strips, as most writers make them: their samples are the
+// pixels, and the detour through RGBA would only copy each one twice. Compressions that libtiff
+// converts on the way are left to the renderer.
+bool holds_plain_bytes(TIFF* page) {
+  const uint16_t photometric = field<uint16_t>(page, TIFFTAG_PHOTOMETRIC);
+  const uint16_t samples = field<uint16_t>(page, TIFFTAG_SAMPLESPERPIXEL, 1);
+  const uint16_t compression = field<uint16_t>(page, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  const bool gray = photometric == PHOTOMETRIC_MINISBLACK && samples == 1;
+  const bool rgb =
+      photometric == PHOTOMETRIC_RGB && samples == 3 &&
+      field<uint16_t>(page, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_CONTIG;
+  return (gray || rgb) && !TIFFIsTiled(page) &&
+         field<uint16_t>(page, TIFFTAG_BITSPERSAMPLE, 1) == 8 &&
+         field<uint16_t>(page, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) == SAMPLEFORMAT_UINT &&
+         compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG;
+}
+
+// Fails on any strip that does not decode whole, so that the renderer can keep what it can.
+bool read_plain_strips(TIFF* page, MutableImageView image) {
+  const int samples = image.is_gray() ? 1 : 3;
+  const int64_t row_bytes = int64_t{samples} * image.width();
+  const int band = band_height(page, image.height());
+  Bytes strip(band * row_bytes);
+  for (int top = 0, rows = 0; top < image.height(); top += rows) {
+    rows = std::min(band, image.height() - top);
+    const tmsize_t wanted = rows * row_bytes;
+    if (TIFFReadEncodedStrip(page, top / band, strip.data(), wanted) != wanted) return false;
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* stored = &strip[y * row_bytes];
+      uint8_t* row = image.row(top + y);
+      if (samples == 1) {
+        std::copy_n(stored, row_bytes, row);
+        continue;
+      }
+      for (int x = 0; x < image.width(); ++x, stored += 3, row += image.channels()) {
+        row[0] = stored[2];
+        row[1] = stored[1];
+        row[2] = stored[0];
+      }
+    }
+  }
+  return true;
+}
+
 // libtiff's conversion of any page to RGBA.
 class Renderer {
  public:
@@ -146,8 +190,12 @@ Status tiff_read_image(ByteSource& source, int page_index, int color_channels, I
   }
 
   EQPX_TRY(image_create(image, *format, 0));
-  EQPX_TRY(image.is_bitonal() ? read_bitonal_strips(page.get(), image)
-                              : render_page(page.get(), image));
+  // Every other page, and a plain one with a damaged strip, is rendered: it writes every pixel.
+  if (image.is_bitonal()) {
+    EQPX_TRY(read_bitonal_strips(page.get(), image));
+  } else if (!holds_plain_bytes(page.get()) || !read_plain_strips(page.get(), image)) {
+    EQPX_TRY(render_page(page.get(), image));
+  }
   exif_ifds_to_text(source, directories->order, directories->offsets[page_index], metadata);
   return Status::kOk;
 }

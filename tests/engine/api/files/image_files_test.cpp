@@ -151,6 +151,44 @@ TEST_F(ImageFiles, ReadsWhatOpenCvWrites) {
   EXPECT_EQ(decode(encode_with_opencv(".tif", deep)).status, -5);
 }
 
+// Gray and RGB strips are taken as stored; what they decode to must not depend on that.
+TEST_F(ImageFiles, TiffStripsOfEveryCompressionReadExactly) {
+  constexpr int kNone = 1, kLzw = 5, kDeflate = 8, kPackBits = 32773;
+  const Image noise = random_image({301, 97, 24, 3, 300, 300});
+  for (const cv::Mat& mat : {to_mat(test_image(8)), to_mat(noise), to_mat(test_image(24, 3))}) {
+    for (int compression : {kNone, kLzw, kDeflate, kPackBits}) {
+      const std::string bytes =
+          encode_with_opencv(".tif", mat, {cv::IMWRITE_TIFF_COMPRESSION, compression});
+      for (int channels : {3, 4}) {
+        SCOPED_TRACE(testing::Message() << mat.channels() << " channels in, " << channels
+                                        << " out, compression " << compression);
+        const Decoded decoded = decode(bytes, channels);
+        ASSERT_EQ(decoded.status, 0);
+        EXPECT_EQ(difference(without_fourth_byte(decoded.image), mat), 0);
+        if (decoded.image.channels() == 4) {
+          EXPECT_EQ(decoded.image.pixel(5, 5)[3], 0);
+        }
+      }
+    }
+  }
+}
+
+// What libtiff can decode of a damaged strip is kept, as for any other page.
+TEST_F(ImageFiles, DamagedTiffStripsKeepTheRowsBeforeTheDamage) {
+  constexpr int kLzw = 5;
+  const cv::Mat mat = to_mat(random_image({200, 120, 8, 1, 300, 300}));
+  std::string tiff = encode_with_opencv(".tif", mat, {cv::IMWRITE_TIFF_COMPRESSION, kLzw});
+  // libtiff writes the directory behind the strips; a run of set bits is no valid code.
+  const uint32_t directory = load_uint(bytes_of(tiff).subspan(4, 4), ByteOrder::kLittle);
+  std::fill_n(tiff.begin() + directory * 3 / 4, 16, '\xFF');
+
+  const Decoded decoded = decode(tiff);
+  ASSERT_EQ(decoded.status, 0);
+  const cv::Rect top_half(0, 0, mat.cols, mat.rows / 2);
+  EXPECT_EQ(difference(to_mat(decoded.image)(top_half), mat(top_half)), 0);
+  EXPECT_GT(difference(to_mat(decoded.image), mat), 0);
+}
+
 TEST_F(ImageFiles, BmpPalettesSettleTheDepth) {
   std::string bitonal = encode(from_sketch({"#........#"}), EQPX_FILE_BMP);
   patch(bitonal, 50, 0);  // Ordinary files leave both colour counts at 0.
