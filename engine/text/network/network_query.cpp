@@ -61,11 +61,15 @@ void run_char_network(const CharGrid& grid, NetworkRegistry registry, const Netw
   std::array<Request, char_slot::kCount> requests;
   size_t count = 0;
   for (int slot = query.first_slot; slot < query.first_slot + query.slot_count; ++slot) {
-    if (!holds_classifier(registry, slot)) continue;
+    const bool clears = query.averaging.mode == Averaging::kShifted;
+    if (!holds_classifier(registry, slot)) {
+      if (clears && slot >= 0 && slot < char_slot::kCount) scores[slot] = Scores();
+      continue;
+    }
     const char_network_type& classifier = registry[slot];
     if ((query.slot_mask & slot_bit(slot)) && (classifier.enabled || !query.enabled_only)) {
       requests[count++] = {&classifier, &scores[slot]};
-    } else if (query.averaging.mode == Averaging::kShifted) {
+    } else if (clears) {
       scores[slot] = Scores(classifier.output_count);
     }
   }

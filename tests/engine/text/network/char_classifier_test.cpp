@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
 
@@ -107,6 +108,20 @@ TEST(TrainedNetworks, HelpersGiveTheAnswersThatTheRecogniserExpects) {
     for (std::string_view text : test.printed)
       labels += read(test.slot, print(text, Face::kSansBold)).best;
     EXPECT_EQ(labels, test.labels) << test.slot;
+  }
+}
+
+// Those that no reader above asks: each reads the letters and digits of its own alphabet.
+TEST(TrainedNetworks, EveryBoldFaceReaderKnowsItsAlphabet) {
+  for (int slot = char_slot::kFirstArialBold; slot <= char_slot::kLatinAngle; ++slot) {
+    std::string misread;
+    size_t count = 0;
+    for (char c : kCharAlphabets[slot]) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) continue;
+      ++count;
+      if (read(slot, print(c, Face::kSansBold)).best != c) misread += c;
+    }
+    EXPECT_LE(misread.size() * 20, count) << slot << ": " << misread;
   }
 }
 

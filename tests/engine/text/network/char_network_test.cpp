@@ -149,10 +149,12 @@ TEST(NetworkQuery, AsksOnlyTheSelectedSlots) {
   query.slot_mask = slot_bit(3);
   run_char_network(grid, orientation_networks(), query, scores);
   EXPECT_EQ(scores[2][0], 7);
+  scores[9] = Scores(3);  // Beyond the registry, but inside the range.
   query.averaging.mode = Averaging::kShifted;
   run_char_network(grid, orientation_networks(), query, scores);
   EXPECT_THAT(scores[2], Each(0));
   EXPECT_THAT(scores[3], Each(0));
+  EXPECT_EQ(scores[9].size(), 0);
 }
 
 TEST(NetworkRegistry, HoldsDistinctNetworksOfTheRightShapes) {
@@ -172,6 +174,79 @@ TEST(NetworkRegistry, HoldsDistinctNetworksOfTheRightShapes) {
   }
   check(mphp_networks()[kPrintKindSlot], kPrintKindAlphabet, 14);
   EXPECT_EQ(first_layers.size(), 36u);
+}
+
+// The weights of a blob, layer by layer, as stored.
+struct StoredLayer {
+  LayerRecord shape;
+  std::vector<int16_t> weights;  // A row per output; in a classifier the bias first.
+};
+
+std::vector<StoredLayer> stored_layers(std::span<const uint8_t> blob) {
+  const auto header = read_at<BlobHeader>(blob, 0);
+  const size_t layers_at = 52 + read_at<int32_t>(blob, 44);
+  const size_t weights_at = blob.size() - 2 * header.weight_count;
+  const bool has_bias = blob[48] != 0;  // The feature network has no alphabet and no biases.
+  std::vector<StoredLayer> layers;
+  for (size_t at = layers_at; at < weights_at; at += sizeof(LayerRecord)) {
+    StoredLayer layer{read_at<LayerRecord>(blob, at)};
+    const int row = layer.shape.in_count + has_bias;
+    for (int i = 0; i < layer.shape.out_count * row; ++i) {
+      layer.weights.push_back(
+          read_at<int16_t>(blob, weights_at + 2 * (layer.shape.weight_offset + i)));
+    }
+    layers.push_back(std::move(layer));
+  }
+  return layers;
+}
+
+TEST(NetworkRegistry, EveryBlobIsTrainedAloneAndStaysWithinItsArithmetic) {
+  // The filters obey, in integers, what rotate_feature_map presumes of them.
+  const std::vector<int16_t> filters = stored_layers(built_in_blob("features"))[0].weights;
+  ASSERT_EQ(count_of(filters), kFilterCount * kPatchCells);
+  const auto tap = [&](int f, int r, int c) {
+    return filters[f * kPatchCells + r * kPatchSide + c];
+  };
+  int largest_feature = 0;
+  for (int f = 0; f < kFilterCount / 2; ++f) {
+    int taps = 0;
+    for (int r = 0; r < kPatchSide; ++r) {
+      for (int c = 0; c < kPatchSide; ++c) {
+        ASSERT_EQ(tap(f + 8, r, c), tap(f, kPatchSide - 1 - c, r)) << f;
+        ASSERT_EQ(tap(f, kPatchSide - 1 - r, kPatchSide - 1 - c), kHalfTurnSigns[f] * tap(f, r, c))
+            << f;
+        taps += std::abs(tap(f, r, c));
+      }
+    }
+    largest_feature = std::max(largest_feature, taps * 255 >> 17);
+  }
+
+  std::vector<std::string_view> names(kCharBlobNames.begin() + 1, kCharBlobNames.end());
+  names.insert(names.end(), kOrientationBlobNames.begin() + 1, kOrientationBlobNames.end());
+  names.push_back(kPrintKindBlobNames[kPrintKindSlot]);
+  ASSERT_EQ(names.size(), 36u);
+  std::set<std::vector<int16_t>> distinct;
+  for (std::string_view name : names) {
+    std::vector<int16_t> all;
+    for (const StoredLayer& layer : stored_layers(built_in_blob(name))) {
+      const LayerRecord& shape = layer.shape;
+      const int row = shape.in_count + 1;
+      const int64_t input = shape.in_start < kFeatureCount ? largest_feature : 4096;
+      for (int j = 0; j < shape.out_count; ++j) {
+        const auto weights = std::span(layer.weights).subspan(j * row, row);
+        // No node is dead or constant, and no sum can overflow.
+        EXPECT_NE(std::ranges::min(weights), std::ranges::max(weights)) << name;
+        int64_t reach = std::abs(weights[0]) * (int64_t{1} << shape.input_shift);
+        for (int k = 1; k < row; ++k) reach += std::abs(weights[k]) * input;
+        EXPECT_LT(reach, int64_t{1} << 31) << name << " at node " << shape.out_start + j;
+      }
+      all.insert(all.end(), layer.weights.begin(), layer.weights.end());
+    }
+    // Trained weights take many values; a copy of another network would not be distinct.
+    EXPECT_GT(std::set(all.begin(), all.end()).size(), all.size() / 20) << name;
+    distinct.insert(all);
+  }
+  EXPECT_EQ(distinct.size(), 36u);
 }
 
 TEST(NetworkRegistry, ALoadThatRunsOutOfMemoryLeavesNothingBehind) {
