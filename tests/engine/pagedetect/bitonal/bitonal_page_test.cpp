@@ -1,5 +1,7 @@
 #include "engine/pagedetect/bitonal/bitonal_page.h"
 
+#include "engine/pagedetect/edges/edge_points.h"
+
 #include "engine/pagedetect/frame/pixel_settings.h"
 #include "tests/engine/pagedetect/default_settings.h"
 
@@ -53,6 +55,22 @@ TEST(BitonalPage, EdgesTooCloseToSpanAPageGiveOnePoint) {
     const PerSide<Vector<edge_point>>& points = scan.outline.edges.points;
     EXPECT_EQ(points.left.empty(), apart < 24) << apart;
     EXPECT_FALSE(points.right.empty()) << apart;
+  }
+}
+
+TEST(BitonalPage, SmallImagesAreScannedMoreDensely) {
+  const page_detect_settings_type settings = default_settings(make_image({8, 8, 1, 1, 200, 200}));
+  const struct {
+    int perimeter;
+    bool white;
+    int step;
+  } cases[] = {{2999, true, 1}, {3000, true, 2},  {4499, true, 2},
+               {4500, true, 4}, {2999, false, 4}, {4500, false, 16}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        choose_scan_density(c.white, c.perimeter / 2, c.perimeter - c.perimeter / 2, settings).step,
+        c.step)
+        << c.perimeter << (c.white ? " white" : " black");
   }
 }
 
