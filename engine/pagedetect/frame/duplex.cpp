@@ -213,6 +213,7 @@ class Reconciler {
       if (side_distance(front_.fit.crop_tetragon, back_box, side) <= settings_.thr_crop_crop) {
         int& in_front = front_.page.side_crop_confidence[side];
         int& in_back = back_.page.side_crop_confidence[behind];
+        if (in_front == in_back) continue;  // Neither gains, so neither overall figure changes.
         Face& weaker = in_front < in_back ? front_ : back_;
         in_front = in_back = std::max(in_front, in_back);
         update_crop_confidence(weaker.page);
