@@ -127,6 +127,11 @@ TEST(LineReading, KeepsOnlyTheMarksOfTheLinesLanguages) {
   const text_line_type german = read(page, line);
   EXPECT_EQ(german.text, "HAGER");
   EXPECT_EQ(german.char_marks, "&:&&&");
+
+  // Other networks look for no marks, so none has a confidence.
+  const text_line_type plain = read(page);
+  EXPECT_EQ(plain.text, "HAGER");
+  EXPECT_EQ(std::ranges::count(plain.char_mark_conf, 0.0), 5);
 }
 
 TEST(LineReading, TheLastWordTakesTheRest) {

@@ -102,6 +102,21 @@ TEST(LanguageOptions, CountriesBringTheirLanguagesOnce) {
   line = {};
   set_language_options_from_country(line, "", "BOS HRV");
   EXPECT_EQ(line.diacritic_list, ";C';Cv;c';cv;D_;d_;Sv;sv;Zv;zv;");
+
+  EXPECT_EQ(parse_country_options("ARG;BOL", ""), parse_country_options("ARG;BOL;", ""));
+  line = {};
+  set_language_options_from_country(line, "", "GLE");
+  EXPECT_EQ(line.language_flags, language_flags_type{});
+  EXPECT_EQ(line.diacritic_list.substr(0, 7), ";A';a';");
+
+  // Every language at once still fits the line's fields.
+  line = {};
+  set_language_options_from_country(line, "",
+                                    "SQI BOS CAT HRV CES DAN NLD ENG EST FIN FRA DEU GRN HAT HUN "
+                                    "ISL IND GLE ITA LAV LIT LTZ MLT MNE NOR POL POR RON SRP SLK "
+                                    "SLV SPA SWE TUR");
+  EXPECT_EQ(line.diacritic_list.size(), 451u);
+  EXPECT_EQ(line.accent_letters.size(), 12u);
 }
 
 zone_char_type seen(char c, int left, int right, double score) {
