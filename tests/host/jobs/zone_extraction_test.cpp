@@ -324,3 +324,33 @@ TEST(ZoneExtraction, PlacesAGroupOfFieldsTogether) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A line of boxes: the groups are placed by their widths, and the field covers only the groups of
+// its label.
+TEST(ZoneExtraction, PlacesFixedWidthGroups) {
+  cv::Mat form = blank_page({1200, 800});
+  const TextStyle style{.face = Face::kSans};
+  draw_text(form, "AB", {170 + 12, 700 + 8}, style);
+  const cv::Rect slash = draw_text(form, "/", {320 + 12, 700 + 8}, style);
+  const cv::Rect number = draw_text(form, "4711", {420 + 12, 700 + 8}, style);
+
+  const Processed result =
+      process(kZones + "_DoRecognizeTextMP_" + settings_file("boxed_form.ini"), host_image(form));
+  ASSERT_EQ(result.status, 0);
+  const Report report = result.report();
+  ASSERT_EQ(report.of_lines("Label"), (std::vector<std::string>{"REFERENCE"}));
+  EXPECT_EQ(report.of_lines("OCR Data"), (std::vector<std::string>{"4711"}));
+  // The profile stops short of the zone's last columns, which the shrunk zone ends at.
+  const Corners box = report.corners("Front Side/Text Lines/Lines/0");
+  EXPECT_GT(box[0].x, slash.br().x);
+  EXPECT_LE(box[0].x, number.x + 1);
+  EXPECT_GE(box[3].x, number.br().x - 8);
+  EXPECT_LE(box[0].y, number.y + 1);
+  EXPECT_GE(box[3].y, number.br().y - 2);
+}
+
+}  // namespace
+}  // namespace test_support
