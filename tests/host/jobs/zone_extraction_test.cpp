@@ -354,3 +354,64 @@ TEST(ZoneExtraction, PlacesFixedWidthGroups) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A fourth zone of the card, below the others, for printed digits.
+std::string digits_zone(const std::string& label, const std::string& more) {
+  std::string keys = setting("CZoneExtract.NumZones.Int=4");
+  for (const auto& [key, value] :
+       {std::pair{"Max_bbX1.03", "2800"}, std::pair{"Max_bbY1.03", "8100"},
+        std::pair{"Max_bbX2.03", "8000"}, std::pair{"Max_bbY2.03", "9600"},
+        std::pair{"LineMedianX1.03.00", "3000"}, std::pair{"LineMedianX2.03.00", "6500"},
+        std::pair{"LineMedianY1.03.00", "8650"}, std::pair{"LineMedianY.03.00", "8968"},
+        std::pair{"LineMedianY2.03.00", "9206"}, std::pair{"LineHeight.03.00", "635"},
+        std::pair{"LineWidth.03.00", "3500"}, std::pair{"LineMaxWidth.03.00", "5000"}}) {
+    keys += setting("CZoneExtract." + std::string(key) + ".Int=" + value);
+  }
+  return keys + setting("CZoneExtract.LineAlignedLeft.03.00.Bool=1") +
+         setting("CZoneExtract.LineLabels.03.00.String=" + label) +
+         setting("CZoneExtract.LineLabelsFontNetworkName.03.00.String=MP_GENERIC") +
+         "_LoadInlineSetting_{\"CZoneExtract.LineLabelsTemplate.03.00.String\": "
+         "\"1:1[0-9]1:1[0-9]1:1[0-9]\"}" +
+         more;
+}
+
+// A security code is read first with the network for such digits; a field that reads badly is
+// read again the other way, with the network it names.
+TEST(ZoneExtraction, ReadsSecurityCodesAndWeakFieldsAgain) {
+  cv::Rect name, date;
+  cv::Mat card = id_card(name, date);
+  draw_text(card, "428", {300, 598}, {.face = Face::kSans, .size = 50});
+  const std::string unreadable = setting("CZoneExtract.Binarization_Method.03.Int=9") +
+                                 setting("CZoneExtract.Alt_Binarization_Method.03.Int=3");
+  const struct {
+    std::string zone;
+    const char* system;
+  } cases[] = {{digits_zone("CVV", ""), ""},
+               {digits_zone("CVV", unreadable), "MP_GENERIC"},
+               {digits_zone("CODE", ""), "MP_GENERIC"},
+               {digits_zone("CODE", unreadable), "MP_GENERIC"}};
+  for (const auto& c : cases) {
+    const Processed result = process(
+        kZones + settings_file("id_card.json") + found_name(name) + c.zone, host_image(card));
+    ASSERT_EQ(result.status, 0);
+    const Report report = result.report();
+    ASSERT_EQ(report.of_lines("OCR Data"),
+              (std::vector<std::string>{"MÜLLER", "12/03/1985", "428"}));
+    EXPECT_EQ(report.text("Front Side/Text Lines/Lines/2/OCR_System"), c.system);
+  }
+
+  // Without the second reading the field stays unread and is dropped.
+  const Processed unread =
+      process(kZones + settings_file("id_card.json") + found_name(name) +
+                  digits_zone("CODE", setting("CZoneExtract.Binarization_Method.03.Int=9") +
+                                          setting("CZoneExtract.Alt_Binarization_Method.03.Int=9")),
+              host_image(card));
+  ASSERT_EQ(unread.status, 0);
+  EXPECT_EQ(unread.report().of_lines("Label"), (std::vector<std::string>{"NAME", "BIRTH"}));
+}
+
+}  // namespace
+}  // namespace test_support
