@@ -415,3 +415,29 @@ TEST(ZoneExtraction, ReadsSecurityCodesAndWeakFieldsAgain) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A field that may be a lone dash is centred on the dash that it holds, whatever its thickness.
+TEST(ZoneExtraction, CentresAFieldOnItsDash) {
+  cv::Rect name, date;
+  cv::Mat card = id_card(name, date);
+  const cv::Rect dash(300, 500, 60, 16);
+  cv::rectangle(card, dash, cv::Scalar::all(0), cv::FILLED);
+  const std::string may_be_dash =
+      "_LoadInlineSetting_{\"CZoneExtract.LineLabelsTemplate.02.00.String\": "
+      "\"1:9999[A-Z ];1:1[-]\"}" +
+      setting("CZoneExtract.ReportEmptyFields=1");
+  const Processed result = process(
+      kZones + settings_file("id_card.json") + found_name(name) + may_be_dash, host_image(card));
+  ASSERT_EQ(result.status, 0);
+  const Report report = result.report();
+  ASSERT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "BIRTH", "REMARKS"}));
+  // Found by its edges alone, the line would take the whole field, ten rows lower.
+  const Corners box = report.corners("Front Side/Text Lines/Lines/2");
+  EXPECT_NEAR((box[0].y + box[3].y) / 2, dash.y + dash.height / 2, 4);
+}
+
+}  // namespace
+}  // namespace test_support
