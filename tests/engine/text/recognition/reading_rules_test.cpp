@@ -9,6 +9,8 @@
 #include "engine/text/recognition/rules/punctuation.h"
 #include "engine/text/recognition/rules/reference_lines.h"
 #include "engine/text/recognition/templates/line_template.h"
+#include "engine/text/recognition/templates/template_walk.h"
+#include "tests/engine/support/images.h"
 
 namespace eqpx::textread {
 namespace {
@@ -89,6 +91,20 @@ TEST(LineTemplate, LoadsRangesEscapesAndAlternatives) {
   EXPECT_EQ(first.items.at(0).allowed, kCapitals | kDigits);
   EXPECT_EQ(first.items.at(2).allowed, CharSet("]`;"));
   EXPECT_EQ(loaded.alternatives[1].label, "y");
+}
+
+TEST(LineTemplate, WalksItemByItemAsWritten) {
+  const LineTemplate loaded = load_line_template("1:1[A-Z]1:1[Ü];1:9999[a];1:1[0-9]", "");
+  TemplateWalk walk;
+  ASSERT_OK(TemplateWalk::start(loaded.text, 0, walk));
+  EXPECT_EQ(walk.codes(), "A-Z]");
+  ASSERT_TRUE(walk.next());
+  EXPECT_EQ(walk.codes(), "U];1:9999[a];");
+  EXPECT_EQ(walk.marks().substr(0, 1), ":");
+  ASSERT_OK(TemplateWalk::start(loaded.text, 2, walk));
+  EXPECT_EQ(walk.codes(), "0-9]");
+  EXPECT_FALSE(walk.next());
+  EXPECT_EQ(TemplateWalk::start(loaded.text, 3, walk), Status::kImageProcessing);
 }
 
 TEST(LanguageOptions, CountriesBringTheirLanguagesOnce) {
