@@ -324,3 +324,120 @@ TEST(ZoneExtraction, PlacesAGroupOfFieldsTogether) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A line of boxes: the groups are placed by their widths, and the field covers only the groups of
+// its label.
+TEST(ZoneExtraction, PlacesFixedWidthGroups) {
+  cv::Mat form = blank_page({1200, 800});
+  const TextStyle style{.face = Face::kSans};
+  draw_text(form, "AB", {170 + 12, 700 + 8}, style);
+  const cv::Rect slash = draw_text(form, "/", {320 + 12, 700 + 8}, style);
+  const cv::Rect number = draw_text(form, "4711", {420 + 12, 700 + 8}, style);
+
+  const Processed result =
+      process(kZones + "_DoRecognizeTextMP_" + settings_file("boxed_form.ini"), host_image(form));
+  ASSERT_EQ(result.status, 0);
+  const Report report = result.report();
+  ASSERT_EQ(report.of_lines("Label"), (std::vector<std::string>{"REFERENCE"}));
+  EXPECT_EQ(report.of_lines("OCR Data"), (std::vector<std::string>{"4711"}));
+  // The profile stops short of the zone's last columns, which the shrunk zone ends at.
+  const Corners box = report.corners("Front Side/Text Lines/Lines/0");
+  EXPECT_GT(box[0].x, slash.br().x);
+  EXPECT_LE(box[0].x, number.x + 1);
+  EXPECT_GE(box[3].x, number.br().x - 8);
+  EXPECT_LE(box[0].y, number.y + 1);
+  EXPECT_GE(box[3].y, number.br().y - 2);
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A fourth zone of the card, below the others, for printed digits.
+std::string digits_zone(const std::string& label, const std::string& more) {
+  std::string keys = setting("CZoneExtract.NumZones.Int=4");
+  for (const auto& [key, value] :
+       {std::pair{"Max_bbX1.03", "2800"}, std::pair{"Max_bbY1.03", "8100"},
+        std::pair{"Max_bbX2.03", "8000"}, std::pair{"Max_bbY2.03", "9600"},
+        std::pair{"LineMedianX1.03.00", "3000"}, std::pair{"LineMedianX2.03.00", "6500"},
+        std::pair{"LineMedianY1.03.00", "8650"}, std::pair{"LineMedianY.03.00", "8968"},
+        std::pair{"LineMedianY2.03.00", "9206"}, std::pair{"LineHeight.03.00", "635"},
+        std::pair{"LineWidth.03.00", "3500"}, std::pair{"LineMaxWidth.03.00", "5000"}}) {
+    keys += setting("CZoneExtract." + std::string(key) + ".Int=" + value);
+  }
+  return keys + setting("CZoneExtract.LineAlignedLeft.03.00.Bool=1") +
+         setting("CZoneExtract.LineLabels.03.00.String=" + label) +
+         setting("CZoneExtract.LineLabelsFontNetworkName.03.00.String=MP_GENERIC") +
+         "_LoadInlineSetting_{\"CZoneExtract.LineLabelsTemplate.03.00.String\": "
+         "\"1:1[0-9]1:1[0-9]1:1[0-9]\"}" +
+         more;
+}
+
+// A security code is read first with the network for such digits; a field that reads badly is
+// read again the other way, with the network it names.
+TEST(ZoneExtraction, ReadsSecurityCodesAndWeakFieldsAgain) {
+  cv::Rect name, date;
+  cv::Mat card = id_card(name, date);
+  draw_text(card, "428", {300, 598}, {.face = Face::kSans, .size = 50});
+  const std::string unreadable = setting("CZoneExtract.Binarization_Method.03.Int=9") +
+                                 setting("CZoneExtract.Alt_Binarization_Method.03.Int=3");
+  const struct {
+    std::string zone;
+    const char* system;
+  } cases[] = {{digits_zone("CVV", ""), ""},
+               {digits_zone("CVV", unreadable), "MP_GENERIC"},
+               {digits_zone("CODE", ""), "MP_GENERIC"},
+               {digits_zone("CODE", unreadable), "MP_GENERIC"}};
+  for (const auto& c : cases) {
+    const Processed result = process(
+        kZones + settings_file("id_card.json") + found_name(name) + c.zone, host_image(card));
+    ASSERT_EQ(result.status, 0);
+    const Report report = result.report();
+    ASSERT_EQ(report.of_lines("OCR Data"),
+              (std::vector<std::string>{"MÜLLER", "12/03/1985", "428"}));
+    EXPECT_EQ(report.text("Front Side/Text Lines/Lines/2/OCR_System"), c.system);
+  }
+
+  // Without the second reading the field stays unread and is dropped.
+  const Processed unread =
+      process(kZones + settings_file("id_card.json") + found_name(name) +
+                  digits_zone("CODE", setting("CZoneExtract.Binarization_Method.03.Int=9") +
+                                          setting("CZoneExtract.Alt_Binarization_Method.03.Int=9")),
+              host_image(card));
+  ASSERT_EQ(unread.status, 0);
+  EXPECT_EQ(unread.report().of_lines("Label"), (std::vector<std::string>{"NAME", "BIRTH"}));
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// A field that may be a lone dash is centred on the dash that it holds, whatever its thickness.
+TEST(ZoneExtraction, CentresAFieldOnItsDash) {
+  cv::Rect name, date;
+  cv::Mat card = id_card(name, date);
+  const cv::Rect dash(300, 500, 60, 16);
+  cv::rectangle(card, dash, cv::Scalar::all(0), cv::FILLED);
+  const std::string may_be_dash =
+      "_LoadInlineSetting_{\"CZoneExtract.LineLabelsTemplate.02.00.String\": "
+      "\"1:9999[A-Z ];1:1[-]\"}" +
+      setting("CZoneExtract.ReportEmptyFields=1");
+  const Processed result = process(
+      kZones + settings_file("id_card.json") + found_name(name) + may_be_dash, host_image(card));
+  ASSERT_EQ(result.status, 0);
+  const Report report = result.report();
+  ASSERT_EQ(report.of_lines("Label"), (std::vector<std::string>{"NAME", "BIRTH", "REMARKS"}));
+  // Found by its edges alone, the line would take the whole field, ten rows lower.
+  const Corners box = report.corners("Front Side/Text Lines/Lines/2");
+  EXPECT_NEAR((box[0].y + box[3].y) / 2, dash.y + dash.height / 2, 4);
+}
+
+}  // namespace
+}  // namespace test_support

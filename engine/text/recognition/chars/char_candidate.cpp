@@ -52,9 +52,17 @@ void replace_char_run(Chars& chars, int start, int length, std::string_view text
   if (kept < length) {
     chars.erase(run_end - (length - kept), run_end);
   } else if (kept > length) {
-    char_candidate_type added = length > 0 ? run_end[-1] : char_candidate_type{};
-    added.confidence = confidence;
-    chars.insert(run_end, kept - length, added);
+    // The records after the run move up, and each new one starts as the record that stood there;
+    // past the end of the line, as the one before it.
+    const int added = kept - length;
+    const int copied = std::min(added, static_cast<int>(chars.end() - run_end));
+    Chars block(run_end, run_end + copied);
+    const char_candidate_type last = !block.empty()             ? block.back()
+                                     : run_end != chars.begin() ? run_end[-1]
+                                                                : char_candidate_type{};
+    block.resize(added, last);
+    for (char_candidate_type& record : block) record.confidence = confidence;
+    chars.insert(run_end, block.begin(), block.end());
   }
   for (int i = 0; i < kept; ++i) chars[start + i].character = text[i];
 }

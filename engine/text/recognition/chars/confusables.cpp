@@ -68,7 +68,11 @@ char round_char_by_width(const char_candidate_type& record, int zero_width_perce
 
 void map_char_to_template(char_candidate_type& record, const CharSet& admitted,
                           const Alphabet& alphabet, int zero_width_percent) {
-  record.character = admitted_look_alike(record.character, admitted);
+  // A look-alike that stands in is final: only an admitted O or 0 is weighed by its width.
+  if (!admitted.has(record.character)) {
+    record.character = admitted_look_alike(record.character, admitted);
+    return;
+  }
   if (zero_width_percent <= 0 || !admitted.has_all("O0") || !alphabet.has('O')) return;
   const char decided = round_char_by_width(record, zero_width_percent);
   if (decided == record.character) return;

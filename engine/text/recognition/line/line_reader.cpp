@@ -75,7 +75,7 @@ class LineReader {
     follows_template_ = fit.alternative != nullptr;
     if (follows_template_) {
       chars_ = std::move(fit.chars);
-      repair_date(chars_, *fit.alternative, repertoire_, line_.language_flags);
+      EQPX_TRY(repair_date(chars_, template_, *fit.alternative, repertoire_, line_.language_flags));
     } else {
       chars_ = choose_pieces_per_box(boxes);
     }

@@ -1,6 +1,7 @@
 #include "engine/text/recognition/rules/date_repair.h"
 
 #include "engine/text/recognition/language/month_names.h"
+#include "engine/text/recognition/templates/template_walk.h"
 
 namespace eqpx::textread {
 namespace {
@@ -26,16 +27,19 @@ struct NameField {
 
 class DateRepair {
  public:
-  DateRepair(Chars& chars, const field_template_type& alternative, const Repertoire& repertoire,
+  DateRepair(Chars& chars, const LineTemplate& line_template,
+             const field_template_type& alternative, const Repertoire& repertoire,
              const language_flags_type& languages)
       : chars_(chars),
-        items_(alternative.items),
+        template_(line_template),
+        alternative_(line_template.index_of(alternative)),
         format_(alternative.label),
         repertoire_(repertoire),
         languages_(languages) {}
 
-  void run() {
-    const Vector<NameField> names = read_month_names();
+  Status run() {
+    Vector<NameField> names;
+    EQPX_TRY(read_month_names(names));
     const MonthMatch* winner = nullptr;
     for (const NameField& name : names) {
       if (name.match && (!winner || name.match->score > winner->score)) winner = &*name.match;
@@ -48,6 +52,7 @@ class DateRepair {
     // Last, and from the right, because a name may be shorter than its field.
     for (auto name = names.rbegin(); winner && name != names.rend(); ++name)
       write_name(*name, *winner);
+    return Status::kOk;
   }
 
  private:
@@ -111,30 +116,38 @@ class DateRepair {
     if (!century.empty() && is_one_of(century[0].character, "12")) force_valid(century, kCenturies);
   }
 
-  CasePermissions permissions_at(int position) const {
-    const auto allows = [&](int item, const CharSet& letters) {
-      return item < count_of(items_) && items_[item].allowed.meets(letters);
-    };
-    return {{allows(position, kCapitals), allows(position + 1, kCapitals),
-             allows(position + 2, kCapitals)},
-            allows(position, kSmallLetters)};
+  // From the classes of the three positions from `position` on, as the template writes them.
+  Status permissions_at(int position, CasePermissions& permissions) const {
+    constexpr int kCasePositions = 3;
+    TemplateWalk walk;
+    EQPX_TRY(TemplateWalk::start(template_.text, alternative_, walk));
+    for (int i = 0; i < position; ++i) {
+      if (!walk.next()) return return_error(Status::kImageProcessing);
+    }
+    for (int i = 0; i < kCasePositions; ++i) {
+      const CharSet written(walk.codes());
+      permissions.capital_at[i] = written.meets(kCapitals);
+      if (i == 0) permissions.small_initial = written.meets(kSmallLetters);
+      if (i + 1 < kCasePositions && !walk.next()) return return_error(Status::kImageProcessing);
+    }
+    return Status::kOk;
   }
 
   // A bilingual date names its month twice.
-  Vector<NameField> read_month_names() {
+  Status read_month_names(Vector<NameField>& names) {
     constexpr int kCodeLength = 3;
-    Vector<NameField> names;
     for (size_t from = 0; names.size() < 2;) {
       const std::optional<MonthFormat> format = parse_month_format(format_, languages_, from);
       if (!format) break;
       language_flags_type languages = format->languages;
       for (int i = 0; i < kLanguageCount; ++i) languages[i] = languages[i] && languages_[i];
+      CasePermissions permissions;
+      EQPX_TRY(permissions_at(format->position, permissions));
       names.push_back({*format, match_month_name(field_at(format->position, format->length),
-                                                 repertoire_.alphabet, languages,
-                                                 permissions_at(format->position))});
+                                                 repertoire_.alphabet, languages, permissions)});
       from = format->position + kCodeLength;
     }
-    return names;
+    return Status::kOk;
   }
 
   void write_name(const NameField& field, const MonthMatch& winner) {
@@ -152,7 +165,8 @@ class DateRepair {
   }
 
   Chars& chars_;
-  const Vector<field_template_item_type>& items_;
+  const LineTemplate& template_;
+  const int alternative_;
   const std::string_view format_;
   const Repertoire& repertoire_;
   const language_flags_type& languages_;
@@ -160,10 +174,11 @@ class DateRepair {
 
 }  // namespace
 
-void repair_date(Chars& chars, const field_template_type& alternative, const Repertoire& repertoire,
-                 const language_flags_type& languages) {
-  if (alternative.label.find("yy") == String::npos) return;
-  DateRepair(chars, alternative, repertoire, languages).run();
+Status repair_date(Chars& chars, const LineTemplate& line_template,
+                   const field_template_type& alternative, const Repertoire& repertoire,
+                   const language_flags_type& languages) {
+  if (alternative.label.find("yy") == String::npos) return Status::kOk;
+  return DateRepair(chars, line_template, alternative, repertoire, languages).run();
 }
 
 }  // namespace eqpx::textread

@@ -47,9 +47,9 @@ std::string_view take_label(std::string_view& labels) {
 
 }  // namespace
 
-field_template_type load_field_template(std::string_view codes, std::string_view marks) {
+field_template_type load_field_template(std::string_view codes) {
   field_template_type loaded;
-  if (codes.empty()) loaded.items.push_back({1, kAnyLength, CharSet::range(' ', '\xFF'), {}});
+  if (codes.empty()) loaded.items.push_back({1, kAnyLength, CharSet::range(' ', '\xFF')});
   for (size_t at = 0; count_of(loaded.items) < kMaxItems;) {
     const size_t colon = codes.find(':', at);
     const size_t open = codes.find('[', at);
@@ -58,9 +58,7 @@ field_template_type load_field_template(std::string_view codes, std::string_view
     if (length == codes.npos) break;
     const std::string_view written = codes.substr(open + 1, length);
     loaded.items.push_back({std::clamp(parse_int(codes.substr(at)), 0, kMaxLineChars),
-                            parse_int(codes.substr(colon + 1)),
-                            parse_class(written),
-                            {String(written), String(marks.substr(open + 1, length))}});
+                            parse_int(codes.substr(colon + 1)), parse_class(written)});
     at = open + length + 2;
   }
   for (const field_template_item_type& item : loaded.items) {
@@ -73,19 +71,19 @@ field_template_type load_field_template(std::string_view codes, std::string_view
 LineTemplate load_line_template(std::string_view text, std::string_view labels) {
   const SingleByteText converted = utf8_to_single_byte(text);
   std::string_view codes = converted.codes;
-  const std::string_view marks = converted.marks;
   LineTemplate loaded;
   loaded.is_free_text = codes.empty() || codes.starts_with(kRunItem);
   if (loaded.is_free_text) {
-    loaded.alternatives.push_back(load_field_template(codes, marks));
+    loaded.alternatives.push_back(load_field_template(codes));
   } else {
     while (!codes.empty()) {
-      const std::string_view its_marks = marks.substr(marks.size() - codes.size());
-      loaded.alternatives.push_back(
-          load_field_template(take_template_alternative(codes), its_marks));
+      const std::string_view alternative = take_template_alternative(codes);
+      loaded.alternatives.push_back(load_field_template(alternative));
       loaded.alternatives.back().label = take_label(labels);
+      loaded.alternatives.back().is_run = alternative.starts_with(kRunItem);
     }
   }
+  loaded.text = converted;
   for (const field_template_type& alternative : loaded.alternatives) {
     loaded.allowed = loaded.allowed | alternative.allowed;
   }

@@ -5,6 +5,7 @@
 #include "engine/text/recognition/chars/confusables.h"
 #include "engine/text/recognition/reading_quality.h"
 #include "engine/text/recognition/templates/fillers.h"
+#include "engine/text/recognition/templates/template_walk.h"
 
 namespace eqpx::textread {
 namespace {
@@ -174,27 +175,41 @@ void insert_fixed_space(Chars& chars, int position) {
   chars.insert(chars.begin() + position, space);
 }
 
-// A letter that the template spells with a mark gets that mark.
-void take_template_mark(char_candidate_type& record, const SingleByteText& spelling) {
-  const size_t at = spelling.codes.find(record.character);
-  if (at == String::npos) return;
-  record.mark = spelling.marks[at];
-  record.mark_confidence = 1;
-  for (size_t k = 0; k < kMarkLabels.size(); ++k) {
-    record.mark_scores[k] = kMarkLabels[k] == record.mark;
+// A letter gets the mark that it is written with in the class of its position.
+Status take_template_marks(Chars& chars, const LineTemplate& line_template, int alternative) {
+  TemplateWalk walk;
+  EQPX_TRY(TemplateWalk::start(line_template.text, alternative, walk));
+  for (int position = 0; position < count_of(chars); ++position) {
+    const std::string_view codes = walk.codes();
+    if (codes.empty()) return return_error(Status::kImageProcessing);
+    char_candidate_type& record = chars[position];
+    if (const size_t at = codes.find(record.character);
+        at != codes.npos && at < walk.marks().size()) {
+      record.mark = walk.marks()[at];
+      record.mark_confidence = 1;
+      for (size_t k = 0; k < kMarkLabels.size(); ++k) {
+        record.mark_scores[k] = kMarkLabels[k] == record.mark;
+      }
+    }
+    const bool more = position + 1 < count_of(chars);
+    if (more && !walk.next()) return return_error(Status::kImageProcessing);
   }
+  return Status::kOk;
 }
 
-void spell_as_template(TemplateFit& fit, const Alphabet& alphabet, int zero_width_percent) {
+Status spell_as_template(TemplateFit& fit, const LineTemplate& line_template,
+                         const Alphabet& alphabet, int zero_width_percent) {
   Chars& chars = fit.chars;
   int position = 0;
   for (const field_template_item_type& item : fit.alternative->items) {
     if (item.is_fixed_space()) insert_fixed_space(chars, position);
     for (int i = 0; i < item.min && position < count_of(chars); ++i, ++position) {
       map_char_to_template(chars[position], item.allowed, alphabet, zero_width_percent);
-      if (item.max == 1) take_template_mark(chars[position], item.spelling);
     }
   }
+  // The run of a run alternative has no positions to walk.
+  if (fit.alternative->is_run) return Status::kOk;
+  return take_template_marks(chars, line_template, line_template.index_of(*fit.alternative));
 }
 
 }  // namespace
@@ -223,10 +238,10 @@ Status fit_template(CharBoxes& boxes, const LineTemplate& line_template, const A
   }
   if (count_of(fit.chars) > kMaxChosenChars) {
     fit.chars.resize(kMaxChosenChars);
-  } else if (fit.alternative) {
-    spell_as_template(fit, alphabet, zero_width_percent);
+    return Status::kOk;
   }
-  return Status::kOk;
+  return fit.alternative ? spell_as_template(fit, line_template, alphabet, zero_width_percent)
+                         : Status::kOk;
 }
 
 }  // namespace eqpx::textread

@@ -89,8 +89,27 @@ TEST(LineReading, FitsTemplates) {
     EXPECT_EQ(read(print(c.printed), line_for(c.field_template)).text, c.expected);
 
   EXPECT_EQ(read(print("E"), line_for("1:1[É]")).char_marks, "'");
-  text_line_type impossible = line_for("1:1[\t]");
-  EXPECT_EQ(recognize_bitonal_zone(impossible, to_bitonal(print("A"))), Status::kImageProcessing);
+  // The marks are looked up in the alternative that won, run alternatives counted.
+  EXPECT_EQ(read(print("E"), line_for("1:1[A];1:9999[B];1:1[É]")).char_marks, "'");
+  EXPECT_EQ(read(print("E"), line_for("1:1[É];1:1[E]")).char_marks, "'");
+}
+
+TEST(LineReading, RefusesTemplatesThatCannotBeWalked) {
+  const struct {
+    const char* printed;
+    const char* field_template;
+    const char* labels;
+  } cases[] = {
+      {"A", "1:1[\t]", ""},        // admits nothing the network can say
+      {"A", "1:1[1:1[A]", ""},     // a position whose class is empty
+      {"AB", "1:1[A]1:2[B]", ""},  // more positions than "1:1[" items
+      {"12 NO", "1:1[0-9]1:1[0-9]1:1[ ]1:1[A-Z]1:1[A-Z]", "dd MMM yy"},  // a month past the end
+  };
+  for (const auto& c : cases) {
+    text_line_type line = line_for(c.field_template, c.labels);
+    EXPECT_EQ(recognize_bitonal_zone(line, to_bitonal(print(c.printed))), Status::kImageProcessing)
+        << c.field_template;
+  }
 }
 
 TEST(LineReading, CutsCharactersThatTouch) {
@@ -127,6 +146,11 @@ TEST(LineReading, KeepsOnlyTheMarksOfTheLinesLanguages) {
   const text_line_type german = read(page, line);
   EXPECT_EQ(german.text, "HAGER");
   EXPECT_EQ(german.char_marks, "&:&&&");
+
+  // Other networks look for no marks, so none has a confidence.
+  const text_line_type plain = read(page);
+  EXPECT_EQ(plain.text, "HAGER");
+  EXPECT_EQ(std::ranges::count(plain.char_mark_conf, 0.0), 5);
 }
 
 TEST(LineReading, TheLastWordTakesTheRest) {
@@ -149,7 +173,9 @@ TEST(LineReading, SurvivesAnythingWithinItsLimits) {
       text_line_type line = line_for(field_template, "dd MMM4 yyyy");
       line.net_index = char_slot::kLatinGeneric;
       line.bold_strokes = line.candidate_pass = &image == &images[0] && *field_template;
-      ASSERT_OK(recognize_bitonal_zone(line, image));
+      // A month's name of four letters lies past the end of the template.
+      const Status status = recognize_bitonal_zone(line, image);
+      EXPECT_TRUE(status == Status::kOk || (*field_template && status == Status::kImageProcessing));
       EXPECT_LE(count_of(line.text), kMaxLineChars);
     }
   }

@@ -9,6 +9,8 @@
 #include "engine/text/recognition/rules/punctuation.h"
 #include "engine/text/recognition/rules/reference_lines.h"
 #include "engine/text/recognition/templates/line_template.h"
+#include "engine/text/recognition/templates/template_walk.h"
+#include "tests/engine/support/images.h"
 
 namespace eqpx::textread {
 namespace {
@@ -91,6 +93,20 @@ TEST(LineTemplate, LoadsRangesEscapesAndAlternatives) {
   EXPECT_EQ(loaded.alternatives[1].label, "y");
 }
 
+TEST(LineTemplate, WalksItemByItemAsWritten) {
+  const LineTemplate loaded = load_line_template("1:1[A-Z]1:1[Ü];1:9999[a];1:1[0-9]", "");
+  TemplateWalk walk;
+  ASSERT_OK(TemplateWalk::start(loaded.text, 0, walk));
+  EXPECT_EQ(walk.codes(), "A-Z]");
+  ASSERT_TRUE(walk.next());
+  EXPECT_EQ(walk.codes(), "U];1:9999[a];");
+  EXPECT_EQ(walk.marks().substr(0, 1), ":");
+  ASSERT_OK(TemplateWalk::start(loaded.text, 2, walk));
+  EXPECT_EQ(walk.codes(), "0-9]");
+  EXPECT_FALSE(walk.next());
+  EXPECT_EQ(TemplateWalk::start(loaded.text, 3, walk), Status::kImageProcessing);
+}
+
 TEST(LanguageOptions, CountriesBringTheirLanguagesOnce) {
   text_line_type line;
   set_language_options_from_country(line, "XXX;CHE;AUT;", "IRL");
@@ -102,6 +118,21 @@ TEST(LanguageOptions, CountriesBringTheirLanguagesOnce) {
   line = {};
   set_language_options_from_country(line, "", "BOS HRV");
   EXPECT_EQ(line.diacritic_list, ";C';Cv;c';cv;D_;d_;Sv;sv;Zv;zv;");
+
+  EXPECT_EQ(parse_country_options("ARG;BOL", ""), parse_country_options("ARG;BOL;", ""));
+  line = {};
+  set_language_options_from_country(line, "", "GLE");
+  EXPECT_EQ(line.language_flags, language_flags_type{});
+  EXPECT_EQ(line.diacritic_list.substr(0, 7), ";A';a';");
+
+  // Every language at once still fits the line's fields.
+  line = {};
+  set_language_options_from_country(line, "",
+                                    "SQI BOS CAT HRV CES DAN NLD ENG EST FIN FRA DEU GRN HAT HUN "
+                                    "ISL IND GLE ITA LAV LIT LTZ MLT MNE NOR POL POR RON SRP SLK "
+                                    "SLV SPA SWE TUR");
+  EXPECT_EQ(line.diacritic_list.size(), 451u);
+  EXPECT_EQ(line.accent_letters.size(), 12u);
 }
 
 zone_char_type seen(char c, int left, int right, double score) {
