@@ -101,19 +101,36 @@ class RowThresholder {
     const uint8_t* lows = window.darkest;
     const uint8_t* highs = window.brightest;
     uint8_t* __restrict pixels = pixels_.data();
-    for (int x = 0; x < count_of(marks); ++x) {
-      if (!marks[x]) continue;
-      const uint8_t low = lows[x];
-      const auto level = static_cast<int16_t>(low + (highs[x] - low) * share_[low] / 256);
-      pixels[x] = row[x] <= level ? kBlack : kWhite;
+    // Busy pixels come in strokes, so calm ones are passed over eight at a time.
+    constexpr int kGroup = sizeof(uint64_t);
+    for (int group = 0, count = count_of(marks); group < count; group += kGroup) {
+      const int end = std::min(group + kGroup, count);
+      if (uint64_t calm = 0; end - group == kGroup) {
+        std::memcpy(&calm, &marks[group], kGroup);
+        if (calm == 0) continue;
+      }
+      for (int x = group; x < end; ++x) {
+        if (!marks[x]) continue;
+        const uint8_t low = lows[x];
+        const auto level = static_cast<int16_t>(low + (highs[x] - low) * share_[low] / 256);
+        pixels[x] = row[x] <= level ? kBlack : kWhite;
+      }
     }
     write(y, output);
   }
 
  private:
   void whiten_from(int y, int first_white) {
-    std::transform(gray_.row(y), gray_.row(y) + pixels_.size(), pixels_.begin(),
-                   [first_white](uint8_t value) { return value < first_white ? kBlack : kWhite; });
+    const uint8_t* row = gray_.row(y);
+    uint8_t* __restrict pixels = pixels_.data();
+    const int width = count_of(pixels_);
+    if (first_white > kWhite) {
+      std::memset(pixels, kBlack, width);
+      return;
+    }
+    // Compared as bytes, a row takes a few instructions.
+    const auto limit = static_cast<uint8_t>(first_white);
+    for (int x = 0; x < width; ++x) pixels[x] = row[x] < limit ? kBlack : kWhite;
   }
 
   // The extremes of rows y - 3 to y + 3 are those of rows y - 3 to y and of y to y + 3, and those
