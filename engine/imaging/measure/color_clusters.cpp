@@ -119,23 +119,32 @@ void clear_histogram(ColorHistogram& histogram) {
 void count_colors(ImageView source, RowSpans area, ImageView mask, ColorHistogram& histogram) {
   const int height = std::min({source.height(), count_of(area.starts), count_of(area.stops)});
   const bool packed_mask = mask.is_bitonal();
-  int* counts = histogram.counts.data();
-  int counted = 0;
-  imaging::with_channels(source, [&](auto channels) {
+  // The body's own pointer and count stay in registers.
+  histogram.pixel_count += imaging::with_channels(source, [&](auto channels) {
     constexpr int kNext = channels > 1;  // A gray pixel is its own green and red.
+    int* const counts = histogram.counts.data();
+    const auto count = [counts](const uint8_t* pixel) {
+      ++counts[color_lut_index(pixel[2 * kNext], pixel[kNext], pixel[0])];
+    };
+    int counted = 0;
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = source.row(y);
-      const uint8_t* skip = mask.empty() ? nullptr : mask.row(y);
+      const int first = std::max(area.starts[y], 0);
       const int stop = std::min(area.stops[y], source.width());
-      for (int x = std::max(area.starts[y], 0); x < stop; ++x) {
-        if (skip && (packed_mask ? is_white(skip, x) : skip[x] != 0)) continue;
-        const uint8_t* pixel = row + x * channels;
-        ++counts[color_lut_index(pixel[2 * kNext], pixel[kNext], pixel[0])];
+      if (mask.empty()) {
+        for (int x = first; x < stop; ++x) count(row + x * channels);
+        counted += std::max(stop - first, 0);
+        continue;
+      }
+      const uint8_t* skip = mask.row(y);
+      for (int x = first; x < stop; ++x) {
+        if (packed_mask ? is_white(skip, x) : skip[x] != 0) continue;
+        count(row + x * channels);
         ++counted;
       }
     }
+    return counted;
   });
-  histogram.pixel_count += counted;
 }
 
 int cluster_color_histogram(ColorHistogram& histogram, const ClusterSearch& search) {
