@@ -8,10 +8,12 @@
 
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/filter/smooth.h"
+#include "engine/imaging/measure/color_clusters.h"
 #include "engine/imaging/rotate/quarter_turn.h"
 #include "engine/imaging/rotate/resample.h"
 #include "engine/imaging/scale/scale.h"
 #include "engine/imaging/tone/convert.h"
+#include "engine/imaging/tone/local_contrast.h"
 #include "tests/engine/support/images.h"
 #include "tests/support/documents.h"
 #include "tests/support/scenes.h"
@@ -121,6 +123,55 @@ void regions(benchmark::State& state) {
       [&] { cv::connectedComponentsWithStats(ink, w.mat_result, stats, centres); });
 }
 
+// The dominant colours of each block of 128 pixels, as the paper's illumination is measured.
+void color_histograms(benchmark::State& state) {
+  Workload w(state);
+  constexpr int kBlock = 128;
+  BackgroundColors colors;
+  const int channels[] = {0, 1, 2};
+  const int bins[] = {32, 32, 32};
+  const float range[] = {0, 256};
+  const float* ranges[] = {range, range, range};
+  cv::Mat counts;
+  const auto each_block = [&](auto work) {
+    for (int top = 0; top + kBlock <= w.image.height(); top += kBlock) {
+      for (int left = 0; left + kBlock <= w.image.width(); left += kBlock) work(top, left);
+    }
+    return Status::kOk;
+  };
+  compare(
+      state,
+      [&] {
+        return each_block([&](int top, int left) {
+          const ImageView block = ImageView(w.image).band(top, top + kBlock - 1);
+          const Vector<int> shifted_starts(kBlock, left), shifted_stops(kBlock, left + kBlock);
+          static_cast<void>(build_color_histograms(block, {shifted_starts, shifted_stops}, {},
+                                                   {2, 40, 3, 60}, colors));
+        });
+      },
+      [&] {
+        return each_block([&](int top, int left) {
+          const cv::Mat block = w.mat(cv::Rect(left, top, kBlock, kBlock));
+          cv::calcHist(&block, 1, channels, cv::Mat(), counts, 3, bins, ranges);
+        });
+      });
+}
+
+// Against OpenCV's thresholding by the mean of a window of the same size.
+void local_contrast(benchmark::State& state) {
+  Workload w(state);
+  Image bitonal = make_image(w.image.format().as_bitonal());
+  compare(
+      state,
+      [&] {
+        return threshold_local_contrast(w.image, {300, 100, 60}, bitonal);
+      },
+      [&] {
+        cv::adaptiveThreshold(w.mat, w.mat_result, 255, cv::ADAPTIVE_THRESH_MEAN_C,
+                              cv::THRESH_BINARY, 7, 10);
+      });
+}
+
 template <int... kChannels>
 void at_both_sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgsProduct({{3, 12}, {kChannels...}})
@@ -137,6 +188,8 @@ BENCHMARK(rotate_area)->Apply(at_both_sizes<1, 3>);
 BENCHMARK(gray_conversion)->Apply(at_both_sizes<3>);
 BENCHMARK(blur)->Apply(at_both_sizes<1, 3>);
 BENCHMARK(regions)->Apply(at_both_sizes<1>);
+BENCHMARK(color_histograms)->Apply(at_both_sizes<3>);
+BENCHMARK(local_contrast)->Apply(at_both_sizes<1>);
 
 }  // namespace
 }  // namespace eqpx

@@ -30,69 +30,66 @@ void for_each_bin_around(int centre, int radius, Visit visit) {
   }
 }
 
-void grow_cluster(ColorHistogram& histogram, int peak, int label, const ClusterSearch& search) {
-  Vector<int>& labels = histogram.labels;
-  labels[peak] = label;
+// Appends each bin that it labels to `labelled`.
+void grow_cluster(ColorHistogram& histogram, int peak, int label, const ClusterSearch& search,
+                  Vector<int>& labelled) {
+  int* labels = histogram.labels.data();
+  const int* counts = histogram.counts.data();
+  const auto give = [&](int bin) {
+    if (labels[bin] == kNoCluster) labelled.push_back(bin);
+    labels[bin] = label;
+  };
+  give(peak);
   for_each_bin_around(peak, std::clamp(search.radius, 1, 2), [&](int bin) {
     const bool own = search.descent == ClusterDescent::kFromOwnBins && labels[bin] == label;
     if (labels[bin] != kNoCluster && !own) return;
-    labels[bin] = label;
+    give(bin);
     for_each_bin_around(bin, 1, [&](int neighbour) {
-      if (labels[neighbour] == kNoCluster && histogram.counts[neighbour] < histogram.counts[bin]) {
-        labels[neighbour] = label;
-      }
+      if (labels[neighbour] == kNoCluster && counts[neighbour] < counts[bin]) give(neighbour);
     });
   });
 }
 
-}  // namespace
-
-void count_colors(ImageView source, RowSpans area, ImageView mask, ColorHistogram& histogram) {
-  const int height = std::min({source.height(), count_of(area.starts), count_of(area.stops)});
-  const bool packed_mask = mask.is_bitonal();
-  int* counts = histogram.counts.data();
-  int counted = 0;
-  imaging::with_channels(source, [&](auto channels) {
-    constexpr int kNext = channels > 1;  // A gray pixel is its own green and red.
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* row = source.row(y);
-      const uint8_t* skip = mask.empty() ? nullptr : mask.row(y);
-      const int stop = std::min(area.stops[y], source.width());
-      for (int x = std::max(area.starts[y], 0); x < stop; ++x) {
-        if (skip && (packed_mask ? is_white(skip, x) : skip[x] != 0)) continue;
-        const uint8_t* pixel = row + x * channels;
-        ++counts[color_lut_index(pixel[2 * kNext], pixel[kNext], pixel[0])];
-        ++counted;
-      }
+// The bins whose count is not 0, in ascending order. Most of a histogram is empty, so the counts
+// are read several at a time.
+Vector<int> filled_bins(const ColorHistogram& histogram) {
+  constexpr int kGroup = 8;
+  static_assert(kColorLutSize % kGroup == 0);
+  const int* counts = histogram.counts.data();
+  Vector<int> filled;
+  for (int group = 0; group < kColorLutSize; group += kGroup) {
+    int any = 0;
+    for (int i = 0; i < kGroup; ++i) any |= counts[group + i];
+    if (any == 0) continue;
+    for (int bin = group; bin < group + kGroup; ++bin) {
+      if (counts[bin] != 0) filled.push_back(bin);
     }
-  });
-  histogram.pixel_count += counted;
+  }
+  return filled;
 }
 
-int cluster_color_histogram(ColorHistogram& histogram, const ClusterSearch& search) {
-  if (!search.keep_labels) std::ranges::fill(histogram.labels, kNoCluster);
-  Vector<int> fullest_first;
-  for (int bin = 0; bin < kColorLutSize; ++bin) {
-    if (histogram.counts[bin] > 0) fullest_first.push_back(bin);
-  }
+// Labels the peaks among the bins that hold pixels, fullest first and the lower bin on ties, and
+// returns the first label that was not used. Appends every bin that had no label and now has one.
+int label_peaks(ColorHistogram& histogram, Vector<int> fullest_first, const ClusterSearch& search,
+                Vector<int>& labelled) {
+  std::erase_if(fullest_first, [&](int bin) { return histogram.counts[bin] < 0; });
   std::ranges::sort(fullest_first, {},
                     [&](int bin) { return std::pair(-histogram.counts[bin], bin); });
-
   int label = search.first_label;
   for (const int bin : fullest_first) {
     if (label >= search.label_limit) break;
-    if (histogram.labels[bin] == kNoCluster) grow_cluster(histogram, bin, label++, search);
-  }
-  for (int& kept : histogram.labels) {
-    if (kept >= search.label_limit) kept = kNoCluster;
+    if (histogram.labels[bin] == kNoCluster)
+      grow_cluster(histogram, bin, label++, search, labelled);
   }
   return label;
 }
 
-Vector<ColorCluster> describe_color_clusters(const ColorHistogram& histogram, int label_limit) {
+// Sums those of the bins whose label is below the limit. Bins left out must be empty.
+Vector<ColorCluster> describe_bins(const ColorHistogram& histogram, std::span<const int> bins,
+                                   int label_limit) {
   Vector<ColorCluster> clusters(std::max(label_limit, 0));
   Vector<std::array<int64_t, 3>> sums(clusters.size());
-  for (int bin = 0; bin < kColorLutSize; ++bin) {
+  for (const int bin : bins) {
     const int label = histogram.labels[bin];
     if (label < 0 || label >= label_limit) continue;
     clusters[label].pixel_count += histogram.counts[bin];
@@ -110,6 +107,63 @@ Vector<ColorCluster> describe_color_clusters(const ColorHistogram& histogram, in
   return clusters;
 }
 
+// Empties a histogram, keeping its buffers where they have the right size.
+void clear_histogram(ColorHistogram& histogram) {
+  histogram.counts.assign(kColorLutSize, 0);
+  histogram.labels.assign(kColorLutSize, kNoCluster);
+  histogram.pixel_count = 0;
+}
+
+}  // namespace
+
+void count_colors(ImageView source, RowSpans area, ImageView mask, ColorHistogram& histogram) {
+  const int height = std::min({source.height(), count_of(area.starts), count_of(area.stops)});
+  const bool packed_mask = mask.is_bitonal();
+  // The body's own pointer and count stay in registers.
+  histogram.pixel_count += imaging::with_channels(source, [&](auto channels) {
+    constexpr int kNext = channels > 1;  // A gray pixel is its own green and red.
+    int* const counts = histogram.counts.data();
+    const auto count = [counts](const uint8_t* pixel) {
+      ++counts[color_lut_index(pixel[2 * kNext], pixel[kNext], pixel[0])];
+    };
+    int counted = 0;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = source.row(y);
+      const int first = std::max(area.starts[y], 0);
+      const int stop = std::min(area.stops[y], source.width());
+      if (mask.empty()) {
+        for (int x = first; x < stop; ++x) count(row + x * channels);
+        counted += std::max(stop - first, 0);
+        continue;
+      }
+      const uint8_t* skip = mask.row(y);
+      for (int x = first; x < stop; ++x) {
+        if (packed_mask ? is_white(skip, x) : skip[x] != 0) continue;
+        count(row + x * channels);
+        ++counted;
+      }
+    }
+    return counted;
+  });
+}
+
+int cluster_color_histogram(ColorHistogram& histogram, const ClusterSearch& search) {
+  if (!search.keep_labels) std::ranges::fill(histogram.labels, kNoCluster);
+  Vector<int> labelled;
+  const int label = label_peaks(histogram, filled_bins(histogram), search, labelled);
+  // New labels all lie below the limit; only kept ones can reach it.
+  if (search.keep_labels) {
+    for (int& kept : histogram.labels) {
+      if (kept >= search.label_limit) kept = kNoCluster;
+    }
+  }
+  return label;
+}
+
+Vector<ColorCluster> describe_color_clusters(const ColorHistogram& histogram, int label_limit) {
+  return describe_bins(histogram, filled_bins(histogram), label_limit);
+}
+
 int largest_color_cluster(std::span<const ColorCluster> clusters) {
   return static_cast<int>(std::ranges::max_element(clusters, {}, &ColorCluster::pixel_count) -
                           clusters.begin());
@@ -121,11 +175,16 @@ Status build_color_histograms(ImageView source, RowSpans area, ImageView mask,
       (!mask.empty() && !(mask.is_bitonal() && imaging::same_size(mask, source)))) {
     return return_error(Status::kImageParam);
   }
-  colors = {};
+  // The histogram's buffers are kept for the caller's next area.
+  clear_histogram(colors.histogram);
+  colors.clusters.clear();
+  colors.largest = colors.flagged_count = colors.last_flagged = 0;
   const int limit = std::clamp(search.cluster_limit, 0, kColorLutSize);
   count_colors(source, area, mask, colors.histogram);
-  cluster_color_histogram(colors.histogram, {.label_limit = limit, .radius = search.radius});
-  colors.clusters = describe_color_clusters(colors.histogram, std::max(limit, 1));
+  Vector<int> labelled;
+  label_peaks(colors.histogram, filled_bins(colors.histogram),
+              {.label_limit = limit, .radius = search.radius}, labelled);
+  colors.clusters = describe_bins(colors.histogram, labelled, std::max(limit, 1));
   colors.largest = largest_color_cluster(colors.clusters);
 
   const int64_t enough =

@@ -77,8 +77,10 @@ class RowThresholder {
       : gray_(gray),
         brightness_(settings.brightness),
         pixels_(gray.width()),
-        darkest_(gray.width()),
-        brightest_(gray.width()) {
+        pairs_(gray.width()),
+        fours_(gray.width()),
+        columns_(gray.width()),
+        across_(gray.width()) {
     for (int darkest = 0; darkest < 256; ++darkest) {
       const int64_t alpha = settings.alpha;
       share_[darkest] = static_cast<int16_t>(alpha + darkest - alpha * darkest / 128);
@@ -93,45 +95,116 @@ class RowThresholder {
   void threshold(int y, std::span<const uint8_t> marks, MutableImageView output) {
     whiten_from(y, brightness_ + 1);
     find_column_extremes(y);
+    find_window_extremes();
     const uint8_t* row = gray_.row(y);
-    const uint8_t* darkest = darkest_.data();
-    const uint8_t* brightest = brightest_.data();
+    const MutableExtremes window = window_extremes();
+    const uint8_t* lows = window.darkest;
+    const uint8_t* highs = window.brightest;
     uint8_t* __restrict pixels = pixels_.data();
-    for (int x = 0; x < count_of(marks); ++x) {
-      if (!marks[x]) continue;
-      uint8_t low = kWhite;
-      uint8_t high = kBlack;
-      for (int k = -kRangeReach; k <= kRangeReach; ++k) {
-        low = std::min(low, darkest[x + k]);
-        high = std::max(high, brightest[x + k]);
+    // Busy pixels come in strokes, so calm ones are passed over eight at a time.
+    constexpr int kGroup = sizeof(uint64_t);
+    for (int group = 0, count = count_of(marks); group < count; group += kGroup) {
+      const int end = std::min(group + kGroup, count);
+      if (uint64_t calm = 0; end - group == kGroup) {
+        std::memcpy(&calm, &marks[group], kGroup);
+        if (calm == 0) continue;
       }
-      const auto level = static_cast<int16_t>(low + (high - low) * share_[low] / 256);
-      pixels[x] = row[x] <= level ? kBlack : kWhite;
+      for (int x = group; x < end; ++x) {
+        if (!marks[x]) continue;
+        const uint8_t low = lows[x];
+        const auto level = static_cast<int16_t>(low + (highs[x] - low) * share_[low] / 256);
+        pixels[x] = row[x] <= level ? kBlack : kWhite;
+      }
     }
     write(y, output);
   }
 
  private:
   void whiten_from(int y, int first_white) {
-    std::transform(gray_.row(y), gray_.row(y) + pixels_.size(), pixels_.begin(),
-                   [first_white](uint8_t value) { return value < first_white ? kBlack : kWhite; });
+    const uint8_t* row = gray_.row(y);
+    uint8_t* __restrict pixels = pixels_.data();
+    const int width = count_of(pixels_);
+    if (first_white > kWhite) {
+      std::memset(pixels, kBlack, width);
+      return;
+    }
+    // Compared as bytes, a row takes a few instructions.
+    const auto limit = static_cast<uint8_t>(first_white);
+    for (int x = 0; x < width; ++x) pixels[x] = row[x] < limit ? kBlack : kWhite;
   }
 
+  // The extremes of rows y - 3 to y + 3 are those of rows y - 3 to y and of y to y + 3, and those
+  // of four rows come from two pairs. Rows come in turn, so each pair and four is found once.
   void find_column_extremes(int y) {
     const int width = gray_.width();
-    uint8_t* __restrict darkest = darkest_.data();
-    uint8_t* __restrict brightest = brightest_.data();
-    std::memcpy(darkest, gray_.row(y - kRangeReach), width);
-    std::memcpy(brightest, darkest, width);
-    for (int k = 1 - kRangeReach; k <= kRangeReach; ++k) {
-      const uint8_t* row = gray_.row(y + k);
-      for (int x = 0; x < width; ++x) {
-        const uint8_t value = row[x];
-        darkest[x] = value < darkest[x] ? value : darkest[x];
-        brightest[x] = value > brightest[x] ? value : brightest[x];
+    if (next_four_ != y) next_pair_ = next_four_ = y - kRangeReach;
+    for (; next_four_ <= y; ++next_four_) {
+      for (; next_pair_ <= next_four_ + 2; ++next_pair_) {
+        const uint8_t* first = gray_.row(next_pair_);
+        const uint8_t* second = gray_.row(next_pair_ + 1);
+        combine({first, first}, {second, second}, pairs_.slot(next_pair_), width);
       }
+      combine(pairs_.slot(next_four_), pairs_.slot(next_four_ + 2), fours_.slot(next_four_), width);
+    }
+    combine(fours_.slot(y - kRangeReach), fours_.slot(y), columns_.slot(0), width);
+  }
+
+  // The same along the row, from the extremes of the columns, for each column that a window of
+  // 7 x 7 fits around.
+  void find_window_extremes() {
+    const int width = gray_.width();
+    if (width < 2 * kRangeReach + 1) return;
+    const MutableExtremes columns = columns_.slot(0);
+    const MutableExtremes pairs = across_.slot(0);
+    const MutableExtremes fours = across_.slot(1);
+    combine(columns, columns.from(1), pairs, width - 1);
+    combine(pairs, pairs.from(2), fours, width - 3);
+    combine(fours, fours.from(kRangeReach), window_extremes().from(kRangeReach),
+            width - 2 * kRangeReach);
+  }
+
+  struct Extremes {
+    const uint8_t* darkest;
+    const uint8_t* brightest;
+  };
+
+  struct MutableExtremes {
+    uint8_t* darkest;
+    uint8_t* brightest;
+    operator Extremes() const { return {darkest, brightest}; }
+    MutableExtremes from(int x) const { return {darkest + x, brightest + x}; }
+  };
+
+  // Those of the pairs of columns take the place of the window's, which need them no more.
+  MutableExtremes window_extremes() { return across_.slot(0); }
+
+  static void combine(Extremes a, Extremes b, MutableExtremes out, int count) {
+    const uint8_t* __restrict a_low = a.darkest;
+    const uint8_t* __restrict a_high = a.brightest;
+    const uint8_t* __restrict b_low = b.darkest;
+    const uint8_t* __restrict b_high = b.brightest;
+    uint8_t* __restrict low = out.darkest;
+    uint8_t* __restrict high = out.brightest;
+    for (int x = 0; x < count; ++x) {
+      low[x] = std::min(a_low[x], b_low[x]);
+      high[x] = std::max(a_high[x], b_high[x]);
     }
   }
+
+  // The darkest and brightest levels of a few spans of rows or columns, by the first.
+  template <int kSlots>
+  class ExtremeRows {
+   public:
+    explicit ExtremeRows(int width) : width_(width), levels_(size_t{2} * kSlots * width) {}
+    MutableExtremes slot(int first) {
+      uint8_t* darkest = levels_.data() + size_t{2} * (first % kSlots) * width_;
+      return {darkest, darkest + width_};
+    }
+
+   private:
+    int width_;
+    Vector<uint8_t> levels_;
+  };
 
   void write(int y, MutableImageView output) const {
     std::memset(output.row(y), kWhite, output.stride());
@@ -142,8 +215,12 @@ class RowThresholder {
   int brightness_;
   std::array<int16_t, 256> share_;  // In 256ths of a window's range, by its darkest level.
   Vector<uint8_t> pixels_;
-  Vector<uint8_t> darkest_;
-  Vector<uint8_t> brightest_;
+  ExtremeRows<3> pairs_;    // Rows r and r + 1.
+  ExtremeRows<4> fours_;    // Rows r to r + 3.
+  ExtremeRows<1> columns_;  // Rows y - 3 to y + 3.
+  ExtremeRows<2> across_;   // Columns x and x + 1, then x to x + 3.
+  int next_pair_ = 0;
+  int next_four_ = 0;
 };
 
 // Gives busy pixels the colour of their darkest or brightest neighbour, judged by the first byte.

@@ -81,6 +81,29 @@ TEST(ColorClusters, FlagLargeLightColours) {
   EXPECT_FALSE(is_color_in_bleach_range({190, 250, 250}, 200, 200, 0));
 }
 
+TEST(ColorClusters, ReusedRecordsStartAfresh) {
+  // Many colours, then few in another part of the cube: nothing of the first may linger.
+  const Image busy = random_image(format_of(61, 23, 24));
+  const Image flat = image_of(format_of(40, 9, 32), [](int x, int, int c) { return 30 * c + x; });
+  const std::vector starts(23, 0), stops(23, 61);
+  BackgroundColors reused;
+  ASSERT_OK(build_color_histograms(busy, {starts, stops}, {}, {2, 5, 40, 60}, reused));
+  ASSERT_OK(build_color_histograms(flat, {starts, stops}, {}, {1, 10, 8, 60}, reused));
+  BackgroundColors fresh;
+  ASSERT_OK(build_color_histograms(flat, {starts, stops}, {}, {1, 10, 8, 60}, fresh));
+  EXPECT_EQ(reused.histogram.counts, fresh.histogram.counts);
+  EXPECT_EQ(reused.histogram.labels, fresh.histogram.labels);
+  EXPECT_EQ(std::tuple(reused.histogram.pixel_count, count_of(reused.clusters), reused.largest,
+                       reused.flagged_count, reused.last_flagged),
+            std::tuple(9 * 40, 8, fresh.largest, fresh.flagged_count, fresh.last_flagged));
+  for (int label = 0; label < 8; ++label) {
+    const ColorCluster& a = reused.clusters[label];
+    const ColorCluster& b = fresh.clusters[label];
+    EXPECT_EQ(std::tuple(a.red, a.green, a.blue, a.pixel_count, a.flagged),
+              std::tuple(b.red, b.green, b.blue, b.pixel_count, b.flagged));
+  }
+}
+
 TEST(ColorClusters, OwnBinsDescendOneStepFurther) {
   for (const ClusterDescent descent :
        {ClusterDescent::kFromFreeBins, ClusterDescent::kFromOwnBins}) {
