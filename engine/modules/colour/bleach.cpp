@@ -6,6 +6,7 @@
 #include "engine/modules/colour/bleach.h"
 
 #include "engine/core/color_levels.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/color_clusters.h"
 #include "engine/modules/module_steps.h"
 #include "engine/records/results/stored_page_result.h"
@@ -170,12 +171,7 @@ Status check_images(ImageView destination, ImageView source) {
       destination.height() != source.height()) {
     return return_error(Status::kBadChannel);
   }
-  if (source.x_dpi() <= 0 || source.y_dpi() <= 0) return return_error(Status::kBadDpi);
-  if (source.width() <= 0 || source.height() <= 0) return return_error(Status::kBadWidthHeight);
-  const int64_t needed =
-      source.is_bitonal() ? (source.width() + 7) / 8 : int64_t{source.width()} * source.channels();
-  if (source.stride() < needed) return return_error(Status::kBadLineWidth);
-  return Status::kOk;
+  return check_image(source);
 }
 
 }  // namespace

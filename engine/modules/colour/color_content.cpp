@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/color_clusters.h"
 #include "engine/imaging/measure/profiles.h"
 #include "engine/imaging/measure/trace.h"
@@ -361,11 +362,7 @@ Status measure_color_content(ImageView image, const tetragon_type& corners,
                              const color_detect_settings_type& s,
                              color_detect_result_type& result) {
   result = {};
-  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
-  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
-  if (image.stride() < int64_t{image.width()} * image.channels()) {
-    return return_error(Status::kBadLineWidth);
-  }
+  EQPX_TRY(check_image(image));
   if (image.bits() < 24 || image.width() < 2 || image.height() < 2) return Status::kOk;
 
   Analysis a{.s = s};

@@ -8,6 +8,7 @@
 #include "engine/core/bits.h"
 #include "engine/core/drawing.h"
 #include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/image_check.h"
 #include "engine/modules/holes/hole_fill.h"
 #include "engine/modules/module_steps.h"
 #include "engine/records/results/stored_lists.h"
@@ -406,15 +407,6 @@ void fill_rect_hole(MutableImageView image, int margin, Rgb color, const punch_h
     const int last = std::min(span.last, area.right);
     if (first <= last) image_fill_row_span(image, y, first, last, color);
   }
-}
-
-Status check_image(ImageView image) {
-  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
-  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
-  const int64_t needed =
-      image.is_bitonal() ? (image.width() + 7) / 8 : int64_t{image.width()} * image.channels();
-  if (image.stride() < needed) return return_error(Status::kBadLineWidth);
-  return Status::kOk;
 }
 
 }  // namespace
