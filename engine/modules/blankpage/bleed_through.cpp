@@ -13,6 +13,7 @@
 #include "engine/imaging/scale/fixed_ratio.h"
 #include "engine/modules/blankpage/blank_tests.h"
 #include "engine/modules/blankpage/side_registration.h"
+#include "numeric/sides.h"
 
 namespace eqpx {
 namespace {
@@ -270,60 +271,48 @@ int whitening_reach(const blank_page_settings_type& settings, double slope, int 
   return static_cast<int>(std::sqrt(1 + slope * slope) * settings.step_in * resolution / 300);
 }
 
-// Whitens each row from the left and right sides of the page outwards.
-void whiten_beside_page(const HalfSide& side, const ScannerBackground& background,
-                        const blank_page_settings_type& settings, MutableImageView residual) {
-  const int width = side.image.width();
-  const int height = side.image.height();
+// Whitens from a pair of opposite sides of the page outwards along `axis`: from the left and right
+// ones row by row, or from the top and bottom ones column by column. Positions are given along the
+// walk down the sides and across it.
+void whiten_from_sides(const HalfSide& side, const ScannerBackground& background,
+                       const blank_page_settings_type& settings, numeric::Axis axis,
+                       MutableImageView residual) {
+  const bool by_rows = axis == numeric::Axis::kHorizontal;
+  const ImageView image = side.image;
+  const int walk_length = by_rows ? image.height() : image.width();
+  const int cross_length = by_rows ? image.width() : image.height();
+  const auto along = [&](double_point_type point) { return by_rows ? point.y : point.x; };
+  const auto across = [&](double_point_type point) { return by_rows ? point.x : point.y; };
+  const auto is_background = [&](int walked, int crossed) {
+    return by_rows ? background.contains(crossed, walked) : background.contains(walked, crossed);
+  };
+  const auto whiten = [&](int walked, int first, int last) {
+    if (by_rows) return bitonal_fill_row_span(residual.row(walked), first, last, true);
+    for (int y = first; y <= last; ++y) set_white(residual.row(y), walked);
+  };
+  // A row's whitening from the left stops short of the image's last column; a column's from the
+  // top may reach its last row.
+  const int near_limit = by_rows ? cross_length - 1 : cross_length;
   const tetragon_type& corners = side.corners;
-  for (const bool left : {true, false}) {
-    const double_point_type top = left ? corners.top_left : corners.top_right;
-    const double_point_type bottom = left ? corners.bottom_left : corners.bottom_right;
-    const double slope = (bottom.x - top.x) / (bottom.y - top.y);
-    const int reach = whitening_reach(settings, slope, side.image.x_dpi());
-    const int first_row = std::max(0, static_cast<int>(top.y));
-    for (int y = first_row; y <= std::min(height - 1, static_cast<int>(bottom.y) + 1); ++y) {
-      int x = static_cast<int>(top.x) + static_cast<int>((y - first_row) * slope);
-      if (x < 0 || x >= width) continue;
-      uint8_t* row = residual.row(y);
-      if (left) {
-        while (x < width && background.contains(x, y)) ++x;
-        const int end = std::min(width - 1, x + reach);
-        if (end > 0) bitonal_fill_row_span(row, 0, end - 1, true);
+  for (const bool near : {true, false}) {
+    const double_point_type start =
+        near ? corners.top_left : (by_rows ? corners.top_right : corners.bottom_left);
+    const double_point_type end =
+        near ? (by_rows ? corners.bottom_left : corners.top_right) : corners.bottom_right;
+    const double slope = (across(end) - across(start)) / (along(end) - along(start));
+    const int reach = whitening_reach(settings, slope, by_rows ? image.x_dpi() : image.y_dpi());
+    const int first = std::max(0, static_cast<int>(along(start)));
+    for (int walked = first; walked <= std::min(walk_length - 1, static_cast<int>(along(end)) + 1);
+         ++walked) {
+      int edge = static_cast<int>(across(start)) + static_cast<int>((walked - first) * slope);
+      if (edge < 0 || edge >= cross_length) continue;
+      if (near) {
+        while (edge < cross_length && is_background(walked, edge)) ++edge;
+        const int last = std::min(near_limit, std::max(0, edge + reach)) - 1;
+        if (last >= 0) whiten(walked, 0, last);
       } else {
-        while (x >= 0 && background.contains(x, y)) --x;
-        const int from = std::min(width - 1, std::max(0, x - reach));
-        bitonal_fill_row_span(row, from, width - 1, true);
-      }
-    }
-  }
-}
-
-// Whitens each column from the top and bottom sides of the page outwards.
-void whiten_above_below_page(const HalfSide& side, const ScannerBackground& background,
-                             const blank_page_settings_type& settings, MutableImageView residual) {
-  const int width = side.image.width();
-  const int height = side.image.height();
-  const tetragon_type& corners = side.corners;
-  for (const bool upper : {true, false}) {
-    const double_point_type left = upper ? corners.top_left : corners.bottom_left;
-    const double_point_type right = upper ? corners.top_right : corners.bottom_right;
-    const double slope = (right.y - left.y) / (right.x - left.x);
-    const int reach = whitening_reach(settings, slope, side.image.y_dpi());
-    const int first_column = std::max(0, static_cast<int>(left.x));
-    for (int x = first_column; x <= std::min(width - 1, static_cast<int>(right.x) + 1); ++x) {
-      int y = static_cast<int>(left.y) + static_cast<int>((x - first_column) * slope);
-      if (y < 0 || y >= height) continue;
-      if (upper) {
-        while (y < height && background.contains(x, y)) ++y;
-        for (int row = 0; row < std::min(height, std::max(0, y + reach)); ++row) {
-          set_white(residual.row(row), x);
-        }
-      } else {
-        while (y >= 0 && background.contains(x, y)) --y;
-        for (int row = std::min(height - 1, std::max(0, y - reach)); row < height; ++row) {
-          set_white(residual.row(row), x);
-        }
+        while (edge >= 0 && is_background(walked, edge)) --edge;
+        whiten(walked, std::min(cross_length - 1, std::max(0, edge - reach)), cross_length - 1);
       }
     }
   }
@@ -334,8 +323,9 @@ void whiten_above_below_page(const HalfSide& side, const ScannerBackground& back
 void whiten_outside_page(const HalfSide& side, const blank_page_settings_type& settings,
                          MutableImageView residual) {
   const ScannerBackground background(side, settings.scanner_bkg_thr);
-  whiten_beside_page(side, background, settings, residual);
-  whiten_above_below_page(side, background, settings, residual);
+  for (const numeric::Axis axis : numeric::kBothAxes) {
+    whiten_from_sides(side, background, settings, axis, residual);
+  }
   whiten_corners(side.corners, residual);
 }
 
