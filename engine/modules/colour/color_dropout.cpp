@@ -38,23 +38,25 @@ struct KeepRule {
 
 // Whether a colour stays: neutral enough and dark enough, and not a shade of the drop colour.
 bool dropout_keep_color(int b, int g, int r, const KeepRule& rule) {
-  const int mx = std::max({b, g, r});
-  const int mn = std::min({b, g, r});
-  if (mx - mn < kNeutralSpread) return true;
-  if (mx - mn > kStrongSpread) return false;
-  const int R = rule.drop.red, G = rule.drop.green, B = rule.drop.blue;
-  const int t = rule.tolerance;
-  if (std::abs(R - r) < t && std::abs(G - g) < t && std::abs(B - b) < t) return false;
-  const int squared = R * R + G * G + B * B;
+  const int brightest = std::max({b, g, r});
+  const int darkest = std::min({b, g, r});
+  if (brightest - darkest < kNeutralSpread) return true;
+  if (brightest - darkest > kStrongSpread) return false;
+  const int drop_r = rule.drop.red, drop_g = rule.drop.green, drop_b = rule.drop.blue;
+  const int tolerance = rule.tolerance;
+  const auto near = [&](int drop, int channel) { return std::abs(drop - channel) < tolerance; };
+  if (near(drop_r, r) && near(drop_g, g) && near(drop_b, b)) return false;
+  const int squared = drop_r * drop_r + drop_g * drop_g + drop_b * drop_b;
   if (squared > 0) {
-    const double s = static_cast<double>(R * r + G * g + B * b) / squared;
-    if (s >= 1.0 && std::abs(static_cast<int>(R * s) - r) < t &&
-        std::abs(static_cast<int>(G * s) - g) < t && std::abs(static_cast<int>(B * s) - b) < t) {
+    // The colour as a multiple of the drop colour: a lighter shade of it goes too.
+    const double shade = static_cast<double>(drop_r * r + drop_g * g + drop_b * b) / squared;
+    if (shade >= 1.0 && near(static_cast<int>(drop_r * shade), r) &&
+        near(static_cast<int>(drop_g * shade), g) && near(static_cast<int>(drop_b * shade), b)) {
       return false;
     }
   }
-  const int64_t m = rule.limit;
-  return m * mx - (m - rule.darkest) * mn < int64_t{rule.darkest} * m;
+  const int64_t limit = rule.limit;
+  return limit * brightest - (limit - rule.darkest) * darkest < int64_t{rule.darkest} * limit;
 }
 
 Vector<uint8_t> decision_table(const KeepRule& rule, int cell_limit) {
