@@ -184,49 +184,64 @@ struct Profiles {
   Vector<int> columns;
 };
 
-bool refine_hole_box(ImageView image, const punch_hole_settings_type& settings, Profiles& profiles,
-                     Rect& box, GapColumns& gaps) {
-  gaps.fill(-1);
-  const int x_dpi = image.x_dpi();
-  const int y_dpi = image.y_dpi();
-  const Rect window = box;
-  std::span<int> rows(profiles.rows.data() + window.top, window.height());
+// Where a hole's profile counts as inside it: between its low and high levels by the settings'
+// share, walked out from its mean position. Nothing when the profile is flat or empty.
+struct HoleProfile {
+  int level = 0;
+  int mean = 0;
+};
+
+std::optional<HoleProfile> hole_profile(std::span<const int> values, int first, int fallback_high,
+                                        const punch_hole_settings_type& settings) {
+  const ProfileLevels levels = profile_levels(values, first, fallback_high);
+  if (levels.empty || levels.low > settings.min_to_max_perc * levels.high / 100) {
+    return std::nullopt;
+  }
+  return HoleProfile{levels.low + (levels.high - levels.low) * settings.good_hole_percent / 100,
+                     levels.mean};
+}
+
+// A hole spans at least a tenth of an inch and less than half of one.
+bool hole_span_fits(int first, int last, int dpi) {
+  return last - first < dpi / 2 && last - first + 1 >= dpi / 10;
+}
+
+// The hole's top and bottom, from the black pixels of each row of the window, counted by bytes.
+bool find_hole_rows(ImageView image, const punch_hole_settings_type& settings, const Rect& window,
+                    Vector<int>& profile, Rect& box) {
+  std::span<int> rows(profile.data() + window.top, window.height());
   for (int y = window.top; y <= window.bottom; ++y) {
     const uint8_t* row = image.row(y);
     int black = 0;
     for (int b = window.left / 8; b <= window.right / 8; ++b) black += black_in_byte(row[b]);
     rows[y - window.top] = black;
   }
-  const ProfileLevels row_levels =
-      profile_levels(rows.first(window.height() - 1), window.top, window.right - window.left);
-  if (row_levels.empty || row_levels.low > settings.min_to_max_perc * row_levels.high / 100)
-    return false;
-  const int row_level =
-      row_levels.low + (row_levels.high - row_levels.low) * settings.good_hole_percent / 100;
-  const int row_budget = y_dpi * settings.skip / 300;
+  const std::optional<HoleProfile> hole = hole_profile(rows.first(window.height() - 1), window.top,
+                                                       window.right - window.left, settings);
+  if (!hole) return false;
+  const int budget = image.y_dpi() * settings.skip / 300;
   const auto ignore = [](int) {};
-  box.top =
-      walk_to_edge(rows, window.top, row_levels.mean, window.top, row_level, row_budget, ignore);
+  box.top = walk_to_edge(rows, window.top, hole->mean, window.top, hole->level, budget, ignore);
   box.bottom =
-      walk_to_edge(rows, window.top, row_levels.mean, window.bottom, row_level, row_budget, ignore);
-  if (box.bottom - box.top >= y_dpi / 2 || box.bottom - box.top + 1 < y_dpi / 10) return false;
-  const int height = box.height();
+      walk_to_edge(rows, window.top, hole->mean, window.bottom, hole->level, budget, ignore);
+  return hole_span_fits(box.top, box.bottom, image.y_dpi());
+}
 
-  std::span<int> columns(profiles.columns.data() + window.left, window.width());
+// The hole's left and right, from the black pixels of each column between its top and bottom.
+// The columns where a gap was bridged are kept in `gaps`.
+bool find_hole_columns(ImageView image, const punch_hole_settings_type& settings,
+                       const Rect& window, Vector<int>& profile, Rect& box, GapColumns& gaps) {
+  std::span<int> columns(profile.data() + window.left, window.width());
   for (int x = window.left; x <= window.right; ++x) {
     int black = 0;
     for (int y = box.top; y <= box.bottom; ++y)
       black += !(image.row(y)[x >> 3] & (0x80 >> (x & 7)));
     columns[x - window.left] = black;
   }
-  const ProfileLevels column_levels =
-      profile_levels(columns.first(window.width() - 1), window.left, height);
-  if (column_levels.empty ||
-      column_levels.low > settings.min_to_max_perc * column_levels.high / 100)
-    return false;
-  const int column_level = column_levels.low + (column_levels.high - column_levels.low) *
-                                                   settings.good_hole_percent / 100;
-  const int column_budget = x_dpi * settings.skip / 300;
+  const std::optional<HoleProfile> hole =
+      hole_profile(columns.first(window.width() - 1), window.left, box.height(), settings);
+  if (!hole) return false;
+  const int budget = image.x_dpi() * settings.skip / 300;
   int used = 0;
   const auto remember = [&](int x) {
     if (used < count_of(gaps)) gaps[used++] = x;
@@ -236,14 +251,24 @@ bool refine_hole_box(ImageView image, const punch_hole_settings_type& settings, 
     for (int next = edge + step; used > 0 && gaps[used - 1] == next; next += step)
       gaps[--used] = -1;
   };
-  box.left = walk_to_edge(columns, window.left, column_levels.mean, window.left, column_level,
-                          column_budget, remember);
+  box.left =
+      walk_to_edge(columns, window.left, hole->mean, window.left, hole->level, budget, remember);
   drop_gaps_at(box.left, 1);
-  box.right = walk_to_edge(columns, window.left, column_levels.mean, window.right, column_level,
-                           column_budget, remember);
+  box.right =
+      walk_to_edge(columns, window.left, hole->mean, window.right, hole->level, budget, remember);
   drop_gaps_at(box.right, -1);
-  if (box.right - box.left >= x_dpi / 2 || box.right - box.left + 1 < x_dpi / 10) return false;
+  return hole_span_fits(box.left, box.right, image.x_dpi());
+}
+
+// Shrinks the window in `box` to the hole's edges; false when they do not make a hole's box.
+bool refine_hole_box(ImageView image, const punch_hole_settings_type& settings, Profiles& profiles,
+                     Rect& box, GapColumns& gaps) {
+  gaps.fill(-1);
+  const Rect window = box;
+  if (!find_hole_rows(image, settings, window, profiles.rows, box)) return false;
+  if (!find_hole_columns(image, settings, window, profiles.columns, box, gaps)) return false;
   const int width = box.width();
+  const int height = box.height();
   return std::max(width, height) / std::max(1, std::min(width, height)) < 3;
 }
 
