@@ -125,12 +125,12 @@ void scale_holes_back(Vector<punch_hole_type>& holes, double factor) {
 }  // namespace
 
 HoleOutlines make_hole_outlines(const tetragon_type& page, int dpi,
-                                const punch_hole_settings_type& s) {
-  HoleOutlines o;
+                                const punch_hole_settings_type& settings) {
+  HoleOutlines outlines;
   const double height = page.bottom_left.y - page.top_left.y;
-  o.left_slope = height == 0 ? 0 : (page.bottom_left.x - page.top_left.x) / height;
+  outlines.left_slope = height == 0 ? 0 : (page.bottom_left.x - page.top_left.x) / height;
   const auto moved = [&](double length) { return inset_across_left_side(page, length).tetragon; };
-  o.grown = moved(-s.margin);
+  outlines.grown = moved(-settings.margin);
   struct Kind {
     bool enabled;
     int step_in;
@@ -138,10 +138,12 @@ HoleOutlines make_hole_outlines(const tetragon_type& page, int dpi,
     tetragon_type* outer;
     tetragon_type* inner;
   };
-  const Kind kinds[] = {
-      {s.find_round, s.step_in_round, s.mask_width_round, &o.round_outer, &o.round_inner},
-      {s.find_rect, s.step_in_rect, s.mask_width_rect, &o.rect_outer, &o.rect_inner},
-      {s.find_columns, s.step_in_column, s.mask_width_column, &o.column_outer, &o.column_inner}};
+  const Kind kinds[] = {{settings.find_round, settings.step_in_round, settings.mask_width_round,
+                         &outlines.round_outer, &outlines.round_inner},
+                        {settings.find_rect, settings.step_in_rect, settings.mask_width_rect,
+                         &outlines.rect_outer, &outlines.rect_inner},
+                        {settings.find_columns, settings.step_in_column, settings.mask_width_column,
+                         &outlines.column_outer, &outlines.column_inner}};
   int least_step = INT_MAX, most_step = 0, most_reach = 0, widest = 0;
   for (const Kind& kind : kinds) {
     *kind.outer = moved(dpi * double{1.0 * kind.step_in} / 300);
@@ -153,10 +155,11 @@ HoleOutlines make_hole_outlines(const tetragon_type& page, int dpi,
     widest = std::max(widest, px(kind.width, dpi));
   }
   if (least_step == INT_MAX) least_step = 0;
-  o.search_limit = moved(px(least_step, dpi));
-  o.band_limit = moved(px(most_reach, dpi));
-  o.inner_limit = moved(widest + s.margin + px(most_step, dpi) + px(s.max_hole_diameter, dpi));
-  return o;
+  outlines.search_limit = moved(px(least_step, dpi));
+  outlines.band_limit = moved(px(most_reach, dpi));
+  outlines.inner_limit =
+      moved(widest + settings.margin + px(most_step, dpi) + px(settings.max_hole_diameter, dpi));
+  return outlines;
 }
 
 Status detect_holes_on_image(ImageView image, const tetragon_type& given_corners,
