@@ -43,68 +43,100 @@ struct Clusters {
   int total = 0;
 };
 
-// Clusters that are seen next to each other often enough become one, of their mean colour.
-void merge_cooccurring_clusters(Clusters& clusters, int threshold, ImageView labels,
+// How often the background clusters are seen beside each other: the pixels of each, and for each
+// pair the percentage of the first's pixels that touch the second. Only flagged clusters take part.
+struct Cooccurrence {
+  Vector<int> pixels;
+  Vector<Vector<int>> together;
+};
+
+Cooccurrence count_cooccurrence(const Clusters& clusters, ImageView labels,
                                 std::span<const int> starts, std::span<const int> stops) {
-  const int n = count_of(clusters.all);
-  if (threshold > 100 || n < 2) return;
-  Vector<int> count(n);
-  Vector<Vector<int>> together(n, Vector<int>(n));
+  const int count = count_of(clusters.all);
+  Cooccurrence seen{Vector<int>(count), Vector<Vector<int>>(count, Vector<int>(count))};
   for (int y = 0; y + 1 < labels.height(); ++y) {
     const uint8_t* row = labels.row(y);
     const uint8_t* below = labels.row(y + 1);
     for (int x = starts[y] + 1; x <= stops[y] - 2; ++x) {
       const int label = row[x];
-      if (label == kNoLabel || label >= n || clusters.all[label].flag != Flag::kBackground)
+      if (label == kNoLabel || label >= count || clusters.all[label].flag != Flag::kBackground)
         continue;
-      ++count[label];
+      ++seen.pixels[label];
       const int around[] = {row[x + 1], below[x - 1], below[x], below[x + 1]};
-      for (int k = 0; k < n; ++k) {
-        if (std::ranges::count(around, k) > 0) ++together[label][k];
+      for (int other = 0; other < count; ++other) {
+        if (std::ranges::count(around, other) > 0) ++seen.together[label][other];
       }
     }
   }
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (clusters.all[i].flag != Flag::kNone) continue;
-    for (int k = 0; k < n; ++k) together[i][k] = together[k][i] = 0;
+    for (int other = 0; other < count; ++other)
+      seen.together[i][other] = seen.together[other][i] = 0;
   }
-  for (int i = 0; i < n; ++i) {
-    if (count[i] == 0) continue;
-    for (int k = 0; k < n; ++k) together[i][k] = together[i][k] * 100 / count[i];
+  for (int i = 0; i < count; ++i) {
+    if (seen.pixels[i] == 0) continue;
+    for (int other = 0; other < count; ++other) {
+      seen.together[i][other] = seen.together[i][other] * 100 / seen.pixels[i];
+    }
   }
-  Vector<int> group(n);
-  for (int i = 0; i < n; ++i) group[i] = count[i] > 0 ? i : -1;
+  return seen;
+}
+
+// The group of each cluster, named by its largest member, or -1 for a cluster never seen. Two
+// groups join when a member of one touches a member of the other more often than the threshold.
+Vector<int> group_cooccurring(const Cooccurrence& seen, int threshold) {
+  const int count = count_of(seen.pixels);
+  Vector<int> group(count);
+  for (int i = 0; i < count; ++i) group[i] = seen.pixels[i] > 0 ? i : -1;
   for (bool changed = true; changed;) {
     changed = false;
-    for (int i = 0; i < n; ++i) {
-      for (int j = i + 1; j < n; ++j) {
+    for (int i = 0; i < count; ++i) {
+      for (int j = i + 1; j < count; ++j) {
         if (group[i] < 0 || group[j] < 0 || group[i] == group[j]) continue;
-        if (together[i][j] <= threshold && together[j][i] <= threshold) continue;
-        const bool i_yields = count[group[i]] < count[group[j]];
+        if (seen.together[i][j] <= threshold && seen.together[j][i] <= threshold) continue;
+        const bool i_yields = seen.pixels[group[i]] < seen.pixels[group[j]];
         const int from = i_yields ? group[i] : group[j];
         const int to = i_yields ? group[j] : group[i];
-        for (int& g : group) {
-          if (g == from) g = to;
+        for (int& member : group) {
+          if (member == from) member = to;
         }
         changed = true;
       }
     }
   }
-  for (int g = 0; g < n; ++g) {
-    int64_t r = 0, gr = 0, b = 0, total = 0;
-    for (int i = 0; i < n; ++i) {
-      if (group[i] != g) continue;
-      r += int64_t{clusters.all[i].red} * count[i], gr += int64_t{clusters.all[i].green} * count[i];
-      b += int64_t{clusters.all[i].blue} * count[i], total += count[i];
+  return group;
+}
+
+// Every member of a group takes the group's mean colour, weighted by the members' pixels.
+void take_group_colors(Clusters& clusters, std::span<const int> group,
+                       std::span<const int> pixels) {
+  const int count = count_of(clusters.all);
+  for (int name = 0; name < count; ++name) {
+    int64_t red = 0, green = 0, blue = 0, total = 0;
+    for (int i = 0; i < count; ++i) {
+      if (group[i] != name) continue;
+      red += int64_t{clusters.all[i].red} * pixels[i];
+      green += int64_t{clusters.all[i].green} * pixels[i];
+      blue += int64_t{clusters.all[i].blue} * pixels[i];
+      total += pixels[i];
     }
     if (total == 0) continue;
-    for (int i = 0; i < n; ++i) {
-      if (group[i] != g) continue;
-      clusters.all[i].red = static_cast<int>(r / total),
-      clusters.all[i].green = static_cast<int>(gr / total);
-      clusters.all[i].blue = static_cast<int>(b / total);
+    for (int i = 0; i < count; ++i) {
+      if (group[i] != name) continue;
+      clusters.all[i].red = static_cast<int>(red / total);
+      clusters.all[i].green = static_cast<int>(green / total);
+      clusters.all[i].blue = static_cast<int>(blue / total);
     }
   }
+}
+
+// Clusters that are seen next to each other often enough become one, of their mean colour.
+void merge_cooccurring_clusters(Clusters& clusters, int threshold, ImageView labels,
+                                std::span<const int> starts, std::span<const int> stops) {
+  if (threshold > 100 || count_of(clusters.all) < 2) return;
+  const Cooccurrence seen = count_cooccurrence(clusters, labels, starts, stops);
+  const Vector<int> group = group_cooccurring(seen, threshold);
+  take_group_colors(clusters, group, seen.pixels);
 }
 
 // Smaller clusters a little brighter or darker than a background cluster, and of its hue, join it.
