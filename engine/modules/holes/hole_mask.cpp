@@ -56,16 +56,14 @@ struct MaskThreshold {
   int threshold = 0;
 };
 
-Image build_hole_mask(ImageView image, const tetragon_type& corners,
-                      const punch_hole_settings_type& settings, int upper_limit,
-                      MaskThreshold& found) {
+// The background measured beside the page and the threshold above it, half the page's lead over
+// the background in its brightest channel, kept between the settings' limits.
+void choose_mask_threshold(ImageView image, const tetragon_type& corners,
+                           const punch_hole_settings_type& settings, int upper_limit,
+                           MaskThreshold& found) {
   const int channels = image.is_gray() ? 1 : 3;
   const int least_step =
       std::min({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
-  const int most_step =
-      std::max({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
-  const int widest =
-      std::max({settings.mask_width_round, settings.mask_width_rect, settings.mask_width_column});
   const Bytes page = bytes_of(build_quantized_color_histogram(
       image, corners, {.margin = least_step, .step = 8, .bins = 32}));
   found.background = measure_background(image, corners, channels, found.background);
@@ -75,7 +73,20 @@ Image build_hole_mask(ImageView image, const tetragon_type& corners,
   difference /= 2;
   const int lower = settings.scanner_bkg_thr1;
   found.threshold = difference < lower ? lower : std::min(difference, upper_limit);
+}
 
+// Black where a pixel of the bands along the page's sides is darker than the threshold in every
+// channel; the bands reach from the smallest step-in outside the page to the farthest reach of a
+// hole inside it.
+Image mark_dark_band_pixels(ImageView image, const tetragon_type& corners,
+                            const punch_hole_settings_type& settings, const MaskThreshold& found) {
+  const int channels = image.is_gray() ? 1 : 3;
+  const int least_step =
+      std::min({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
+  const int most_step =
+      std::max({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
+  const int widest =
+      std::max({settings.mask_width_round, settings.mask_width_rect, settings.mask_width_column});
   Image mask = make_image(image.format().as_bitonal(), 0xFF);
   const int dpi = image.x_dpi();
   const double slant = left_side_slant(corners);
@@ -108,6 +119,14 @@ Image build_hole_mask(ImageView image, const tetragon_type& corners,
       examine(in.last, out.last);
     }
   }
+  return mask;
+}
+
+Image build_hole_mask(ImageView image, const tetragon_type& corners,
+                      const punch_hole_settings_type& settings, int upper_limit,
+                      MaskThreshold& found) {
+  choose_mask_threshold(image, corners, settings, upper_limit, found);
+  Image mask = mark_dark_band_pixels(image, corners, settings, found);
   fill_hole_mask(mask);
   dilate_black_3x3(mask);
   return mask;
