@@ -329,6 +329,47 @@ void whiten_outside_page(const HalfSide& side, const blank_page_settings_type& s
   whiten_corners(side.corners, residual);
 }
 
+// Both sides at half resolution, the back mirrored so that it lies as seen through the front.
+// The sides' holes move with them.
+Status halve_sides(const blank_page_settings_type& settings, BleedThroughSide& front,
+                   BleedThroughSide& back, HalfSide& front_half, HalfSide& back_half) {
+  front_half = {.corners = halved(front.corners),
+                .scanner_median = front.scanner_median,
+                .blank = front.blank};
+  Image half_back;
+  EQPX_TRY(reduce_image_by_2(front.image, front_half.image));
+  EQPX_TRY(reduce_image_by_2(back.image, half_back));
+  const int back_width = half_back.width();
+  back_half = {.image = mirrored_image(half_back),
+               .corners = mirrored(halved(back.corners), back_width),
+               .scanner_median = back.scanner_median,
+               .blank = back.blank};
+  if (settings.holes) {
+    halve_holes(front.holes);
+    halve_holes(back.holes);
+    mirror_holes(back.holes, back_width);
+  }
+  prepare_side(front_half, front.holes, settings);
+  prepare_side(back_half, back.holes, settings);
+  return Status::kOk;
+}
+
+// What of the faint side's content the strong side does not explain once the two are registered,
+// black on white, with the outside of the page and small specks taken away. `radius` is in pixels.
+Status unexplained_content(const HalfSide& faint, const HalfSide& strong,
+                           const blank_page_settings_type& settings, int radius, Image& residual) {
+  side_map_type map =
+      make_side_map(strong.corners, faint.corners, strong.image, faint.image, settings);
+  const Image strong_mask = matching_mask(strong, kStrongContentGray);
+  const Image faint_mask = matching_mask(faint, settings.bright_thr);
+  register_sides(map, kSubsampling, kVerticalMargin, strong_mask, faint_mask, settings);
+
+  residual = make_image(faint.image.format().as_bitonal(), 0xFF);
+  EQPX_TRY(find_unexplained(faint, strong, map, settings, radius, residual));
+  whiten_outside_page(faint, settings, residual);
+  return despeckle_bitonal(residual, residual.x_dpi() * settings.max_speck_size / 300);
+}
+
 }  // namespace
 
 Status check_bleed_through(const blank_page_settings_type& settings, BleedThroughSide front,
@@ -341,41 +382,17 @@ Status check_bleed_through(const blank_page_settings_type& settings, BleedThroug
   *front.blank = *back.blank = false;
   if (front.image.is_bitonal() || front.image.bits() != back.image.bits()) return Status::kOk;
 
-  HalfSide front_half{.corners = halved(front.corners),
-                      .scanner_median = front.scanner_median,
-                      .blank = front.blank};
-  Image half_back;
-  EQPX_TRY(reduce_image_by_2(front.image, front_half.image));
-  EQPX_TRY(reduce_image_by_2(back.image, half_back));
-  const int back_width = half_back.width();
-  HalfSide back_half{.image = mirrored_image(half_back),
-                     .corners = mirrored(halved(back.corners), back_width),
-                     .scanner_median = back.scanner_median,
-                     .blank = back.blank};
-  if (settings.holes) {
-    halve_holes(front.holes);
-    halve_holes(back.holes);
-    mirror_holes(back.holes, back_width);
-  }
-  prepare_side(front_half, front.holes, settings);
-  prepare_side(back_half, back.holes, settings);
-
+  HalfSide front_half;
+  HalfSide back_half;
+  EQPX_TRY(halve_sides(settings, front, back, front_half, back_half));
   // The fainter side is the one that may hold nothing but the other showing through.
   const bool back_stronger = back_half.strength > front_half.strength;
   HalfSide& faint = back_stronger ? front_half : back_half;
   const HalfSide& strong = back_stronger ? back_half : front_half;
-
-  side_map_type map =
-      make_side_map(strong.corners, faint.corners, strong.image, faint.image, settings);
-  const Image strong_mask = matching_mask(strong, kStrongContentGray);
-  const Image faint_mask = matching_mask(faint, settings.bright_thr);
-  register_sides(map, kSubsampling, kVerticalMargin, strong_mask, faint_mask, settings);
-
-  Image residual = make_image(faint.image.format().as_bitonal(), 0xFF);
+  // The search radius follows the front's resolution.
   const int radius = front_half.image.x_dpi() * settings.bt_radius / 300;
-  EQPX_TRY(find_unexplained(faint, strong, map, settings, radius, residual));
-  whiten_outside_page(faint, settings, residual);
-  EQPX_TRY(despeckle_bitonal(residual, residual.x_dpi() * settings.max_speck_size / 300));
+  Image residual;
+  EQPX_TRY(unexplained_content(faint, strong, settings, radius, residual));
   bool blank = false;
   EQPX_TRY(blank_test_bitonal(residual, {}, {}, faint.corners, settings, blank));
   *faint.blank = blank;
