@@ -7,6 +7,7 @@
 #include "engine/imaging/bitonal/specks.h"
 #include "engine/imaging/filter/background.h"
 #include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/histograms.h"
 #include "engine/modules/blankpage/content_windows.h"
 
@@ -103,6 +104,71 @@ std::optional<Interval> visited_columns(const tetragon_type& area, int y, int in
   return columns;
 }
 
+// Removes the regions that the settings call too small to count. A region goes when its box,
+// counted without its last pixel, is below both limits of one of these: its width in pixels is then
+// at most the first.
+Status remove_small_regions(MutableImageView image, const RegionRemoval& removal) {
+  if (removal.thickness <= 0 && removal.size <= 0 && removal.length <= 0) return Status::kOk;
+  const SizeClass classes[] = {{removal.thickness, removal.length},
+                               {removal.length, removal.thickness},
+                               {removal.size, removal.size}};
+  Vector<SizeClass> used;
+  for (const SizeClass& size : classes) {
+    if (size.width >= 1 && size.height >= 1) used.push_back(size);
+  }
+  return remove_regions_by_size_class(image, used);
+}
+
+// What the 1-bit test needs as it walks the rows of the page.
+struct BitonalScan {
+  ImageView image;
+  const ByteTables& tables;
+  int shortest_run = 0;
+  uint8_t polarity = 0;  // Makes content clear.
+  ContentWindows& windows;
+  const CornerZones& corner_zones;
+};
+
+// Whether the visited columns of a row bring a window of the page to its limit of content pixels
+// or runs, a byte at a time.
+bool row_shows_content(const BitonalScan& scan, int y, Interval columns) {
+  const uint8_t* row = scan.image.row(y);
+  const ByteTables& tables = scan.tables;
+  ContentWindows& windows = scan.windows;
+  const int last_byte = columns.last / 8;
+  const auto normalised = [&](int byte) { return static_cast<uint8_t>(row[byte] ^ scan.polarity); };
+  const auto skip_background = [&](int byte) {
+    while (byte <= last_byte && normalised(byte) == kAllBackground) ++byte;
+    return byte;
+  };
+  int carried = 0;  // The content run that reaches into the next byte.
+  for (int byte = skip_background(columns.first / 8); byte <= last_byte; ++byte) {
+    const int x = 8 * byte + 4;
+    const bool counted = !scan.corner_zones.contains(x, y);
+    const uint8_t bits = normalised(byte);
+    if (counted && windows.add_pixels(x, y, tables.content[bits])) return true;
+    if (bits == 0) {
+      if (counted) carried += 8;
+    } else if (bits == kAllBackground) {
+      if (carried >= scan.shortest_run) {
+        if (windows.add_runs(x, y, 1)) return true;
+        carried = 0;
+        byte = skip_background(byte + 1) - 1;
+      }
+    } else {
+      if ((carried > 0 || counted) && carried + tables.leading[bits] >= scan.shortest_run &&
+          windows.add_runs(x, y, 1)) {
+        return true;
+      }
+      if (counted) {
+        if (tables.inner[bits] > 0 && windows.add_runs(x, y, tables.inner[bits])) return true;
+        carried = tables.trailing[bits];
+      }
+    }
+  }
+  return carried >= scan.shortest_run && windows.add_runs(8 * (last_byte + 1) + 4, y, 1);
+}
+
 }  // namespace
 
 bool corners_in_order(const tetragon_type& c) {
@@ -115,25 +181,13 @@ Status blank_test_bitonal(MutableImageView image, const RegionRemoval& removal,
                           const blank_page_settings_type& settings, bool& blank) {
   blank = true;
   if (settings.holes) paint_holes(image, holes, Rgb::gray(kWhite));
-  if (removal.thickness > 0 || removal.size > 0 || removal.length > 0) {
-    // A region goes when its box, counted without its last pixel, is below both limits of one
-    // of these: its width in pixels is then at most the first.
-    const SizeClass classes[] = {{removal.thickness, removal.length},
-                                 {removal.length, removal.thickness},
-                                 {removal.size, removal.size}};
-    Vector<SizeClass> used;
-    for (const SizeClass& size : classes) {
-      if (size.width >= 1 && size.height >= 1) used.push_back(size);
-    }
-    EQPX_TRY(remove_regions_by_size_class(image, used));
-  }
+  EQPX_TRY(remove_small_regions(image, removal));
   const int shortest_run = shortest_counted_run(image.x_dpi(), settings);
   const ByteTables tables(shortest_run);
 
   const SlantedInset inset =
       inset_across_left_side(corners, image.x_dpi() * double{1.0 * settings.step_in} / 300);
-  const int u = inset.distance;
-  const Interval rows = area_rows(inset.tetragon, u, image.height());
+  const Interval rows = area_rows(inset.tetragon, inset.distance, image.height());
   if (rows.empty()) return Status::kOk;
 
   const std::optional<uint8_t> polarity =
@@ -144,47 +198,13 @@ Status blank_test_bitonal(MutableImageView image, const RegionRemoval& removal,
   }
   ContentWindows windows(image, settings);
   const CornerZones corner_zones(inset.tetragon, image.x_dpi(), settings.ignore_corners);
-  const int width = image.width();
+  const BitonalScan scan{image, tables, shortest_run, *polarity, windows, corner_zones};
   for (int y = std::max(rows.first, 0); y <= std::min(rows.last, image.height() - 1); ++y) {
-    const std::optional<Interval> columns = visited_columns(inset.tetragon, y, u, width);
-    if (!columns) continue;
-    const uint8_t* row = image.row(y);
-    const int last_byte = columns->last / 8;
-    const auto normalised = [&](int b) { return static_cast<uint8_t>(row[b] ^ *polarity); };
-    const auto skip_background = [&](int b) {
-      while (b <= last_byte && normalised(b) == kAllBackground) ++b;
-      return b;
-    };
-    int carried = 0;  // The content run that reaches into the next byte.
-    for (int b = skip_background(columns->first / 8); b <= last_byte; ++b) {
-      const int x = 8 * b + 4;
-      const bool counted = !corner_zones.contains(x, y);
-      const uint8_t bits = normalised(b);
-      if (counted && windows.add_pixels(x, y, tables.content[bits]))
-        return blank = false, Status::kOk;
-      if (bits == 0) {
-        if (counted) carried += 8;
-      } else if (bits == kAllBackground) {
-        if (carried >= shortest_run) {
-          if (windows.add_runs(x, y, 1)) return blank = false, Status::kOk;
-          carried = 0;
-          b = skip_background(b + 1) - 1;
-        }
-      } else {
-        if ((carried > 0 || counted) && carried + tables.leading[bits] >= shortest_run &&
-            windows.add_runs(x, y, 1)) {
-          return blank = false, Status::kOk;
-        }
-        if (counted) {
-          if (tables.inner[bits] > 0 && windows.add_runs(x, y, tables.inner[bits])) {
-            return blank = false, Status::kOk;
-          }
-          carried = tables.trailing[bits];
-        }
-      }
-    }
-    if (carried >= shortest_run && windows.add_runs(8 * (last_byte + 1) + 4, y, 1)) {
-      return blank = false, Status::kOk;
+    const std::optional<Interval> columns =
+        visited_columns(inset.tetragon, y, inset.distance, image.width());
+    if (columns && row_shows_content(scan, y, *columns)) {
+      blank = false;
+      return Status::kOk;
     }
   }
   return Status::kOk;
@@ -203,8 +223,7 @@ void blank_test_contone(MutableImageView image, std::span<const punch_hole_type>
                    10;
   const SlantedInset inset =
       inset_across_left_side(corners, x_dpi * double{1.0 * settings.step_in} / 300, most);
-  const int u = inset.distance;
-  const Interval rows = area_rows(inset.tetragon, u, image.height());
+  const Interval rows = area_rows(inset.tetragon, inset.distance, image.height());
   if (settings.holes) paint_holes(image, holes, page_color);
   blank = true;
   if (rows.empty()) return;
@@ -217,7 +236,8 @@ void blank_test_contone(MutableImageView image, std::span<const punch_hole_type>
   const int channels = image.channels();
   const int edge = settings.color_edge;
   for (int y = std::max(rows.first, 0); y <= std::min(rows.last, image.height() - 1); ++y) {
-    const std::optional<Interval> columns = visited_columns(inset.tetragon, y, u, image.width());
+    const std::optional<Interval> columns =
+        visited_columns(inset.tetragon, y, inset.distance, image.width());
     if (!columns) continue;
     const uint8_t* row = image.row(y);
     int run = 0;
@@ -241,8 +261,7 @@ void blank_test_contone(MutableImageView image, std::span<const punch_hole_type>
 namespace {
 
 Status detect_blank_side(MutableImageView image, BlankSide& side) {
-  if (image.x_dpi() <= 0 || image.y_dpi() <= 0) return return_error(Status::kBadDpi);
-  if (image.width() <= 0 || image.height() <= 0) return return_error(Status::kBadWidthHeight);
+  EQPX_TRY(check_image(image));
   if (!corners_in_order(side.corners)) return return_error(Status::kImageParam);
   const blank_page_settings_type& settings = *side.settings;
   bool& blank = side.blank;

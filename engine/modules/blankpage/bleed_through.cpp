@@ -8,10 +8,12 @@
 #include "engine/imaging/bitonal/specks.h"
 #include "engine/imaging/filter/window_extrema.h"
 #include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/histograms.h"
 #include "engine/imaging/scale/fixed_ratio.h"
 #include "engine/modules/blankpage/blank_tests.h"
 #include "engine/modules/blankpage/side_registration.h"
+#include "numeric/sides.h"
 
 namespace eqpx {
 namespace {
@@ -168,37 +170,41 @@ Image edge_image(const HalfSide& side, int threshold) {
   return edges;
 }
 
-// Marks black in the residual what of P's content Q does not explain: an edge of P needs an edge of
-// Q nearly as strong near the same place, other content a pixel of Q nearly as dark.
-Status find_unexplained(const HalfSide& p, const HalfSide& q, const side_map_type& map,
+// Marks black in the residual what of the faint side's content the strong side does not explain: an
+// edge needs an edge of the strong side nearly as strong near the same place, other content a pixel
+// of it nearly as dark.
+Status find_unexplained(const HalfSide& faint, const HalfSide& strong, const side_map_type& map,
                         const blank_page_settings_type& settings, int radius,
                         MutableImageView residual) {
-  const Image p_edges = edge_image(p, settings.page_color_edge_thr);
-  Image q_strongest_edge;
-  EQPX_TRY(max_in_windows(edge_image(q, settings.page_color_edge_thr), radius, q_strongest_edge));
-  Image q_darkest;
-  EQPX_TRY(min_in_windows(q.gray, radius, q_darkest));
-  const double det = map.determinant();
-  const int q_width = q.gray.width();
-  const int q_height = q.gray.height();
-  for (int y = 1; y < p.gray.height() - 1; ++y) {
-    for (int x = 1; x < p.gray.width() - 1; ++x) {
-      const int edge = p_edges.row(y)[x];
-      const bool marked = p.marks.row(y)[x] != 0;
+  const Image faint_edges = edge_image(faint, settings.page_color_edge_thr);
+  Image strongest_edges;
+  EQPX_TRY(
+      max_in_windows(edge_image(strong, settings.page_color_edge_thr), radius, strongest_edges));
+  Image darkest;
+  EQPX_TRY(min_in_windows(strong.gray, radius, darkest));
+  const double determinant = map.determinant();
+  const int strong_width = strong.gray.width();
+  const int strong_height = strong.gray.height();
+  for (int y = 1; y < faint.gray.height() - 1; ++y) {
+    for (int x = 1; x < faint.gray.width() - 1; ++x) {
+      const int edge = faint_edges.row(y)[x];
+      const bool marked = faint.marks.row(y)[x] != 0;
       if (edge == 0 && !marked) continue;
-      int xq = x;
-      int yq = y;
-      if (std::abs(det) > kSingularMap) {
-        xq = true_int((map.m11 * x - map.m01 * y + map.m01 * map.m12 - map.m11 * map.m02) / det);
-        yq = true_int((map.m10 * x - map.m00 * y + map.m00 * map.m12 - map.m02 * map.m10) / -det);
+      int strong_x = x;
+      int strong_y = y;
+      if (std::abs(determinant) > kSingularMap) {
+        strong_x = true_int((map.m11 * x - map.m01 * y + map.m01 * map.m12 - map.m11 * map.m02) /
+                            determinant);
+        strong_y = true_int((map.m10 * x - map.m00 * y + map.m00 * map.m12 - map.m02 * map.m10) /
+                            -determinant);
       }
-      const bool usable =
-          radius <= xq && xq < q_width - radius && radius <= yq && yq < q_height - radius;
+      const bool usable = radius <= strong_x && strong_x < strong_width - radius &&
+                          radius <= strong_y && strong_y < strong_height - radius;
       bool explained = false;
       if (usable && edge > 0) {
-        explained = q_strongest_edge.row(yq)[xq] > edge - settings.bt_edge_thr;
+        explained = strongest_edges.row(strong_y)[strong_x] > edge - settings.bt_edge_thr;
       } else if (usable) {
-        explained = q_darkest.row(yq)[xq] < p.gray.row(y)[x] + settings.bt_gray_thr;
+        explained = darkest.row(strong_y)[strong_x] < faint.gray.row(y)[x] + settings.bt_gray_thr;
       }
       if (!explained) set_black(residual.row(y), x);
     }
@@ -235,79 +241,133 @@ void whiten_corners(const tetragon_type& t, MutableImageView residual) {
     whiten_bytes(std::max(0, br.y), height - 1, (br.x - 7) / 8, row_bytes - 1);
 }
 
-// Whitens the residual outside P's page: from each side of the page inwards across the scanner's
-// background, and a margin more.
-void whiten_outside_page(const HalfSide& p, const blank_page_settings_type& settings,
-                         MutableImageView residual) {
-  const ImageView image = p.image;
-  const int width = image.width();
-  const int height = image.height();
-  const int compared = image.is_gray() ? 1 : 3;
-  const std::array<int, 3> background = {p.scanner_median.blue, p.scanner_median.green,
-                                         p.scanner_median.red};
-  const auto is_background = [&](int x, int y) {
-    const uint8_t* pixel = image.row(y) + x * image.channels();
-    for (int c = 0; c < compared; ++c) {
-      if (std::abs(pixel[c] - background[c]) > settings.scanner_bkg_thr) return false;
+// Whether a pixel of a side is the scanner's background, within the settings' tolerance.
+class ScannerBackground {
+ public:
+  ScannerBackground(const HalfSide& side, int tolerance)
+      : image_(side.image),
+        compared_(side.image.is_gray() ? 1 : 3),
+        median_{side.scanner_median.blue, side.scanner_median.green, side.scanner_median.red},
+        tolerance_(tolerance) {}
+
+  bool contains(int x, int y) const {
+    const uint8_t* pixel = image_.row(y) + x * image_.channels();
+    for (int c = 0; c < compared_; ++c) {
+      if (std::abs(pixel[c] - median_[c]) > tolerance_) return false;
     }
     return true;
-  };
-  const tetragon_type& t = p.corners;
-  const auto margin = [&](double slope, int resolution) {
-    return static_cast<int>(std::sqrt(1 + slope * slope) * settings.step_in * resolution / 300);
-  };
-  // Left and right sides, row by row.
-  for (const bool left : {true, false}) {
-    const double_point_type top = left ? t.top_left : t.top_right;
-    const double_point_type bottom = left ? t.bottom_left : t.bottom_right;
-    const double slope = (bottom.x - top.x) / (bottom.y - top.y);
-    const int reach = margin(slope, image.x_dpi());
-    const int first_row = std::max(0, static_cast<int>(top.y));
-    for (int i = first_row; i <= std::min(height - 1, static_cast<int>(bottom.y) + 1); ++i) {
-      int x = static_cast<int>(top.x) + static_cast<int>((i - first_row) * slope);
-      if (x < 0 || x >= width) continue;
-      uint8_t* row = residual.row(i);
-      if (left) {
-        while (x < width && is_background(x, i)) ++x;
-        const int end = std::min(width - 1, x + reach);
-        if (end > 0) bitonal_fill_row_span(row, 0, end - 1, true);
-      } else {
-        while (x >= 0 && is_background(x, i)) --x;
-        const int from = std::min(width - 1, std::max(0, x - reach));
-        bitonal_fill_row_span(row, from, width - 1, true);
-      }
-    }
   }
-  // Top and bottom sides, column by column.
-  for (const bool upper : {true, false}) {
-    const double_point_type left = upper ? t.top_left : t.bottom_left;
-    const double_point_type right = upper ? t.top_right : t.bottom_right;
-    const double slope = (right.y - left.y) / (right.x - left.x);
-    const int reach = margin(slope, image.y_dpi());
-    const int first_column = std::max(0, static_cast<int>(left.x));
-    for (int j = first_column; j <= std::min(width - 1, static_cast<int>(right.x) + 1); ++j) {
-      int y = static_cast<int>(left.y) + static_cast<int>((j - first_column) * slope);
-      if (y < 0 || y >= height) continue;
-      if (upper) {
-        while (y < height && is_background(j, y)) ++y;
-        for (int r = 0; r < std::min(height, std::max(0, y + reach)); ++r) {
-          set_white(residual.row(r), j);
-        }
-      } else {
-        while (y >= 0 && is_background(j, y)) --y;
-        for (int r = std::min(height - 1, std::max(0, y - reach)); r < height; ++r) {
-          set_white(residual.row(r), j);
-        }
-      }
-    }
-  }
-  whiten_corners(t, residual);
+
+ private:
+  ImageView image_;
+  int compared_;
+  std::array<int, 3> median_;  // In memory order.
+  int tolerance_;
+};
+
+// How far past the scanner's background the whitening reaches, in pixels across a side of the
+// given slope.
+int whitening_reach(const blank_page_settings_type& settings, double slope, int resolution) {
+  return static_cast<int>(std::sqrt(1 + slope * slope) * settings.step_in * resolution / 300);
 }
 
-Status check_image(ImageView image) {
-  if (image.x_dpi() <= 0 || image.y_dpi() <= 0) return return_error(Status::kBadDpi);
-  if (image.width() <= 0 || image.height() <= 0) return return_error(Status::kBadWidthHeight);
+// Whitens from a pair of opposite sides of the page outwards along `axis`: from the left and right
+// ones row by row, or from the top and bottom ones column by column. Positions are given along the
+// walk down the sides and across it.
+void whiten_from_sides(const HalfSide& side, const ScannerBackground& background,
+                       const blank_page_settings_type& settings, numeric::Axis axis,
+                       MutableImageView residual) {
+  const bool by_rows = axis == numeric::Axis::kHorizontal;
+  const ImageView image = side.image;
+  const int walk_length = by_rows ? image.height() : image.width();
+  const int cross_length = by_rows ? image.width() : image.height();
+  const auto along = [&](double_point_type point) { return by_rows ? point.y : point.x; };
+  const auto across = [&](double_point_type point) { return by_rows ? point.x : point.y; };
+  const auto is_background = [&](int walked, int crossed) {
+    return by_rows ? background.contains(crossed, walked) : background.contains(walked, crossed);
+  };
+  const auto whiten = [&](int walked, int first, int last) {
+    if (by_rows) return bitonal_fill_row_span(residual.row(walked), first, last, true);
+    for (int y = first; y <= last; ++y) set_white(residual.row(y), walked);
+  };
+  // A row's whitening from the left stops short of the image's last column; a column's from the
+  // top may reach its last row.
+  const int near_limit = by_rows ? cross_length - 1 : cross_length;
+  const tetragon_type& corners = side.corners;
+  for (const bool near : {true, false}) {
+    const double_point_type start =
+        near ? corners.top_left : (by_rows ? corners.top_right : corners.bottom_left);
+    const double_point_type end =
+        near ? (by_rows ? corners.bottom_left : corners.top_right) : corners.bottom_right;
+    const double slope = (across(end) - across(start)) / (along(end) - along(start));
+    const int reach = whitening_reach(settings, slope, by_rows ? image.x_dpi() : image.y_dpi());
+    const int first = std::max(0, static_cast<int>(along(start)));
+    for (int walked = first; walked <= std::min(walk_length - 1, static_cast<int>(along(end)) + 1);
+         ++walked) {
+      int edge = static_cast<int>(across(start)) + static_cast<int>((walked - first) * slope);
+      if (edge < 0 || edge >= cross_length) continue;
+      if (near) {
+        while (edge < cross_length && is_background(walked, edge)) ++edge;
+        const int last = std::min(near_limit, std::max(0, edge + reach)) - 1;
+        if (last >= 0) whiten(walked, 0, last);
+      } else {
+        while (edge >= 0 && is_background(walked, edge)) --edge;
+        whiten(walked, std::min(cross_length - 1, std::max(0, edge - reach)), cross_length - 1);
+      }
+    }
+  }
+}
+
+// Whitens the residual outside the side's page: from each side of the page inwards across the
+// scanner's background, and a margin more.
+void whiten_outside_page(const HalfSide& side, const blank_page_settings_type& settings,
+                         MutableImageView residual) {
+  const ScannerBackground background(side, settings.scanner_bkg_thr);
+  for (const numeric::Axis axis : numeric::kBothAxes) {
+    whiten_from_sides(side, background, settings, axis, residual);
+  }
+  whiten_corners(side.corners, residual);
+}
+
+// Both sides at half resolution, the back mirrored so that it lies as seen through the front.
+// The sides' holes move with them.
+Status halve_sides(const blank_page_settings_type& settings, BleedThroughSide& front,
+                   BleedThroughSide& back, HalfSide& front_half, HalfSide& back_half) {
+  front_half = {.corners = halved(front.corners),
+                .scanner_median = front.scanner_median,
+                .blank = front.blank};
+  Image half_back;
+  EQPX_TRY(reduce_image_by_2(front.image, front_half.image));
+  EQPX_TRY(reduce_image_by_2(back.image, half_back));
+  const int back_width = half_back.width();
+  back_half = {.image = mirrored_image(half_back),
+               .corners = mirrored(halved(back.corners), back_width),
+               .scanner_median = back.scanner_median,
+               .blank = back.blank};
+  if (settings.holes) {
+    halve_holes(front.holes);
+    halve_holes(back.holes);
+    mirror_holes(back.holes, back_width);
+  }
+  prepare_side(front_half, front.holes, settings);
+  prepare_side(back_half, back.holes, settings);
   return Status::kOk;
+}
+
+// What of the faint side's content the strong side does not explain once the two are registered,
+// black on white, with the outside of the page and small specks taken away. `radius` is in pixels.
+Status unexplained_content(const HalfSide& faint, const HalfSide& strong,
+                           const blank_page_settings_type& settings, int radius, Image& residual) {
+  side_map_type map =
+      make_side_map(strong.corners, faint.corners, strong.image, faint.image, settings);
+  const Image strong_mask = matching_mask(strong, kStrongContentGray);
+  const Image faint_mask = matching_mask(faint, settings.bright_thr);
+  register_sides(map, kSubsampling, kVerticalMargin, strong_mask, faint_mask, settings);
+
+  residual = make_image(faint.image.format().as_bitonal(), 0xFF);
+  EQPX_TRY(find_unexplained(faint, strong, map, settings, radius, residual));
+  whiten_outside_page(faint, settings, residual);
+  return despeckle_bitonal(residual, residual.x_dpi() * settings.max_speck_size / 300);
 }
 
 }  // namespace
@@ -322,42 +382,20 @@ Status check_bleed_through(const blank_page_settings_type& settings, BleedThroug
   *front.blank = *back.blank = false;
   if (front.image.is_bitonal() || front.image.bits() != back.image.bits()) return Status::kOk;
 
-  HalfSide a{.corners = halved(front.corners),
-             .scanner_median = front.scanner_median,
-             .blank = front.blank};
-  Image half_back;
-  EQPX_TRY(reduce_image_by_2(front.image, a.image));
-  EQPX_TRY(reduce_image_by_2(back.image, half_back));
-  const int back_width = half_back.width();
-  HalfSide b{.image = mirrored_image(half_back),
-             .corners = mirrored(halved(back.corners), back_width),
-             .scanner_median = back.scanner_median,
-             .blank = back.blank};
-  if (settings.holes) {
-    halve_holes(front.holes);
-    halve_holes(back.holes);
-    mirror_holes(back.holes, back_width);
-  }
-  prepare_side(a, front.holes, settings);
-  prepare_side(b, back.holes, settings);
-
-  const bool back_stronger = b.strength > a.strength;
-  HalfSide& p = back_stronger ? a : b;
-  const HalfSide& q = back_stronger ? b : a;
-
-  side_map_type map = make_side_map(q.corners, p.corners, q.image, p.image, settings);
-  const Image q_mask = matching_mask(q, kStrongContentGray);
-  const Image p_mask = matching_mask(p, settings.bright_thr);
-  register_sides(map, kSubsampling, kVerticalMargin, q_mask, p_mask, settings);
-
-  Image residual = make_image(p.image.format().as_bitonal(), 0xFF);
-  const int radius = a.image.x_dpi() * settings.bt_radius / 300;
-  EQPX_TRY(find_unexplained(p, q, map, settings, radius, residual));
-  whiten_outside_page(p, settings, residual);
-  EQPX_TRY(despeckle_bitonal(residual, residual.x_dpi() * settings.max_speck_size / 300));
+  HalfSide front_half;
+  HalfSide back_half;
+  EQPX_TRY(halve_sides(settings, front, back, front_half, back_half));
+  // The fainter side is the one that may hold nothing but the other showing through.
+  const bool back_stronger = back_half.strength > front_half.strength;
+  HalfSide& faint = back_stronger ? front_half : back_half;
+  const HalfSide& strong = back_stronger ? back_half : front_half;
+  // The search radius follows the front's resolution.
+  const int radius = front_half.image.x_dpi() * settings.bt_radius / 300;
+  Image residual;
+  EQPX_TRY(unexplained_content(faint, strong, settings, radius, residual));
   bool blank = false;
-  EQPX_TRY(blank_test_bitonal(residual, {}, {}, p.corners, settings, blank));
-  *p.blank = blank;
+  EQPX_TRY(blank_test_bitonal(residual, {}, {}, faint.corners, settings, blank));
+  *faint.blank = blank;
   return Status::kOk;
 }
 

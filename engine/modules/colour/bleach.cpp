@@ -6,6 +6,7 @@
 #include "engine/modules/colour/bleach.h"
 
 #include "engine/core/color_levels.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/color_clusters.h"
 #include "engine/modules/module_steps.h"
 #include "engine/records/results/stored_page_result.h"
@@ -42,79 +43,113 @@ struct Clusters {
   int total = 0;
 };
 
-// Clusters that are seen next to each other often enough become one, of their mean colour.
-void merge_cooccurring_clusters(Clusters& c, int threshold, ImageView labels,
+// How often the background clusters are seen beside each other: the pixels of each, and for each
+// pair the percentage of the first's pixels that touch the second. Only flagged clusters take part.
+struct Cooccurrence {
+  Vector<int> pixels;
+  Vector<Vector<int>> together;
+};
+
+Cooccurrence count_cooccurrence(const Clusters& clusters, ImageView labels,
                                 std::span<const int> starts, std::span<const int> stops) {
-  const int n = count_of(c.all);
-  if (threshold > 100 || n < 2) return;
-  Vector<int> count(n);
-  Vector<Vector<int>> together(n, Vector<int>(n));
+  const int count = count_of(clusters.all);
+  Cooccurrence seen{Vector<int>(count), Vector<Vector<int>>(count, Vector<int>(count))};
   for (int y = 0; y + 1 < labels.height(); ++y) {
     const uint8_t* row = labels.row(y);
     const uint8_t* below = labels.row(y + 1);
     for (int x = starts[y] + 1; x <= stops[y] - 2; ++x) {
       const int label = row[x];
-      if (label == kNoLabel || label >= n || c.all[label].flag != Flag::kBackground) continue;
-      ++count[label];
+      if (label == kNoLabel || label >= count || clusters.all[label].flag != Flag::kBackground)
+        continue;
+      ++seen.pixels[label];
       const int around[] = {row[x + 1], below[x - 1], below[x], below[x + 1]};
-      for (int k = 0; k < n; ++k) {
-        if (std::ranges::count(around, k) > 0) ++together[label][k];
+      for (int other = 0; other < count; ++other) {
+        if (std::ranges::count(around, other) > 0) ++seen.together[label][other];
       }
     }
   }
-  for (int i = 0; i < n; ++i) {
-    if (c.all[i].flag != Flag::kNone) continue;
-    for (int k = 0; k < n; ++k) together[i][k] = together[k][i] = 0;
+  for (int i = 0; i < count; ++i) {
+    if (clusters.all[i].flag != Flag::kNone) continue;
+    for (int other = 0; other < count; ++other)
+      seen.together[i][other] = seen.together[other][i] = 0;
   }
-  for (int i = 0; i < n; ++i) {
-    if (count[i] == 0) continue;
-    for (int k = 0; k < n; ++k) together[i][k] = together[i][k] * 100 / count[i];
+  for (int i = 0; i < count; ++i) {
+    if (seen.pixels[i] == 0) continue;
+    for (int other = 0; other < count; ++other) {
+      seen.together[i][other] = seen.together[i][other] * 100 / seen.pixels[i];
+    }
   }
-  Vector<int> group(n);
-  for (int i = 0; i < n; ++i) group[i] = count[i] > 0 ? i : -1;
+  return seen;
+}
+
+// The group of each cluster, named by its largest member, or -1 for a cluster never seen. Two
+// groups join when a member of one touches a member of the other more often than the threshold.
+Vector<int> group_cooccurring(const Cooccurrence& seen, int threshold) {
+  const int count = count_of(seen.pixels);
+  Vector<int> group(count);
+  for (int i = 0; i < count; ++i) group[i] = seen.pixels[i] > 0 ? i : -1;
   for (bool changed = true; changed;) {
     changed = false;
-    for (int i = 0; i < n; ++i) {
-      for (int j = i + 1; j < n; ++j) {
+    for (int i = 0; i < count; ++i) {
+      for (int j = i + 1; j < count; ++j) {
         if (group[i] < 0 || group[j] < 0 || group[i] == group[j]) continue;
-        if (together[i][j] <= threshold && together[j][i] <= threshold) continue;
-        const bool i_yields = count[group[i]] < count[group[j]];
+        if (seen.together[i][j] <= threshold && seen.together[j][i] <= threshold) continue;
+        const bool i_yields = seen.pixels[group[i]] < seen.pixels[group[j]];
         const int from = i_yields ? group[i] : group[j];
         const int to = i_yields ? group[j] : group[i];
-        for (int& g : group) {
-          if (g == from) g = to;
+        for (int& member : group) {
+          if (member == from) member = to;
         }
         changed = true;
       }
     }
   }
-  for (int g = 0; g < n; ++g) {
-    int64_t r = 0, gr = 0, b = 0, total = 0;
-    for (int i = 0; i < n; ++i) {
-      if (group[i] != g) continue;
-      r += int64_t{c.all[i].red} * count[i], gr += int64_t{c.all[i].green} * count[i];
-      b += int64_t{c.all[i].blue} * count[i], total += count[i];
+  return group;
+}
+
+// Every member of a group takes the group's mean colour, weighted by the members' pixels.
+void take_group_colors(Clusters& clusters, std::span<const int> group,
+                       std::span<const int> pixels) {
+  const int count = count_of(clusters.all);
+  for (int name = 0; name < count; ++name) {
+    int64_t red = 0, green = 0, blue = 0, total = 0;
+    for (int i = 0; i < count; ++i) {
+      if (group[i] != name) continue;
+      red += int64_t{clusters.all[i].red} * pixels[i];
+      green += int64_t{clusters.all[i].green} * pixels[i];
+      blue += int64_t{clusters.all[i].blue} * pixels[i];
+      total += pixels[i];
     }
     if (total == 0) continue;
-    for (int i = 0; i < n; ++i) {
-      if (group[i] != g) continue;
-      c.all[i].red = static_cast<int>(r / total), c.all[i].green = static_cast<int>(gr / total);
-      c.all[i].blue = static_cast<int>(b / total);
+    for (int i = 0; i < count; ++i) {
+      if (group[i] != name) continue;
+      clusters.all[i].red = static_cast<int>(red / total);
+      clusters.all[i].green = static_cast<int>(green / total);
+      clusters.all[i].blue = static_cast<int>(blue / total);
     }
   }
 }
 
+// Clusters that are seen next to each other often enough become one, of their mean colour.
+void merge_cooccurring_clusters(Clusters& clusters, int threshold, ImageView labels,
+                                std::span<const int> starts, std::span<const int> stops) {
+  if (threshold > 100 || count_of(clusters.all) < 2) return;
+  const Cooccurrence seen = count_cooccurrence(clusters, labels, starts, stops);
+  const Vector<int> group = group_cooccurring(seen, threshold);
+  take_group_colors(clusters, group, seen.pixels);
+}
+
 // Smaller clusters a little brighter or darker than a background cluster, and of its hue, join it.
-void widen_background_clusters(Clusters& c, const bleach_settings_type& s) {
-  const int B = s.max_brightness_diff;
-  const int D = s.max_darkness_diff;
-  const int C = s.max_channel_diff;
-  for (BleachCluster& k : c.all) {
+void widen_background_clusters(Clusters& clusters, const bleach_settings_type& settings) {
+  const int B = settings.max_brightness_diff;
+  const int D = settings.max_darkness_diff;
+  const int C = settings.max_channel_diff;
+  for (BleachCluster& k : clusters.all) {
     if (k.flag != Flag::kBackground || k.red <= 0 || k.green <= 0 || k.blue <= 0 ||
         k.brightness() <= kWideningBrightness) {
       continue;
     }
-    for (BleachCluster& j : c.all) {
+    for (BleachCluster& j : clusters.all) {
       if (k.count <= 2 * j.count) continue;
       const int d[] = {j.red - k.red, j.green - k.green, j.blue - k.blue};
       const auto all_in = [&](int low, int high) {  // low <= d < high, or low < d <= high below 0.
@@ -128,39 +163,41 @@ void widen_background_clusters(Clusters& c, const bleach_settings_type& s) {
       if (near || farther) j.take_color(k), j.flag = Flag::kJoining;
     }
   }
-  for (BleachCluster& j : c.all) {
+  for (BleachCluster& j : clusters.all) {
     if (j.flag == Flag::kJoining) j.flag = Flag::kBackground;
   }
 }
 
-void remove_shading(Clusters& c) {
+void remove_shading(Clusters& clusters) {
   int best = -1;
-  for (int i = 0; i < count_of(c.all); ++i) {
-    const BleachCluster& k = c.all[i];
+  for (int i = 0; i < count_of(clusters.all); ++i) {
+    const BleachCluster& k = clusters.all[i];
     const bool colored = std::abs(k.red - k.green) > kShadingColorfulness ||
                          std::abs(k.blue - k.green) > kShadingColorfulness ||
                          std::abs(k.red - k.blue) > kShadingColorfulness;
-    if (i == c.main || k.count <= c.total / 100 || !colored) continue;
-    if (best < 0 || k.brightness() > c.all[best].brightness()) best = i;
+    if (i == clusters.main || k.count <= clusters.total / 100 || !colored) continue;
+    if (best < 0 || k.brightness() > clusters.all[best].brightness()) best = i;
   }
-  if (best < 0 || c.all[best].brightness() <= kShadingBrightness) return;
-  c.all[best].flag = Flag::kBackground;
-  c.all[best].take_color(c.all[c.main]);
+  if (best < 0 || clusters.all[best].brightness() <= kShadingBrightness) return;
+  clusters.all[best].flag = Flag::kBackground;
+  clusters.all[best].take_color(clusters.all[clusters.main]);
 }
 
-void snap_background(Clusters& c, const bleach_settings_type& s, bool gray) {
-  BleachCluster& main = c.all[c.main];
+void snap_background(Clusters& clusters, const bleach_settings_type& settings, bool gray) {
+  BleachCluster& main = clusters.all[clusters.main];
   const Rgb color = {static_cast<uint8_t>(main.red), static_cast<uint8_t>(main.green),
                      static_cast<uint8_t>(main.blue)};
   const bool wanted =
-      s.snap_always || (s.snap_to_white && is_color_in_bleach_range(color, s.snap_white_white_thr,
-                                                                    s.snap_white_light_gray_thr,
-                                                                    s.snap_white_channel_diff));
+      settings.snap_always ||
+      (settings.snap_to_white && is_color_in_bleach_range(color, settings.snap_white_white_thr,
+                                                          settings.snap_white_light_gray_thr,
+                                                          settings.snap_white_channel_diff));
   if (!wanted) return;
-  const BleachCluster snap = gray ? BleachCluster{s.snap_gray, s.snap_gray, s.snap_gray}
-                                  : BleachCluster{s.snap_red, s.snap_green, s.snap_blue};
-  for (int i = 0; i < count_of(c.all); ++i) {
-    if (i != c.main && c.all[i].same_color(main)) c.all[i].take_color(snap);
+  const BleachCluster snap =
+      gray ? BleachCluster{settings.snap_gray, settings.snap_gray, settings.snap_gray}
+           : BleachCluster{settings.snap_red, settings.snap_green, settings.snap_blue};
+  for (int i = 0; i < count_of(clusters.all); ++i) {
+    if (i != clusters.main && clusters.all[i].same_color(main)) clusters.all[i].take_color(snap);
   }
   main.take_color(snap);
 }
@@ -170,18 +207,13 @@ Status check_images(ImageView destination, ImageView source) {
       destination.height() != source.height()) {
     return return_error(Status::kBadChannel);
   }
-  if (source.x_dpi() <= 0 || source.y_dpi() <= 0) return return_error(Status::kBadDpi);
-  if (source.width() <= 0 || source.height() <= 0) return return_error(Status::kBadWidthHeight);
-  const int64_t needed =
-      source.is_bitonal() ? (source.width() + 7) / 8 : int64_t{source.width()} * source.channels();
-  if (source.stride() < needed) return return_error(Status::kBadLineWidth);
-  return Status::kOk;
+  return check_image(source);
 }
 
 }  // namespace
 
-Status bleach_core(MutableImageView destination, ImageView source, const bleach_settings_type& s,
-                   const tetragon_type& page) {
+Status bleach_core(MutableImageView destination, ImageView source,
+                   const bleach_settings_type& settings, const tetragon_type& page) {
   EQPX_TRY(check_images(destination, source));
   if (source.bits() < 8) return image_copy_pixels(source, destination);
   const int height = source.height();
@@ -189,8 +221,8 @@ Status bleach_core(MutableImageView destination, ImageView source, const bleach_
   compute_starts_stops_for_tetragon(&page, source.width(), starts, stops);
   BackgroundColors colors;
   EQPX_TRY(build_color_histograms(source, {starts, stops}, {},
-                                  {.radius = s.cluster_dist,
-                                   .share_percent = s.min_background_perc,
+                                  {.radius = settings.cluster_dist,
+                                   .share_percent = settings.min_background_perc,
                                    .cluster_limit = kBleachClusters,
                                    .dark_threshold = kDarkClusterLevel},
                                   colors));
@@ -208,10 +240,10 @@ Status bleach_core(MutableImageView destination, ImageView source, const bleach_
   }
   const Image labels = image_apply_color_lut(table, source);
 
-  merge_cooccurring_clusters(clusters, s.co_occurrence_threshold, labels, starts, stops);
-  widen_background_clusters(clusters, s);
-  if (s.do_shading_removal) remove_shading(clusters);
-  snap_background(clusters, s, source.channels() == 1);
+  merge_cooccurring_clusters(clusters, settings.co_occurrence_threshold, labels, starts, stops);
+  widen_background_clusters(clusters, settings);
+  if (settings.do_shading_removal) remove_shading(clusters);
+  snap_background(clusters, settings, source.channels() == 1);
 
   const int channels = source.channels();
   for (int y = 0; y < height; ++y) {

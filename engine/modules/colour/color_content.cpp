@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/color_clusters.h"
 #include "engine/imaging/measure/profiles.h"
 #include "engine/imaging/measure/trace.h"
@@ -39,7 +40,7 @@ struct Cluster {
 };
 
 struct Analysis {
-  const color_detect_settings_type& s;
+  const color_detect_settings_type& settings;
   int width = 0, height = 0, x_dpi = 0, y_dpi = 0;
   int max_clusters = 0;
   int cluster_count = 0;
@@ -57,28 +58,29 @@ struct Analysis {
   }
   uint8_t& label_at(int x, int y) { return labels[size_t{1} * y * width + x]; }
   bool near_white(const Cluster& c) const {
-    const int limit = 256 - s.bkg_channel_brightness_thr;
+    const int limit = 256 - settings.bkg_channel_brightness_thr;
     return c.mean.r > limit && c.mean.g > limit && c.mean.b > limit;
   }
   bool dark(const Cluster& c) const {
-    return c.mean.r < s.dark_thr && c.mean.g < s.dark_thr && c.mean.b < s.dark_thr;
+    return c.mean.r < settings.dark_thr && c.mean.g < settings.dark_thr &&
+           c.mean.b < settings.dark_thr;
   }
-  static bool colourful(const Cluster& c, int d) {
-    return c.spread >= 2 * d - (d - 8) * c.brightness / 256;
+  static bool colourful(const Cluster& c, int channel_difference) {
+    return c.spread >= 2 * channel_difference - (channel_difference - 8) * c.brightness / 256;
   }
   static double chroma(const Cluster& c) {
     const double m = (c.mean.r + c.mean.g + c.mean.b) / 3;
     return (c.mean - Vec3{m, m, m}).length();
   }
-  static double allowance(double brightness, int d) {
-    return std::max(0.0, 128 - 16 * std::sqrt(brightness)) + d;
+  static double allowance(double brightness, int channel_difference) {
+    return std::max(0.0, 128 - 16 * std::sqrt(brightness)) + channel_difference;
   }
 };
 
-void reduce_half_darkest(Analysis& a, ImageView image) {
-  for (int i = 0; i < a.height; ++i) {
-    uint8_t* out = a.half.row(i);
-    for (int j = a.starts[i]; j < a.stops[i]; ++j) {
+void reduce_half_darkest(Analysis& analysis, ImageView image) {
+  for (int i = 0; i < analysis.height; ++i) {
+    uint8_t* out = analysis.half.row(i);
+    for (int j = analysis.starts[i]; j < analysis.stops[i]; ++j) {
       const uint8_t* best = nullptr;
       for (const auto& [dy, dx] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
         const uint8_t* p = image.pixel(2 * j + dx, 2 * i + dy);
@@ -89,122 +91,126 @@ void reduce_half_darkest(Analysis& a, ImageView image) {
   }
 }
 
-void mark_color_edges(Analysis& a, int threshold) {
-  for (int i = 0; i + 1 < a.height; ++i) {
-    for (int j = a.starts[i] + 1; j <= a.stops[i] - 2; ++j) {
-      const uint8_t* p = a.half.pixel(j, i);
+void mark_color_edges(Analysis& analysis, int threshold) {
+  for (int i = 0; i + 1 < analysis.height; ++i) {
+    for (int j = analysis.starts[i] + 1; j <= analysis.stops[i] - 2; ++j) {
+      const uint8_t* p = analysis.half.pixel(j, i);
       for (const auto& [dy, dx] : {std::pair{0, -1}, {1, -1}, {1, 0}, {1, 1}}) {
-        const uint8_t* q = a.half.pixel(j + dx, i + dy);
+        const uint8_t* q = analysis.half.pixel(j + dx, i + dy);
         bool differs = false;
         for (int c = 0; c < 3; ++c) differs = differs || std::abs(p[c] - q[c]) >= threshold;
         if (!differs) continue;
         const bool self = weight_of(p) > weight_of(q);
-        a.edges[size_t{1} * (self ? i : i + dy) * a.width + (self ? j : j + dx)] = 1;
+        analysis.edges[size_t{1} * (self ? i : i + dy) * analysis.width + (self ? j : j + dx)] = 1;
       }
     }
   }
-  for (int x = 0; x < a.width; ++x)
-    a.edges[x] = a.edges[size_t{1} * (a.height - 1) * a.width + x] = 0;
-  for (int y = 0; y < a.height; ++y)
-    a.edges[size_t{1} * y * a.width] = a.edges[size_t{1} * y * a.width + a.width - 1] = 0;
+  for (int x = 0; x < analysis.width; ++x)
+    analysis.edges[x] = analysis.edges[size_t{1} * (analysis.height - 1) * analysis.width + x] = 0;
+  for (int y = 0; y < analysis.height; ++y)
+    analysis.edges[size_t{1} * y * analysis.width] =
+        analysis.edges[size_t{1} * y * analysis.width + analysis.width - 1] = 0;
 }
 
-void build_color_clusters(Analysis& a) {
+void build_color_clusters(Analysis& analysis) {
   const Image edge_mask = [&] {
-    Image mask = make_image(a.half.format().as_gray(), 0);
-    for (int y = 0; y < a.height; ++y)
-      std::copy_n(a.edges.data() + size_t{1} * y * a.width, a.width, mask.row(y));
+    Image mask = make_image(analysis.half.format().as_gray(), 0);
+    for (int y = 0; y < analysis.height; ++y)
+      std::copy_n(analysis.edges.data() + size_t{1} * y * analysis.width, analysis.width,
+                  mask.row(y));
     return mask;
   }();
-  count_colors(a.half, {a.starts, a.stops}, edge_mask, a.histogram);
-  a.counted = a.histogram.pixel_count;
-  a.cluster_count =
-      cluster_color_histogram(a.histogram, {.first_label = kFirstLabel,
-                                            .label_limit = a.max_clusters,
-                                            .radius = std::clamp(a.s.cluster_dist, 1, 2),
-                                            .descent = ClusterDescent::kFromOwnBins});
-  const Vector<ColorCluster> described = describe_color_clusters(a.histogram, a.max_clusters);
-  a.clusters.assign(a.max_clusters + 1, {});
-  for (int label = 0; label < a.max_clusters; ++label) {
-    const ColorCluster& d = described[label];
-    Cluster& c = a.clusters[label];
-    c.count = d.pixel_count;
+  count_colors(analysis.half, {analysis.starts, analysis.stops}, edge_mask, analysis.histogram);
+  analysis.counted = analysis.histogram.pixel_count;
+  analysis.cluster_count = cluster_color_histogram(
+      analysis.histogram, {.first_label = kFirstLabel,
+                           .label_limit = analysis.max_clusters,
+                           .radius = std::clamp(analysis.settings.cluster_dist, 1, 2),
+                           .descent = ClusterDescent::kFromOwnBins});
+  const Vector<ColorCluster> described =
+      describe_color_clusters(analysis.histogram, analysis.max_clusters);
+  analysis.clusters.assign(analysis.max_clusters + 1, {});
+  for (int label = 0; label < analysis.max_clusters; ++label) {
+    const ColorCluster& found = described[label];
+    Cluster& c = analysis.clusters[label];
+    c.count = found.pixel_count;
     if (c.count == 0) continue;
-    c.mean = {1.0 * d.red, 1.0 * d.green, 1.0 * d.blue};
-    c.brightness = (2.0 * d.red + 7.0 * d.green + d.blue) / 10;
-    c.spread =
-        std::max({std::abs(d.green - d.blue), std::abs(d.red - d.green), std::abs(d.red - d.blue)});
+    c.mean = {1.0 * found.red, 1.0 * found.green, 1.0 * found.blue};
+    c.brightness = (2.0 * found.red + 7.0 * found.green + found.blue) / 10;
+    c.spread = std::max({std::abs(found.green - found.blue), std::abs(found.red - found.green),
+                         std::abs(found.red - found.blue)});
   }
 }
 
 // Dark text keeps its own pixels and loses the colour fringe around it.
-void remove_fringes(Analysis& a, int r, int dark_gray, int light_gray) {
-  Vector<bool> text(a.max_clusters + 1);
-  for (int label = 0; label < a.max_clusters; ++label) {
-    const Cluster& c = a.clusters[label];
+void remove_fringes(Analysis& analysis, int radius, int dark_gray, int light_gray) {
+  Vector<bool> text(analysis.max_clusters + 1);
+  for (int label = 0; label < analysis.max_clusters; ++label) {
+    const Cluster& c = analysis.clusters[label];
     const double largest = std::max({c.mean.r, c.mean.g, c.mean.b});
     text[label] = c.count > 0 &&
                   ((c.brightness < dark_gray && largest < (dark_gray + light_gray) / 2) ||
                    (c.brightness < light_gray && c.spread < (light_gray - c.brightness) * 0.25));
   }
-  for (int y = r; y < a.height - r; ++y) {
-    for (int x = a.starts[y] + r; x < a.stops[y] - r; ++x) {
-      if (!text[a.bin_label(a.half.pixel(x, y))]) continue;
-      for (int yy = y - r; yy <= y + r; ++yy) {
-        for (int xx = x - r; xx <= x + r; ++xx) {
-          uint8_t& label = a.label_at(xx, yy);
-          if (!text[std::min<int>(label, a.max_clusters)])
-            label = static_cast<uint8_t>(std::min(a.max_clusters, 255));
+  for (int y = radius; y < analysis.height - radius; ++y) {
+    for (int x = analysis.starts[y] + radius; x < analysis.stops[y] - radius; ++x) {
+      if (!text[analysis.bin_label(analysis.half.pixel(x, y))]) continue;
+      for (int yy = y - radius; yy <= y + radius; ++yy) {
+        for (int xx = x - radius; xx <= x + radius; ++xx) {
+          uint8_t& label = analysis.label_at(xx, yy);
+          if (!text[std::min<int>(label, analysis.max_clusters)])
+            label = static_cast<uint8_t>(std::min(analysis.max_clusters, 255));
         }
       }
     }
   }
 }
 
-void remove_streaks(Analysis& a, int r) {
-  const int m = a.max_clusters;
-  const uint8_t none = static_cast<uint8_t>(std::min(m, 255));
-  Vector<int> rows(size_t{1} * (m + 1) * a.height);
-  Vector<int> columns(size_t{1} * (m + 1) * a.width);
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = a.starts[y]; x < a.stops[y]; ++x) {
-      int label = a.label_at(x, y);
-      if (label >= m) label = a.bin_label(a.half.pixel(x, y));
-      ++rows[size_t{1} * label * a.height + y];
-      ++columns[size_t{1} * label * a.width + x];
+void remove_streaks(Analysis& analysis, int radius) {
+  const int max_clusters = analysis.max_clusters;
+  const uint8_t none = static_cast<uint8_t>(std::min(max_clusters, 255));
+  Vector<int> rows(size_t{1} * (max_clusters + 1) * analysis.height);
+  Vector<int> columns(size_t{1} * (max_clusters + 1) * analysis.width);
+  for (int y = 0; y < analysis.height; ++y) {
+    for (int x = analysis.starts[y]; x < analysis.stops[y]; ++x) {
+      int label = analysis.label_at(x, y);
+      if (label >= max_clusters) label = analysis.bin_label(analysis.half.pixel(x, y));
+      ++rows[size_t{1} * label * analysis.height + y];
+      ++columns[size_t{1} * label * analysis.width + x];
     }
   }
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    int* count = rows.data() + size_t{1} * label * a.height;
-    for (int n = 0; n < a.s.num_horz_streaks; ++n) {
-      const int y = static_cast<int>(std::max_element(count, count + a.height) - count);
-      if (count[y] <= a.s.thr_horz_streaks) break;
-      count[y] = -(m + label);
-      for (int x = 0; x < a.width; ++x) {
-        if (a.label_at(x, y) != label) continue;
-        for (int yy = std::max(0, y - r); yy <= std::min(a.height - 1, y + r); ++yy)
-          a.label_at(x, yy) = none;
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    int* count = rows.data() + size_t{1} * label * analysis.height;
+    for (int n = 0; n < analysis.settings.num_horz_streaks; ++n) {
+      const int y = static_cast<int>(std::max_element(count, count + analysis.height) - count);
+      if (count[y] <= analysis.settings.thr_horz_streaks) break;
+      count[y] = -(max_clusters + label);
+      for (int x = 0; x < analysis.width; ++x) {
+        if (analysis.label_at(x, y) != label) continue;
+        for (int yy = std::max(0, y - radius); yy <= std::min(analysis.height - 1, y + radius);
+             ++yy)
+          analysis.label_at(x, yy) = none;
       }
     }
   }
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    int* count = columns.data() + size_t{1} * label * a.width;
-    for (int n = 0; n < a.s.num_vert_streaks; ++n) {
-      const int x = static_cast<int>(std::max_element(count, count + a.width) - count);
-      if (count[x] <= a.s.thr_vert_streaks) break;
-      count[x] = -(m + label);
-      for (int y = 0; y < a.height; ++y) {
-        if (a.bin_label(a.half.pixel(x, y)) != label) continue;
-        for (int xx = std::max(0, x - r); xx <= std::min(a.width - 1, x + r); ++xx)
-          a.label_at(xx, y) = none;
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    int* count = columns.data() + size_t{1} * label * analysis.width;
+    for (int n = 0; n < analysis.settings.num_vert_streaks; ++n) {
+      const int x = static_cast<int>(std::max_element(count, count + analysis.width) - count);
+      if (count[x] <= analysis.settings.thr_vert_streaks) break;
+      count[x] = -(max_clusters + label);
+      for (int y = 0; y < analysis.height; ++y) {
+        if (analysis.bin_label(analysis.half.pixel(x, y)) != label) continue;
+        for (int xx = std::max(0, x - radius); xx <= std::min(analysis.width - 1, x + radius); ++xx)
+          analysis.label_at(xx, y) = none;
       }
     }
   }
 }
 
 // A colour that can be mixed from the paper, black and white is not colour content.
-void drop_mixable_colors(Analysis& a, const Vec3& black, const Vec3& white, const Vec3& paper,
-                         int d) {
+void drop_mixable_colors(Analysis& analysis, const Vec3& black, const Vec3& white,
+                         const Vec3& paper, int channel_difference) {
   const Vec3 u = paper - black;
   const Vec3 v = white - black;
   const Vec3 n = v.cross(u);
@@ -216,8 +222,8 @@ void drop_mixable_colors(Analysis& a, const Vec3& black, const Vec3& white, cons
   const double c = u_across.length();
   const double bonus =
       std::min(8.0, std::max({std::abs(u.r - u.g), std::abs(u.r - u.b), std::abs(u.g - u.b)}) / 8);
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    Cluster& cl = a.clusters[label];
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    Cluster& cl = analysis.clusters[label];
     if (!cl.color) continue;
     const Vec3 dv = cl.mean - black;
     const double h = dv.dot(n) / n_length;
@@ -227,33 +233,35 @@ void drop_mixable_colors(Analysis& a, const Vec3& black, const Vec3& white, cons
     const double y = e.dot(u_across) > 0 ? e.length() : -e.length();
     const double t = triangle_distance_2d(v_length, b, c, x, y);
     const double distance = std::sqrt(t * t + h * h);
-    const double allowance = Analysis::allowance(cl.brightness, d) + bonus;
+    const double allowance = Analysis::allowance(cl.brightness, channel_difference) + bonus;
     cl.color = distance > allowance;
     if (cl.color) cl.excess = distance - allowance;
   }
 }
 
-double score_blocks(Analysis& a) {
-  const int bw = std::max(1, a.x_dpi / 10);
-  const int bh = std::max(1, a.y_dpi / 10);
-  const int columns = a.width / bw;
-  const int rows = a.height / bh;
+double score_blocks(Analysis& analysis) {
+  const int bw = std::max(1, analysis.x_dpi / 10);
+  const int bh = std::max(1, analysis.y_dpi / 10);
+  const int columns = analysis.width / bw;
+  const int rows = analysis.height / bh;
   const int blocks = columns * rows;
   if (blocks == 0) return 0;
-  const int area = std::max(1, std::min(a.s.max_area_thr * 100, blocks));
-  const int threshold = (a.s.score_multiplier * ((bw + bh) / 2) / 100) * 50 + 50;
+  const int area = std::max(1, std::min(analysis.settings.max_area_thr * 100, blocks));
+  const int threshold = (analysis.settings.score_multiplier * ((bw + bh) / 2) / 100) * 50 + 50;
   Image marks = make_image(
-      {columns, rows, 8, 1, std::max(1, a.x_dpi / 10), std::max(1, a.y_dpi / 10)}, kQuietBlock);
+      {columns, rows, 8, 1, std::max(1, analysis.x_dpi / 10), std::max(1, analysis.y_dpi / 10)},
+      kQuietBlock);
   Vector<double> values(size_t{1} * columns * rows);
   for (int by = 0; by < rows; ++by) {
     for (int bx = 0; bx < columns; ++bx) {
       double sum = 0;
       for (int y = by * bh; y < by * bh + bh; ++y) {
-        const int from = std::max(a.starts[y], bx * bw);
-        const int to = std::min(a.stops[y], bx * bw + bw);
+        const int from = std::max(analysis.starts[y], bx * bw);
+        const int to = std::min(analysis.stops[y], bx * bw + bw);
         for (int x = from; x < to; ++x) {
-          const int label = a.label_at(x, y);
-          if (label < a.max_clusters && a.clusters[label].color) sum += a.clusters[label].excess;
+          const int label = analysis.label_at(x, y);
+          if (label < analysis.max_clusters && analysis.clusters[label].color)
+            sum += analysis.clusters[label].excess;
         }
       }
       if (sum > threshold) {
@@ -268,40 +276,43 @@ double score_blocks(Analysis& a) {
       regions));
   double total = 0;
   for (const TracedComponent& region : regions) total += region.value_sum;
-  return a.s.max_area_thr * std::sqrt(total / (bw * bh)) * 100 / area;
+  return analysis.settings.max_area_thr * std::sqrt(total / (bw * bh)) * 100 / area;
 }
 
 // The half-resolution image of the page's inside, its edges and its colour clusters.
-void prepare_analysis(Analysis& a, ImageView image, const tetragon_type& corners) {
-  a.width = image.width() / 2, a.height = image.height() / 2;
-  a.x_dpi = image.x_dpi() / 2, a.y_dpi = image.y_dpi() / 2;
-  a.max_clusters = std::clamp(a.s.max_color_clusters, 1, 255);
-  a.half = make_image({a.width, a.height, 24, 3, a.x_dpi, a.y_dpi}, 0);
-  const int step = a.x_dpi * a.s.step_inside / 300;
+void prepare_analysis(Analysis& analysis, ImageView image, const tetragon_type& corners) {
+  analysis.width = image.width() / 2, analysis.height = image.height() / 2;
+  analysis.x_dpi = image.x_dpi() / 2, analysis.y_dpi = image.y_dpi() / 2;
+  analysis.max_clusters = std::clamp(analysis.settings.max_color_clusters, 1, 255);
+  analysis.half =
+      make_image({analysis.width, analysis.height, 24, 3, analysis.x_dpi, analysis.y_dpi}, 0);
+  const int step = analysis.x_dpi * analysis.settings.step_inside / 300;
   tetragon_type area = map_corners(corners, [](double_point_type p) {
     return double_point_type{p.x / 2, p.y / 2};
   });
   static_cast<void>(inset_tetragon(area, step));
-  a.starts.resize(a.height), a.stops.resize(a.height);
-  compute_starts_stops_for_tetragon(&area, a.width, a.starts, a.stops);
-  init_min_max_arrays(a.width, step, a.starts, a.stops);
-  reduce_half_darkest(a, image);
-  a.edges.assign(size_t{1} * a.width * a.height, 0);
-  mark_color_edges(a, a.s.min_edge_strength * 120 / 100);
-  build_color_clusters(a);
+  analysis.starts.resize(analysis.height), analysis.stops.resize(analysis.height);
+  compute_starts_stops_for_tetragon(&area, analysis.width, analysis.starts, analysis.stops);
+  init_min_max_arrays(analysis.width, step, analysis.starts, analysis.stops);
+  reduce_half_darkest(analysis, image);
+  analysis.edges.assign(size_t{1} * analysis.width * analysis.height, 0);
+  mark_color_edges(analysis, analysis.settings.min_edge_strength * 120 / 100);
+  build_color_clusters(analysis);
 }
 
 // Whether the largest cluster is the paper, and whether the paper is coloured.
-void judge_background(const Analysis& a, const Cluster& background, int d,
+void judge_background(const Analysis& analysis, const Cluster& background, int channel_difference,
                       color_detect_result_type& result) {
-  if (int64_t{background.count} * 100 / a.counted <= std::clamp(a.s.min_background_perc, 0, 100)) {
+  if (int64_t{background.count} * 100 / analysis.counted <=
+      std::clamp(analysis.settings.min_background_perc, 0, 100)) {
     return;
   }
   result.found_bkg = true;
   double chroma = 0;
-  if (!a.near_white(background) && !a.dark(background) && Analysis::colourful(background, d)) {
+  if (!analysis.near_white(background) && !analysis.dark(background) &&
+      Analysis::colourful(background, channel_difference)) {
     chroma = Analysis::chroma(background);
-    const double allowance = Analysis::allowance(background.brightness, d);
+    const double allowance = Analysis::allowance(background.brightness, channel_difference);
     if (chroma >= allowance) {
       result.color_bkg = true;
       result.confidence_background = static_cast<int>(std::min(100.0, 5 * (chroma - allowance)));
@@ -312,14 +323,15 @@ void judge_background(const Analysis& a, const Cluster& background, int d,
 }
 
 // Each pixel's cluster, or none on an edge.
-void label_pixels(Analysis& a) {
-  const uint8_t none = static_cast<uint8_t>(std::min(a.max_clusters, 255));
-  a.labels.assign(size_t{1} * a.width * a.height, 0);
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = a.starts[y]; x < a.stops[y]; ++x) {
-      a.label_at(x, y) = a.edges[size_t{1} * y * a.width + x]
-                             ? none
-                             : static_cast<uint8_t>(std::min(255, a.bin_label(a.half.pixel(x, y))));
+void label_pixels(Analysis& analysis) {
+  const uint8_t none = static_cast<uint8_t>(std::min(analysis.max_clusters, 255));
+  analysis.labels.assign(size_t{1} * analysis.width * analysis.height, 0);
+  for (int y = 0; y < analysis.height; ++y) {
+    for (int x = analysis.starts[y]; x < analysis.stops[y]; ++x) {
+      analysis.label_at(x, y) =
+          analysis.edges[size_t{1} * y * analysis.width + x]
+              ? none
+              : static_cast<uint8_t>(std::min(255, analysis.bin_label(analysis.half.pixel(x, y))));
     }
   }
 }
@@ -330,78 +342,77 @@ struct GrayPoints {
   Vec3 white;
 };
 
-GrayPoints find_gray_points(const Analysis& a) {
-  const int least = (a.x_dpi * a.s.min_class_count) / 300 * a.y_dpi / 300;
-  const double dark = 2.0 * a.s.bkg_channel_brightness_thr;
-  const double light = 256.0 - a.s.bkg_channel_brightness_thr;
+GrayPoints find_gray_points(const Analysis& analysis) {
+  const int least =
+      (analysis.x_dpi * analysis.settings.min_class_count) / 300 * analysis.y_dpi / 300;
+  const double dark = 2.0 * analysis.settings.bkg_channel_brightness_thr;
+  const double light = 256.0 - analysis.settings.bkg_channel_brightness_thr;
   GrayPoints points{{dark, dark, dark}, {light, light, light}};
   int white_level = -1;
   int black_level = INT_MAX;
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    const Cluster& c = a.clusters[label];
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    const Cluster& c = analysis.clusters[label];
     if (c.count <= least) continue;
     const int level = static_cast<int>(c.brightness);
-    if (a.near_white(c) && level > white_level) white_level = level, points.white = c.mean;
-    if (a.dark(c) && level < black_level) black_level = level, points.black = c.mean;
+    if (analysis.near_white(c) && level > white_level) white_level = level, points.white = c.mean;
+    if (analysis.dark(c) && level < black_level) black_level = level, points.black = c.mean;
   }
   return points;
 }
 
-void flag_color_clusters(Analysis& a, int d) {
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    Cluster& c = a.clusters[label];
-    if (a.near_white(c) || a.dark(c) || !Analysis::colourful(c, d)) continue;
+void flag_color_clusters(Analysis& analysis, int channel_difference) {
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    Cluster& c = analysis.clusters[label];
+    if (analysis.near_white(c) || analysis.dark(c) || !Analysis::colourful(c, channel_difference))
+      continue;
     const double chroma = Analysis::chroma(c);
-    const double allowance = Analysis::allowance(c.brightness, d);
+    const double allowance = Analysis::allowance(c.brightness, channel_difference);
     if (chroma >= allowance) c.color = true, c.excess = chroma - allowance;
   }
 }
 
 Status measure_color_content(ImageView image, const tetragon_type& corners,
-                             const color_detect_settings_type& s,
+                             const color_detect_settings_type& settings,
                              color_detect_result_type& result) {
   result = {};
-  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
-  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
-  if (image.stride() < int64_t{image.width()} * image.channels()) {
-    return return_error(Status::kBadLineWidth);
-  }
+  EQPX_TRY(check_image(image));
   if (image.bits() < 24 || image.width() < 2 || image.height() < 2) return Status::kOk;
 
-  Analysis a{.s = s};
-  prepare_analysis(a, image, corners);
+  Analysis analysis{.settings = settings};
+  prepare_analysis(analysis, image, corners);
   int largest = 0;
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    if (a.clusters[label].count > a.clusters[largest].count) largest = label;
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    if (analysis.clusters[label].count > analysis.clusters[largest].count) largest = label;
   }
-  Cluster& background = a.clusters[largest];
+  Cluster& background = analysis.clusters[largest];
   result.bkg_color = {static_cast<uint8_t>(background.mean.r),
                       static_cast<uint8_t>(background.mean.g),
                       static_cast<uint8_t>(background.mean.b)};
-  if (a.counted == 0) return Status::kOk;
-  int d = s.bkg_channel_diff_thr;
-  judge_background(a, background, d, result);
+  if (analysis.counted == 0) return Status::kOk;
+  int channel_difference = settings.bkg_channel_diff_thr;
+  judge_background(analysis, background, channel_difference, result);
   background.excess = 0;
 
-  label_pixels(a);
-  const int r = s.radius / 2;
-  if (r > 0) remove_fringes(a, r, s.dark_gray - 12, s.light_gray - 12);
-  remove_streaks(a, r);
+  label_pixels(analysis);
+  const int radius = settings.radius / 2;
+  if (radius > 0)
+    remove_fringes(analysis, radius, settings.dark_gray - 12, settings.light_gray - 12);
+  remove_streaks(analysis, radius);
 
-  const GrayPoints gray = find_gray_points(a);
-  if (!result.found_bkg) d /= 2;
-  flag_color_clusters(a, d);
+  const GrayPoints gray = find_gray_points(analysis);
+  if (!result.found_bkg) channel_difference /= 2;
+  flag_color_clusters(analysis, channel_difference);
   if (result.found_bkg && result.color_bkg) {
-    drop_mixable_colors(a, gray.black, gray.white, background.mean, d);
+    drop_mixable_colors(analysis, gray.black, gray.white, background.mean, channel_difference);
   }
-  for (int label = kFirstLabel; label < a.cluster_count; ++label) {
-    const Cluster& c = a.clusters[label];
-    if (c.color && int64_t{c.count} * 100 / a.counted > s.large_color_perc) {
+  for (int label = kFirstLabel; label < analysis.cluster_count; ++label) {
+    const Cluster& c = analysis.clusters[label];
+    if (c.color && int64_t{c.count} * 100 / analysis.counted > settings.large_color_perc) {
       result.score = kColorAreaScore;
       return Status::kOk;
     }
   }
-  result.score = score_blocks(a);
+  result.score = score_blocks(analysis);
   return Status::kOk;
 }
 
@@ -425,34 +436,38 @@ double triangle_distance_2d(double a, double b, double c, double x, double y) {
 }
 
 Status detect_color_content(ImageView image, const tetragon_type& corners,
-                            const color_detect_settings_type& s, color_detect_result_type& result) {
-  EQPX_TRY(measure_color_content(image, corners, s, result));
+                            const color_detect_settings_type& settings,
+                            color_detect_result_type& result) {
+  EQPX_TRY(measure_color_content(image, corners, settings, result));
   const double score = result.score;
-  const double small = s.small_color_threshold;
-  const double large = s.large_color_threshold;
-  int q = 0;
+  const double small = settings.small_color_threshold;
+  const double large = settings.large_color_threshold;
+  int small_confidence = 0;
   bool small_found = false;
-  if (s.small_obj_enable) {
+  if (settings.small_obj_enable) {
     small_found = score > small;
-    q = percent_of(std::abs(score - small) * 100 / small);
+    small_confidence = percent_of(std::abs(score - small) * 100 / small);
   }
-  if (!s.drop_bg_color_for_bitonal_fg && result.color_bkg) {
+  if (!settings.drop_bg_color_for_bitonal_fg && result.color_bkg) {
     result.content = ColorContent::kColoredBackground;
     result.confidence_content = 100;
   } else if (score == kColorAreaScore) {
     result.content = ColorContent::kLargeArea;
     result.confidence_content = 100;
   } else {
-    const int p = percent_of(std::abs(score - large) * 100 / large);
+    const int large_confidence = percent_of(std::abs(score - large) * 100 / large);
     if (small_found) {
       result.content = ColorContent::kSmallObjects;
-      result.confidence_content = score <= large ? q : std::max(p, q);
+      result.confidence_content =
+          score <= large ? small_confidence : std::max(large_confidence, small_confidence);
     } else if (score > large) {
       result.content = ColorContent::kLarge;
-      result.confidence_content = p;
+      result.confidence_content = large_confidence;
     } else {
       result.content = ColorContent::kNone;
-      result.confidence_content = s.small_obj_enable ? std::min(p, q) : p;
+      result.confidence_content = settings.small_obj_enable
+                                      ? std::min(large_confidence, small_confidence)
+                                      : large_confidence;
     }
   }
   return Status::kOk;

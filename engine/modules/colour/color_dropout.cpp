@@ -6,6 +6,7 @@
 
 #include "engine/core/bits.h"
 #include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/image_check.h"
 #include "engine/imaging/measure/color_clusters.h"
 #include "engine/imaging/measure/profiles.h"
 #include "engine/modules/module_steps.h"
@@ -31,29 +32,31 @@ int table_index(int blue, int green, int red) {
 struct KeepRule {
   Rgb drop;
   int tolerance = 0;
-  int limit = 0;    // M: every channel of a kept colour lies below it.
-  int darkest = 0;  // N.
+  int limit = 0;    // Every channel of a kept colour lies below it.
+  int darkest = 0;  // The darkest channel of the drop colour.
 };
 
 // Whether a colour stays: neutral enough and dark enough, and not a shade of the drop colour.
 bool dropout_keep_color(int b, int g, int r, const KeepRule& rule) {
-  const int mx = std::max({b, g, r});
-  const int mn = std::min({b, g, r});
-  if (mx - mn < kNeutralSpread) return true;
-  if (mx - mn > kStrongSpread) return false;
-  const int R = rule.drop.red, G = rule.drop.green, B = rule.drop.blue;
-  const int t = rule.tolerance;
-  if (std::abs(R - r) < t && std::abs(G - g) < t && std::abs(B - b) < t) return false;
-  const int squared = R * R + G * G + B * B;
+  const int brightest = std::max({b, g, r});
+  const int darkest = std::min({b, g, r});
+  if (brightest - darkest < kNeutralSpread) return true;
+  if (brightest - darkest > kStrongSpread) return false;
+  const int drop_r = rule.drop.red, drop_g = rule.drop.green, drop_b = rule.drop.blue;
+  const int tolerance = rule.tolerance;
+  const auto near = [&](int drop, int channel) { return std::abs(drop - channel) < tolerance; };
+  if (near(drop_r, r) && near(drop_g, g) && near(drop_b, b)) return false;
+  const int squared = drop_r * drop_r + drop_g * drop_g + drop_b * drop_b;
   if (squared > 0) {
-    const double s = static_cast<double>(R * r + G * g + B * b) / squared;
-    if (s >= 1.0 && std::abs(static_cast<int>(R * s) - r) < t &&
-        std::abs(static_cast<int>(G * s) - g) < t && std::abs(static_cast<int>(B * s) - b) < t) {
+    // The colour as a multiple of the drop colour: a lighter shade of it goes too.
+    const double shade = static_cast<double>(drop_r * r + drop_g * g + drop_b * b) / squared;
+    if (shade >= 1.0 && near(static_cast<int>(drop_r * shade), r) &&
+        near(static_cast<int>(drop_g * shade), g) && near(static_cast<int>(drop_b * shade), b)) {
       return false;
     }
   }
-  const int64_t m = rule.limit;
-  return m * mx - (m - rule.darkest) * mn < int64_t{rule.darkest} * m;
+  const int64_t limit = rule.limit;
+  return limit * brightest - (limit - rule.darkest) * darkest < int64_t{rule.darkest} * limit;
 }
 
 Vector<uint8_t> decision_table(const KeepRule& rule, int cell_limit) {
@@ -105,13 +108,108 @@ Pixel3 colour_at(ImageView image, int x, int y) {
   return image.is_gray() ? Pixel3{p[0], p[0], p[0]} : Pixel3{p[0], p[1], p[2]};
 }
 
-Status check_image(ImageView image) {
-  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
-  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
-  const int64_t needed =
-      image.is_bitonal() ? (image.width() + 7) / 8 : int64_t{image.width()} * image.channels();
-  if (image.stride() < needed) return return_error(Status::kBadLineWidth);
-  return Status::kOk;
+// What the slider makes of the drop colour: the rules of the two decision tables and how far
+// content must reach along both axes to be taken as text.
+struct DropoutRules {
+  KeepRule seed;       // For the pixels that start the content.
+  KeepRule grown;      // Looser, for the neighbours of the content.
+  int cell_limit = 0;  // Neither table keeps a colour with a channel at or above it.
+  int reach = 0;       // Pixels.
+};
+
+DropoutRules dropout_rules(Rgb drop, int slider_percent) {
+  constexpr int kBrightestKept = 200;
+  const int percent = slider_percent;
+  const int brightest = std::max({drop.red, drop.green, drop.blue});
+  const int darkest = std::min({drop.red, drop.green, drop.blue});
+  const int ceiling = 60 * percent > 9499 ? 255 : 160 + 60 * percent / 100;
+  const int tolerance_percent = 70 - 40 * percent / 100;
+  const int lightened =
+      brightest + static_cast<int>((1 - (100 - percent) / 200.0) * (brightest - 40));
+  const int limit = std::min({ceiling, lightened, kBrightestKept});
+  const int tolerance = (brightest - darkest) * tolerance_percent / 100;
+  const int spread = percent * (32 * percent / 100);
+  return {.seed = {drop, tolerance, limit, darkest},
+          .grown = {drop, 0, limit + 20, darkest + 10},
+          .cell_limit = limit,
+          .reach = spread < 800 ? 8 : spread / 100};
+}
+
+// The state of one drop-out: the source, its decision tables, and the content found so far.
+struct Dropout {
+  ImageView source;
+  DropoutRules rules;
+  Image content;  // 1-bit, black where a pixel of the source stays.
+};
+
+int table_index(const Pixel3& pixel) { return table_index(pixel.b, pixel.g, pixel.r); }
+
+// Content starts where a kept pixel has kept ones within the reach both across and down, or lies
+// that close to the image's edge.
+void seed_content(Dropout& dropout) {
+  const ImageView source = dropout.source;
+  const int width = source.width();
+  const int height = source.height();
+  const int reach = dropout.rules.reach;
+  const Vector<uint8_t> table = decision_table(dropout.rules.seed, dropout.rules.cell_limit);
+  Vector<uint8_t> kept(size_t{1} * width * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      kept[size_t{1} * y * width + x] = table[table_index(colour_at(source, x, y))];
+    }
+  }
+  const auto is_kept = [&](int x, int y) { return kept[size_t{1} * y * width + x] != 0; };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!is_kept(x, y)) continue;
+      bool vertical = y < reach || y >= height - reach;
+      for (int k = 1; k < reach && !vertical; ++k) {
+        vertical = (y - k >= 0 && is_kept(x, y - k)) || (y + k < height && is_kept(x, y + k));
+      }
+      if (!vertical) continue;
+      bool horizontal = x < reach || x >= width - reach;
+      for (int k = 1; k < reach && !horizontal; ++k) {
+        horizontal = (x - k >= 0 && is_kept(x - k, y)) || (x + k < width && is_kept(x + k, y));
+      }
+      if (horizontal) set_black(dropout.content.row(y), x);
+    }
+  }
+}
+
+// The content takes in the neighbours of its pixels that the looser table keeps.
+void grow_content(Dropout& dropout) {
+  const Image grown_from = image_create_copy(dropout.content);
+  const Vector<uint8_t> table = decision_table(dropout.rules.grown, dropout.rules.cell_limit);
+  for (int y = 1; y < grown_from.height() - 1; ++y) {
+    for (int x = 1; x < grown_from.width() - 1; ++x) {
+      if (!is_black(grown_from.row(y), x)) continue;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!is_white(grown_from.row(y + dy), x + dx)) continue;
+          if (table[table_index(colour_at(dropout.source, x + dx, y + dy))]) {
+            set_black(dropout.content.row(y + dy), x + dx);
+          }
+        }
+      }
+    }
+  }
+}
+
+// White everywhere but on the content, which keeps the source's colours.
+void paint_content(const Dropout& dropout, MutableImageView output) {
+  const ImageView source = dropout.source;
+  const int channels = source.channels();
+  const int copied = source.is_gray() ? 1 : 3;
+  for (int y = 0; y < source.height(); ++y) {
+    uint8_t* out = output.row(y);
+    std::fill_n(out, source.width() * channels, kWhite);
+    const uint8_t* in = source.row(y);
+    for (int x = 0; x < source.width(); ++x) {
+      if (is_black(dropout.content.row(y), x)) {
+        std::copy_n(in + x * channels, copied, out + x * channels);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -120,73 +218,15 @@ Status color_dropout_image(const color_dropout_settings_type& settings, ImageVie
                            MutableImageView output) {
   EQPX_TRY(check_image(source));
   if (source.bits() < 8) return image_copy_pixels(source, output);
-  const int F = settings.slider_percent;
-  const int W = source.width();
-  const int H = source.height();
   const Rgb drop =
       find_drop_color(source, source.x_dpi() * settings.step_inside / 300, settings.cluster_dist);
-
-  const int X = std::max({drop.red, drop.green, drop.blue});
-  const int N = std::min({drop.red, drop.green, drop.blue});
-  const int a = 60 * F > 9499 ? 255 : 160 + 60 * F / 100;
-  const int t = 70 - 40 * F / 100;
-  const int L = X + static_cast<int>((1 - (100 - F) / 200.0) * (X - 40));
-  int M = std::min(a, L);
-  if (M >= 200) M = 200;
-  const int T = (X - N) * t / 100;
-  const Vector<uint8_t> first = decision_table({drop, T, M, N}, M);
-
-  Image support = make_image(source.format().as_bitonal(), 0xFF);
-  Vector<uint8_t> mask(size_t{1} * W * H);
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      const Pixel3 p = colour_at(source, x, y);
-      mask[size_t{1} * y * W + x] = first[table_index(p.b, p.g, p.r)];
-    }
-  }
-  const int spread = F * (32 * F / 100);
-  const int d = spread < 800 ? 8 : spread / 100;
-  const auto masked = [&](int x, int y) { return mask[size_t{1} * y * W + x] != 0; };
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      if (!masked(x, y)) continue;
-      bool vertical = y < d || y >= H - d;
-      for (int k = 1; k < d && !vertical; ++k) {
-        vertical = (y - k >= 0 && masked(x, y - k)) || (y + k < H && masked(x, y + k));
-      }
-      if (!vertical) continue;
-      bool horizontal = x < d || x >= W - d;
-      for (int k = 1; k < d && !horizontal; ++k) {
-        horizontal = (x - k >= 0 && masked(x - k, y)) || (x + k < W && masked(x + k, y));
-      }
-      if (horizontal) set_black(support.row(y), x);
-    }
-  }
-  EQPX_TRY(despeckle_bitonal(support, source.x_dpi() / 100));
-  const Image grown_from = image_create_copy(support);
-  const Vector<uint8_t> second = decision_table({drop, 0, M + 20, N + 10}, M);
-  for (int y = 1; y < H - 1; ++y) {
-    for (int x = 1; x < W - 1; ++x) {
-      if (!is_black(grown_from.row(y), x)) continue;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (!is_white(grown_from.row(y + dy), x + dx)) continue;
-          const Pixel3 p = colour_at(source, x + dx, y + dy);
-          if (second[table_index(p.b, p.g, p.r)]) set_black(support.row(y + dy), x + dx);
-        }
-      }
-    }
-  }
-  const int channels = source.channels();
-  const int copied = source.is_gray() ? 1 : 3;
-  for (int y = 0; y < H; ++y) {
-    uint8_t* out = output.row(y);
-    std::fill_n(out, W * channels, kWhite);
-    const uint8_t* in = source.row(y);
-    for (int x = 0; x < W; ++x) {
-      if (is_black(support.row(y), x)) std::copy_n(in + x * channels, copied, out + x * channels);
-    }
-  }
+  Dropout dropout{.source = source,
+                  .rules = dropout_rules(drop, settings.slider_percent),
+                  .content = make_image(source.format().as_bitonal(), 0xFF)};
+  seed_content(dropout);
+  EQPX_TRY(despeckle_bitonal(dropout.content, source.x_dpi() / 100));
+  grow_content(dropout);
+  paint_content(dropout, output);
   return Status::kOk;
 }
 

@@ -358,15 +358,16 @@ void punch_hole_side_flags(punch_hole_type& hole, const tetragon_type& q) {
 }
 
 Status apply_hole_list_rules(ImageView image, const HoleOutlines& o,
-                             const punch_hole_settings_type& s, Vector<punch_hole_type>& holes) {
+                             const punch_hole_settings_type& settings,
+                             Vector<punch_hole_type>& holes) {
   const int dpi = image.x_dpi();
-  apply_single_hole_rule(s.min_single_hole_conf, holes);
-  apply_small_hole_rule(px(s.small_hole_diameter_thr, dpi), s.min_small_holes,
-                        s.min_small_rect_holes, holes);
+  apply_single_hole_rule(settings.min_single_hole_conf, holes);
+  apply_small_hole_rule(px(settings.small_hole_diameter_thr, dpi), settings.min_small_holes,
+                        settings.min_small_rect_holes, holes);
   for (punch_hole_type& hole : holes) {
     if (hole.kind == HoleKind::kRound) hole.diameter = std::max(hole.diameter, hole.extent);
   }
-  if (s.find_columns) {
+  if (settings.find_columns) {
     for (const Side side : kAllSides) ColumnSearch(side, image, o, holes).run();
   }
   for (punch_hole_type& hole : holes) {

@@ -8,6 +8,7 @@
 #include "engine/core/bits.h"
 #include "engine/core/drawing.h"
 #include "engine/imaging/geometry/inset.h"
+#include "engine/imaging/image_check.h"
 #include "engine/modules/holes/hole_fill.h"
 #include "engine/modules/module_steps.h"
 #include "engine/records/results/stored_lists.h"
@@ -340,64 +341,102 @@ void put_color(MutableImageView image, uint8_t* pixel, Rgb color) {
   }
 }
 
+// The state of one blended fill of a round hole.
+struct BlendedFill {
+  MutableImageView image;
+  const HoleGeometry& hole;
+  std::span<const LocalBackground> backgrounds;
+  const RingAnalysis& ring;
+  Chord chord;  // Splits the hole between the two backgrounds, when the ring says it is split.
+  std::uniform_int_distribution<int> offset;  // Pixels of jitter in where the rim is sampled.
+  NoiseSource& random;
+  int radius = 0;
+};
+
+// Paints one pixel of the hole in its background, and blends it towards a sample of the rim on
+// its ray from the centre when the sample is of a usable background of the pixel's side.
+void fill_blended_pixel(BlendedFill& fill, int x, int y) {
+  const MutableImageView image = fill.image;
+  const RingAnalysis& ring = fill.ring;
+  std::array<bool, kMaxLocalBackgrounds> open;
+  open.fill(true);
+  uint8_t* pixel = image.pixel(x, y);
+  int base = ring.main;
+  if (ring.split) {
+    base = fill.chord.a * x + fill.chord.b * y + fill.chord.c <= 0 ? 1 : 0;
+    open[1 - base] = false;
+  }
+  put_color(image, pixel, fill.backgrounds[base].color);
+  const Point centre = fill.hole.centre;
+  const int dx = x - centre.x;
+  const int dy = y - centre.y;
+  const double distance = std::sqrt(1.0 * dx * dx + dy * dy);
+  if (distance <= 0) return;
+  const int rim = fill.radius + 1;
+  const int jitter_x = fill.offset(fill.random) * (dx < 0 ? -1 : 1);
+  const int jitter_y = fill.offset(fill.random) * (dy < 0 ? -1 : 1);
+  const int sample_x = centre.x + true_int(dx * rim / distance) + jitter_x;
+  const int sample_y = centre.y + true_int(dy * rim / distance) + jitter_y;
+  if (sample_x < 0 || sample_y < 0 || sample_x >= image.width() || sample_y >= image.height()) {
+    return;
+  }
+  const uint8_t* sample = image.pixel(sample_x, sample_y);
+  for (int k = 0; k < count_of(fill.backgrounds); ++k) {
+    const Rgb color = fill.backgrounds[k].color;
+    if (!ring.usable[k] || !open[k] || !matches(image, sample, color)) continue;
+    const uint8_t own[3] = {color.blue, color.green, color.red};
+    for (int channel = 0; channel < (image.is_gray() ? 1 : 3); ++channel) {
+      const int level = image.is_gray() ? color.red : own[channel];
+      pixel[channel] =
+          static_cast<uint8_t>((level * (rim - distance) + sample[channel] * distance) / rim);
+    }
+    return;
+  }
+}
+
 void fill_round_hole_blended(MutableImageView image, const HoleGeometry& hole,
                              std::span<const LocalBackground> backgrounds, const RingAnalysis& ring,
                              int smooth, NoiseSource& random) {
-  const int r0 = hole.outer_diameter / 2;
-  const int cx = hole.centre.x;
-  const int cy = hole.centre.y;
-  const Chord chord = ring.split ? chord_line(hole, ring) : Chord{};
-  std::uniform_int_distribution<int> offset(0, smooth - 1);
-  const int n = count_of(backgrounds);
-  for (int y = std::max(0, cy - r0); y <= std::min(cy + r0, image.height() - 1); ++y) {
-    const int reach = static_cast<int>(std::sqrt(1.0 * r0 * r0 - (y - cy) * (y - cy)) + 0.5);
-    for (int x = std::max(0, cx - reach); x <= std::min(cx + reach, image.width() - 1); ++x) {
-      std::array<bool, kMaxLocalBackgrounds> open;
-      open.fill(true);
-      uint8_t* pixel = image.pixel(x, y);
-      int base = ring.main;
-      if (ring.split) {
-        base = chord.a * x + chord.b * y + chord.c <= 0 ? 1 : 0;
-        open[1 - base] = false;
-      }
-      put_color(image, pixel, backgrounds[base].color);
-      const int dx = x - cx;
-      const int dy = y - cy;
-      const double d = std::sqrt(1.0 * dx * dx + dy * dy);
-      if (d <= 0) continue;
-      const int ox = offset(random) * (dx < 0 ? -1 : 1);
-      const int oy = offset(random) * (dy < 0 ? -1 : 1);
-      const int sx = cx + true_int(dx * (r0 + 1) / d) + ox;
-      const int sy = cy + true_int(dy * (r0 + 1) / d) + oy;
-      if (sx < 0 || sy < 0 || sx >= image.width() || sy >= image.height()) continue;
-      const uint8_t* sample = image.pixel(sx, sy);
-      for (int k = 0; k < n; ++k) {
-        if (!ring.usable[k] || !open[k] || !matches(image, sample, backgrounds[k].color)) continue;
-        const Rgb c = backgrounds[k].color;
-        const uint8_t own[3] = {c.blue, c.green, c.red};
-        for (int ch = 0; ch < (image.is_gray() ? 1 : 3); ++ch) {
-          const int colour = image.is_gray() ? c.red : own[ch];
-          pixel[ch] = static_cast<uint8_t>((colour * (r0 + 1 - d) + sample[ch] * d) / (r0 + 1));
-        }
-        break;
-      }
+  BlendedFill fill{.image = image,
+                   .hole = hole,
+                   .backgrounds = backgrounds,
+                   .ring = ring,
+                   .chord = ring.split ? chord_line(hole, ring) : Chord{},
+                   .offset = std::uniform_int_distribution<int>(0, smooth - 1),
+                   .random = random,
+                   .radius = hole.outer_diameter / 2};
+  const int radius = fill.radius;
+  const Point centre = hole.centre;
+  for (int y = std::max(0, centre.y - radius); y <= std::min(centre.y + radius, image.height() - 1);
+       ++y) {
+    const int dy = y - centre.y;
+    const int reach = static_cast<int>(std::sqrt(1.0 * radius * radius - dy * dy) + 0.5);
+    for (int x = std::max(0, centre.x - reach); x <= std::min(centre.x + reach, image.width() - 1);
+         ++x) {
+      fill_blended_pixel(fill, x, y);
     }
   }
 }
 
 // The hole's rectangle, rebuilt inside its box from the tilt of its column, grown by the margin.
 void fill_rect_hole(MutableImageView image, int margin, Rgb color, const punch_hole_type& hole) {
-  const double t = hole.column_slope;
-  const double a = std::abs(t);
+  const double slope = hole.column_slope;
+  const double tilt = std::abs(slope);
   const Rect& box = hole.box;
-  const double W = box.width();
-  const double H = box.height();
-  const double w = (W - a * H) / (1 - t * t);
-  const double u = H - a * w;
-  const double l = box.left, top = box.top, r = box.right, bottom = box.bottom;
-  tetragon_type shape =
-      t >= 0 ? tetragon_type{{l, top + a * w}, {l + w, top}, {l + a * u, bottom}, {r, top + u}}
-             : tetragon_type{{l + a * u, top}, {r, top + a * w}, {l, top + u}, {l + w, bottom}};
+  const double box_width = box.width();
+  const double box_height = box.height();
+  // How far the rectangle's top side runs across and its left side runs down.
+  const double top_run = (box_width - tilt * box_height) / (1 - slope * slope);
+  const double side_run = box_height - tilt * top_run;
+  const double left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+  tetragon_type shape = slope >= 0 ? tetragon_type{{left, top + tilt * top_run},
+                                                   {left + top_run, top},
+                                                   {left + tilt * side_run, bottom},
+                                                   {right, top + side_run}}
+                                   : tetragon_type{{left + tilt * side_run, top},
+                                                   {right, top + tilt * top_run},
+                                                   {left, top + side_run},
+                                                   {left + top_run, bottom}};
   static_cast<void>(inset_tetragon(shape, -margin));
   const Rect area = box.widened(margin, margin).clipped_to(image.bounds());
   for (int y = area.top; y <= area.bottom; ++y) {
@@ -408,48 +447,39 @@ void fill_rect_hole(MutableImageView image, int margin, Rgb color, const punch_h
   }
 }
 
-Status check_image(ImageView image) {
-  if (image.x_dpi() < 1 || image.y_dpi() < 1) return return_error(Status::kBadDpi);
-  if (image.width() < 1 || image.height() < 1) return return_error(Status::kBadWidthHeight);
-  const int64_t needed =
-      image.is_bitonal() ? (image.width() + 7) / 8 : int64_t{image.width()} * image.channels();
-  if (image.stride() < needed) return return_error(Status::kBadLineWidth);
-  return Status::kOk;
-}
-
 }  // namespace
 
-Status fill_holes_into(MutableImageView image, const fill_holes_settings_type& s,
+Status fill_holes_into(MutableImageView image, const fill_holes_settings_type& settings,
                        const tetragon_type& corners, std::span<const punch_hole_type> holes) {
   if (holes.empty()) return Status::kOk;
   EQPX_TRY(check_image(image));
   ColorVotes votes;
   const int x_dpi = image.x_dpi();
   const tetragon_type page =
-      inset_across_left_side(corners, x_dpi * double{1.0 * s.step_in_dist} / 300).tetragon;
-  const int delta = s.delta_diameter * x_dpi / 300;
-  const int margin = s.rect_margin * x_dpi / 300;
+      inset_across_left_side(corners, x_dpi * double{1.0 * settings.step_in_dist} / 300).tetragon;
+  const int delta = settings.delta_diameter * x_dpi / 300;
+  const int margin = settings.rect_margin * x_dpi / 300;
   NoiseSource random(kTextureSeed);
   for (const punch_hole_type& hole : holes) {
     if (!hole.is_hole()) continue;
     const HoleGeometry geometry = {hole.center, hole.diameter, hole.diameter + delta};
     const Vector<LocalBackground> found =
-        estimate_hole_backgrounds(image, geometry, page, s.max_num_local_bkg, votes);
+        estimate_hole_backgrounds(image, geometry, page, settings.max_num_local_bkg, votes);
     int significant = 1;
     while (significant < count_of(found) &&
-           found[significant].count >= found[0].count * s.local_bkg_count_perc / 100) {
+           found[significant].count >= found[0].count * settings.local_bkg_count_perc / 100) {
       ++significant;
     }
     const std::span<const LocalBackground> backgrounds(found.data(), significant);
-    if (hole.kind == HoleKind::kRound && !image.is_bitonal() && s.fill_type == 2) {
+    if (hole.kind == HoleKind::kRound && !image.is_bitonal() && settings.fill_type == 2) {
       RingAnalysis ring;
       ring.usable.fill(true);
       if (significant >= 2) {
         const Vector<Profile> profiles =
-            build_ring_profiles(image, geometry, backgrounds, s.smooth_dist);
-        ring = analyse_ring_profiles(profiles, s.smooth_dist, s.bkg_co_occ_perc);
+            build_ring_profiles(image, geometry, backgrounds, settings.smooth_dist);
+        ring = analyse_ring_profiles(profiles, settings.smooth_dist, settings.bkg_co_occ_perc);
       }
-      fill_round_hole_blended(image, geometry, backgrounds, ring, s.smooth_dist, random);
+      fill_round_hole_blended(image, geometry, backgrounds, ring, settings.smooth_dist, random);
     } else if (hole.kind == HoleKind::kRound) {
       NoiseSource unused;
       image_fill_circle(image, hole.center, geometry.outer_diameter, found[0].color, {}, unused);

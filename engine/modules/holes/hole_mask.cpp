@@ -56,16 +56,14 @@ struct MaskThreshold {
   int threshold = 0;
 };
 
-Image build_hole_mask(ImageView image, const tetragon_type& corners,
-                      const punch_hole_settings_type& settings, int upper_limit,
-                      MaskThreshold& found) {
+// The background measured beside the page and the threshold above it, half the page's lead over
+// the background in its brightest channel, kept between the settings' limits.
+void choose_mask_threshold(ImageView image, const tetragon_type& corners,
+                           const punch_hole_settings_type& settings, int upper_limit,
+                           MaskThreshold& found) {
   const int channels = image.is_gray() ? 1 : 3;
   const int least_step =
       std::min({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
-  const int most_step =
-      std::max({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
-  const int widest =
-      std::max({settings.mask_width_round, settings.mask_width_rect, settings.mask_width_column});
   const Bytes page = bytes_of(build_quantized_color_histogram(
       image, corners, {.margin = least_step, .step = 8, .bins = 32}));
   found.background = measure_background(image, corners, channels, found.background);
@@ -75,7 +73,20 @@ Image build_hole_mask(ImageView image, const tetragon_type& corners,
   difference /= 2;
   const int lower = settings.scanner_bkg_thr1;
   found.threshold = difference < lower ? lower : std::min(difference, upper_limit);
+}
 
+// Black where a pixel of the bands along the page's sides is darker than the threshold in every
+// channel; the bands reach from the smallest step-in outside the page to the farthest reach of a
+// hole inside it.
+Image mark_dark_band_pixels(ImageView image, const tetragon_type& corners,
+                            const punch_hole_settings_type& settings, const MaskThreshold& found) {
+  const int channels = image.is_gray() ? 1 : 3;
+  const int least_step =
+      std::min({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
+  const int most_step =
+      std::max({settings.step_in_round, settings.step_in_rect, settings.step_in_column});
+  const int widest =
+      std::max({settings.mask_width_round, settings.mask_width_rect, settings.mask_width_column});
   Image mask = make_image(image.format().as_bitonal(), 0xFF);
   const int dpi = image.x_dpi();
   const double slant = left_side_slant(corners);
@@ -108,6 +119,14 @@ Image build_hole_mask(ImageView image, const tetragon_type& corners,
       examine(in.last, out.last);
     }
   }
+  return mask;
+}
+
+Image build_hole_mask(ImageView image, const tetragon_type& corners,
+                      const punch_hole_settings_type& settings, int upper_limit,
+                      MaskThreshold& found) {
+  choose_mask_threshold(image, corners, settings, upper_limit, found);
+  Image mask = mark_dark_band_pixels(image, corners, settings, found);
   fill_hole_mask(mask);
   dilate_black_3x3(mask);
   return mask;
@@ -125,12 +144,12 @@ void scale_holes_back(Vector<punch_hole_type>& holes, double factor) {
 }  // namespace
 
 HoleOutlines make_hole_outlines(const tetragon_type& page, int dpi,
-                                const punch_hole_settings_type& s) {
-  HoleOutlines o;
+                                const punch_hole_settings_type& settings) {
+  HoleOutlines outlines;
   const double height = page.bottom_left.y - page.top_left.y;
-  o.left_slope = height == 0 ? 0 : (page.bottom_left.x - page.top_left.x) / height;
+  outlines.left_slope = height == 0 ? 0 : (page.bottom_left.x - page.top_left.x) / height;
   const auto moved = [&](double length) { return inset_across_left_side(page, length).tetragon; };
-  o.grown = moved(-s.margin);
+  outlines.grown = moved(-settings.margin);
   struct Kind {
     bool enabled;
     int step_in;
@@ -138,10 +157,12 @@ HoleOutlines make_hole_outlines(const tetragon_type& page, int dpi,
     tetragon_type* outer;
     tetragon_type* inner;
   };
-  const Kind kinds[] = {
-      {s.find_round, s.step_in_round, s.mask_width_round, &o.round_outer, &o.round_inner},
-      {s.find_rect, s.step_in_rect, s.mask_width_rect, &o.rect_outer, &o.rect_inner},
-      {s.find_columns, s.step_in_column, s.mask_width_column, &o.column_outer, &o.column_inner}};
+  const Kind kinds[] = {{settings.find_round, settings.step_in_round, settings.mask_width_round,
+                         &outlines.round_outer, &outlines.round_inner},
+                        {settings.find_rect, settings.step_in_rect, settings.mask_width_rect,
+                         &outlines.rect_outer, &outlines.rect_inner},
+                        {settings.find_columns, settings.step_in_column, settings.mask_width_column,
+                         &outlines.column_outer, &outlines.column_inner}};
   int least_step = INT_MAX, most_step = 0, most_reach = 0, widest = 0;
   for (const Kind& kind : kinds) {
     *kind.outer = moved(dpi * double{1.0 * kind.step_in} / 300);
@@ -153,10 +174,11 @@ HoleOutlines make_hole_outlines(const tetragon_type& page, int dpi,
     widest = std::max(widest, px(kind.width, dpi));
   }
   if (least_step == INT_MAX) least_step = 0;
-  o.search_limit = moved(px(least_step, dpi));
-  o.band_limit = moved(px(most_reach, dpi));
-  o.inner_limit = moved(widest + s.margin + px(most_step, dpi) + px(s.max_hole_diameter, dpi));
-  return o;
+  outlines.search_limit = moved(px(least_step, dpi));
+  outlines.band_limit = moved(px(most_reach, dpi));
+  outlines.inner_limit =
+      moved(widest + settings.margin + px(most_step, dpi) + px(settings.max_hole_diameter, dpi));
+  return outlines;
 }
 
 Status detect_holes_on_image(ImageView image, const tetragon_type& given_corners,

@@ -4,6 +4,7 @@
 #include "engine/modules/holes/hole_search.h"
 
 #include <bit>
+#include <optional>
 
 #include "engine/imaging/measure/trace.h"
 
@@ -83,39 +84,42 @@ class BlockMap {
   Image map_;
 };
 
-void mark_side_bands(BlockMap& map, ImageView image, const HoleOutlines& o, int enough) {
+void mark_side_bands(BlockMap& map, ImageView image, const HoleOutlines& outlines, int enough) {
   const int width = image.width();
   const int height = image.height();
-  const tetragon_type& g = o.grown;
-  const tetragon_type& in = o.inner_limit;
+  const tetragon_type& grown = outlines.grown;
+  const tetragon_type& inner = outlines.inner_limit;
   const int first_row =
-      std::max(0, std::min(true_int(g.top_left.y), true_int(g.top_right.y))) / 8 * 8;
+      std::max(0, std::min(true_int(grown.top_left.y), true_int(grown.top_right.y))) / 8 * 8;
   const int row_end =
-      std::min(height - 8, std::max(true_int(g.bottom_left.y), true_int(g.bottom_right.y)));
-  for (int r = first_row; r < row_end; r += 8) {
-    const int left_end = std::min(width / 8, x_at(r, in.top_left, in.bottom_left) / 8);
-    for (int b = std::max(0, x_at(r, g.top_left, g.bottom_left) / 8); b < left_end; ++b) {
-      map.mark(r, b, enough);
+      std::min(height - 8, std::max(true_int(grown.bottom_left.y), true_int(grown.bottom_right.y)));
+  for (int row = first_row; row < row_end; row += 8) {
+    const int left_end = std::min(width / 8, x_at(row, inner.top_left, inner.bottom_left) / 8);
+    for (int byte = std::max(0, x_at(row, grown.top_left, grown.bottom_left) / 8); byte < left_end;
+         ++byte) {
+      map.mark(row, byte, enough);
     }
-    const int right_end = std::min(width / 8, x_at(r, g.top_right, g.bottom_right) / 8);
-    for (int b = std::max(0, x_at(r, in.top_right, in.bottom_right) / 8); b < right_end; ++b) {
-      map.mark(r, b, enough);
+    const int right_end = std::min(width / 8, x_at(row, grown.top_right, grown.bottom_right) / 8);
+    for (int byte = std::max(0, x_at(row, inner.top_right, inner.bottom_right) / 8);
+         byte < right_end; ++byte) {
+      map.mark(row, byte, enough);
     }
   }
   const int first_byte =
-      std::max(0, std::min(true_int(g.top_left.x), true_int(g.bottom_left.x))) / 8;
+      std::max(0, std::min(true_int(grown.top_left.x), true_int(grown.bottom_left.x))) / 8;
   const int byte_end =
-      std::min(width, std::max(true_int(g.top_right.x), true_int(g.bottom_right.x))) / 8;
-  for (int c = first_byte; c < byte_end; ++c) {
-    const int x = 8 * c;
-    const int top_end = std::min(y_at(x, in.top_left, in.top_right), height - 8);
-    for (int r = std::max(0, y_at(x, g.top_left, g.top_right)) / 8 * 8; r < top_end; r += 8) {
-      map.mark(r, c, enough);
+      std::min(width, std::max(true_int(grown.top_right.x), true_int(grown.bottom_right.x))) / 8;
+  for (int byte_column = first_byte; byte_column < byte_end; ++byte_column) {
+    const int x = 8 * byte_column;
+    const int top_end = std::min(y_at(x, inner.top_left, inner.top_right), height - 8);
+    for (int row = std::max(0, y_at(x, grown.top_left, grown.top_right)) / 8 * 8; row < top_end;
+         row += 8) {
+      map.mark(row, byte_column, enough);
     }
-    const int bottom_end = std::min(y_at(x, g.bottom_left, g.bottom_right), height - 8);
-    for (int r = std::max(0, y_at(x, in.bottom_left, in.bottom_right)) / 8 * 8; r < bottom_end;
-         r += 8) {
-      map.mark(r, c, enough);
+    const int bottom_end = std::min(y_at(x, grown.bottom_left, grown.bottom_right), height - 8);
+    for (int row = std::max(0, y_at(x, inner.bottom_left, inner.bottom_right)) / 8 * 8;
+         row < bottom_end; row += 8) {
+      map.mark(row, byte_column, enough);
     }
   }
 }
@@ -180,47 +184,64 @@ struct Profiles {
   Vector<int> columns;
 };
 
-bool refine_hole_box(ImageView image, const punch_hole_settings_type& s, Profiles& profiles,
-                     Rect& box, GapColumns& gaps) {
-  gaps.fill(-1);
-  const int dpi = image.x_dpi();
-  const int ydpi = image.y_dpi();
-  const Rect window = box;
-  std::span<int> rows(profiles.rows.data() + window.top, window.height());
+// Where a hole's profile counts as inside it: between its low and high levels by the settings'
+// share, walked out from its mean position. Nothing when the profile is flat or empty.
+struct HoleProfile {
+  int level = 0;
+  int mean = 0;
+};
+
+std::optional<HoleProfile> hole_profile(std::span<const int> values, int first, int fallback_high,
+                                        const punch_hole_settings_type& settings) {
+  const ProfileLevels levels = profile_levels(values, first, fallback_high);
+  if (levels.empty || levels.low > settings.min_to_max_perc * levels.high / 100) {
+    return std::nullopt;
+  }
+  return HoleProfile{levels.low + (levels.high - levels.low) * settings.good_hole_percent / 100,
+                     levels.mean};
+}
+
+// A hole spans at least a tenth of an inch and less than half of one.
+bool hole_span_fits(int first, int last, int dpi) {
+  return last - first < dpi / 2 && last - first + 1 >= dpi / 10;
+}
+
+// The hole's top and bottom, from the black pixels of each row of the window, counted by bytes.
+bool find_hole_rows(ImageView image, const punch_hole_settings_type& settings, const Rect& window,
+                    Vector<int>& profile, Rect& box) {
+  std::span<int> rows(profile.data() + window.top, window.height());
   for (int y = window.top; y <= window.bottom; ++y) {
     const uint8_t* row = image.row(y);
     int black = 0;
     for (int b = window.left / 8; b <= window.right / 8; ++b) black += black_in_byte(row[b]);
     rows[y - window.top] = black;
   }
-  const ProfileLevels row_levels =
-      profile_levels(rows.first(window.height() - 1), window.top, window.right - window.left);
-  if (row_levels.empty || row_levels.low > s.min_to_max_perc * row_levels.high / 100) return false;
-  const int row_level =
-      row_levels.low + (row_levels.high - row_levels.low) * s.good_hole_percent / 100;
-  const int row_budget = ydpi * s.skip / 300;
+  const std::optional<HoleProfile> hole = hole_profile(rows.first(window.height() - 1), window.top,
+                                                       window.right - window.left, settings);
+  if (!hole) return false;
+  const int budget = image.y_dpi() * settings.skip / 300;
   const auto ignore = [](int) {};
-  box.top =
-      walk_to_edge(rows, window.top, row_levels.mean, window.top, row_level, row_budget, ignore);
+  box.top = walk_to_edge(rows, window.top, hole->mean, window.top, hole->level, budget, ignore);
   box.bottom =
-      walk_to_edge(rows, window.top, row_levels.mean, window.bottom, row_level, row_budget, ignore);
-  if (box.bottom - box.top >= ydpi / 2 || box.bottom - box.top + 1 < ydpi / 10) return false;
-  const int height = box.height();
+      walk_to_edge(rows, window.top, hole->mean, window.bottom, hole->level, budget, ignore);
+  return hole_span_fits(box.top, box.bottom, image.y_dpi());
+}
 
-  std::span<int> columns(profiles.columns.data() + window.left, window.width());
+// The hole's left and right, from the black pixels of each column between its top and bottom.
+// The columns where a gap was bridged are kept in `gaps`.
+bool find_hole_columns(ImageView image, const punch_hole_settings_type& settings,
+                       const Rect& window, Vector<int>& profile, Rect& box, GapColumns& gaps) {
+  std::span<int> columns(profile.data() + window.left, window.width());
   for (int x = window.left; x <= window.right; ++x) {
     int black = 0;
     for (int y = box.top; y <= box.bottom; ++y)
       black += !(image.row(y)[x >> 3] & (0x80 >> (x & 7)));
     columns[x - window.left] = black;
   }
-  const ProfileLevels column_levels =
-      profile_levels(columns.first(window.width() - 1), window.left, height);
-  if (column_levels.empty || column_levels.low > s.min_to_max_perc * column_levels.high / 100)
-    return false;
-  const int column_level =
-      column_levels.low + (column_levels.high - column_levels.low) * s.good_hole_percent / 100;
-  const int column_budget = dpi * s.skip / 300;
+  const std::optional<HoleProfile> hole =
+      hole_profile(columns.first(window.width() - 1), window.left, box.height(), settings);
+  if (!hole) return false;
+  const int budget = image.x_dpi() * settings.skip / 300;
   int used = 0;
   const auto remember = [&](int x) {
     if (used < count_of(gaps)) gaps[used++] = x;
@@ -230,14 +251,24 @@ bool refine_hole_box(ImageView image, const punch_hole_settings_type& s, Profile
     for (int next = edge + step; used > 0 && gaps[used - 1] == next; next += step)
       gaps[--used] = -1;
   };
-  box.left = walk_to_edge(columns, window.left, column_levels.mean, window.left, column_level,
-                          column_budget, remember);
+  box.left =
+      walk_to_edge(columns, window.left, hole->mean, window.left, hole->level, budget, remember);
   drop_gaps_at(box.left, 1);
-  box.right = walk_to_edge(columns, window.left, column_levels.mean, window.right, column_level,
-                           column_budget, remember);
+  box.right =
+      walk_to_edge(columns, window.left, hole->mean, window.right, hole->level, budget, remember);
   drop_gaps_at(box.right, -1);
-  if (box.right - box.left >= dpi / 2 || box.right - box.left + 1 < dpi / 10) return false;
+  return hole_span_fits(box.left, box.right, image.x_dpi());
+}
+
+// Shrinks the window in `box` to the hole's edges; false when they do not make a hole's box.
+bool refine_hole_box(ImageView image, const punch_hole_settings_type& settings, Profiles& profiles,
+                     Rect& box, GapColumns& gaps) {
+  gaps.fill(-1);
+  const Rect window = box;
+  if (!find_hole_rows(image, settings, window, profiles.rows, box)) return false;
+  if (!find_hole_columns(image, settings, window, profiles.columns, box, gaps)) return false;
   const int width = box.width();
+  const int height = box.height();
   return std::max(width, height) / std::max(1, std::min(width, height)) < 3;
 }
 
@@ -278,82 +309,129 @@ int count_ring_blocks(const Image& map, const Rect& cells, const punch_hole_type
   return ring;
 }
 
+// The state of one side's search.
+struct HoleSearch {
+  ImageView image;  // The working mask.
+  const punch_hole_settings_type& settings;
+  int factor = 1;  // How much the mask was enlarged.
+  int dpi = 0;
+  HoleOutlines outlines;
+  Profiles profiles;
+  int smallest = 0;  // Hole diameters in pixels.
+  int largest = 0;
+
+  bool centre_in_band(const punch_hole_type& slot) const {
+    return point_between_tetragons(slot.center.x, slot.center.y, outlines.search_limit,
+                                   outlines.band_limit);
+  }
+};
+
+// The 8 x 8 blocks of the side bands that are mostly black, one byte each, with lone ones dropped
+// where the resolution lets them be told from noise.
+Image mark_candidate_blocks(const HoleSearch& search) {
+  BlockMap blocks(search.image);
+  mark_side_bands(blocks, search.image, search.outlines,
+                  search.settings.mask_fill_percent * 64 / 100);
+  if (search.dpi >= kCleaningDpi) blocks.clean();
+  return std::move(blocks.image());
+}
+
+Status trace_candidate_regions(const HoleSearch& search, Image& blocks,
+                               Vector<TracedComponent>& regions) {
+  const int dpi = search.dpi;
+  return trace_line_runs(blocks,
+                         {.shape = TraceShape::kCross,
+                          .min_width = dpi / 75,
+                          .min_height = dpi / 75,
+                          .min_pixels = dpi * (dpi / 30) / 300,
+                          .limit = std::max(1, blocks.width() * blocks.height() / 4)},
+                         regions);
+}
+
+// The pixels around a region of blocks in which its hole's edges are sought.
+Rect search_window(const Rect& cells, ImageView image) {
+  return {cells.left <= 2 ? 0 : 8 * cells.left - 16, cells.top <= 2 ? 0 : 8 * cells.top - 16,
+          std::min(image.width() - 1, 8 * cells.right + 24),
+          std::min(image.height() - 1, 8 * cells.bottom + 24)};
+}
+
+void accept_hole(const HoleSearch& search, HoleKind kind, punch_hole_type& slot) {
+  slot.kind = kind;
+  clamp_to_image(slot, search.image);
+}
+
+// A region of blocks, tested first as a rectangular hole and then as a round one.
+std::optional<punch_hole_type> examine_region(HoleSearch& search, const Image& blocks,
+                                              const TracedComponent& region) {
+  const punch_hole_settings_type& settings = search.settings;
+  const Rect cells = region.box();
+  const int across = cells.width();
+  const int down = cells.height();
+  const int aspect = std::min(across, down) * 100 / std::max(across, down);
+  if (aspect < settings.hole_mask_aspect_ratio_rect || 8 * across > search.largest ||
+      8 * down > search.largest) {
+    return std::nullopt;
+  }
+  const double slope = search.outlines.left_slope;
+  punch_hole_type slot;
+  GapColumns gaps;
+  Rect refined = search_window(cells, search.image);
+  const bool accepted = refine_hole_box(search.image, settings, search.profiles, refined, gaps);
+  put_window(slot, refined, slope);
+  if (!search.centre_in_band(slot)) return std::nullopt;
+  const HoleCandidate candidate{search.image, gaps, slope};
+  const int core = test_rect_hole(candidate, search.factor, settings.core_threshold_rect, slot);
+  if (core == 0) return std::nullopt;
+  if (search.centre_in_band(slot) && slot.diameter >= search.smallest &&
+      slot.confidence >= settings.comp_hole_perc_rect) {
+    punch_hole_side_flags(slot, search.outlines.band_limit);
+    accept_hole(search, HoleKind::kRectangular, slot);
+    return slot;
+  }
+  if (core <= settings.core_threshold_round || aspect < settings.hole_mask_aspect_ratio ||
+      !accepted || !search.centre_in_band(slot)) {
+    return std::nullopt;
+  }
+  put_window(slot, refined, slope);
+  fit_round_hole(candidate, settings, slot);
+  const int ring = count_ring_blocks(blocks, cells, slot, settings.margin);
+  const bool fits = ring <= search.dpi * settings.max_margin_count / 300 &&
+                    search.smallest <= slot.diameter && slot.diameter <= search.largest &&
+                    slot.diameter >= 8 * down * settings.comp_hole_perc / 100 &&
+                    slot.diameter >= 8 * across * settings.comp_hole_perc / 100 &&
+                    search.centre_in_band(slot);
+  if (!fits) return std::nullopt;
+  punch_hole_side_flags(slot, search.outlines.band_limit);
+  if (slot.confidence < settings.min_hole_conf) return std::nullopt;
+  accept_hole(search, HoleKind::kRound, slot);
+  return slot;
+}
+
 }  // namespace
 
 Status find_holes(int factor, ImageView image, const tetragon_type& page,
-                  const punch_hole_settings_type& s, Vector<punch_hole_type>& holes) {
+                  const punch_hole_settings_type& settings, Vector<punch_hole_type>& holes) {
   holes.clear();
-  if (!s.find_round && !s.find_rect && !s.find_columns) return Status::kOk;
+  if (!settings.find_round && !settings.find_rect && !settings.find_columns) return Status::kOk;
   const int dpi = image.x_dpi();
-  const HoleOutlines outlines = make_hole_outlines(page, dpi, s);
-  BlockMap blocks(image);
-  mark_side_bands(blocks, image, outlines, s.mask_fill_percent * 64 / 100);
-  if (dpi >= kCleaningDpi) blocks.clean();
-
-  Image& map = blocks.image();
+  HoleSearch search{.image = image,
+                    .settings = settings,
+                    .factor = factor,
+                    .dpi = dpi,
+                    .outlines = make_hole_outlines(page, dpi, settings),
+                    .profiles = {Vector<int>(image.height()), Vector<int>(image.width())},
+                    .smallest = px(settings.min_hole_diameter, dpi),
+                    .largest = px(settings.max_hole_diameter, dpi)};
+  Image blocks = mark_candidate_blocks(search);
   Vector<TracedComponent> regions;
-  EQPX_TRY(trace_line_runs(map,
-                           {.shape = TraceShape::kCross,
-                            .min_width = dpi / 75,
-                            .min_height = dpi / 75,
-                            .min_pixels = dpi * (dpi / 30) / 300,
-                            .limit = std::max(1, map.width() * map.height() / 4)},
-                           regions));
-
-  Profiles profiles{Vector<int>(image.height()), Vector<int>(image.width())};
-  const int largest = px(s.max_hole_diameter, dpi);
-  const auto centre_in_band = [&](const punch_hole_type& slot) {
-    return point_between_tetragons(slot.center.x, slot.center.y, outlines.search_limit,
-                                   outlines.band_limit);
-  };
+  EQPX_TRY(trace_candidate_regions(search, blocks, regions));
   for (const TracedComponent& region : regions) {
     if (count_of(holes) + 1 >= kMaxPunchHoles) break;
-    const Rect cells = region.box();
-    const Rect window = {cells.left <= 2 ? 0 : 8 * cells.left - 16,
-                         cells.top <= 2 ? 0 : 8 * cells.top - 16,
-                         std::min(image.width() - 1, 8 * cells.right + 24),
-                         std::min(image.height() - 1, 8 * cells.bottom + 24)};
-    const int w = cells.width();
-    const int h = cells.height();
-    const int aspect = std::min(w, h) * 100 / std::max(w, h);
-    if (aspect < s.hole_mask_aspect_ratio_rect || 8 * w > largest || 8 * h > largest) continue;
-
-    punch_hole_type slot;
-    GapColumns gaps;
-    Rect refined = window;
-    const bool accepted = refine_hole_box(image, s, profiles, refined, gaps);
-    put_window(slot, refined, outlines.left_slope);
-    if (!centre_in_band(slot)) continue;
-    const HoleCandidate candidate{image, gaps, outlines.left_slope};
-    const int core = test_rect_hole(candidate, factor, s.core_threshold_rect, slot);
-    if (core == 0) continue;
-    if (centre_in_band(slot) && slot.diameter >= px(s.min_hole_diameter, dpi) &&
-        slot.confidence >= s.comp_hole_perc_rect) {
-      punch_hole_side_flags(slot, outlines.band_limit);
-      slot.kind = HoleKind::kRectangular;
-      clamp_to_image(slot, image);
-      holes.push_back(slot);
-      continue;
+    if (const std::optional<punch_hole_type> hole = examine_region(search, blocks, region)) {
+      holes.push_back(*hole);
     }
-    if (core <= s.core_threshold_round || aspect < s.hole_mask_aspect_ratio || !accepted ||
-        !centre_in_band(slot)) {
-      continue;
-    }
-    put_window(slot, refined, outlines.left_slope);
-    fit_round_hole(candidate, s, slot);
-    const int ring = count_ring_blocks(map, cells, slot, s.margin);
-    const bool fits = ring <= dpi * s.max_margin_count / 300 &&
-                      px(s.min_hole_diameter, dpi) <= slot.diameter && slot.diameter <= largest &&
-                      slot.diameter >= 8 * h * s.comp_hole_perc / 100 &&
-                      slot.diameter >= 8 * w * s.comp_hole_perc / 100 && centre_in_band(slot);
-    if (!fits) continue;
-    punch_hole_side_flags(slot, outlines.band_limit);
-    if (slot.confidence < s.min_hole_conf) continue;
-    slot.kind = HoleKind::kRound;
-    clamp_to_image(slot, image);
-    holes.push_back(slot);
   }
-  return apply_hole_list_rules(image, outlines, s, holes);
+  return apply_hole_list_rules(image, search.outlines, settings, holes);
 }
 
 }  // namespace eqpx

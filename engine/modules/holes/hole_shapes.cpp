@@ -44,10 +44,11 @@ struct EdgePoint {
 bool in_gap(const GapColumns& gaps, int x) { return std::ranges::find(gaps, x) != gaps.end(); }
 
 // From `start` pixels out to `reach`, in half-pixel steps, the last black pixel before white.
-Vector<EdgePoint> cast_edge_rays(const HoleCandidate& c, Point centre, int start, int reach) {
+Vector<EdgePoint> cast_edge_rays(const HoleCandidate& candidate, Point centre, int start,
+                                 int reach) {
   Vector<EdgePoint> points;
-  const int max_x = c.image.width() - 1;
-  const int max_y = c.image.height() - 1;
+  const int max_x = candidate.image.width() - 1;
+  const int max_y = candidate.image.height() - 1;
   for (int i = 0; i < kDirections; ++i) {
     const double a = directions().x[i];
     const double b = directions().y[i];
@@ -61,8 +62,8 @@ Vector<EdgePoint> cast_edge_rays(const HoleCandidate& c, Point centre, int start
       if (x < 3 * std::abs(a)) break;
       const Point next = {static_cast<int>(x + 0.5), static_cast<int>(y + 0.5)};
       if (next == current) continue;
-      if (current.y >= 0 && current.x >= 0 && is_black(c.image.row(current.y), current.x) &&
-          is_white(c.image.row(next.y), next.x) && !in_gap(c.gaps, next.x)) {
+      if (current.y >= 0 && current.x >= 0 && is_black(candidate.image.row(current.y), current.x) &&
+          is_white(candidate.image.row(next.y), next.x) && !in_gap(candidate.gaps, next.x)) {
         points.push_back({current.x, current.y});
         break;
       }
@@ -90,14 +91,16 @@ struct BoxCount {
   int white = 0;
 };
 
-BoxCount count_box_pixels(const HoleCandidate& c, const Rect& box, const FrameBounds& bounds,
-                          Vector<int>* xs = nullptr, Vector<int>* ys = nullptr) {
-  const SideFrame frame(c.slope);
+BoxCount count_box_pixels(const HoleCandidate& candidate, const Rect& box,
+                          const FrameBounds& bounds, Vector<int>* xs = nullptr,
+                          Vector<int>* ys = nullptr) {
+  const SideFrame frame(candidate.slope);
   BoxCount count;
-  for (int y = std::max(box.top, 0); y <= std::min(box.bottom, c.image.height() - 1); ++y) {
-    const uint8_t* row = c.image.row(y);
-    for (int x = std::max(box.left, 0); x <= std::min(box.right, c.image.width() - 1); ++x) {
-      if (in_gap(c.gaps, x)) continue;
+  for (int y = std::max(box.top, 0); y <= std::min(box.bottom, candidate.image.height() - 1); ++y) {
+    const uint8_t* row = candidate.image.row(y);
+    for (int x = std::max(box.left, 0); x <= std::min(box.right, candidate.image.width() - 1);
+         ++x) {
+      if (in_gap(candidate.gaps, x)) continue;
       const int u = frame.across(x, y);
       const int v = frame.along(x, y);
       if (u < bounds.u_low || u > bounds.u_high || v < bounds.v_low || v > bounds.v_high) continue;
@@ -228,19 +231,20 @@ Point match_circle_template(std::span<const EdgePoint> points, int m, int spread
   return best;
 }
 
-void round_hole_confidence(const HoleCandidate& c, const punch_hole_settings_type& s,
+void round_hole_confidence(const HoleCandidate& candidate, const punch_hole_settings_type& settings,
                            punch_hole_type& slot) {
   const int64_t r = (slot.half_width + slot.half_height) / 2;
-  const int margin = s.margin;
+  const int margin = settings.margin;
   const int64_t outer = (r + margin) * (r + margin);
   int64_t inside = 0;
   int64_t ring = 0;
-  const int bottom = std::min(c.image.height() - 1, slot.center.y + slot.half_height + margin);
-  const int right = std::min(c.image.width() - 1, slot.center.x + slot.half_width + margin);
+  const int bottom =
+      std::min(candidate.image.height() - 1, slot.center.y + slot.half_height + margin);
+  const int right = std::min(candidate.image.width() - 1, slot.center.x + slot.half_width + margin);
   for (int y = std::max(0, slot.center.y - slot.half_height - margin); y <= bottom; ++y) {
-    const uint8_t* row = c.image.row(y);
+    const uint8_t* row = candidate.image.row(y);
     for (int x = std::max(0, slot.center.x - slot.half_width - margin); x <= right; ++x) {
-      if (in_gap(c.gaps, x) || is_black(row, x)) continue;
+      if (in_gap(candidate.gaps, x) || is_black(row, x)) continue;
       const int64_t dx = x - slot.center.x;
       const int64_t dy = y - slot.center.y;
       const int64_t d2 = dx * dx + dy * dy;
@@ -254,7 +258,7 @@ void round_hole_confidence(const HoleCandidate& c, const punch_hole_settings_typ
   const double disc = r * r * kPi;
   if (disc <= 0) return void(slot.confidence = 0);
   const double filled = (disc - inside) / disc;
-  const double weight = s.margin_coe;
+  const double weight = settings.margin_coe;
   // Without a margin there is no ring to find paper in.
   const double ring_area = outer * kPi - disc;
   const double ring_share = ring_area > 0 ? weight * ring / ring_area : 0;
@@ -278,13 +282,14 @@ int point_set_diameter(std::span<const int> xs, std::span<const int> ys) {
   return static_cast<int>(std::sqrt(static_cast<double>(largest))) + 1;
 }
 
-int test_rect_hole(const HoleCandidate& c, int factor, int core_threshold, punch_hole_type& slot) {
+int test_rect_hole(const HoleCandidate& candidate, int factor, int core_threshold,
+                   punch_hole_type& slot) {
   slot.half_width = slot.half_height = -1;
   slot.confidence = 0;
   const Vector<EdgePoint> points =
-      cast_edge_rays(c, slot.center, slot.diameter / 8, slot.diameter * 5 / 4);
+      cast_edge_rays(candidate, slot.center, slot.diameter / 8, slot.diameter * 5 / 4);
   if (count_of(points) < kMinRectEdgePoints) return 0;
-  const SideFrame frame(c.slope);
+  const SideFrame frame(candidate.slope);
   Vector<int> us, vs;
   for (const EdgePoint& p : points)
     us.push_back(frame.across(p.x, p.y)), vs.push_back(frame.along(p.x, p.y));
@@ -301,14 +306,14 @@ int test_rect_hole(const HoleCandidate& c, int factor, int core_threshold, punch
            std::max(box.right, points[i].x), std::max(box.bottom, points[i].y)};
   }
   Vector<int> black_x, black_y;
-  const BoxCount all = count_box_pixels(c, box,
+  const BoxCount all = count_box_pixels(candidate, box,
                                         {robust.u_low + factor, robust.u_high - factor,
                                          robust.v_low + factor, robust.v_high - factor},
                                         &black_x, &black_y);
   slot.extent = point_set_diameter(black_x, black_y);
   const int du = robust.u_high - robust.u_low;
   const int dv = robust.v_high - robust.v_low;
-  const BoxCount core = count_box_pixels(c, box,
+  const BoxCount core = count_box_pixels(candidate, box,
                                          {robust.u_low + du / 4, robust.u_high - du / 4,
                                           robust.v_low + dv / 4, robust.v_high - dv / 4});
   const int core_total = core.black + core.white;
@@ -329,11 +334,11 @@ int test_rect_hole(const HoleCandidate& c, int factor, int core_threshold, punch
   return core_percent;
 }
 
-void fit_round_hole(const HoleCandidate& c, const punch_hole_settings_type& s,
+void fit_round_hole(const HoleCandidate& candidate, const punch_hole_settings_type& settings,
                     punch_hole_type& slot) {
   slot.half_width = slot.half_height = -1;
   const int m = slot.diameter;
-  Vector<EdgePoint> points = cast_edge_rays(c, slot.center, m / 4, m * 5 / 4);
+  Vector<EdgePoint> points = cast_edge_rays(candidate, slot.center, m / 4, m * 5 / 4);
   if (count_of(points) < kMinRoundEdgePoints) return;
   Rect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const EdgePoint& p : points) {
@@ -353,7 +358,7 @@ void fit_round_hole(const HoleCandidate& c, const punch_hole_settings_type& s,
   slot.half_height = e.rb;
   slot.center = {bounds.left + e.cx, bounds.top + e.cy};
   slot.diameter = (e.ra + e.rb) | 1;
-  round_hole_confidence(c, s, slot);
+  round_hole_confidence(candidate, settings, slot);
 }
 
 }  // namespace eqpx

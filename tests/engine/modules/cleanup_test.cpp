@@ -286,6 +286,17 @@ TEST(ColorContent, PaperInLineWithBlackAndWhiteIsNoFailure) {
   EXPECT_EQ(result.content, ColorContent::kColoredBackground);
 }
 
+TEST(ColorContent, A1BitPageHasNoColourAndIsNoFailure) {
+  // Its rows are a byte for 8 pixels, shorter than a byte for each.
+  cv::Mat page(600, 600, CV_8UC1, cv::Scalar(255));
+  cv::rectangle(page, {50, 50, 120, 120}, cv::Scalar(0), cv::FILLED);
+  const Image bitonal = to_bitonal(page);
+  ASSERT_LT(bitonal.stride(), bitonal.width());
+  color_detect_result_type result;
+  ASSERT_OK(detect_color_content(bitonal, upright_tetragon(0, 0, 599, 599), {}, result));
+  EXPECT_EQ(result.content, ColorContent::kNone);
+}
+
 TEST(ColorContent, TheTriangleDistanceWeighsEachSideOfTheGrayLine) {
   EXPECT_EQ(triangle_distance_2d(10, 5, 5, 5, 1), 0);
   EXPECT_NEAR(triangle_distance_2d(10, 5, 5, 5, -2), 2 * 1.15, 1e-12);
