@@ -43,6 +43,7 @@ CandidateFinder::CandidateFinder(ImageView image, const FontSearch& fonts,
                                  int kept_passes)
     : bitonal_copy_(image.is_bitonal() ? image_create_copy(image) : Image()),
       image_(image.is_bitonal() ? ImageView(bitonal_copy_) : image),
+      levels_(image.is_bitonal() ? Image() : ink_levels(image)),
       fonts_(fonts),
       kept_passes_(kept_passes),
       corridor_(corridor),
@@ -59,6 +60,7 @@ Status CandidateFinder::search_at(uint8_t threshold) {
   search.threshold = threshold;
   search.row_starts = row_starts_;
   search.row_ends = row_ends_;
+  search.levels = levels_;
   FontMatches matches;
   // The detector writes only to a 1-bit image, which is our own copy.
   EQPX_TRY(recognize_text_line(MutableImageView(image_.record()), search, matches));

@@ -40,6 +40,7 @@ class CandidateFinder {
 
   Image bitonal_copy_;
   ImageView image_;
+  Image levels_;  // Of a gray or colour image, thresholded on each pass.
   FontSearch fonts_;
   int kept_passes_;
   std::optional<linear_tetragon_sides_type> corridor_;

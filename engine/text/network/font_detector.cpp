@@ -5,44 +5,40 @@
 #include "engine/core/bits.h"
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/pixel_rows.h"
 #include "engine/text/network/char_classifier.h"
 #include "engine/text/network/char_region.h"
 
 namespace eqpx {
 namespace {
 
-// Blackens the ink among the columns [start, end) of a white 1-bit row, a byte at a time.
-template <int kChannels>
-void threshold_span(const uint8_t* levels, int start, int end, int threshold, uint8_t* bits) {
-  int x = start;
-  const auto threshold_singly = [&](int stop) {
-    for (; x < stop; ++x) {
-      if (is_ink_below(levels, x, kChannels, threshold)) set_black(bits, x);
-    }
-  };
-  threshold_singly(std::min((start + 7) / 8 * 8, end));
-  for (; x + 8 <= end; x += 8) {
-    unsigned ink = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      ink = ink << 1 | is_ink_below(levels, x + bit, kChannels, threshold);
-    }
-    bits[x / 8] = static_cast<uint8_t>(~ink);
-  }
-  threshold_singly(end);
-}
-
-Status threshold_band(ImageView band, const FontSearch& search, Image& bitonal) {
-  EQPX_TRY(image_create(bitonal, band.format().as_bitonal(), kWhite));
-  const auto threshold_row = band.channels() == 1   ? threshold_span<1>
-                             : band.channels() == 3 ? threshold_span<3>
-                                                    : threshold_span<4>;
+// Ink is black in the columns [start, end) of each row, and all else white.
+Status threshold_band(ImageView levels, const FontSearch& search, Image& bitonal) {
+  EQPX_TRY(image_create(bitonal, levels.format().as_bitonal(), kWhite));
+  const int width = levels.width();
   const int rows =
-      std::min({band.height(), count_of(search.row_starts), count_of(search.row_ends)});
+      std::min({levels.height(), count_of(search.row_starts), count_of(search.row_ends)});
+  Vector<uint8_t> pixels(width);
   for (int y = 0; y < rows; ++y) {
-    threshold_row(band.row(y), std::clamp(search.row_starts[y], 0, band.width()),
-                  std::min(search.row_ends[y], band.width()), search.threshold, bitonal.row(y));
+    const int start = std::clamp(search.row_starts[y], 0, width);
+    const int end = std::clamp(search.row_ends[y], start, width);
+    const uint8_t* level = levels.row(y);
+    std::fill_n(pixels.begin(), start, kWhite);
+    for (int x = start; x < end; ++x) pixels[x] = level[x] < search.threshold ? kBlack : kWhite;
+    std::fill(pixels.begin() + end, pixels.end(), kWhite);
+    imaging::pack_bits(pixels, bitonal.row(y));
   }
   return Status::kOk;
+}
+
+// b0 + 4 b1 + b2 < 6 t holds just when its sixth, rounded down, is below t.
+template <int kChannels>
+void colour_levels(const uint8_t* pixels, int width, uint8_t* levels) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* pixel = pixels + kChannels * x;
+    levels[x] =
+        kChannels == 1 ? pixel[0] : static_cast<uint8_t>((pixel[0] + 4 * pixel[1] + pixel[2]) / 6);
+  }
 }
 
 void keep_if_matched(const FontTest& test, const SlotScores& scores, const Rect& box,
@@ -56,10 +52,26 @@ void keep_if_matched(const FontTest& test, const SlotScores& scores, const Rect&
 
 }  // namespace
 
+Image ink_levels(ImageView band) {
+  Image levels = make_image(band.format().as_gray());
+  const auto level_rows = band.channels() == 1   ? colour_levels<1>
+                          : band.channels() == 3 ? colour_levels<3>
+                                                 : colour_levels<4>;
+  for (int y = 0; y < band.height(); ++y) level_rows(band.row(y), band.width(), levels.row(y));
+  return levels;
+}
+
 Status recognize_text_line(MutableImageView band, const FontSearch& search, FontMatches& matches) {
   matches = {};
   Image thresholded;
-  if (!band.is_bitonal()) EQPX_TRY(threshold_band(band, search, thresholded));
+  if (!band.is_bitonal()) {
+    Image own_levels;
+    if (search.levels.empty() && band.channels() > 1) own_levels = ink_levels(band);
+    const ImageView levels = !search.levels.empty() ? search.levels
+                             : band.channels() > 1  ? ImageView(own_levels)
+                                                    : ImageView(band);
+    EQPX_TRY(threshold_band(levels, search, thresholded));
+  }
   const MutableImageView bitonal = band.is_bitonal() ? band : MutableImageView(thresholded);
   filter_components_by_table(bitonal);
   region_list_type regions;

@@ -25,6 +25,8 @@ struct FontSearch {
   int threshold = 128;
   std::span<const int> row_starts;
   std::span<const int> row_ends;
+  // The band's ink_levels, which serve every threshold; made per call when left out.
+  ImageView levels;
 };
 
 struct FontMatch {
@@ -37,6 +39,10 @@ struct FontMatches {
   Vector<FontMatch> first;
   Vector<FontMatch> second;
 };
+
+// The 8-bit plane of a gray or colour band in which ink is what lies below the threshold, just as
+// in the band itself: a gray band's values, or (b0 + 4 b1 + b2) / 6 of the bytes of a colour pixel.
+Image ink_levels(ImageView band);
 
 // The band is 1-bit, gray or colour. A 1-bit band loses its specks, in place.
 Status recognize_text_line(MutableImageView band, const FontSearch& search, FontMatches& matches);
