@@ -61,6 +61,7 @@ Status CandidateFinder::search_at(uint8_t threshold) {
   search.row_starts = row_starts_;
   search.row_ends = row_ends_;
   search.levels = levels_;
+  search.verdicts = &verdicts_;
   FontMatches matches;
   // The detector writes only to a 1-bit image, which is our own copy.
   EQPX_TRY(recognize_text_line(MutableImageView(image_.record()), search, matches));

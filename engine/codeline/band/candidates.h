@@ -41,6 +41,7 @@ class CandidateFinder {
   Image bitonal_copy_;
   ImageView image_;
   Image levels_;  // Of a gray or colour image, thresholded on each pass.
+  FontVerdicts verdicts_;
   FontSearch fonts_;
   int kept_passes_;
   std::optional<linear_tetragon_sides_type> corridor_;

@@ -41,9 +41,8 @@ void colour_levels(const uint8_t* pixels, int width, uint8_t* levels) {
   }
 }
 
-void keep_if_matched(const FontTest& test, const SlotScores& scores, const Rect& box,
+void keep_if_matched(const FontTest& test, const Ranking& ranking, const Rect& box,
                      Vector<FontMatch>& matches) {
-  const Ranking ranking = argmax_scores(scores[test.slot]);
   if (kCharAlphabets[test.slot][ranking.best] == kMatchLabel && ranking.margin > test.min_margin &&
       count_of(matches) < test.capacity) {
     matches.push_back({box, ranking.margin});
@@ -83,12 +82,17 @@ Status recognize_text_line(MutableImageView band, const FontSearch& search, Font
                            .averaging = kFontDetectorSampling.averaging};
   const NetworkRegistry registry = char_networks();
   SlotScores scores;
+  const auto judge = [&](const CharGrid& grid) {
+    run_char_network(grid, registry, query, scores);
+    return FontVerdict{argmax_scores(scores[search.first.slot]),
+                       search.second ? argmax_scores(scores[search.second->slot]) : Ranking()};
+  };
   for (const region_type& region : regions) {
     if (!is_char_like_region(limits, bitonal, region)) continue;
     const CharGrid grid = sample_char_candidate(band, bitonal, region, search.threshold);
-    run_char_network(grid, registry, query, scores);
-    keep_if_matched(search.first, scores, region, matches.first);
-    if (search.second) keep_if_matched(*search.second, scores, region, matches.second);
+    const FontVerdict verdict = search.verdicts ? search.verdicts->of(grid, judge) : judge(grid);
+    keep_if_matched(search.first, verdict.first, region, matches.first);
+    if (search.second) keep_if_matched(*search.second, verdict.second, region, matches.second);
   }
   return Status::kOk;
 }

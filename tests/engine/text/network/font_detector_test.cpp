@@ -114,6 +114,21 @@ TEST(FontDetector, InkLevelsCutJustAsTheColourRule) {
   EXPECT_TRUE(same_pixels(to_mat(ink_levels(to_image(gray))), gray));
 }
 
+TEST(FontDetector, ScoresEachPictureOnce) {
+  FontVerdicts verdicts;
+  int judged = 0;
+  const auto judge = [&](const CharGrid& grid) {
+    ++judged;
+    return FontVerdict{.first = {.best = grid[0]}};
+  };
+  CharGrid grid{};
+  EXPECT_EQ(verdicts.of(grid, judge).first.best, 0);
+  grid[0] = 7;
+  EXPECT_EQ(verdicts.of(grid, judge).first.best, 7);
+  EXPECT_EQ(verdicts.of(grid, judge).first.best, 7);
+  EXPECT_EQ(judged, 2);
+}
+
 // Searches every row of the band up to column `end`.
 FontMatches search_band(Image band, FontSearch search, int end = INT_MAX) {
   const std::vector<int> starts(band.height(), 0), ends(band.height(), end);
@@ -137,15 +152,19 @@ TEST(FontDetector, TellsACodeLineFromPrintAtAnyDepthSizeAndTurn) {
     const FontMatches matches = search_band(to_image(colour, dpi), search);
     EXPECT_EQ(matches.first.size(), 10u);
     for (const FontMatch& match : matches.first) EXPECT_GE(match.box.top, 139);
-    // Levels made once serve as well as those made per call.
+    // Levels made once, and verdicts remembered from a first call, serve as well as fresh ones.
     const Image levels = ink_levels(to_image(colour, dpi));
-    FontSearch with_levels = search;
-    with_levels.levels = levels;
-    const FontMatches reused = search_band(to_image(colour, dpi), with_levels);
-    ASSERT_EQ(reused.first.size(), matches.first.size());
-    for (size_t i = 0; i < reused.first.size(); ++i) {
-      EXPECT_EQ(reused.first[i].box, matches.first[i].box);
-      EXPECT_EQ(reused.first[i].margin, matches.first[i].margin);
+    FontVerdicts verdicts;
+    FontSearch reusing = search;
+    reusing.levels = levels;
+    reusing.verdicts = &verdicts;
+    for (int call = 0; call < 2; ++call) {
+      const FontMatches reused = search_band(to_image(colour, dpi), reusing);
+      ASSERT_EQ(reused.first.size(), matches.first.size());
+      for (size_t i = 0; i < reused.first.size(); ++i) {
+        EXPECT_EQ(reused.first[i].box, matches.first[i].box);
+        EXPECT_EQ(reused.first[i].margin, matches.first[i].margin);
+      }
     }
   }
 }
