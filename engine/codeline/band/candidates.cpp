@@ -43,7 +43,6 @@ CandidateFinder::CandidateFinder(ImageView image, const FontSearch& fonts,
                                  int kept_passes)
     : bitonal_copy_(image.is_bitonal() ? image_create_copy(image) : Image()),
       image_(image.is_bitonal() ? ImageView(bitonal_copy_) : image),
-      levels_(image.is_bitonal() ? Image() : ink_levels(image)),
       fonts_(fonts),
       kept_passes_(kept_passes),
       corridor_(corridor),
@@ -53,6 +52,8 @@ CandidateFinder::CandidateFinder(ImageView image, const FontSearch& fonts,
     determine_starts_stops_for_corridor(image.width(), image.height(), 1.0, *corridor, row_starts_,
                                         row_ends_);
   }
+  // A gray image serves as its own levels.
+  if (image.channels() > 1) levels_ = ink_levels(image, row_starts_, row_ends_);
 }
 
 Status CandidateFinder::search_at(uint8_t threshold) {

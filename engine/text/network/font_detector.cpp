@@ -1,6 +1,7 @@
 #include "engine/text/network/font_detector.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/bits.h"
 #include "engine/imaging/bitonal/regions.h"
@@ -18,15 +19,23 @@ Status threshold_band(ImageView levels, const FontSearch& search, Image& bitonal
   const int width = levels.width();
   const int rows =
       std::min({levels.height(), count_of(search.row_starts), count_of(search.row_ends)});
+  // Levels run from 0 to 255: a threshold above 256 acts as 256, and one below 1 finds no ink.
+  if (search.threshold <= 0) return Status::kOk;
+  const auto highest_ink = static_cast<uint8_t>(std::min(search.threshold, 256) - 1);
   Vector<uint8_t> pixels(width);
+  uint8_t* const out = pixels.data();
   for (int y = 0; y < rows; ++y) {
     const int start = std::clamp(search.row_starts[y], 0, width);
     const int end = std::clamp(search.row_ends[y], start, width);
-    const uint8_t* level = levels.row(y);
-    std::fill_n(pixels.begin(), start, kWhite);
-    for (int x = start; x < end; ++x) pixels[x] = level[x] < search.threshold ? kBlack : kWhite;
-    std::fill(pixels.begin() + end, pixels.end(), kWhite);
-    imaging::pack_bits(pixels, bitonal.row(y));
+    if (start == end) continue;
+    // Only the bytes that the span touches are packed; the rest of the row stays white.
+    const int first = start / 8 * 8;
+    const int last = std::min((end + 7) / 8 * 8, width);
+    const uint8_t* const level = levels.row(y);
+    std::memset(out + first, kWhite, start - first);
+    for (int x = start; x < end; ++x) out[x] = level[x] <= highest_ink ? kBlack : kWhite;
+    std::memset(out + end, kWhite, last - end);
+    imaging::pack_bits({out + first, out + last}, bitonal.row(y) + first / 8);
   }
   return Status::kOk;
 }
@@ -51,12 +60,21 @@ void keep_if_matched(const FontTest& test, const Ranking& ranking, const Rect& b
 
 }  // namespace
 
-Image ink_levels(ImageView band) {
-  Image levels = make_image(band.format().as_gray());
-  const auto level_rows = band.channels() == 1   ? colour_levels<1>
-                          : band.channels() == 3 ? colour_levels<3>
-                                                 : colour_levels<4>;
-  for (int y = 0; y < band.height(); ++y) level_rows(band.row(y), band.width(), levels.row(y));
+Image ink_levels(ImageView band, std::span<const int> row_starts, std::span<const int> row_ends) {
+  Image levels = make_image(band.format().as_gray(), kWhite);
+  const int width = band.width();
+  const int channels = band.channels();
+  const auto level_row = channels == 1   ? colour_levels<1>
+                         : channels == 3 ? colour_levels<3>
+                                         : colour_levels<4>;
+  const bool whole = row_starts.empty() && row_ends.empty();
+  const int rows =
+      whole ? band.height() : std::min({band.height(), count_of(row_starts), count_of(row_ends)});
+  for (int y = 0; y < rows; ++y) {
+    const int start = whole ? 0 : std::clamp(row_starts[y], 0, width);
+    const int end = whole ? width : std::clamp(row_ends[y], start, width);
+    level_row(band.row(y) + start * channels, end - start, levels.row(y) + start);
+  }
   return levels;
 }
 
@@ -65,7 +83,9 @@ Status recognize_text_line(MutableImageView band, const FontSearch& search, Font
   Image thresholded;
   if (!band.is_bitonal()) {
     Image own_levels;
-    if (search.levels.empty() && band.channels() > 1) own_levels = ink_levels(band);
+    if (search.levels.empty() && band.channels() > 1) {
+      own_levels = ink_levels(band, search.row_starts, search.row_ends);
+    }
     const ImageView levels = !search.levels.empty() ? search.levels
                              : band.channels() > 1  ? ImageView(own_levels)
                                                     : ImageView(band);

@@ -53,7 +53,8 @@ struct FontSearch {
   int threshold = 128;
   std::span<const int> row_starts;
   std::span<const int> row_ends;
-  // The band's ink_levels, which serve every threshold; made per call when left out.
+  // The ink_levels of a colour band within the row spans, which serve every threshold; made per
+  // call when left out.
   ImageView levels;
   // Kept across calls; without it every picture is scored.
   FontVerdicts* verdicts = nullptr;
@@ -72,7 +73,9 @@ struct FontMatches {
 
 // The 8-bit plane of a gray or colour band in which ink is what lies below the threshold, just as
 // in the band itself: a gray band's values, or (b0 + 4 b1 + b2) / 6 of the bytes of a colour pixel.
-Image ink_levels(ImageView band);
+// Given row spans as in FontSearch, only the pixels within them are worked out; the rest is white.
+Image ink_levels(ImageView band, std::span<const int> row_starts = {},
+                 std::span<const int> row_ends = {});
 
 // The band is 1-bit, gray or colour. A 1-bit band loses its specks, in place.
 Status recognize_text_line(MutableImageView band, const FontSearch& search, FontMatches& matches);
