@@ -52,6 +52,8 @@ CandidateFinder::CandidateFinder(ImageView image, const FontSearch& fonts,
     determine_starts_stops_for_corridor(image.width(), image.height(), 1.0, *corridor, row_starts_,
                                         row_ends_);
   }
+  // A gray image serves as its own levels.
+  if (image.channels() > 1) levels_ = ink_levels(image, row_starts_, row_ends_);
 }
 
 Status CandidateFinder::search_at(uint8_t threshold) {
@@ -59,6 +61,8 @@ Status CandidateFinder::search_at(uint8_t threshold) {
   search.threshold = threshold;
   search.row_starts = row_starts_;
   search.row_ends = row_ends_;
+  search.levels = levels_;
+  search.verdicts = &verdicts_;
   FontMatches matches;
   // The detector writes only to a 1-bit image, which is our own copy.
   EQPX_TRY(recognize_text_line(MutableImageView(image_.record()), search, matches));

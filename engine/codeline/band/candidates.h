@@ -40,11 +40,13 @@ class CandidateFinder {
 
   Image bitonal_copy_;
   ImageView image_;
+  FontVerdicts verdicts_;
   FontSearch fonts_;
   int kept_passes_;
   std::optional<linear_tetragon_sides_type> corridor_;
   Vector<int> row_starts_;
   Vector<int> row_ends_;
+  Image levels_;  // Of a colour image within the rows' spans, thresholded on each pass.
   Vector<band_box_type> first_;
   Vector<band_box_type> second_;
 };

@@ -1,53 +1,57 @@
 #include "engine/text/network/font_detector.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/bits.h"
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/pixel_rows.h"
 #include "engine/text/network/char_classifier.h"
 #include "engine/text/network/char_region.h"
 
 namespace eqpx {
 namespace {
 
-// Blackens the ink among the columns [start, end) of a white 1-bit row, a byte at a time.
-template <int kChannels>
-void threshold_span(const uint8_t* levels, int start, int end, int threshold, uint8_t* bits) {
-  int x = start;
-  const auto threshold_singly = [&](int stop) {
-    for (; x < stop; ++x) {
-      if (is_ink_below(levels, x, kChannels, threshold)) set_black(bits, x);
-    }
-  };
-  threshold_singly(std::min((start + 7) / 8 * 8, end));
-  for (; x + 8 <= end; x += 8) {
-    unsigned ink = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      ink = ink << 1 | is_ink_below(levels, x + bit, kChannels, threshold);
-    }
-    bits[x / 8] = static_cast<uint8_t>(~ink);
-  }
-  threshold_singly(end);
-}
-
-Status threshold_band(ImageView band, const FontSearch& search, Image& bitonal) {
-  EQPX_TRY(image_create(bitonal, band.format().as_bitonal(), kWhite));
-  const auto threshold_row = band.channels() == 1   ? threshold_span<1>
-                             : band.channels() == 3 ? threshold_span<3>
-                                                    : threshold_span<4>;
+// Ink is black in the columns [start, end) of each row, and all else white.
+Status threshold_band(ImageView levels, const FontSearch& search, Image& bitonal) {
+  EQPX_TRY(image_create(bitonal, levels.format().as_bitonal(), kWhite));
+  const int width = levels.width();
   const int rows =
-      std::min({band.height(), count_of(search.row_starts), count_of(search.row_ends)});
+      std::min({levels.height(), count_of(search.row_starts), count_of(search.row_ends)});
+  // Levels run from 0 to 255: a threshold above 256 acts as 256, and one below 1 finds no ink.
+  if (search.threshold <= 0) return Status::kOk;
+  const auto highest_ink = static_cast<uint8_t>(std::min(search.threshold, 256) - 1);
+  Vector<uint8_t> pixels(width);
+  uint8_t* const out = pixels.data();
   for (int y = 0; y < rows; ++y) {
-    threshold_row(band.row(y), std::clamp(search.row_starts[y], 0, band.width()),
-                  std::min(search.row_ends[y], band.width()), search.threshold, bitonal.row(y));
+    const int start = std::clamp(search.row_starts[y], 0, width);
+    const int end = std::clamp(search.row_ends[y], start, width);
+    if (start == end) continue;
+    // Only the bytes that the span touches are packed; the rest of the row stays white.
+    const int first = start / 8 * 8;
+    const int last = std::min((end + 7) / 8 * 8, width);
+    const uint8_t* const level = levels.row(y);
+    std::memset(out + first, kWhite, start - first);
+    for (int x = start; x < end; ++x) out[x] = level[x] <= highest_ink ? kBlack : kWhite;
+    std::memset(out + end, kWhite, last - end);
+    imaging::pack_bits({out + first, out + last}, bitonal.row(y) + first / 8);
   }
   return Status::kOk;
 }
 
-void keep_if_matched(const FontTest& test, const SlotScores& scores, const Rect& box,
+// b0 + 4 b1 + b2 < 6 t holds just when its sixth, rounded down, is below t.
+template <int kChannels>
+void colour_levels(const uint8_t* pixels, int width, uint8_t* levels) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* pixel = pixels + kChannels * x;
+    levels[x] =
+        kChannels == 1 ? pixel[0] : static_cast<uint8_t>((pixel[0] + 4 * pixel[1] + pixel[2]) / 6);
+  }
+}
+
+void keep_if_matched(const FontTest& test, const Ranking& ranking, const Rect& box,
                      Vector<FontMatch>& matches) {
-  const Ranking ranking = argmax_scores(scores[test.slot]);
   if (kCharAlphabets[test.slot][ranking.best] == kMatchLabel && ranking.margin > test.min_margin &&
       count_of(matches) < test.capacity) {
     matches.push_back({box, ranking.margin});
@@ -56,10 +60,37 @@ void keep_if_matched(const FontTest& test, const SlotScores& scores, const Rect&
 
 }  // namespace
 
+Image ink_levels(ImageView band, std::span<const int> row_starts, std::span<const int> row_ends) {
+  Image levels = make_image(band.format().as_gray(), kWhite);
+  const int width = band.width();
+  const int channels = band.channels();
+  const auto level_row = channels == 1   ? colour_levels<1>
+                         : channels == 3 ? colour_levels<3>
+                                         : colour_levels<4>;
+  const bool whole = row_starts.empty() && row_ends.empty();
+  const int rows =
+      whole ? band.height() : std::min({band.height(), count_of(row_starts), count_of(row_ends)});
+  for (int y = 0; y < rows; ++y) {
+    const int start = whole ? 0 : std::clamp(row_starts[y], 0, width);
+    const int end = whole ? width : std::clamp(row_ends[y], start, width);
+    level_row(band.row(y) + start * channels, end - start, levels.row(y) + start);
+  }
+  return levels;
+}
+
 Status recognize_text_line(MutableImageView band, const FontSearch& search, FontMatches& matches) {
   matches = {};
   Image thresholded;
-  if (!band.is_bitonal()) EQPX_TRY(threshold_band(band, search, thresholded));
+  if (!band.is_bitonal()) {
+    Image own_levels;
+    if (search.levels.empty() && band.channels() > 1) {
+      own_levels = ink_levels(band, search.row_starts, search.row_ends);
+    }
+    const ImageView levels = !search.levels.empty() ? search.levels
+                             : band.channels() > 1  ? ImageView(own_levels)
+                                                    : ImageView(band);
+    EQPX_TRY(threshold_band(levels, search, thresholded));
+  }
   const MutableImageView bitonal = band.is_bitonal() ? band : MutableImageView(thresholded);
   filter_components_by_table(bitonal);
   region_list_type regions;
@@ -71,12 +102,17 @@ Status recognize_text_line(MutableImageView band, const FontSearch& search, Font
                            .averaging = kFontDetectorSampling.averaging};
   const NetworkRegistry registry = char_networks();
   SlotScores scores;
+  const auto judge = [&](const CharGrid& grid) {
+    run_char_network(grid, registry, query, scores);
+    return FontVerdict{argmax_scores(scores[search.first.slot]),
+                       search.second ? argmax_scores(scores[search.second->slot]) : Ranking()};
+  };
   for (const region_type& region : regions) {
     if (!is_char_like_region(limits, bitonal, region)) continue;
     const CharGrid grid = sample_char_candidate(band, bitonal, region, search.threshold);
-    run_char_network(grid, registry, query, scores);
-    keep_if_matched(search.first, scores, region, matches.first);
-    if (search.second) keep_if_matched(*search.second, scores, region, matches.second);
+    const FontVerdict verdict = search.verdicts ? search.verdicts->of(grid, judge) : judge(grid);
+    keep_if_matched(search.first, verdict.first, region, matches.first);
+    if (search.second) keep_if_matched(*search.second, verdict.second, region, matches.second);
   }
   return Status::kOk;
 }

@@ -7,6 +7,9 @@
 #include <span>
 
 #include "engine/core/image.h"
+#include "engine/core/memory.h"
+#include "engine/text/network/char_grid.h"
+#include "engine/text/network/scores.h"
 
 namespace eqpx {
 
@@ -14,6 +17,31 @@ struct FontTest {
   int slot = 0;             // One of the four detectors in char_slot.
   double min_margin = 0.2;  // A match must beat garbage by more than this.
   int capacity = INT_MAX;   // Later matches are dropped.
+};
+
+struct FontVerdict {
+  Ranking first;
+  Ranking second;  // Unset without a second detector.
+};
+
+// What the detectors of one search made of each character picture met so far. Passes over a band
+// at several thresholds meet many pictures again, which are then scored once. Serves only searches
+// with the same two detectors.
+class FontVerdicts {
+ public:
+  // Calls `judge(grid)` only for a picture not seen before.
+  template <class Judge>
+  FontVerdict of(const CharGrid& grid, Judge judge) {
+    if (const auto known = seen_.find(grid); known != seen_.end()) return known->second;
+    const FontVerdict verdict = judge(grid);
+    if (count_of(seen_) < kMaxPictures) seen_.emplace(grid, verdict);
+    return verdict;
+  }
+
+ private:
+  static constexpr int kMaxPictures = 4096;  // Some 3 MB.
+
+  Map<CharGrid, FontVerdict> seen_;
 };
 
 struct FontSearch {
@@ -25,6 +53,11 @@ struct FontSearch {
   int threshold = 128;
   std::span<const int> row_starts;
   std::span<const int> row_ends;
+  // The ink_levels of a colour band within the row spans, which serve every threshold; made per
+  // call when left out.
+  ImageView levels;
+  // Kept across calls; without it every picture is scored.
+  FontVerdicts* verdicts = nullptr;
 };
 
 struct FontMatch {
@@ -37,6 +70,12 @@ struct FontMatches {
   Vector<FontMatch> first;
   Vector<FontMatch> second;
 };
+
+// The 8-bit plane of a gray or colour band in which ink is what lies below the threshold, just as
+// in the band itself: a gray band's values, or (b0 + 4 b1 + b2) / 6 of the bytes of a colour pixel.
+// Given row spans as in FontSearch, only the pixels within them are worked out; the rest is white.
+Image ink_levels(ImageView band, std::span<const int> row_starts = {},
+                 std::span<const int> row_ends = {});
 
 // The band is 1-bit, gray or colour. A 1-bit band loses its specks, in place.
 Status recognize_text_line(MutableImageView band, const FontSearch& search, FontMatches& matches);

@@ -89,6 +89,46 @@ TEST(CharRegion, EnlargesSmallBoxesOfGrayAndColourImages) {
             Status::kImageParam);
 }
 
+TEST(FontDetector, InkLevelsCutJustAsTheColourRule) {
+  // Every green value, with blue and red at the two ends and in between.
+  cv::Mat colour(9, 256, CV_8UC3);
+  for (int y = 0; y < colour.rows; ++y) {
+    for (int x = 0; x < colour.cols; ++x) {
+      colour.at<cv::Vec3b>(y, x) = {uint8_t(y / 3 * 127 + y / 3 / 2), uint8_t(x),
+                                    uint8_t(y % 3 * 127 + y % 3 / 2)};
+    }
+  }
+  const Image levels = ink_levels(to_image(colour));
+  ASSERT_EQ(levels.bits(), 8);
+  for (int y = 0; y < colour.rows; ++y) {
+    for (int x = 0; x < colour.cols; ++x) {
+      const cv::Vec3b pixel = colour.at<cv::Vec3b>(y, x);
+      for (int threshold = 0; threshold <= 256; ++threshold) {
+        ASSERT_EQ(levels.row(y)[x] < threshold, pixel[0] + 4 * pixel[1] + pixel[2] < 6 * threshold)
+            << x << "," << y << " at " << threshold;
+      }
+    }
+  }
+  cv::Mat gray;
+  cv::extractChannel(colour, gray, 1);
+  EXPECT_TRUE(same_pixels(to_mat(ink_levels(to_image(gray))), gray));
+}
+
+TEST(FontDetector, ScoresEachPictureOnce) {
+  FontVerdicts verdicts;
+  int judged = 0;
+  const auto judge = [&](const CharGrid& grid) {
+    ++judged;
+    return FontVerdict{.first = {.best = grid[0]}};
+  };
+  CharGrid grid{};
+  EXPECT_EQ(verdicts.of(grid, judge).first.best, 0);
+  grid[0] = 7;
+  EXPECT_EQ(verdicts.of(grid, judge).first.best, 7);
+  EXPECT_EQ(verdicts.of(grid, judge).first.best, 7);
+  EXPECT_EQ(judged, 2);
+}
+
 // Searches every row of the band up to column `end`.
 FontMatches search_band(Image band, FontSearch search, int end = INT_MAX) {
   const std::vector<int> starts(band.height(), 0), ends(band.height(), end);
@@ -112,6 +152,20 @@ TEST(FontDetector, TellsACodeLineFromPrintAtAnyDepthSizeAndTurn) {
     const FontMatches matches = search_band(to_image(colour, dpi), search);
     EXPECT_EQ(matches.first.size(), 10u);
     for (const FontMatch& match : matches.first) EXPECT_GE(match.box.top, 139);
+    // Levels made once, and verdicts remembered from a first call, serve as well as fresh ones.
+    const Image levels = ink_levels(to_image(colour, dpi));
+    FontVerdicts verdicts;
+    FontSearch reusing = search;
+    reusing.levels = levels;
+    reusing.verdicts = &verdicts;
+    for (int call = 0; call < 2; ++call) {
+      const FontMatches reused = search_band(to_image(colour, dpi), reusing);
+      ASSERT_EQ(reused.first.size(), matches.first.size());
+      for (size_t i = 0; i < reused.first.size(); ++i) {
+        EXPECT_EQ(reused.first[i].box, matches.first[i].box);
+        EXPECT_EQ(reused.first[i].margin, matches.first[i].margin);
+      }
+    }
   }
 }
 
