@@ -1,6 +1,7 @@
 #include "engine/pagedetect/page/illumination.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/imaging/measure/color_clusters.h"
 
@@ -120,17 +121,60 @@ std::optional<PaperLevel> fit_channel(std::span<const PaperCandidate> paper, int
   return PaperLevel{fit.surface, mean};
 }
 
-// What to add to a level, rounded down.
-int16_t correction_at(const PaperLevel& level, int x, int y, int percent) {
-  const double deviation = truncate(level.surface.at(x, y) - level.mean - 0.5);
-  const double hundredths = std::clamp(-deviation * percent, -255.0 * 100, 255.0 * 100);
-  return static_cast<int16_t>((static_cast<int>(hundredths) + 255 * 100) / 100 - 255);
+// What to add to a level, rounded down, where the surface has `value`. This is truncate() and
+// std::clamp written as choices, so that the loop over cells vectorises.
+int16_t correction_of(double value, double mean, int percent) {
+  constexpr double kLimit = 1'000'000'000;  // That of truncate().
+  constexpr double kMostHundredths = 255.0 * 100;
+  double deviation = value - mean - 0.5;
+  deviation = deviation > -kLimit ? deviation : -kLimit;
+  deviation = static_cast<int>(deviation < kLimit ? deviation : kLimit);
+  double hundredths = -deviation * percent;
+  hundredths = hundredths < -kMostHundredths ? -kMostHundredths : hundredths;
+  hundredths = kMostHundredths < hundredths ? kMostHundredths : hundredths;
+  // A whole number of hundredths, made positive: its quotient truncates as the integer one does.
+  return static_cast<int16_t>(static_cast<int>((hundredths + kMostHundredths) / 100) - 255);
 }
 
-void add_saturated(std::span<const int16_t> corrections, uint8_t* row) {
-  for (const int16_t correction : corrections) {
-    *row = static_cast<uint8_t>(std::clamp<int16_t>(*row + correction, 0, 255));
-    ++row;
+// The terms of a surface that depend on the column alone, at the left column of each cell.
+struct ColumnTerms {
+  Vector<double> squared, mixed, linear;
+};
+
+ColumnTerms column_terms(const QuadraticSurface& surface, int cells) {
+  const auto& c = surface.coefficients;
+  ColumnTerms terms;
+  for (int cell = 0; cell < cells; ++cell) {
+    const double x = cell * kCellPixels;
+    terms.squared.push_back(c[0] * x * x);
+    terms.mixed.push_back(c[1] * x);
+    terms.linear.push_back(c[3] * x);
+  }
+  return terms;
+}
+
+// The corrections of one row of cells. The sum is that of QuadraticSurface::at, term by term.
+void correct_cells(const PaperLevel& level, const ColumnTerms& terms, int y, int percent,
+                   std::span<int16_t> corrections) {
+  const auto& c = level.surface.coefficients;
+  const double row = y;
+  const double squared = c[2] * row * row;
+  const double linear = c[4] * row;
+  for (int cell = 0; cell < count_of(corrections); ++cell) {
+    const double value = terms.squared[cell] + terms.mixed[cell] * row + squared +
+                         terms.linear[cell] + linear + c[5];
+    corrections[cell] = correction_of(value, level.mean, percent);
+  }
+}
+
+// Written so that it vectorises; `in` may be `out`.
+void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint8_t* out) {
+  const int count = count_of(corrections);
+  const int16_t* correction = corrections.data();
+  for (int i = 0; i < count; ++i) {
+    // Sixteen bits hold every sum, and let the most of them share a register.
+    const auto level = static_cast<int16_t>(in[i] + correction[i]);
+    out[i] = static_cast<uint8_t>(level < 0 ? int16_t{0} : level > 255 ? int16_t{255} : level);
   }
 }
 
@@ -167,20 +211,39 @@ Status measure_illumination(ImageView image, const tetragon_type& page, int bloc
   return Status::kOk;
 }
 
-void correct_illumination(std::span<const PaperLevel> levels, int percent, MutableImageView image) {
-  const int width = (image.width() - 2) / kCellPixels * kCellPixels;
-  const int height = (image.height() - 2) / kCellPixels * kCellPixels;
-  const int channels = image.channels();
-  Vector<int16_t> corrections(width * channels);
+void correct_illumination(std::span<const PaperLevel> levels, int percent, ImageView source,
+                          MutableImageView image) {
+  const int width = (source.width() - 2) / kCellPixels * kCellPixels;
+  const int height = (source.height() - 2) / kCellPixels * kCellPixels;
+  const int channels = source.channels();
+  const int corrected_bytes = std::max(width, 0) * channels;
+  const int row_bytes = std::min(source.stride(), image.stride());
+  const bool in_place = source.row(0) == image.row(0);
+  const int cells = std::max(width, 0) / kCellPixels;
+  Vector<ColumnTerms> terms;
+  for (const PaperLevel& level : levels) terms.push_back(column_terms(level.surface, cells));
+  Vector<int16_t> cell_corrections(cells);
+  Vector<int16_t> corrections(corrected_bytes);
   for (int y = 0; y < height; y += kCellPixels) {
     for (int channel = 0; channel < count_of(levels); ++channel) {
+      correct_cells(levels[channel], terms[channel], y, percent, cell_corrections);
       int16_t* out = corrections.data() + channel;
-      for (int x = 0; x < width; x += kCellPixels) {
-        const int16_t correction = correction_at(levels[channel], x, y, percent);
-        for (int i = 0; i < kCellPixels; ++i) out[(x + i) * channels] = correction;
+      for (int cell = 0; cell < cells; ++cell) {
+        for (int i = 0; i < kCellPixels; ++i) {
+          out[(cell * kCellPixels + i) * channels] = cell_corrections[cell];
+        }
       }
     }
-    for (int i = 0; i < kCellPixels; ++i) add_saturated(corrections, image.row(y + i));
+    for (int i = 0; i < kCellPixels; ++i) {
+      add_saturated(corrections, source.row(y + i), image.row(y + i));
+      if (!in_place) {
+        std::memcpy(image.row(y + i) + corrected_bytes, source.row(y + i) + corrected_bytes,
+                    row_bytes - corrected_bytes);
+      }
+    }
+  }
+  for (int y = std::max(height, 0); !in_place && y < source.height(); ++y) {
+    std::memcpy(image.row(y), source.row(y), row_bytes);
   }
 }
 
