@@ -121,19 +121,35 @@ std::optional<PaperLevel> fit_channel(std::span<const PaperCandidate> paper, int
   return PaperLevel{fit.surface, mean};
 }
 
-// What to add to a level, rounded down, where the surface has `value`. This is truncate() and
-// std::clamp written as choices, so that the loop over cells vectorises.
-int16_t correction_of(double value, double mean, int percent) {
-  constexpr double kLimit = 1'000'000'000;  // That of truncate().
-  constexpr double kMostHundredths = 255.0 * 100;
-  double deviation = value - mean - 0.5;
-  deviation = deviation > -kLimit ? deviation : -kLimit;
-  deviation = static_cast<int>(deviation < kLimit ? deviation : kLimit);
-  double hundredths = -deviation * percent;
-  hundredths = hundredths < -kMostHundredths ? -kMostHundredths : hundredths;
-  hundredths = kMostHundredths < hundredths ? kMostHundredths : hundredths;
+// Two cells side by side, in the lanes of one register; each lane computes what the scalar code
+// does, in the same order.
+using Lanes = double __attribute__((vector_size(16)));
+using IntLanes = int __attribute__((vector_size(8)));
+
+template <class Value>
+Value splat(double value) {
+  return Value{} + value;
+}
+
+double to_whole(double value) { return static_cast<int>(value); }
+Lanes to_whole(Lanes value) {
+  return __builtin_convertvector(__builtin_convertvector(value, IntLanes), Lanes);
+}
+
+// What to add to a level, rounded down, where the surface has `value`: truncate() and std::clamp
+// written as choices, which registers of two lanes can make too.
+template <class Value>
+Value correction_of(Value value, double mean, int percent) {
+  const Value limit = splat<Value>(1'000'000'000);  // That of truncate().
+  const Value most_hundredths = splat<Value>(255.0 * 100);
+  Value deviation = value - mean - 0.5;
+  deviation = deviation > -limit ? deviation : -limit;
+  deviation = to_whole(deviation < limit ? deviation : limit);
+  Value hundredths = -deviation * percent;
+  hundredths = hundredths < -most_hundredths ? -most_hundredths : hundredths;
+  hundredths = most_hundredths < hundredths ? most_hundredths : hundredths;
   // A whole number of hundredths, made positive: its quotient truncates as the integer one does.
-  return static_cast<int16_t>(static_cast<int>((hundredths + kMostHundredths) / 100) - 255);
+  return to_whole((hundredths + most_hundredths) / 100) - 255;
 }
 
 // The terms of a surface that depend on the column alone, at the left column of each cell.
@@ -160,10 +176,24 @@ void correct_cells(const PaperLevel& level, const ColumnTerms& terms, int y, int
   const double row = y;
   const double squared = c[2] * row * row;
   const double linear = c[4] * row;
-  for (int cell = 0; cell < count_of(corrections); ++cell) {
-    const double value = terms.squared[cell] + terms.mixed[cell] * row + squared +
-                         terms.linear[cell] + linear + c[5];
-    corrections[cell] = correction_of(value, level.mean, percent);
+  const auto value_at = [&](auto x_squared, auto x_mixed, auto x_linear) {
+    return x_squared + x_mixed * row + squared + x_linear + linear + c[5];
+  };
+  const int count = count_of(corrections);
+  int cell = 0;
+  for (; cell + 1 < count; cell += 2) {
+    const auto pair = [&](const Vector<double>& column) {
+      return Lanes{column[cell], column[cell + 1]};
+    };
+    const Lanes correction = correction_of(
+        value_at(pair(terms.squared), pair(terms.mixed), pair(terms.linear)), level.mean, percent);
+    corrections[cell] = static_cast<int16_t>(correction[0]);
+    corrections[cell + 1] = static_cast<int16_t>(correction[1]);
+  }
+  for (; cell < count; ++cell) {
+    const double correction = correction_of(
+        value_at(terms.squared[cell], terms.mixed[cell], terms.linear[cell]), level.mean, percent);
+    corrections[cell] = static_cast<int16_t>(correction);
   }
 }
 
