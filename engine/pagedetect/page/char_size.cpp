@@ -20,7 +20,8 @@ constexpr int kEnoughChars = 50;
 using SizeHistogram = std::array<int, kMaxCharPixels + 1>;
 
 struct GrayPage {
-  Image image;  // White outside the page.
+  Image image;                // White outside the page,
+  Rect box = {0, 0, -1, -1};  // and so outside this box too.
   Histogram counts{};
 };
 
@@ -35,7 +36,13 @@ GrayPage gray_inside(ImageView source, const tetragon_type& area) {
       const int end = std::min(span.last, source.width());
       const uint8_t* in = source.row(y);
       uint8_t* out = gray.image.row(y);
-      for (int x = std::max(span.first, 0); x < end; ++x) {
+      const int first = std::max(span.first, 0);
+      if (first < end) {
+        gray.box = gray.box.empty() ? Rect{first, y, end - 1, y}
+                                    : Rect{std::min(gray.box.left, first), gray.box.top,
+                                           std::max(gray.box.right, end - 1), y};
+      }
+      for (int x = first; x < end; ++x) {
         const uint8_t* pixel = in + x * channels;
         const int level =
             channels == 1 ? pixel[0] : (2 * pixel[0] + 11 * pixel[1] + 3 * pixel[2]) >> 4;
@@ -79,10 +86,20 @@ Vector<int> threshold_levels(const Histogram& counts) {
   return levels;
 }
 
-void cut_at(ImageView gray, int threshold, MutableImageView bitonal) {
-  Vector<uint8_t> white(gray.width());
-  for (int y = 0; y < gray.height(); ++y) {
-    std::transform(gray.row(y), gray.row(y) + gray.width(), white.begin(),
+// Outside the box the levels are white whatever the threshold, so the rows there are cut once,
+// on the first pass, and the columns there never.
+void cut_at(const GrayPage& gray, int threshold, bool first_pass, MutableImageView bitonal) {
+  const ImageView levels = gray.image;
+  const Rect& box = gray.box;
+  const Vector<uint8_t> blank(levels.width(), kWhite);
+  Vector<uint8_t> white = blank;
+  for (int y = 0; y < levels.height(); ++y) {
+    if (box.empty() || y < box.top || y > box.bottom) {
+      if (first_pass) imaging::pack_bits(blank, bitonal.row(y));
+      continue;
+    }
+    std::transform(levels.row(y) + box.left, levels.row(y) + box.right + 1,
+                   white.begin() + box.left,
                    [threshold](uint8_t level) { return level < threshold ? kBlack : kWhite; });
     imaging::pack_bits(white, bitonal.row(y));
   }
@@ -141,8 +158,10 @@ Status measure_char_size(ImageView image, const tetragon_type& page,
 
   const GrayPage gray = gray_inside(image, area);
   size = {};
+  bool first_pass = true;
   for (const int threshold : threshold_levels(gray.counts)) {
-    cut_at(gray.image, threshold, bitonal);
+    cut_at(gray, threshold, first_pass, bitonal);
+    first_pass = false;
     CharSize pass;
     EQPX_TRY(measure_pass(bitonal, shape, pass));
     if (is_better(pass, size)) size = pass;

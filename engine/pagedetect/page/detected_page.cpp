@@ -191,8 +191,9 @@ class PageProcessor {
     if (levels.empty()) result_.illumination_correction_failed = true;
     if (is_uneven(levels)) {
       // A warp may fail, and the next try must find the input unchanged.
-      if (replacement_.empty() && will_warp()) replacement_ = image_create_copy(input_);
-      correct_illumination(levels, settings_.percent_correct_illumination, work());
+      const ImageView source = work();
+      if (replacement_.empty() && will_warp()) replacement_ = make_image(input_.format());
+      correct_illumination(levels, settings_.percent_correct_illumination, source, work());
     }
     return advance();
   }

@@ -1,6 +1,7 @@
 #include "engine/pagedetect/page/illumination.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/imaging/measure/color_clusters.h"
 
@@ -120,17 +121,90 @@ std::optional<PaperLevel> fit_channel(std::span<const PaperCandidate> paper, int
   return PaperLevel{fit.surface, mean};
 }
 
-// What to add to a level, rounded down.
-int16_t correction_at(const PaperLevel& level, int x, int y, int percent) {
-  const double deviation = truncate(level.surface.at(x, y) - level.mean - 0.5);
-  const double hundredths = std::clamp(-deviation * percent, -255.0 * 100, 255.0 * 100);
-  return static_cast<int16_t>((static_cast<int>(hundredths) + 255 * 100) / 100 - 255);
+// Two cells side by side, in the lanes of one register; each lane computes what the scalar code
+// does, in the same order.
+using Lanes = double __attribute__((vector_size(16)));
+using IntLanes = int __attribute__((vector_size(8)));
+
+template <class Value>
+Value splat(double value) {
+  return Value{} + value;
 }
 
-void add_saturated(std::span<const int16_t> corrections, uint8_t* row) {
-  for (const int16_t correction : corrections) {
-    *row = static_cast<uint8_t>(std::clamp<int16_t>(*row + correction, 0, 255));
-    ++row;
+double to_whole(double value) { return static_cast<int>(value); }
+Lanes to_whole(Lanes value) {
+  return __builtin_convertvector(__builtin_convertvector(value, IntLanes), Lanes);
+}
+
+// What to add to a level, rounded down, where the surface has `value`: truncate() and std::clamp
+// written as choices, which registers of two lanes can make too.
+template <class Value>
+Value correction_of(Value value, double mean, int percent) {
+  const Value limit = splat<Value>(1'000'000'000);  // That of truncate().
+  const Value most_hundredths = splat<Value>(255.0 * 100);
+  Value deviation = value - mean - 0.5;
+  deviation = deviation > -limit ? deviation : -limit;
+  deviation = to_whole(deviation < limit ? deviation : limit);
+  Value hundredths = -deviation * percent;
+  hundredths = hundredths < -most_hundredths ? -most_hundredths : hundredths;
+  hundredths = most_hundredths < hundredths ? most_hundredths : hundredths;
+  // A whole number of hundredths, made positive: its quotient truncates as the integer one does.
+  return to_whole((hundredths + most_hundredths) / 100) - 255;
+}
+
+// The terms of a surface that depend on the column alone, at the left column of each cell.
+struct ColumnTerms {
+  Vector<double> squared, mixed, linear;
+};
+
+ColumnTerms column_terms(const QuadraticSurface& surface, int cells) {
+  const auto& c = surface.coefficients;
+  ColumnTerms terms;
+  for (int cell = 0; cell < cells; ++cell) {
+    const double x = cell * kCellPixels;
+    terms.squared.push_back(c[0] * x * x);
+    terms.mixed.push_back(c[1] * x);
+    terms.linear.push_back(c[3] * x);
+  }
+  return terms;
+}
+
+// The corrections of one row of cells. The sum is that of QuadraticSurface::at, term by term.
+void correct_cells(const PaperLevel& level, const ColumnTerms& terms, int y, int percent,
+                   std::span<int16_t> corrections) {
+  const auto& c = level.surface.coefficients;
+  const double row = y;
+  const double squared = c[2] * row * row;
+  const double linear = c[4] * row;
+  const auto value_at = [&](auto x_squared, auto x_mixed, auto x_linear) {
+    return x_squared + x_mixed * row + squared + x_linear + linear + c[5];
+  };
+  const int count = count_of(corrections);
+  int cell = 0;
+  for (; cell + 1 < count; cell += 2) {
+    const auto pair = [&](const Vector<double>& column) {
+      return Lanes{column[cell], column[cell + 1]};
+    };
+    const Lanes correction = correction_of(
+        value_at(pair(terms.squared), pair(terms.mixed), pair(terms.linear)), level.mean, percent);
+    corrections[cell] = static_cast<int16_t>(correction[0]);
+    corrections[cell + 1] = static_cast<int16_t>(correction[1]);
+  }
+  for (; cell < count; ++cell) {
+    const double correction = correction_of(
+        value_at(terms.squared[cell], terms.mixed[cell], terms.linear[cell]), level.mean, percent);
+    corrections[cell] = static_cast<int16_t>(correction);
+  }
+}
+
+// Written so that it vectorises; `in` may be `out`.
+void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint8_t* out) {
+  const int count = count_of(corrections);
+  const int16_t* correction = corrections.data();
+  for (int i = 0; i < count; ++i) {
+    // Sixteen bits hold every sum, and let the most of them share a register.
+    const auto level = static_cast<int16_t>(in[i] + correction[i]);
+    out[i] = static_cast<uint8_t>(level < 0 ? int16_t{0} : level > 255 ? int16_t{255} : level);
   }
 }
 
@@ -167,20 +241,39 @@ Status measure_illumination(ImageView image, const tetragon_type& page, int bloc
   return Status::kOk;
 }
 
-void correct_illumination(std::span<const PaperLevel> levels, int percent, MutableImageView image) {
-  const int width = (image.width() - 2) / kCellPixels * kCellPixels;
-  const int height = (image.height() - 2) / kCellPixels * kCellPixels;
-  const int channels = image.channels();
-  Vector<int16_t> corrections(width * channels);
+void correct_illumination(std::span<const PaperLevel> levels, int percent, ImageView source,
+                          MutableImageView image) {
+  const int width = (source.width() - 2) / kCellPixels * kCellPixels;
+  const int height = (source.height() - 2) / kCellPixels * kCellPixels;
+  const int channels = source.channels();
+  const int corrected_bytes = std::max(width, 0) * channels;
+  const int row_bytes = std::min(source.stride(), image.stride());
+  const bool in_place = source.row(0) == image.row(0);
+  const int cells = std::max(width, 0) / kCellPixels;
+  Vector<ColumnTerms> terms;
+  for (const PaperLevel& level : levels) terms.push_back(column_terms(level.surface, cells));
+  Vector<int16_t> cell_corrections(cells);
+  Vector<int16_t> corrections(corrected_bytes);
   for (int y = 0; y < height; y += kCellPixels) {
     for (int channel = 0; channel < count_of(levels); ++channel) {
+      correct_cells(levels[channel], terms[channel], y, percent, cell_corrections);
       int16_t* out = corrections.data() + channel;
-      for (int x = 0; x < width; x += kCellPixels) {
-        const int16_t correction = correction_at(levels[channel], x, y, percent);
-        for (int i = 0; i < kCellPixels; ++i) out[(x + i) * channels] = correction;
+      for (int cell = 0; cell < cells; ++cell) {
+        for (int i = 0; i < kCellPixels; ++i) {
+          out[(cell * kCellPixels + i) * channels] = cell_corrections[cell];
+        }
       }
     }
-    for (int i = 0; i < kCellPixels; ++i) add_saturated(corrections, image.row(y + i));
+    for (int i = 0; i < kCellPixels; ++i) {
+      add_saturated(corrections, source.row(y + i), image.row(y + i));
+      if (!in_place) {
+        std::memcpy(image.row(y + i) + corrected_bytes, source.row(y + i) + corrected_bytes,
+                    row_bytes - corrected_bytes);
+      }
+    }
+  }
+  for (int y = std::max(height, 0); !in_place && y < source.height(); ++y) {
+    std::memcpy(image.row(y), source.row(y), row_bytes);
   }
 }
 

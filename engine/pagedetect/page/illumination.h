@@ -20,8 +20,10 @@ struct PaperLevel {
 Status measure_illumination(ImageView image, const tetragon_type& page, int block_size,
                             Vector<PaperLevel>& levels);
 
-// Takes `percent` of each surface's deviation from its mean out of the image.
-void correct_illumination(std::span<const PaperLevel> levels, int percent, MutableImageView image);
+// Takes `percent` of each surface's deviation from its mean out of `source` and writes the result
+// into `image`, which is `source` itself or an image of its format.
+void correct_illumination(std::span<const PaperLevel> levels, int percent, ImageView source,
+                          MutableImageView image);
 
 // False if the correction would change nothing.
 bool is_uneven(std::span<const PaperLevel> levels);

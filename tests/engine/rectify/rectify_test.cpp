@@ -88,6 +88,47 @@ TEST(PageWarp, UndoesThePerspectiveOfAPhotograph) {
   EXPECT_EQ(to_mat(image).at<cv::Vec3b>(150, 250), cv::Vec3b(3, 2, 1));
 }
 
+// Every pixel of the result: sampled where it has a source, else the fill, whose fourth byte is
+// white unless the fill is gray.
+TEST(PageWarp, FillsWhatHasNoSourceAndSamplesTheRest) {
+  const Homography shift = {{{1, 0, -10.3}, {0, 1, -7.6}, {0, 0, 1}}};
+  for (const int channels : {1, 3, 4}) {
+    for (const Rgb fill : {Rgb{3, 2, 1}, Rgb::gray(9)}) {
+      const Image source = random_image({40, 30, channels == 1 ? 8 : 24, channels}, channels);
+      Image flat;
+      ASSERT_OK(
+          rectangularize_image_projective(source, {36, 28, fill, false, {5, 3}}, shift, flat));
+      ASSERT_EQ(flat.bounds(), (Rect{0, 0, 40, 30}));
+      const bool one_level = channels == 1 || fill == Rgb::gray(fill.blue);
+      const uint8_t blank[4] = {fill.blue, one_level ? fill.blue : fill.green,
+                                one_level ? fill.blue : fill.red, one_level ? fill.blue : kWhite};
+      for (int y = 0; y < flat.height(); ++y) {
+        for (int x = 0; x < flat.width(); ++x) {
+          const double sx = x - 10.3;
+          const double sy = y - 7.6;
+          const bool sampled = x < 36 && y < 28 && sx > -1 && sy > -1;
+          for (int c = 0; c < channels; ++c) {
+            const int byte = flat.pixel(x, y)[c];
+            if (!sampled || c == 3) {
+              ASSERT_EQ(byte, blank[c]) << x << "," << y << " channel " << c;
+              continue;
+            }
+            const int gx = static_cast<int>(sx);
+            const int gy = static_cast<int>(sy);
+            const double fx = sx - gx;
+            const double fy = sy - gy;
+            const auto at = [&](int dx, int dy) { return source.pixel(gx + dx, gy + dy)[c]; };
+            const double level = at(0, 0) * (1 - fx) * (1 - fy) + at(1, 0) * fx * (1 - fy) +
+                                 at(0, 1) * (1 - fx) * fy + at(1, 1) * fx * fy;
+            ASSERT_NEAR(byte, std::clamp(static_cast<int>(level + 0.5), 0, 255), 1)
+                << x << "," << y << " channel " << c;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PageWarp, StraightensSaggingSidesAndAgreesWithThePointMaps) {
   const tetragon_sides_type sides = sagging_sides();
   const double_point_type dot = {150, 60};

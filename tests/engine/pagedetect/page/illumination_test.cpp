@@ -1,0 +1,68 @@
+#include "engine/pagedetect/page/illumination.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/engine/support/images.h"
+
+namespace eqpx {
+namespace {
+
+bool same_bytes(ImageView a, ImageView b) {
+  if (a.format() != b.format()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    if (std::memcmp(a.row(y), b.row(y), a.row_bytes()) != 0) return false;
+  }
+  return true;
+}
+
+// Surfaces steep enough to push some bytes past 0 and 255, on a size that leaves rows and columns
+// outside the cells.
+Vector<PaperLevel> sloped_levels(int channels) {
+  Vector<PaperLevel> levels;
+  for (int channel = 0; channel < channels; ++channel) {
+    levels.push_back({{{1e-3, -2e-3, 5e-4, 4.0 - channel, -3.1, 90.0 + channel}}, 150.0});
+  }
+  return levels;
+}
+
+TEST(Illumination, CorrectingIntoACopyLeavesTheSourceAndMatchesInPlace) {
+  for (const ImageFormat format :
+       {ImageFormat{61, 47, 24, 3}, ImageFormat{61, 47, 24, 4}, ImageFormat{62, 46, 8, 1}}) {
+    const Image source = test_support::random_image(format, 7);
+    const Vector<PaperLevel> levels = sloped_levels(format.bits / 8);
+    Image in_place = image_create_copy(source);
+    correct_illumination(levels, 75, in_place, in_place);
+    Image copy = make_image(format);
+    correct_illumination(levels, 75, source, copy);
+    EXPECT_TRUE(same_bytes(copy, in_place)) << format.channels;
+    EXPECT_FALSE(same_bytes(copy, source)) << format.channels;
+  }
+}
+
+TEST(Illumination, CellsMoveByTheirShareOfTheDeviationRoundedDown) {
+  struct {
+    double above_mean;
+    uint8_t level;
+    uint8_t corrected;
+  } cases[] = {
+      {10.7, 100, 92},    // Deviation 10, 7.5 levels off, rounded down to 8.
+      {10.7, 5, 0},       // Clamped at black.
+      {-20.0, 100, 115},  // Deviation -20.5 truncates to -20.
+      {-20.0, 250, 255},  // Clamped at white.
+      {0.6, 100, 100},    // Deviation 0.
+  };
+  for (const auto& c : cases) {
+    Image image = make_image({8, 8, 8, 1}, c.level);
+    const PaperLevel level = {{{0, 0, 0, 0, 0, 120 + c.above_mean}}, 120};
+    correct_illumination({&level, 1}, 75, image, image);
+    EXPECT_EQ(image.row(0)[0], c.corrected) << c.above_mean << " " << int{c.level};
+    EXPECT_EQ(image.row(5)[5], c.corrected);
+    EXPECT_EQ(image.row(6)[0], c.level) << "rows outside the cells are left";
+    EXPECT_EQ(image.row(0)[6], c.level) << "columns outside the cells are left";
+  }
+}
+
+}  // namespace
+}  // namespace eqpx
