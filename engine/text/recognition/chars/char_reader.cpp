@@ -24,12 +24,13 @@ constexpr int kSpecialists[] = {char_slot::kHmvwSpecialist, char_slot::kFiveSixS
 class BoxReader {
  public:
   BoxReader(char_candidate_type& record, InkCanvas& canvas, const Repertoire& repertoire,
-            const ReaderOptions& options)
+            const ReaderOptions& options, CharScoreCache& cache)
       : record_(record),
         canvas_(canvas),
         repertoire_(repertoire),
         alphabet_(repertoire.alphabet),
-        options_(options) {}
+        options_(options),
+        cache_(cache) {}
 
   void read() {
     const PrincipalAxis axis = canvas_.axis(record_);
@@ -63,9 +64,7 @@ class BoxReader {
   }
 
  private:
-  Scores scores_of(int slot) const {
-    return run_char_network(grid_, char_networks(), slot, kTextSampling.averaging);
-  }
+  Scores scores_of(int slot) const { return cache_.scores_of(grid_, slot); }
 
   double& score(char label) { return record_.scores[alphabet_.output_of(label)]; }
 
@@ -200,10 +199,17 @@ class BoxReader {
   const Repertoire& repertoire_;
   const Alphabet& alphabet_;
   const ReaderOptions& options_;
+  CharScoreCache& cache_;
   CharGrid grid_;
 };
 
 }  // namespace
+
+Scores CharScoreCache::scores_of(const CharGrid& grid, int slot) {
+  const auto [known, added] = known_.try_emplace({slot, grid});
+  if (added) known->second = run_char_network(grid, char_networks(), slot, kTextSampling.averaging);
+  return known->second;
+}
 
 Alphabet line_alphabet(int slot) {
   if (slot < 0 || slot >= char_slot::kCount) return Alphabet();
@@ -213,8 +219,9 @@ Alphabet line_alphabet(int slot) {
 }
 
 void reclassify_char_box(char_candidate_type& record, InkCanvas& canvas,
-                         const Repertoire& repertoire, const ReaderOptions& options) {
-  BoxReader(record, canvas, repertoire, options).read();
+                         const Repertoire& repertoire, const ReaderOptions& options,
+                         CharScoreCache& cache) {
+  BoxReader(record, canvas, repertoire, options, cache).read();
 }
 
 void measure_char_components(char_candidate_type& record, const InkCanvas& canvas) {

@@ -2,6 +2,10 @@
 // a second opinion from the glyph templates and the specialist networks where it is often wrong.
 #pragma once
 
+#include <utility>
+
+#include "engine/core/memory.h"
+#include "engine/text/network/char_grid.h"
 #include "engine/text/recognition/chars/char_candidate.h"
 #include "engine/text/recognition/chars/ink_canvas.h"
 
@@ -18,13 +22,24 @@ struct ReaderOptions {
   CharSet admitted_marks{};  // With the generic Latin network; empty if none is looked for.
 };
 
+// What the networks said of the grids already read on a line, by slot. The same ink sampled the
+// same way, as when a glyph comes again, is answered from here rather than run again.
+class CharScoreCache {
+ public:
+  Scores scores_of(const CharGrid& grid, int slot);
+
+ private:
+  Map<std::pair<int, CharGrid>, Scores> known_;
+};
+
 // The outputs of a slot's network, followed for the generic Latin one by those of its symbols.
 Alphabet line_alphabet(int slot);
 
 // Fills in the record's reading, scores, mark and slant. Thinning a bold character changes the
 // canvas and shrinks the box.
 void reclassify_char_box(char_candidate_type& record, InkCanvas& canvas,
-                         const Repertoire& repertoire, const ReaderOptions& options);
+                         const Repertoire& repertoire, const ReaderOptions& options,
+                         CharScoreCache& cache);
 
 // Sets the stroke width and the empty rows. A box too low to be anything but a low mark loses its
 // confidence instead.

@@ -17,6 +17,7 @@ struct BoxClassifier {
   const ReaderOptions& options;
   const AdmittedOutputs outputs;
   const CharHeights heights;
+  CharScoreCache scores{};
 
   void classify(CharBox& box) {
     char_candidate_type& whole = box.whole;
@@ -32,7 +33,7 @@ struct BoxClassifier {
   }
 
   void score(char_candidate_type& record) {
-    reclassify_char_box(record, canvas, repertoire, options);
+    reclassify_char_box(record, canvas, repertoire, options, scores);
     filter_scores_by_aspect(record, repertoire.alphabet);
     filter_scores_by_height(record, repertoire.alphabet, heights.median);
     fold_scores(record, repertoire.alphabet, outputs);
