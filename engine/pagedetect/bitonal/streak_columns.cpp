@@ -121,8 +121,9 @@ void scan_dark_streak_columns(ImageView columns, int line_percent, Streaks& stre
     for (int i = 0; i < kSegments; ++i) {
       const Interval rows = inch_segment(i, columns.width(), columns.x_dpi());
       const auto [white, in_thin, in_line] = segment_dark_line_stats(columns, x, runs, rows);
+      const bool mostly_white = white > rows.length() / 4;
       const auto otherwise = [&](int pixels) {
-        return white > rows.length() / 4 && pixels < kTelltalePixels ? kAgainst : kNeutral;
+        return mostly_white && pixels < kTelltalePixels ? kAgainst : kNeutral;
       };
       of_line[i] = in_line >= kTelltalePixels && in_line > (in_line + white) * line_percent / 100
                        ? kCertain
