@@ -6,7 +6,6 @@
 
 #include "engine/core/bits.h"
 #include "engine/imaging/measure/profiles.h"
-#include "engine/imaging/tone/convert.h"
 #include "engine/zones/common/line_alignment.h"
 #include "engine/zones/common/zone_images.h"
 #include "engine/zones/form/ink_rows.h"
@@ -32,8 +31,6 @@ struct FitPoints {
   Vector<int> rows;
   Vector<int> shifts;
 };
-
-int scaled(int value, int dpi) { return static_cast<int>(int64_t{value} * dpi / 500); }
 
 Vector<int> middle_column_profile(ImageView bitonal, int top, int bottom) {
   const int width = bitonal.width();
@@ -89,8 +86,10 @@ struct FittedRun {
 Status FittedRun::place_zone(int index) {
   zone_settings_type& zone = zones[index];
   FittedZone& found = fitted[index];
-  found.template_box = {scaled(zone.box.left, page.x_dpi()), scaled(zone.box.top, y_dpi),
-                        scaled(zone.box.right, page.x_dpi()), scaled(zone.box.bottom, y_dpi)};
+  found.template_box = {from_template_units(zone.box.left, page.x_dpi()),
+                        from_template_units(zone.box.top, y_dpi),
+                        from_template_units(zone.box.right, page.x_dpi()),
+                        from_template_units(zone.box.bottom, y_dpi)};
   zone.lines.front().height = found.template_box.height();
   found.box = found.template_box.widened(growth, growth).clamped_to(page.bounds());
   const Rect& box = found.box;
@@ -106,11 +105,8 @@ Status FittedRun::search_zone(int index) {
   const zone_settings_type& zone = zones[index];
   FittedZone& found = fitted[index];
   const Rect& box = found.box;
-  ZoneGray gray = zone_gray(page, box, zone.weights);
   Image bitonal;
-  EQPX_TRY(binarize_zone_gray(gray, binarizer, bitonal));
-  if (zone.color == kRedZoneColor) clear_blue_and_green(page, box, bitonal);
-  if (zone.invert) invert_image(bitonal, bitonal);
+  EQPX_TRY(binarize_form_zone(page, zone, box, binarizer, bitonal));
 
   const zone_line_settings_type& line = zone.lines.front();
   TextBlock rows = find_zone_ink_rows(bitonal, line.height);
