@@ -18,10 +18,6 @@ struct Pair {
   int zone = -1;
 };
 
-bool is_picture_type(const zone_settings_type& zone) {
-  return is_photo(zone) || is_signature(zone);
-}
-
 // The pair of a placed anchor that `anchor_counts` accepts and an unplaced zone of `candidates`
 // with the smallest relative distance, first on ties.
 template <class AnchorCounts, class Candidates>
@@ -248,7 +244,7 @@ Status place_group_anchor(CardState& state, const zone_group_type& group, int ba
   state.located[anchor] =
       place_estimated_box(state.width, state.height, estimate, state.search[anchor],
                           state.zone(anchor), state.reference[anchor]);
-  if (!is_picture_type(state.zone(anchor))) {
+  if (!is_picture(state.zone(anchor))) {
     EQPX_TRY(locate_card_field(state.field_search(), state.reference[anchor],
                                state.search[anchor].expected_line_height, nullptr,
                                state.zone(anchor), state.located[anchor]));
@@ -276,8 +272,7 @@ Status place_group(CardState& state, const zone_group_type& group) {
   while (true) {
     const Pair pair = nearest_pair_among(state, in_group, group.members);
     if (pair.zone < 0) return Status::kOk;
-    EQPX_TRY(
-        place_from_anchor(state, pair.anchor, pair.zone, !is_picture_type(state.zone(pair.zone))));
+    EQPX_TRY(place_from_anchor(state, pair.anchor, pair.zone, !is_picture(state.zone(pair.zone))));
   }
 }
 
@@ -306,8 +301,7 @@ Status place_remaining(CardState& state, bool with_intermittent) {
     const Pair pair =
         nearest_pair(state, [&](int z) { return with_intermittent || !state.intermittent[z]; });
     if (pair.zone < 0) return Status::kOk;
-    EQPX_TRY(
-        place_from_anchor(state, pair.anchor, pair.zone, !is_picture_type(state.zone(pair.zone))));
+    EQPX_TRY(place_from_anchor(state, pair.anchor, pair.zone, !is_picture(state.zone(pair.zone))));
   }
 }
 
