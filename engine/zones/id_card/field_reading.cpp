@@ -271,51 +271,57 @@ void fit_final_columns(CardState& state) {
   const double deviation = std::abs(fit.scale * nominal_inverse - 1);
   const bool trusted = deviation < 0.07 ||
                        (deviation < 0.2 && extent > 0 && 100 * std::max(hi - lo, 0) / extent > 70);
-  for (int z = 0; z < state.zone_count(); ++z) {
-    const zone_line_settings_type& line = state.zone(z).lines.front();
-    const SearchBox& search = state.search[z];
-    Rect& f = state.reference[z];
-    const int v =
+  for (int field_index = 0; field_index < state.zone_count(); ++field_index) {
+    const zone_line_settings_type& line = state.zone(field_index).lines.front();
+    const SearchBox& search = state.search[field_index];
+    Rect& reference = state.reference[field_index];
+    const int fitted_left =
         trusted ? round_template(line.median_x1 * fit.scale + fit.offset) : search.box.left;
-    const int w =
+    const int fitted_right =
         trusted ? round_template(line.median_x2 * fit.scale + fit.offset) : search.box.right;
-    const int m = search.expected_max_width;
+    const int max_width = search.expected_max_width;
     if (line.aligned_left && !line.aligned_right) {
-      f.left = v, f.right = std::min(v + m, state.width - 1);
+      reference.left = fitted_left;
+      reference.right = std::min(fitted_left + max_width, state.width - 1);
     } else if (line.aligned_right && !line.aligned_left) {
-      f.left = std::max(w - m, 0), f.right = w;
+      reference.left = std::max(fitted_right - max_width, 0), reference.right = fitted_right;
     } else if (line.aligned_center) {
-      const int c = (v + w) / 2;
-      f.left = std::max(c - m / 2, 0), f.right = std::min(c + m / 2, state.width - 1);
+      const int centre = (fitted_left + fitted_right) / 2;
+      reference.left = std::max(centre - max_width / 2, 0);
+      reference.right = std::min(centre + max_width / 2, state.width - 1);
     } else {
-      f.left = search.box.left, f.right = search.box.right;
+      reference.left = search.box.left, reference.right = search.box.right;
     }
-    f.top = std::clamp(f.top, 0, state.height - 1);
-    f.bottom = std::clamp(f.bottom, 0, state.height - 1);
+    reference.top = std::clamp(reference.top, 0, state.height - 1);
+    reference.bottom = std::clamp(reference.bottom, 0, state.height - 1);
   }
 }
 
 // Copies the field's ink inside its final box into the output, and gives the line that box.
-void finish_field(CardState& state, int z, MutableImageView output, text_line_type& line) {
-  const zone_settings_type& zone = state.zone(z);
-  const Rect g = state.located[z].box, f = state.reference[z];
-  Interval rows{std::max(f.top - g.top, 0), std::min(f.bottom - g.top, g.height() - 1)};
-  Interval columns{std::max(f.left - g.left, 0), std::min(f.right - g.left, g.width() - 1)};
-  if (rows.last <= rows.first) rows = {0, g.height() - 1};
-  if (columns.last <= columns.first) columns = {0, g.width() - 1};
-  const Image& field = state.field_images[z];
+void finish_field(CardState& state, int field_index, MutableImageView output,
+                  text_line_type& line) {
+  const zone_settings_type& zone = state.zone(field_index);
+  const Rect located = state.located[field_index].box, reference = state.reference[field_index];
+  Interval rows{std::max(reference.top - located.top, 0),
+                std::min(reference.bottom - located.top, located.height() - 1)};
+  Interval columns{std::max(reference.left - located.left, 0),
+                   std::min(reference.right - located.left, located.width() - 1)};
+  if (rows.last <= rows.first) rows = {0, located.height() - 1};
+  if (columns.last <= columns.first) columns = {0, located.width() - 1};
+  const Image& field = state.field_images[field_index];
   if (output.is_bitonal() && !is_photo(zone) && !field.empty()) {
     for (int y = rows.first; y <= std::min(rows.last, field.height() - 1); ++y) {
       for (int x = columns.first; x <= std::min(columns.last, field.width() - 1); ++x) {
-        if (is_black(field.row(y), x) && output.bounds().contains(g.left + x, g.top + y)) {
-          set_black(output.row(g.top + y), g.left + x);
+        if (is_black(field.row(y), x) &&
+            output.bounds().contains(located.left + x, located.top + y)) {
+          set_black(output.row(located.top + y), located.left + x);
         }
       }
     }
   }
   if (is_picture(zone)) return;
-  line.corners = corners_of(
-      {g.left + columns.first, g.top + rows.first, g.left + columns.last, g.top + rows.last});
+  line.corners = corners_of({located.left + columns.first, located.top + rows.first,
+                             located.left + columns.last, located.top + rows.last});
   line.words.clear();
   if (state.settings.perform_recognition) clean_field_text(line);
 }
