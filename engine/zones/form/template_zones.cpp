@@ -5,6 +5,7 @@
 #include "engine/zones/common/zone_block.h"
 #include "engine/zones/common/zone_colour.h"
 #include "engine/zones/common/zone_images.h"
+#include "engine/zones/common/zone_inputs.h"
 #include "engine/zones/form/template_fields.h"
 
 namespace eqpx {
@@ -176,7 +177,7 @@ Status TemplateRun::process_zone(int index) {
 
 Status check_template_inputs(const zone_extract_settings_type& settings, ImageView page,
                              ImageView page_bitonal) {
-  const bool depth_ok = settings.bitdepth == 1 || settings.bitdepth == 8 || settings.bitdepth == 24;
+  const bool depth_ok = known_zone_bitdepth(settings);
   const bool sizes_agree = page_bitonal.width() == page.width() &&
                            page_bitonal.height() == page.height() && page_bitonal.is_bitonal();
   const bool countable = count_of(settings.zones) <= kMaxTemplateZones;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/color_levels.h"
+#include "engine/zones/common/zone_inputs.h"
 #include "engine/zones/id_card/card_state.h"
 
 namespace eqpx {
@@ -63,13 +64,9 @@ Status expand_found_fields(zone_extract_settings_type& settings) {
 
 Status check_card_inputs(const zone_extract_settings_type& settings, MutableImageView output,
                          ImageView page) {
-  const int width = page.width(), height = page.height();
-  const double ratio = settings.aspect_ratio;
-  if (std::abs(static_cast<double>(width) / height - ratio) > std::abs(ratio - 1) * 0.5) {
-    return return_error(Status::kBadWidthHeight);
-  }
-  const bool depth_ok = settings.bitdepth == 1 || settings.bitdepth == 8 || settings.bitdepth == 24;
-  if (!depth_ok || output.width() != width || output.height() != height || !page.is_color() ||
+  if (off_card_aspect(settings, page)) return return_error(Status::kBadWidthHeight);
+  if (!known_zone_bitdepth(settings) || output.width() != page.width() ||
+      output.height() != page.height() || !page.is_color() ||
       count_of(settings.zones) > kMaxGroupedZones) {
     return return_error(Status::kImageParam);
   }

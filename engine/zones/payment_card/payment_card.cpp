@@ -17,6 +17,7 @@
 #include "engine/zones/common/band_skew.h"
 #include "engine/zones/common/ink_emphasis.h"
 #include "engine/zones/common/zone_binarize.h"
+#include "engine/zones/common/zone_inputs.h"
 #include "engine/zones/payment_card/card_checks.h"
 #include "engine/zones/payment_card/card_zone.h"
 
@@ -423,70 +424,50 @@ Rect cell_box(int band_top, int band_bottom, int left, int right, double slope) 
   return box;
 }
 
-Status extract_payment_card_fields(const SettingsStore& store,
-                                   const zone_extract_settings_type& settings,
-                                   text_line_list_type& result, ImageView image) {
-  result = {};
-  result.done = true;
-  const double ratio = static_cast<double>(image.width()) / image.height();
-  const double expected = settings.aspect_ratio;
-  if (std::abs(ratio - expected) > 0.5 * std::abs(expected - 1)) {
-    return return_error(Status::kBadWidthHeight);
-  }
-  const bool depth_ok = settings.bitdepth == 1 || settings.bitdepth == 8 || settings.bitdepth == 24;
-  if (!depth_ok || !image.is_color()) return return_error(Status::kImageParam);
-  if (settings.zones.empty()) return Status::kOk;
+namespace {
 
-  const CardRun run{store, settings, image, image.x_dpi()};
-  const payment_card_settings_type& card = settings.card;
-  const Vector<std::array<char, 4>> prefixes_4444 = parse_prefix_list(card.start_4444_card_nums);
-  const Vector<std::array<char, 4>> prefixes_465 = parse_prefix_list(card.start_465_card_nums);
-  const ExpiryTable table = expiry_table(card);
-
-  const zone_settings_type& number_settings = settings.zones.front();
+// The number zone's box and line height, from the template's share of the card in 1/10000.
+CardZone number_zone(const zone_settings_type& zone, ImageView image) {
   CardZone number;
   const int width = image.width(), height = image.height();
-  const Rect& max = number_settings.max_box;
+  const Rect& max = zone.max_box;
   number.box = {width * max.left / 10000, height * max.top / 10000,
                 std::min(width - 1, max.right * width / 10000),
                 std::min(height - 1, height * max.bottom / 10000)};
-  number.line_height = height * number_settings.lines.front().height / 10000;
-  if (number.box.empty()) return Status::kOk;
-  EQPX_TRY(prepare_zone(run, number_settings, true, 0, number));
+  number.line_height = height * zone.lines.front().height / 10000;
+  return number;
+}
 
-  const NumberFit fit = fit_number_layout(run, column_scores(number));
-  // Without a layout there is no number, and nothing to place the date by.
-  if (fit.layout < 0) return Status::kOk;
-  NumberReading reading = read_number(number, fit, settings.perform_recognition);
-  const std::string_view pattern = kLayouts[fit.layout].pattern;
-  if (settings.perform_recognition) {
-    std::array<std::span<const double>, 4> scores;
-    for (int j = 0; j < 4; ++j) scores[j] = reading.scores[j];
-    apply_issuer_prefix(fit.layout == 0 ? prefixes_465 : prefixes_4444, scores,
-                        kCharAlphabets[char_slot::kEmbossedDigits],
-                        {reading.best, reading.second, reading.third, reading.conf});
-    card_number_repair({.use_second_alternatives = card.try_third_choice,
-                        .try_second_position = card.try_second_weakest,
-                        .try_pair = card.try_two_weakest,
-                        .try_triple = card.try_three_weakest},
-                       reading.best, reading.second, reading.third, reading.conf);
-  }
-  text_line_type& number_line = result.lines.emplace_back();
-  fill_record(number_settings, number, number_line);
-  if (settings.perform_recognition) {
-    set_text(number, reading.best, reading.conf, reading.boxes, number_line);
-  } else {
-    number_line.corners = {{99999, 99999}, {-1, 99999}, {99999, -1}, {-1, -1}};
-  }
-  if (settings.zones.size() < 2) return Status::kOk;
+// Forces the issuer's prefix on the number's first digits and repairs its check digit.
+void correct_number(const payment_card_settings_type& card, int layout, NumberReading& reading) {
+  const Vector<std::array<char, 4>> prefixes =
+      parse_prefix_list(layout == 0 ? card.start_465_card_nums : card.start_4444_card_nums);
+  std::array<std::span<const double>, 4> scores;
+  for (int position = 0; position < 4; ++position) scores[position] = reading.scores[position];
+  apply_issuer_prefix(prefixes, scores, kCharAlphabets[char_slot::kEmbossedDigits],
+                      {reading.best, reading.second, reading.third, reading.conf});
+  card_number_repair({.use_second_alternatives = card.try_third_choice,
+                      .try_second_position = card.try_second_weakest,
+                      .try_pair = card.try_two_weakest,
+                      .try_triple = card.try_three_weakest},
+                     reading.best, reading.second, reading.third, reading.conf);
+}
 
-  const int kind = card_kind(card, fit.layout, reading.best.empty() ? ' ' : reading.best[0]);
+// Finds the expiry date below the number by the card's kind, and adds its line when it was read
+// (or when nothing is to be read).
+Status read_expiry(const CardRun& run, const CardZone& number, const NumberFit& fit,
+                   const NumberReading& reading, text_line_list_type& result) {
+  const zone_extract_settings_type& settings = run.settings;
+  const int kind =
+      card_kind(settings.card, fit.layout, reading.best.empty() ? ' ' : reading.best[0]);
   CardZone expiry;
-  expiry.box = expiry_box(run, number, position_columns(fit, count_of(pattern)), fit.pitch, kind);
+  const int positions = count_of(kLayouts[fit.layout].pattern);
+  expiry.box = expiry_box(run, number, position_columns(fit, positions), fit.pitch, kind);
   expiry.line_height = static_cast<int>(0.7 * number.line_height);
   if (expiry.box.width() < 8 || expiry.box.height() < 8) return Status::kOk;
   const zone_settings_type& expiry_settings = settings.zones[1];
   EQPX_TRY(prepare_zone(run, expiry_settings, false, number.angle, expiry));
+  const ExpiryTable table = expiry_table(settings.card);
   ExpiryReading date;
   EQPX_TRY(read_card_expiry({settings, number.angle, kind, table[kind], double(run.dpi / 10)},
                             expiry, date));
@@ -495,6 +476,41 @@ Status extract_payment_card_fields(const SettingsStore& store,
   fill_record(expiry_settings, expiry, expiry_line);
   if (date.found) set_text(expiry, date.text, date.conf, date.boxes, expiry_line);
   return Status::kOk;
+}
+
+}  // namespace
+
+Status extract_payment_card_fields(const SettingsStore& store,
+                                   const zone_extract_settings_type& settings,
+                                   text_line_list_type& result, ImageView image) {
+  result = {};
+  result.done = true;
+  if (off_card_aspect(settings, image)) return return_error(Status::kBadWidthHeight);
+  if (!known_zone_bitdepth(settings) || !image.is_color()) {
+    return return_error(Status::kImageParam);
+  }
+  if (settings.zones.empty()) return Status::kOk;
+
+  const CardRun run{store, settings, image, image.x_dpi()};
+  const zone_settings_type& number_settings = settings.zones.front();
+  CardZone number = number_zone(number_settings, image);
+  if (number.box.empty()) return Status::kOk;
+  EQPX_TRY(prepare_zone(run, number_settings, true, 0, number));
+
+  const NumberFit fit = fit_number_layout(run, column_scores(number));
+  // Without a layout there is no number, and nothing to place the date by.
+  if (fit.layout < 0) return Status::kOk;
+  NumberReading reading = read_number(number, fit, settings.perform_recognition);
+  if (settings.perform_recognition) correct_number(settings.card, fit.layout, reading);
+  text_line_type& number_line = result.lines.emplace_back();
+  fill_record(number_settings, number, number_line);
+  if (settings.perform_recognition) {
+    set_text(number, reading.best, reading.conf, reading.boxes, number_line);
+  } else {
+    number_line.corners = {{99999, 99999}, {-1, 99999}, {99999, -1}, {-1, -1}};
+  }
+  if (settings.zones.size() < 2) return Status::kOk;
+  return read_expiry(run, number, fit, reading, result);
 }
 
 }  // namespace eqpx
