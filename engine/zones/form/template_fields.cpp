@@ -74,8 +74,8 @@ LineAlignment search_line(const ZoneContext& context, const zone_line_settings_t
 // The sum of the widths and gaps of a line's groups, or `found` when that is 0.
 int expected_field_width(const zone_line_settings_type& line, int found) {
   int sum = 0;
-  for (int k = 0; k < line.num_groups(); ++k) {
-    sum += line.group_widths[k] + (k + 1 < line.num_groups() ? line.group_gaps[k] : 0);
+  for (int group = 0; group < line.num_groups(); ++group) {
+    sum += line.group_widths[group] + (group + 1 < line.num_groups() ? line.group_gaps[group] : 0);
   }
   return sum != 0 ? sum : found;
 }
@@ -94,24 +94,24 @@ void record_and_draw(const ZoneContext& context, const zone_line_settings_type& 
   LineAlignment& groups_found = placement.alignment;
   if (groups == 1 && line.group_mask == "*") groups_found.starts[0] += margin;
   const Rect& box = context.zone.box;
-  const auto columns = [&](int k) {
-    return Interval{std::max(0, groups_found.starts[k] - margin),
-                    std::min(groups_found.ends[k] + margin, context.width - 1)};
+  const auto columns = [&](int group) {
+    return Interval{std::max(0, groups_found.starts[group] - margin),
+                    std::min(groups_found.ends[group] + margin, context.width - 1)};
   };
   for (int label = 0; label < count_of(line.labels) && context.page.capacity > 0; ++label) {
     int left = context.page.output.width() - 1, right = 0;
-    for (int k = 0; k < groups; ++k) {
-      if (line.group_mask[k] != '*' || line.label_flags[k] != '*') continue;
-      left = std::min(left, box.left + columns(k).first);
-      right = std::max(right, box.left + columns(k).last);
+    for (int group = 0; group < groups; ++group) {
+      if (line.group_mask[group] != '*' || line.label_flags[group] != '*') continue;
+      left = std::min(left, box.left + columns(group).first);
+      right = std::max(right, box.left + columns(group).last);
     }
     const Rect record{left, box.top + placement.top, right, box.top + placement.bottom};
     context.page.records->push_back(make_field_line(line, label, record));
     --context.page.capacity;
   }
-  for (int k = 0; k < groups; ++k) {
-    if (line.group_mask[k] != '*') continue;
-    const Interval span = columns(k);
+  for (int group = 0; group < groups; ++group) {
+    if (line.group_mask[group] != '*') continue;
+    const Interval span = columns(group);
     draw_zone_field(context.page.output, context.page.page, context.bitonal, {box.left, box.top},
                     {span.first, placement.top, span.last, placement.bottom});
   }

@@ -55,38 +55,39 @@ bool share_group(const CardState& state, int a, int b) {
   return false;
 }
 
-Status place_from_anchor(CardState& state, int anchor, int z, bool locate) {
-  const zone_settings_type& zone = state.zone(z);
+Status place_from_anchor(CardState& state, int anchor, int field, bool locate) {
+  const zone_settings_type& zone = state.zone(field);
   const Rect estimate = estimate_from_anchor(state.zone(anchor), state.located[anchor].box, zone,
-                                             state.gaps.vertical[anchor][z], state.layout);
-  state.search[z] = search_box(zone, state.layout, state.width, state.height);
-  state.located[z] = place_estimated_box(state.width, state.height, estimate, state.search[z], zone,
-                                         state.reference[z]);
+                                             state.gaps.vertical[anchor][field], state.layout);
+  state.search[field] = search_box(zone, state.layout, state.width, state.height);
+  state.located[field] = place_estimated_box(state.width, state.height, estimate,
+                                             state.search[field], zone, state.reference[field]);
   if (locate) {
-    EQPX_TRY(locate_card_field(state.field_search(), state.reference[z],
-                               state.search[z].expected_line_height, nullptr, zone,
-                               state.located[z]));
+    EQPX_TRY(locate_card_field(state.field_search(), state.reference[field],
+                               state.search[field].expected_line_height, nullptr, zone,
+                               state.located[field]));
   }
-  state.placed[z] = true;
-  state.order.push_back(z);
+  state.placed[field] = true;
+  state.order.push_back(field);
   return Status::kOk;
 }
 
 Status place_found_fields(CardState& state) {
   Vector<int> found_zones;
-  for (int z = 0; z < state.zone_count(); ++z) {
-    if (state.found[z]) found_zones.push_back(z);
+  for (int field = 0; field < state.zone_count(); ++field) {
+    if (state.found[field]) found_zones.push_back(field);
   }
-  for (int z : found_zones) {
-    state.located[z] = reconcile_found_box(state.width, state.height, state.layout, state.zone(z),
-                                           state.search[z], state.reference[z]);
+  for (int field : found_zones) {
+    state.located[field] =
+        reconcile_found_box(state.width, state.height, state.layout, state.zone(field),
+                            state.search[field], state.reference[field]);
   }
-  for (int z : found_zones) {
-    EQPX_TRY(locate_card_field(state.field_search(), state.reference[z],
-                               state.search[z].expected_line_height, nullptr, state.zone(z),
-                               state.located[z]));
-    state.placed[z] = true;
-    state.order.push_back(z);
+  for (int field : found_zones) {
+    EQPX_TRY(locate_card_field(state.field_search(), state.reference[field],
+                               state.search[field].expected_line_height, nullptr, state.zone(field),
+                               state.located[field]));
+    state.placed[field] = true;
+    state.order.push_back(field);
   }
   state.refit(false);
   return Status::kOk;
@@ -95,10 +96,10 @@ Status place_found_fields(CardState& state) {
 Status complete_found_groups(CardState& state) {
   if (state.groups.empty()) return Status::kOk;
   while (true) {
-    const Pair pair = nearest_pair(state, [&](int z) {
-      if (state.intermittent[z]) return false;
-      for (int a : state.order) {
-        if (state.is_anchor(a) && share_group(state, a, z)) return true;
+    const Pair pair = nearest_pair(state, [&](int field) {
+      if (state.intermittent[field]) return false;
+      for (int anchor : state.order) {
+        if (state.is_anchor(anchor) && share_group(state, anchor, field)) return true;
       }
       return false;
     });
@@ -113,47 +114,49 @@ Status complete_found_groups(CardState& state) {
 }
 
 bool any_placed(const CardState& state, const zone_group_type& group) {
-  return std::ranges::any_of(group.members, [&](int m) { return state.placed[m]; });
+  return std::ranges::any_of(group.members, [&](int member) { return state.placed[member]; });
 }
 
 int choose_group(const CardState& state, Pair& single) {
   single = {};
   int chosen = -1;
-  for (int g = 0; g < count_of(state.groups); ++g) {
-    const zone_group_type& group = state.groups[g];
+  for (int group_index = 0; group_index < count_of(state.groups); ++group_index) {
+    const zone_group_type& group = state.groups[group_index];
     const bool steady =
-        std::ranges::none_of(group.members, [&](int m) { return state.intermittent[m]; });
+        std::ranges::none_of(group.members, [&](int member) { return state.intermittent[member]; });
     if (any_placed(state, group) || !steady) continue;
-    if (chosen < 0 || group.members.size() > state.groups[chosen].members.size()) chosen = g;
+    if (chosen < 0 || group.members.size() > state.groups[chosen].members.size())
+      chosen = group_index;
   }
   if (chosen >= 0 && state.groups[chosen].members.size() == 1) {
     int best_rel = 0, best_gap = 0;
-    for (int a : state.order) {
-      if (!state.is_anchor(a)) continue;
+    for (int anchor : state.order) {
+      if (!state.is_anchor(anchor)) continue;
       for (const zone_group_type& group : state.groups) {
-        const int m = group.members.front();
-        if (group.members.size() != 1 || state.placed[m] || state.intermittent[m]) continue;
-        const int rel = state.relative_distance(a, m);
-        const int gap = std::abs(state.gaps.horizontal[a][m]);
+        const int member = group.members.front();
+        if (group.members.size() != 1 || state.placed[member] || state.intermittent[member])
+          continue;
+        const int rel = state.relative_distance(anchor, member);
+        const int gap = std::abs(state.gaps.horizontal[anchor][member]);
         if (single.zone < 0 || rel < best_rel || (rel == best_rel && gap == best_gap)) {
-          single = {a, m}, best_rel = rel, best_gap = gap;
+          single = {anchor, member}, best_rel = rel, best_gap = gap;
         }
       }
     }
     if (single.zone >= 0) return -1;
   }
   if (chosen >= 0) return chosen;
-  for (int g = 0; g < count_of(state.groups); ++g) {
-    const zone_group_type& group = state.groups[g];
+  for (int group_index = 0; group_index < count_of(state.groups); ++group_index) {
+    const zone_group_type& group = state.groups[group_index];
     if (any_placed(state, group)) continue;
     if (state.intermittent[group.topmost] && state.intermittent[group.bottommost]) continue;
-    if (chosen < 0 || group.steady_count > state.groups[chosen].steady_count) chosen = g;
+    if (chosen < 0 || group.steady_count > state.groups[chosen].steady_count) chosen = group_index;
   }
   return chosen;
 }
 
-int expected_row(const CardState& state, int z, int sign) {
-  const zone_line_settings_type& line = state.zone(z).lines.front();
+int expected_row(const CardState& state, int field, int sign) {
+  const zone_line_settings_type& line = state.zone(field).lines.front();
   return round_template((line.median_y + sign * line.height / 2) * state.layout.scale_y +
                         state.layout.offset_y);
 }
@@ -228,8 +231,10 @@ Status place_group_anchor(CardState& state, const zone_group_type& group, int ba
     }
     return chosen;
   };
-  const int upper = first_by([&](int m) { return expected_row(state, m, -1); }, std::less<>());
-  const int lower = first_by([&](int m) { return expected_row(state, m, 1); }, std::greater<>());
+  const int upper =
+      first_by([&](int member) { return expected_row(state, member, -1); }, std::less<>());
+  const int lower =
+      first_by([&](int member) { return expected_row(state, member, 1); }, std::greater<>());
   const int anchor = state.intermittent[upper] && !state.intermittent[lower] ? lower : upper;
   const zone_line_settings_type& line = state.zone(anchor).lines.front();
   const int line_rows = round_template(line.height * state.layout.scale_y);
@@ -279,18 +284,18 @@ Status place_group(CardState& state, const zone_group_type& group) {
 Status place_groups(CardState& state) {
   while (true) {
     Pair single;
-    const int g = choose_group(state, single);
+    const int group_index = choose_group(state, single);
     if (single.zone >= 0) {
       EQPX_TRY(place_from_anchor(state, single.anchor, single.zone, true));
-    } else if (g < 0) {
+    } else if (group_index < 0) {
       return Status::kOk;
-    } else if (state.groups[g].members.size() == 1) {
-      const int m = state.groups[g].members.front();
-      Pair nearest = nearest_pair(state, [&](int z) { return z == m; });
+    } else if (state.groups[group_index].members.size() == 1) {
+      const int member = state.groups[group_index].members.front();
+      Pair nearest = nearest_pair(state, [&](int field) { return field == member; });
       if (nearest.zone < 0) return Status::kOk;
-      EQPX_TRY(place_from_anchor(state, nearest.anchor, m, true));
+      EQPX_TRY(place_from_anchor(state, nearest.anchor, member, true));
     } else {
-      EQPX_TRY(place_group(state, state.groups[g]));
+      EQPX_TRY(place_group(state, state.groups[group_index]));
     }
     state.refit(true);
   }
@@ -298,8 +303,8 @@ Status place_groups(CardState& state) {
 
 Status place_remaining(CardState& state, bool with_intermittent) {
   while (true) {
-    const Pair pair =
-        nearest_pair(state, [&](int z) { return with_intermittent || !state.intermittent[z]; });
+    const Pair pair = nearest_pair(
+        state, [&](int field) { return with_intermittent || !state.intermittent[field]; });
     if (pair.zone < 0) return Status::kOk;
     EQPX_TRY(place_from_anchor(state, pair.anchor, pair.zone, !is_picture(state.zone(pair.zone))));
   }
@@ -309,11 +314,11 @@ Status place_remaining(CardState& state, bool with_intermittent) {
 
 void CardState::refit(bool all_search_boxes) {
   Vector<Rect> boxes(zone_count());
-  for (int z = 0; z < zone_count(); ++z) boxes[z] = located[z].box;
+  for (int field = 0; field < zone_count(); ++field) boxes[field] = located[field].box;
   layout = fit_card_layout(settings.zones, placed, boxes, width, height, tolerance);
   if (!all_search_boxes) return;
-  for (int z = 0; z < zone_count(); ++z)
-    search[z] = search_box(zone(z), layout, width, height, true);
+  for (int field = 0; field < zone_count(); ++field)
+    search[field] = search_box(zone(field), layout, width, height, true);
 }
 
 int CardState::relative_distance(int a, int b) const {

@@ -213,18 +213,17 @@ struct NumberFit {
 };
 
 // Slides the digit layouts over the score profile at every pitch.
-NumberFit fit_number_layout(const CardRun& run, std::span<const int> p) {
+NumberFit fit_number_layout(const CardRun& run, std::span<const int> scores) {
   const payment_card_settings_type& card = run.settings.card;
   const bool allowed[] = {card.allow_amex_465,
                           card.allow_visa_4444 || card.allow_mc_4444 || card.allow_discover_4444,
                           card.allow_visa_4333 || card.allow_mc_4333};
-  const int width = count_of(p);
-  const int h = static_cast<int>(29.0 * run.dpi / 2000);
+  const int width = count_of(scores);
+  const int half_digit = static_cast<int>(29.0 * run.dpi / 2000);  // Columns, 29/2000 inch.
   const auto window = [&](int centre) {
     int64_t sum = 0;
-    for (int u = -h; u <= h; ++u) {
-      const int c = centre + u;
-      if (c >= 0 && c < width) sum += p[c];
+    for (int column = centre - half_digit; column <= centre + half_digit; ++column) {
+      if (column >= 0 && column < width) sum += scores[column];
     }
     return sum;
   };
@@ -233,22 +232,29 @@ NumberFit fit_number_layout(const CardRun& run, std::span<const int> p) {
   const double smallest = 25.0 * run.dpi / 200, largest = 33.0 * run.dpi / 200;
   for (int step = 0; smallest + step * kPitchStep <= largest + 1e-9; ++step) {
     const double pitch = smallest + step * kPitchStep;
-    for (int l = 0; l < 3; ++l) {
-      if (!allowed[l]) continue;
-      const std::string_view pattern = kLayouts[l].pattern;
+    const auto at = [&](int start, int position) {
+      return window(start + static_cast<int>(position * pitch + 0.5));
+    };
+    for (int layout = 0; layout < 3; ++layout) {
+      if (!allowed[layout]) continue;
+      const std::string_view pattern = kLayouts[layout].pattern;
       const int last = count_of(pattern) - 1;
-      for (int s = h; s <= width - static_cast<int>(last * pitch + 0.5) - h - 1; ++s) {
+      const int last_start = width - static_cast<int>(last * pitch + 0.5) - half_digit - 1;
+      for (int start = half_digit; start <= last_start; ++start) {
         int64_t score = 0;
-        for (int j = 0; j <= last; ++j) {
-          const int64_t inked = window(s + static_cast<int>(j * pitch + 0.5));
-          score += pattern[j] == '#' ? inked : -inked;
+        for (int position = 0; position <= last; ++position) {
+          const int64_t inked = at(start, position);
+          score += pattern[position] == '#' ? inked : -inked;
         }
-        score -= window(s + static_cast<int>(-pitch + 0.5));
-        score -= window(s + static_cast<int>((last + 1) * pitch + 0.5));
+        score -= window(start + static_cast<int>(-pitch + 0.5));
+        score -= at(start, last + 1);
         if (score > running) {
-          best = {l, pitch, std::max(0, s - static_cast<int>(0.425 * pitch)),
-                  std::min(width - 1, s + static_cast<int>(last * pitch + 0.425 * pitch + 0.5))};
-          running = l == 2 ? static_cast<double>(score * 80 / 100) : static_cast<double>(score);
+          best = {
+              layout, pitch, std::max(0, start - static_cast<int>(0.425 * pitch)),
+              std::min(width - 1, start + static_cast<int>(last * pitch + 0.425 * pitch + 0.5))};
+          // Later fits need only beat four fifths of a 4-3-3-3 fit.
+          running =
+              layout == 2 ? static_cast<double>(score * 80 / 100) : static_cast<double>(score);
         }
       }
     }
