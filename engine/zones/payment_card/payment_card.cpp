@@ -127,9 +127,10 @@ struct CardRun {
   int dpi;
 };
 
-// Everything up to the line's band: gray, contrast, 1-bit and mask images, slant and rows.
-Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool is_number,
-                    double base_angle, CardZone& zone) {
+// The zone's gray by its ink emphasis, and its contrast image: of the gray blurred twice for the
+// number's embossing, else of the gray as it is.
+Status make_zone_contrast(const CardRun& run, const zone_settings_type& settings, bool is_number,
+                          CardZone& zone) {
   Image colour;
   EQPX_TRY(image_create_from_rect(run.image, zone.box, colour));
   ChannelGains gains;
@@ -150,8 +151,12 @@ Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool
     }
   }
   zone.contrast = contrast_image(smoothed);
-  EQPX_TRY(normalize_color_channels(zone.contrast, {}, {0, 255, 5, 999.9}, gains));
+  return normalize_color_channels(zone.contrast, {}, {0, 255, 5, 999.9}, gains);
+}
 
+// The zone's 1-bit image, and its mask of ruled lines and, for the expiry zone, region classes.
+Status make_zone_bitonal_and_mask(const CardRun& run, const zone_settings_type& settings,
+                                  bool is_number, CardZone& zone) {
   text_line_type unused;
   EQPX_TRY(binarize_and_recognize_zone({&run.store, run.store.current_results_bag(),
                                         settings.binarization_method + kFixedEdgeMethods, false},
@@ -163,7 +168,12 @@ Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool
   EQPX_TRY(find_graphic_lines(zone.bitonal, card_line_settings(zone.line_height), lines,
                               {zone.bitonal, zone.mask, kLineMask}));
   if (!is_number) EQPX_TRY(mark_region_classes(zone.line_height, zone.mask, before_lines));
+  return Status::kOk;
+}
 
+// The skew and rows of the zone's text band: any angle within the limit for the number, near
+// `base_angle` for the expiry date.
+void find_zone_band(bool is_number, double base_angle, CardZone& zone) {
   zone.margin = static_cast<int>(zone.box.width() * kTan3Degrees) + 10;
   zone.search_length = 2 * (zone.margin - 10) + zone.box.height() + 20;
   BandSearch search{
@@ -185,6 +195,14 @@ Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool
                                  zone.mask, is_number ? MaskUse::kPlain : MaskUse::kFlagged);
   zone.band_top = zone.top - zone.line_height / 10;
   zone.band_bottom = zone.bottom + zone.line_height / 10;
+}
+
+// Everything up to the line's band: gray, contrast, 1-bit and mask images, slant and rows.
+Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool is_number,
+                    double base_angle, CardZone& zone) {
+  EQPX_TRY(make_zone_contrast(run, settings, is_number, zone));
+  EQPX_TRY(make_zone_bitonal_and_mask(run, settings, is_number, zone));
+  find_zone_band(is_number, base_angle, zone);
   return Status::kOk;
 }
 
