@@ -84,96 +84,107 @@ int band_width(ImageView gray, ImageView bitonal, bool use_bitonal) {
 
 BandFound search_band_skew(const BandSearch& search, ImageView gray, ImageView bitonal,
                            ImageView mask) {
-  const int l = band_height(gray, bitonal, search.use_bitonal);
+  const int band_rows = band_height(gray, bitonal, search.use_bitonal);
   const int width = band_width(gray, bitonal, search.use_bitonal);
-  const int h = std::max(search.expected_height, 1);
-  BandFound found{0, search.start, search.start + l - 1};
+  const int expected = std::max(search.expected_height, 1);
+  const int tenth = band_rows / 10;
+  BandFound found{0, search.start, search.start + band_rows - 1};
   double best = kNoScore;
   for (double angle = search.angle_from; angle <= search.angle_to + 1e-9;
        angle += search.angle_step) {
-    const RowEdgeProfiles p =
+    const RowEdgeProfiles profiles =
         profiles_at(search, angle, 0, width, gray, bitonal, mask, MaskUse::kPlain);
-    const int s = static_cast<int>(slope_of(angle) * width);
-    const int first = std::max(search.start + std::min(0, s), 0);
-    const int last = std::min(search.start + std::max(s, l), search.length - 1);
+    const int drop = static_cast<int>(slope_of(angle) * width);  // Rows across the band.
+    const int first = std::max(search.start + std::min(0, drop), 0);
+    const int last = std::min(search.start + std::max(drop, band_rows), search.length - 1);
     const int middle = (first + last) / 2;
     const std::array<Edge, 3> tops =
-        three_edges(p.top_edges, first, middle, search.distance, l / 10);
+        three_edges(profiles.top_edges, first, middle, search.distance, tenth);
     const std::array<Edge, 3> bottoms =
-        three_edges(p.bottom_edges, last, middle + 1, l / 10, l / 10);
-    const int top_limits[] = {0, search.distance, l / 10};
-    const int bottom_limits[] = {0, l / 10, l / 10};
+        three_edges(profiles.bottom_edges, last, middle + 1, tenth, tenth);
+    const int top_limits[] = {0, search.distance, tenth};
+    const int bottom_limits[] = {0, tenth, tenth};
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
-        const Edge& top = tops[i];
-        const Edge& bottom = bottoms[j];
-        if (top.row < 0 || bottom.row < 0) continue;
-        const int t = spread(p.top_edges, tops, i, -1, top_limits);
-        const int b = spread(p.bottom_edges, bottoms, j, 1, bottom_limits);
-        double r = static_cast<double>(b - t + 1) / h;
-        if (b - t + 1 >= h) r = 2 - r;
-        if (r >= search.distance) continue;
-        const double score = r * (top.value + bottom.value);
-        if (score > best) best = score, found = {angle, t, b};
+        if (tops[i].row < 0 || bottoms[j].row < 0) continue;
+        const int top = spread(profiles.top_edges, tops, i, -1, top_limits);
+        const int bottom = spread(profiles.bottom_edges, bottoms, j, 1, bottom_limits);
+        // 1 at the expected height, less either side of it.
+        double fit = static_cast<double>(bottom - top + 1) / expected;
+        if (bottom - top + 1 >= expected) fit = 2 - fit;
+        if (fit >= search.distance) continue;
+        const double score = fit * (tops[i].value + bottoms[j].value);
+        if (score > best) best = score, found = {angle, top, bottom};
       }
     }
   }
-  const RowEdgeProfiles p =
+  const RowEdgeProfiles profiles =
       profiles_at(search, found.angle, 0, width, gray, bitonal, mask, MaskUse::kPlain);
-  const int reach = h / 8, band_end = std::min(search.start + l - 1, search.length - 1);
+  const int reach = expected / 8;
+  const int band_end = std::min(search.start + band_rows - 1, search.length - 1);
   const auto refine = [&](const Vector<int>& profile, int row) {
     int best_row = row;
-    for (int r = std::max(row - reach, 0); r <= std::min(row + reach, search.length - 1); ++r) {
-      if (profile[r] > profile[best_row]) best_row = r;
+    for (int candidate = std::max(row - reach, 0);
+         candidate <= std::min(row + reach, search.length - 1); ++candidate) {
+      if (profile[candidate] > profile[best_row]) best_row = candidate;
     }
     return best_row;
   };
-  found.top = std::max(refine(p.top_edges, found.top), search.start);
-  found.bottom = std::min(band_end, refine(p.bottom_edges, found.bottom) + 2);
+  found.top = std::max(refine(profiles.top_edges, found.top), search.start);
+  found.bottom = std::min(band_end, refine(profiles.bottom_edges, found.bottom) + 2);
   return found;
 }
 
 BandFound search_band_skew_flagged(const BandSearch& search, ImageView gray, ImageView bitonal,
                                    ImageView mask) {
-  const int l = band_height(gray, bitonal, search.use_bitonal);
+  const int band_rows = band_height(gray, bitonal, search.use_bitonal);
   const int width = band_width(gray, bitonal, search.use_bitonal);
-  const int h = std::max(search.expected_height, 1);
-  const int n = search.length;
-  BandFound found{0, search.start, search.start + l - 1};
-  const int v = std::min(width / 4, h * 80 / 100);
-  if (v <= 0) return found;  // Windows of no width cast no vote.
-  const int windows = width / v;
-  Vector<double> votes(static_cast<size_t>(n) * n, 0.0);
+  const int expected = std::max(search.expected_height, 1);
+  const int rows = search.length;
+  const int tenth = band_rows / 10;
+  BandFound found{0, search.start, search.start + band_rows - 1};
+  const int window = std::min(width / 4, expected * 80 / 100);
+  if (window <= 0) return found;  // Windows of no width cast no vote.
+  const int windows = width / window;
+  // Votes for each pair of top and bottom rows, by row of the top.
+  Vector<double> votes(static_cast<size_t>(rows) * rows, 0.0);
+  const auto vote = [&](int top, int bottom) -> double& {
+    return votes[static_cast<size_t>(top) * rows + bottom];
+  };
   double best = kNoScore;
   const double low = (100.0 - search.distance) / 100, high = (100.0 + search.distance) / 100;
   for (double angle = search.angle_from; angle <= search.angle_to + 1e-9;
        angle += search.angle_step) {
-    const int s = static_cast<int>(slope_of(angle) * width);
-    const int z = search.start + std::min(0, s), a = search.start + std::max(s, l);
-    const int d = a - z;
+    const int drop = static_cast<int>(slope_of(angle) * width);  // Rows across the band.
+    const int upper = search.start + std::min(0, drop);
+    const int lower = search.start + std::max(drop, band_rows);
+    const int span = lower - upper;
     for (int j = 0; j + 3 <= windows; ++j) {
-      const RowEdgeProfiles p =
-          profiles_at(search, angle, v * j, v * (j + 3), gray, bitonal, mask, MaskUse::kFlagged);
-      const std::array<Edge, 3> tops = three_edges(
-          p.top_edges, std::max(z, 0), std::min(z + 2 * d / 3 - 1, n - 1), l / 10, l / 10);
-      const std::array<Edge, 3> bottoms = three_edges(p.bottom_edges, std::min(a, n - 1),
-                                                      std::max(z + d / 3 + 1, 0), l / 10, l / 10);
+      const RowEdgeProfiles profiles = profiles_at(search, angle, window * j, window * (j + 3),
+                                                   gray, bitonal, mask, MaskUse::kFlagged);
+      const std::array<Edge, 3> tops =
+          three_edges(profiles.top_edges, std::max(upper, 0),
+                      std::min(upper + 2 * span / 3 - 1, rows - 1), tenth, tenth);
+      const std::array<Edge, 3> bottoms =
+          three_edges(profiles.bottom_edges, std::min(lower, rows - 1),
+                      std::max(upper + span / 3 + 1, 0), tenth, tenth);
       for (const Edge& top : tops) {
         for (const Edge& bottom : bottoms) {
-          if (top.row <= z || bottom.row < 0 || bottom.row >= a) continue;
-          const double ratio = static_cast<double>(bottom.row - top.row - 1) / h;
+          if (top.row <= upper || bottom.row < 0 || bottom.row >= lower) continue;
+          const double ratio = static_cast<double>(bottom.row - top.row - 1) / expected;
           if (ratio < low || ratio >= high) continue;
-          votes[static_cast<size_t>(top.row) * n + bottom.row] += top.value + bottom.value;
+          vote(top.row, bottom.row) += top.value + bottom.value;
         }
       }
     }
-    for (int t = 1; t + 1 < n; ++t) {
-      for (int b = 1; b + 1 < n; ++b) {
+    // The pair whose three-by-three neighbourhood holds the most votes so far.
+    for (int top = 1; top + 1 < rows; ++top) {
+      for (int bottom = 1; bottom + 1 < rows; ++bottom) {
         double sum = 0;
         for (int dt = -1; dt <= 1; ++dt) {
-          for (int db = -1; db <= 1; ++db) sum += votes[static_cast<size_t>(t + dt) * n + b + db];
+          for (int db = -1; db <= 1; ++db) sum += vote(top + dt, bottom + db);
         }
-        if (sum > best) best = sum, found = {angle, t, b};
+        if (sum > best) best = sum, found = {angle, top, bottom};
       }
     }
   }

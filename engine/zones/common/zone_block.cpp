@@ -72,119 +72,153 @@ Slide slide_up(std::span<const int> ink, int size, int limit) {
   return slide;
 }
 
-// Walks from `from` towards `to` (inclusive), returning the first row whose edge count is weak.
-int first_weak_row(std::span<const int> edges, int from, int to) {
+// Walks from `from` towards `to` (inclusive), returning the first row whose edge count is strong
+// (or weak), or -1 for none.
+int first_row_by_strength(std::span<const int> edges, int from, int to, bool strong) {
   const int step = to >= from ? 1 : -1;
-  for (int r = from; r != to + step; r += step) {
-    if (edges[r] < kStrongEdge) return r;
+  for (int row = from; row != to + step; row += step) {
+    if ((edges[row] >= kStrongEdge) == strong) return row;
   }
   return -1;
 }
 
-void find_top_edge(std::span<const int> a, std::span<const int> c, int d, TextBlock& block) {
-  const int n = count_of(a);
-  int u = -1, best = 0;
-  for (int r = std::max(0, block.top - d); r < std::min(n, block.top + d); ++r) {
-    if (r >= 3 && c[r - 3] >= kClearRow) continue;
-    if (a[r] > best) best = a[r], u = r;
+int first_weak_row(std::span<const int> edges, int from, int to) {
+  return first_row_by_strength(edges, from, to, false);
+}
+
+// The rows within `reach` of `centre`, clipped to the profile.
+struct RowWindow {
+  int first = 0;
+  int end = 0;  // One past the last.
+};
+
+RowWindow rows_around(int centre, int reach, int rows) {
+  return {std::max(0, centre - reach), std::min(rows, centre + reach)};
+}
+
+// The row of most coloured ink near the expected edge, first on ties; -1 when there is none.
+int ink_peak(std::span<const int> ink, RowWindow window) {
+  int peak = -1;
+  for (int row = window.first; row < window.end; ++row) {
+    if (ink[row] > 0 && (peak < 0 || ink[row] > ink[peak])) peak = row;
   }
-  bool seen = u >= 0;
+  return peak;
+}
+
+// The row of most edges near the expected edge that is not overshadowed by ink beyond it,
+// first on ties; -1 when there is none. `beyond` gives the row three outside, or -1 for none.
+template <class Beyond>
+int strongest_edge_row(std::span<const int> edges, std::span<const int> ink, RowWindow window,
+                       Beyond beyond) {
+  int strongest = -1, best = 0;
+  for (int row = window.first; row < window.end; ++row) {
+    const int outside = beyond(row);
+    if (outside >= 0 && ink[outside] >= kClearRow) continue;
+    if (edges[row] > best) best = edges[row], strongest = row;
+  }
+  return strongest;
+}
+
+void find_top_edge(std::span<const int> top_edges, std::span<const int> ink, int reach,
+                   TextBlock& block) {
+  const int rows = count_of(top_edges);
+  const RowWindow window = rows_around(block.top, reach, rows);
+  int edge =
+      strongest_edge_row(top_edges, ink, window, [](int row) { return row >= 3 ? row - 3 : -1; });
+  const bool seen = edge >= 0;
   if (!seen) {
-    int peak = -1;
-    for (int r = std::max(0, block.top - d); r < std::min(n, block.top + d); ++r) {
-      if (c[r] > 0 && (peak < 0 || c[r] > c[peak])) peak = r;
-    }
+    const int peak = ink_peak(ink, window);
     if (peak < 0) {
       block.top_found = false;
       return;
     }
     // The steepest rise of the ink above the peak is the block's top.
     int steepest = peak, rise = -1;
-    for (int r = peak - 1; r >= std::max(1, peak - d); --r) {
-      if (c[r + 1] - c[r] > rise) rise = c[r + 1] - c[r], steepest = r;
+    for (int row = peak - 1; row >= std::max(1, peak - reach); --row) {
+      if (ink[row + 1] - ink[row] > rise) rise = ink[row + 1] - ink[row], steepest = row;
     }
-    u = steepest <= 2 ? 0 : steepest - 2;
+    edge = steepest <= 2 ? 0 : steepest - 2;
   }
-  const int low = std::max(0, u - d);
-  const int weak = first_weak_row(a, u, low);
+  const int low = std::max(0, edge - reach);
+  const int weak = first_weak_row(top_edges, edge, low);
   block.top = weak >= 0 ? weak + 1 : low;
   block.top_found = seen && weak >= 0;
 }
 
-void find_bottom_edge(std::span<const int> b, std::span<const int> c, int d, TextBlock& block) {
-  const int n = count_of(b);
-  int u = -1, best = 0;
-  for (int r = std::max(0, block.bottom - d); r < std::min(n, block.bottom + d); ++r) {
-    if (r + 3 < n && c[r + 3] >= kClearRow) continue;
-    if (b[r] > best) best = b[r], u = r;
-  }
-  bool seen = u >= 0;
+void find_bottom_edge(std::span<const int> bottom_edges, std::span<const int> ink, int reach,
+                      TextBlock& block) {
+  const int rows = count_of(bottom_edges);
+  const RowWindow window = rows_around(block.bottom, reach, rows);
+  int edge = strongest_edge_row(bottom_edges, ink, window,
+                                [&](int row) { return row + 3 < rows ? row + 3 : -1; });
+  const bool seen = edge >= 0;
   if (!seen) {
-    int peak = -1;
-    for (int r = std::max(0, block.bottom - d); r < std::min(n, block.bottom + d); ++r) {
-      if (c[r] > 0 && (peak < 0 || c[r] > c[peak])) peak = r;
-    }
+    const int peak = ink_peak(ink, window);
     if (peak < 0) {
       block.bottom_found = false;
       return;
     }
+    // The steepest fall of the ink below the peak is the block's bottom.
     int steepest = peak, fall = -1;
-    for (int r = peak; r < std::min(n - 1, peak + d); ++r) {
-      if (c[r] - c[r + 1] > fall) fall = c[r] - c[r + 1], steepest = r;
+    for (int row = peak; row < std::min(rows - 1, peak + reach); ++row) {
+      if (ink[row] - ink[row + 1] > fall) fall = ink[row] - ink[row + 1], steepest = row;
     }
-    u = std::min(steepest + 2, n - 1);
+    edge = std::min(steepest + 2, rows - 1);
   }
-  const int high = std::min(n, u + d);
-  const int weak = high > u ? first_weak_row(b, u, high - 1) : -1;
-  block.bottom = weak >= 0 ? weak - 1 : (u + d < n ? u + d : n - 1);
+  const int high = std::min(rows, edge + reach);
+  const int weak = high > edge ? first_weak_row(bottom_edges, edge, high - 1) : -1;
+  block.bottom = weak >= 0 ? weak - 1 : (edge + reach < rows ? edge + reach : rows - 1);
   block.bottom_found = seen && weak >= 0;
+}
+
+// The first row from `from` towards `to` (inclusive) with a strong edge count, or `fallback`.
+int first_strong_row(std::span<const int> edges, int from, int to, int fallback) {
+  const int row = first_row_by_strength(edges, from, to, true);
+  return row >= 0 ? row : fallback;
+}
+
+// The top row of the window of `block_height` rows that holds the text, from the fuller of the
+// windows slid down from the first strong top edge and up from the last strong bottom edge; -1
+// for none.
+int text_window_start(std::span<const int> top_edges, std::span<const int> bottom_edges,
+                      std::span<const int> ink, int block_height) {
+  const int rows = count_of(top_edges);
+  const int first_top = first_strong_row(top_edges, 0, std::min(block_height, rows) - 1, 0);
+  const int last_bottom =
+      first_strong_row(bottom_edges, rows - 1, std::max(rows - block_height, 0), rows - 1);
+  const Slide down = slide_down(ink, block_height, first_top);
+  const Slide up = slide_up(ink, block_height, last_bottom);
+  const bool take_top = up.best.count < down.best.count ||
+                        (up.best.count == down.best.count && down.last_sum >= up.last_sum);
+  if (take_top) return down.best.anchor;
+  return up.best.anchor >= 0 ? up.best.anchor - block_height : -1;
 }
 
 }  // namespace
 
-TextBlock find_zone_text_block(std::span<const int> a, std::span<const int> b,
-                               std::span<const int> c, int s, int tolerance_percent) {
-  const int n = count_of(a);
-  TextBlock block{0, n - 1};
-  if (n <= 0) return block;
-  const int d = s * tolerance_percent < 500 ? 4 : s * tolerance_percent / 100;
-  int start = -1;
-  if (s >= 1) {
-    int e = 0;
-    for (int r = 0; r < std::min(s, n); ++r) {
-      if (a[r] >= kStrongEdge) {
-        e = r;
-        break;
-      }
-    }
-    int g = n - 1;
-    for (int r = n - 1; r >= std::max(n - s, 0); --r) {
-      if (b[r] >= kStrongEdge) {
-        g = r;
-        break;
-      }
-    }
-    const Slide down = slide_down(c, s, e);
-    const Slide up = slide_up(c, s, g);
-    const bool take_top = up.best.count < down.best.count ||
-                          (up.best.count == down.best.count && down.last_sum >= up.last_sum);
-    if (take_top) {
-      start = down.best.anchor;
-    } else if (up.best.anchor >= 0) {
-      start = up.best.anchor - s;
-    }
-  }
+TextBlock find_zone_text_block(std::span<const int> top_edges, std::span<const int> bottom_edges,
+                               std::span<const int> color_ink, int expected_height,
+                               int tolerance_percent) {
+  const int rows = count_of(top_edges);
+  TextBlock block{0, rows - 1};
+  if (rows <= 0) return block;
+  // How far, in rows, an edge may lie from where the window puts it.
+  const int reach =
+      expected_height * tolerance_percent < 500 ? 4 : expected_height * tolerance_percent / 100;
+  const int start = expected_height >= 1
+                        ? text_window_start(top_edges, bottom_edges, color_ink, expected_height)
+                        : -1;
   if (start >= 0) {
     block.top = start;
-    block.bottom = start + s;
-    find_top_edge(a, c, d, block);
-    find_bottom_edge(b, c, d, block);
+    block.bottom = start + expected_height;
+    find_top_edge(top_edges, color_ink, reach, block);
+    find_bottom_edge(bottom_edges, color_ink, reach, block);
   }
   block.top = std::max(block.top, 0);
-  block.bottom = std::min(block.bottom, n - 1);
-  if (block.top >= block.bottom) return {0, n - 1};
+  block.bottom = std::min(block.bottom, rows - 1);
+  if (block.top >= block.bottom) return {0, rows - 1};
   if (block.top <= 2) block.top_found = false;
-  if (block.bottom >= n - 2) block.bottom_found = false;
+  if (block.bottom >= rows - 2) block.bottom_found = false;
   return block;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/bits.h"
+#include "engine/imaging/tone/convert.h"
 #include "engine/imaging/tone/curves.h"
 
 namespace eqpx {
@@ -67,6 +68,15 @@ void clear_blue_and_green(ImageView page, const Rect& zone, MutableImageView bit
       if (bluish || greenish) set_white(bits, x);
     }
   }
+}
+
+Status binarize_form_zone(ImageView page, const zone_settings_type& zone, const Rect& box,
+                          const BinarizerSettings& binarizer, Image& bitonal) {
+  ZoneGray gray = zone_gray(page, box, zone.weights);
+  EQPX_TRY(binarize_zone_gray(gray, binarizer, bitonal));
+  if (zone.color == kRedZoneColor) clear_blue_and_green(page, box, bitonal);
+  if (zone.invert) invert_image(bitonal, bitonal);
+  return Status::kOk;
 }
 
 text_line_type make_field_line(const zone_line_settings_type& line, int label_index,

@@ -26,6 +26,11 @@ Status binarize_zone_gray(ZoneGray& zone, BinarizerSettings settings, Image& bit
 // In a red zone, blue and green ink is no part of the text.
 void clear_blue_and_green(ImageView page, const Rect& zone, MutableImageView bitonal);
 
+// The 1-bit image of the form zone at `box` of the page: its gray binarised, less blue and green
+// ink in a red zone, inverted when the zone asks for it.
+Status binarize_form_zone(ImageView page, const zone_settings_type& zone, const Rect& box,
+                          const BinarizerSettings& binarizer, Image& bitonal);
+
 // A field as the recogniser finds it: zero but for its place and what it is.
 text_line_type make_field_line(const zone_line_settings_type& line, int label_index,
                                const Rect& box);

@@ -6,7 +6,6 @@
 
 #include "engine/core/bits.h"
 #include "engine/imaging/measure/profiles.h"
-#include "engine/imaging/tone/convert.h"
 #include "engine/zones/common/line_alignment.h"
 #include "engine/zones/common/zone_images.h"
 #include "engine/zones/form/ink_rows.h"
@@ -32,8 +31,6 @@ struct FitPoints {
   Vector<int> rows;
   Vector<int> shifts;
 };
-
-int scaled(int value, int dpi) { return static_cast<int>(int64_t{value} * dpi / 500); }
 
 Vector<int> middle_column_profile(ImageView bitonal, int top, int bottom) {
   const int width = bitonal.width();
@@ -63,6 +60,135 @@ const LineFit* choose_model(const LineFit& own, const LineFit& other, bool both_
   return other.valid() && both_aligned ? &other : nullptr;
 }
 
+// The run over a form's zones: first each zone is searched and drawn, then the lines fitted
+// through the aligned edges move each zone's reported edges.
+struct FittedRun {
+  MutableImageView output;
+  ImageView page;
+  const BinarizerSettings& binarizer;
+  int y_dpi;
+  int growth;  // Pixels added around each zone's template box.
+  int snap;    // How far, in pixels, an edge candidate may lie from the fitted line.
+  Vector<zone_settings_type> zones;
+  Vector<FittedZone> fitted;
+  FitPoints left_points, right_points;
+
+  int margin_rows(int margin) const { return margin * y_dpi / 500; }
+
+  Status place_zone(int index);
+  Status search_zone(int index);
+  void report_zone(int index, const LineFit& left_fit, const LineFit& right_fit,
+                   Vector<text_line_type>& records) const;
+  void clear_beyond_edges(const FittedZone& found, int left, int right, int top, int bottom) const;
+};
+
+// Scales the zone's template box to the page and grows it.
+Status FittedRun::place_zone(int index) {
+  zone_settings_type& zone = zones[index];
+  FittedZone& found = fitted[index];
+  found.template_box = {from_template_units(zone.box.left, page.x_dpi()),
+                        from_template_units(zone.box.top, y_dpi),
+                        from_template_units(zone.box.right, page.x_dpi()),
+                        from_template_units(zone.box.bottom, y_dpi)};
+  zone.lines.front().height = found.template_box.height();
+  found.box = found.template_box.widened(growth, growth).clamped_to(page.bounds());
+  const Rect& box = found.box;
+  if (box.left >= box.right - 7 || box.top >= box.bottom - 7) {
+    return return_error(Status::kImageParam);
+  }
+  return Status::kOk;
+}
+
+// Finds the zone's text rows and edges, keeps the aligned edges as points of the fits, and
+// draws the zone's ink.
+Status FittedRun::search_zone(int index) {
+  const zone_settings_type& zone = zones[index];
+  FittedZone& found = fitted[index];
+  const Rect& box = found.box;
+  Image bitonal;
+  EQPX_TRY(binarize_form_zone(page, zone, box, binarizer, bitonal));
+
+  const zone_line_settings_type& line = zone.lines.front();
+  TextBlock rows = find_zone_ink_rows(bitonal, line.height);
+  if (!rows.top_found) rows.top = 0;
+  if (!rows.bottom_found) rows.bottom = box.height();
+  const int text_height = rows.bottom - rows.top;
+  const LineAlignment edges = search_zone_line_alignment(
+      middle_column_profile(bitonal, rows.top, rows.bottom),
+      {.line_height = text_height,
+       .edge_margin = growth,
+       .gap_limit = 3 * text_height,
+       .expected_width = std::min(text_height, 3 * found.template_box.width() / 4),
+       .want_candidates = true});
+  found.searched = true;
+  found.text_top = box.top + rows.top;
+  found.text_bottom = box.top + rows.bottom;
+  found.left = box.left + edges.starts[0];
+  found.right = box.left + edges.ends[0];
+  found.left_candidates = edges.left_candidates;
+  found.right_candidates = edges.right_candidates;
+  if (line.aligned_left && edges.left_candidates[0] != kNoCandidate) {
+    left_points.rows.push_back(found.text_top);
+    left_points.shifts.push_back(edges.left_candidates[0] + box.left - found.template_box.left);
+  }
+  if (line.aligned_right && edges.right_candidates[0] != kNoCandidate) {
+    right_points.rows.push_back(found.text_top);
+    right_points.shifts.push_back(edges.right_candidates[0] + box.left - found.template_box.right);
+  }
+  const int first = std::max(0, rows.top - margin_rows(line.margin_top));
+  const int end = std::min(box.height() - 1, rows.bottom + margin_rows(line.margin_bot));
+  draw_zone_field(output, page, bitonal, {box.left, box.top},
+                  {edges.starts[0], first, edges.ends[0] - 1, end - 1});
+  return Status::kOk;
+}
+
+// Snaps the zone's edges to the fitted lines, adds its record and clears what lies beyond.
+void FittedRun::report_zone(int index, const LineFit& left_fit, const LineFit& right_fit,
+                            Vector<text_line_type>& records) const {
+  const FittedZone& found = fitted[index];
+  const zone_line_settings_type& line = zones[index].lines.front();
+  // Zones that were never searched, as on a gray page, have no edges to report.
+  if (!found.searched || line.labels.empty()) return;
+  const bool both = line.aligned_left && line.aligned_right;
+  const auto fitted_edge = [&](const LineFit& model, int template_edge,
+                               const std::array<int, 3>& candidates) {
+    const int predicted =
+        round_half_up(found.text_top * model.slope + template_edge + model.offset);
+    return snap_edge(predicted, candidates, found.box.left, snap);
+  };
+  int left = found.left, right = found.right;
+  if (const LineFit* model = choose_model(left_fit, right_fit, both)) {
+    left = fitted_edge(*model, found.template_box.left, found.left_candidates);
+  }
+  if (const LineFit* model = choose_model(right_fit, left_fit, both)) {
+    right = fitted_edge(*model, found.template_box.right, found.right_candidates);
+  }
+  left = std::clamp(left, 0, output.width());
+  right = std::clamp(right, 0, output.width());
+  const int top = std::max(0, found.text_top - margin_rows(line.margin_top));
+  const int bottom =
+      std::min(output.height() - 1, found.text_bottom + margin_rows(line.margin_bot));
+  records.push_back(make_field_line(line, 0, {left, top, right, bottom}));
+  clear_beyond_edges(found, left, right, top, bottom);
+}
+
+// What was drawn beyond the fitted edges goes.
+void FittedRun::clear_beyond_edges(const FittedZone& found, int left, int right, int top,
+                                   int bottom) const {
+  const bool bitonal = output.is_bitonal();
+  for (const Interval cut : {Interval{found.left, left - 1}, Interval{right + 1, found.right}}) {
+    const Rect area = Rect{cut.first, top, cut.last, bottom}.clipped_to(output.bounds());
+    if (area.empty()) continue;
+    if (bitonal) {
+      bitonal_fill_rect(output, area, true);
+    } else {
+      for (int y = area.top; y <= area.bottom; ++y) {
+        std::fill_n(output.pixel(area.left, y), area.width() * output.channels(), kWhite);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Status extract_template_zones_fitted(const zone_extract_settings_type& settings,
@@ -70,107 +196,31 @@ Status extract_template_zones_fitted(const zone_extract_settings_type& settings,
                                      ImageView page, ImageView page_bitonal,
                                      const BinarizerSettings& binarizer) {
   EQPX_TRY(check_template_inputs(settings, page, page_bitonal));
-  const int r = page.y_dpi();
-  const int growth = r / 25, snap = r / 50;
-  Vector<zone_settings_type> zones = settings.zones;
-  Vector<FittedZone> fitted(zones.size());
-  FitPoints left_points, right_points;
-  const Rect page_box = page.bounds();
-
-  for (int k = 0; k < count_of(zones); ++k) {
-    zone_settings_type& zone = zones[k];
-    FittedZone& found = fitted[k];
-    found.template_box = {scaled(zone.box.left, page.x_dpi()), scaled(zone.box.top, r),
-                          scaled(zone.box.right, page.x_dpi()), scaled(zone.box.bottom, r)};
-    zone.lines.front().height = found.template_box.height();
-    found.box = found.template_box.widened(growth, growth).clamped_to(page_box);
-    const Rect& box = found.box;
-    if (box.left >= box.right - 7 || box.top >= box.bottom - 7) {
-      return return_error(Status::kImageParam);
-    }
-    if (!page.is_color()) continue;
-
-    ZoneGray gray = zone_gray(page, box, zone.weights);
-    Image bitonal;
-    EQPX_TRY(binarize_zone_gray(gray, binarizer, bitonal));
-    if (zone.color == kRedZoneColor) clear_blue_and_green(page, box, bitonal);
-    if (zone.invert) invert_image(bitonal, bitonal);
-
-    const zone_line_settings_type& line = zone.lines.front();
-    TextBlock rows = find_zone_ink_rows(bitonal, line.height);
-    if (!rows.top_found) rows.top = 0;
-    if (!rows.bottom_found) rows.bottom = box.height();
-    const int h = rows.bottom - rows.top;
-    const LineAlignment edges = search_zone_line_alignment(
-        middle_column_profile(bitonal, rows.top, rows.bottom),
-        {.line_height = h,
-         .edge_margin = growth,
-         .gap_limit = 3 * h,
-         .expected_width = std::min(h, 3 * found.template_box.width() / 4),
-         .want_candidates = true});
-    found.searched = true;
-    found.text_top = box.top + rows.top;
-    found.text_bottom = box.top + rows.bottom;
-    found.left = box.left + edges.starts[0];
-    found.right = box.left + edges.ends[0];
-    found.left_candidates = edges.left_candidates;
-    found.right_candidates = edges.right_candidates;
-    if (line.aligned_left && edges.left_candidates[0] != kNoCandidate) {
-      left_points.rows.push_back(found.text_top);
-      left_points.shifts.push_back(edges.left_candidates[0] + box.left - found.template_box.left);
-    }
-    if (line.aligned_right && edges.right_candidates[0] != kNoCandidate) {
-      right_points.rows.push_back(found.text_top);
-      right_points.shifts.push_back(edges.right_candidates[0] + box.left -
-                                    found.template_box.right);
-    }
-    const int first = std::max(0, rows.top - line.margin_top * r / 500);
-    const int end = std::min(box.height() - 1, rows.bottom + line.margin_bot * r / 500);
-    draw_zone_field(output, page, bitonal, {box.left, box.top},
-                    {edges.starts[0], first, edges.ends[0] - 1, end - 1});
+  const int y_dpi = page.y_dpi();
+  FittedRun run{.output = output,
+                .page = page,
+                .binarizer = binarizer,
+                .y_dpi = y_dpi,
+                .growth = y_dpi / 25,
+                .snap = y_dpi / 50,
+                .zones = settings.zones,
+                .fitted = Vector<FittedZone>(settings.zones.size()),
+                .left_points = {},
+                .right_points = {}};
+  for (int index = 0; index < count_of(run.zones); ++index) {
+    EQPX_TRY(run.place_zone(index));
+    if (page.is_color()) EQPX_TRY(run.search_zone(index));
   }
 
-  const double tolerance = r / 125;
-  const LineFit left_fit = fit_line_lms_int(left_points.rows, left_points.shifts, 3, tolerance);
-  const LineFit right_fit = fit_line_lms_int(right_points.rows, right_points.shifts, 2, tolerance);
+  const double tolerance = y_dpi / 125;
+  const LineFit left_fit =
+      fit_line_lms_int(run.left_points.rows, run.left_points.shifts, 3, tolerance);
+  const LineFit right_fit =
+      fit_line_lms_int(run.right_points.rows, run.right_points.shifts, 2, tolerance);
 
   Vector<text_line_type> records = list.lines;
-  for (int k = 0; k < count_of(zones); ++k) {
-    const FittedZone& found = fitted[k];
-    const zone_line_settings_type& line = zones[k].lines.front();
-    // Zones that were never searched, as on a gray page, have no edges to report.
-    if (!found.searched || line.labels.empty()) continue;
-    const bool both = line.aligned_left && line.aligned_right;
-    int left = found.left, right = found.right;
-    if (const LineFit* model = choose_model(left_fit, right_fit, both)) {
-      const int predicted =
-          round_half_up(found.text_top * model->slope + found.template_box.left + model->offset);
-      left = snap_edge(predicted, found.left_candidates, found.box.left, snap);
-    }
-    if (const LineFit* model = choose_model(right_fit, left_fit, both)) {
-      const int predicted =
-          round_half_up(found.text_top * model->slope + found.template_box.right + model->offset);
-      right = snap_edge(predicted, found.right_candidates, found.box.left, snap);
-    }
-    left = std::clamp(left, 0, output.width());
-    right = std::clamp(right, 0, output.width());
-    const int top = std::max(0, found.text_top - line.margin_top * r / 500);
-    const int bottom = std::min(output.height() - 1, found.text_bottom + line.margin_bot * r / 500);
-    records.push_back(make_field_line(line, 0, {left, top, right, bottom}));
-
-    // What was drawn beyond the fitted edges goes.
-    const bool bitonal = output.is_bitonal();
-    for (const Interval cut : {Interval{found.left, left - 1}, Interval{right + 1, found.right}}) {
-      const Rect area = Rect{cut.first, top, cut.last, bottom}.clipped_to(output.bounds());
-      if (area.empty()) continue;
-      if (bitonal) {
-        bitonal_fill_rect(output, area, true);
-      } else {
-        for (int y = area.top; y <= area.bottom; ++y) {
-          std::fill_n(output.pixel(area.left, y), area.width() * output.channels(), kWhite);
-        }
-      }
-    }
+  for (int index = 0; index < count_of(run.zones); ++index) {
+    run.report_zone(index, left_fit, right_fit, records);
   }
   list.lines = std::move(records);
   list.done = true;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/imaging/tone/convert.h"
 #include "engine/zones/common/zone_block.h"
 #include "engine/zones/common/zone_colour.h"
 #include "engine/zones/common/zone_images.h"
+#include "engine/zones/common/zone_inputs.h"
 #include "engine/zones/form/template_fields.h"
 
 namespace eqpx {
@@ -15,21 +15,20 @@ constexpr int kBlockTolerance = 8;
 constexpr int kMaxScalePercent = 105;
 constexpr double kMaxHeightRatio = 1.1;
 
-int scaled(int value, int dpi) { return static_cast<int>(int64_t{value} * dpi / 500); }
-
 // From 1/500 inch to pixels.
 void scale_zone(zone_settings_type& zone, int x_dpi, int y_dpi) {
-  zone.box = {scaled(zone.box.left, x_dpi), scaled(zone.box.top, y_dpi),
-              scaled(zone.box.right, x_dpi), scaled(zone.box.bottom, y_dpi)};
-  zone.proj_x1 = scaled(zone.proj_x1, x_dpi);
-  zone.max_shift_x = scaled(zone.max_shift_x, x_dpi);
-  zone.proj_x2 = scaled(zone.proj_x2, y_dpi);
+  zone.box = {from_template_units(zone.box.left, x_dpi), from_template_units(zone.box.top, y_dpi),
+              from_template_units(zone.box.right, x_dpi),
+              from_template_units(zone.box.bottom, y_dpi)};
+  zone.proj_x1 = from_template_units(zone.proj_x1, x_dpi);
+  zone.max_shift_x = from_template_units(zone.max_shift_x, x_dpi);
+  zone.proj_x2 = from_template_units(zone.proj_x2, y_dpi);
   for (zone_line_settings_type& line : zone.lines) {
-    line.offset_x = scaled(line.offset_x, x_dpi);
-    line.gap = scaled(line.gap, x_dpi);
-    line.fixed_width = scaled(line.fixed_width, x_dpi);
-    line.offset_y = scaled(line.offset_y, y_dpi);
-    line.height = scaled(line.height, y_dpi);
+    line.offset_x = from_template_units(line.offset_x, x_dpi);
+    line.gap = from_template_units(line.gap, x_dpi);
+    line.fixed_width = from_template_units(line.fixed_width, x_dpi);
+    line.offset_y = from_template_units(line.offset_y, y_dpi);
+    line.height = from_template_units(line.height, y_dpi);
   }
 }
 
@@ -43,19 +42,18 @@ int total_labels(const Vector<zone_settings_type>& zones) {
 
 // The earlier zone, found at its top, whose template corner is nearest; -1 for none.
 int find_reference(const Vector<zone_settings_type>& templates, const Vector<bool>& top_found,
-                   int k, int page_height) {
+                   int index, int page_height) {
+  const Rect& own = templates[index].box;
   int best = -1;
   int64_t best_distance = 0;
-  for (int j = 0; j < k; ++j) {
-    if (!top_found[j]) continue;
-    const int64_t dx = templates[j].box.left - templates[k].box.left;
-    const int64_t dy = templates[j].box.top - templates[k].box.top;
+  for (int earlier = 0; earlier < index; ++earlier) {
+    if (!top_found[earlier]) continue;
+    const int64_t dx = templates[earlier].box.left - own.left;
+    const int64_t dy = templates[earlier].box.top - own.top;
     const int64_t distance = dx * dx + dy * dy;
-    if (best < 0 || distance <= best_distance) best = j, best_distance = distance;
+    if (best < 0 || distance <= best_distance) best = earlier, best_distance = distance;
   }
-  if (best >= 0 && std::abs(templates[best].box.top - templates[k].box.top) > page_height / 3) {
-    return -1;
-  }
+  if (best >= 0 && std::abs(templates[best].box.top - own.top) > page_height / 3) return -1;
   return best;
 }
 
@@ -63,9 +61,9 @@ int find_reference(const Vector<zone_settings_type>& templates, const Vector<boo
 void check_block_height(const zone_settings_type& zone, int zone_height, TextBlock& block) {
   const int span = template_span(zone);
   if (span <= 0) return;
-  double q = static_cast<double>(block.bottom - block.top) / span;
-  if (q < 0.75) q = 1;
-  if (q <= kMaxHeightRatio && 1 / q <= kMaxHeightRatio) return;
+  double ratio = static_cast<double>(block.bottom - block.top) / span;
+  if (ratio < 0.75) ratio = 1;
+  if (ratio <= kMaxHeightRatio && 1 / ratio <= kMaxHeightRatio) return;
   const int height = static_cast<int>(kMaxHeightRatio * span);
   if (block.top_found && block.bottom_found) {
     const int top_error = std::abs(block.top - zone.lines.front().offset_y);
@@ -91,36 +89,63 @@ struct TemplateRun {
   Vector<bool> top_found;
   int scale_percent = 100;
 
-  Status process_zone(int k);
+  // The margin of the row profiles: 60/500 inch, in pixels.
+  int profile_margin() const { return 60 * page.y_dpi() / 500; }
+
+  Status process_zone(int index);
+  int follow_reference(int index);
+  Status find_text_block(const zone_settings_type& zone, ImageView bitonal, RowProfiles& profiles,
+                         TextBlock& block) const;
 };
 
-Status TemplateRun::process_zone(int k) {
-  zone_settings_type& zone = zones[k];
-  const Rect page_box = page.bounds();
-  const int r = page.y_dpi();
-  int shrink_margin = 60 * r / 500;
-  if (k > 0) {
-    const int j = find_reference(templates, top_found, k, page.height());
-    shrink_margin = j < 0 ? 60 * r / 1000 : 60 * r / 2500;
-    if (j >= 0) {
-      const int found_x = zones[j].box.left, template_x = templates[j].box.left;
-      if (found_x < template_x - templates[j].max_shift_x) {
-        scale_percent =
-            std::min<int64_t>(kMaxScalePercent, int64_t{template_x} * 100 / (found_x + 1));
-      }
-      if (scale_percent > 100) {
-        zone.box.right = zone.box.right * scale_percent / 100;
-        for (zone_line_settings_type& line : zone.lines) {
-          line.fixed_width = line.fixed_width * scale_percent / 100;
-        }
-      }
-      const int dx = zones[j].box.left - templates[j].box.left;
-      const int dy = zones[j].box.top - templates[j].box.top;
-      zone.box = zone.box.moved(dx, dy).clamped_to(page_box);
+// Moves the zone by as much as the nearest earlier zone moved, and widens it when that zone lies
+// further left than the template allows: the form is printed larger. Returns how far around the
+// zone its coloured ink is sought, which is less the surer its place.
+int TemplateRun::follow_reference(int index) {
+  const int y_dpi = page.y_dpi();
+  if (index == 0) return 60 * y_dpi / 500;
+  zone_settings_type& zone = zones[index];
+  const int reference = find_reference(templates, top_found, index, page.height());
+  if (reference < 0) return 60 * y_dpi / 1000;
+  const zone_settings_type& found = zones[reference];
+  const zone_settings_type& planned = templates[reference];
+  if (found.box.left < planned.box.left - planned.max_shift_x) {
+    scale_percent =
+        std::min<int64_t>(kMaxScalePercent, int64_t{planned.box.left} * 100 / (found.box.left + 1));
+  }
+  if (scale_percent > 100) {
+    zone.box.right = zone.box.right * scale_percent / 100;
+    for (zone_line_settings_type& line : zone.lines) {
+      line.fixed_width = line.fixed_width * scale_percent / 100;
     }
   }
+  const int dx = found.box.left - planned.box.left;
+  const int dy = found.box.top - planned.box.top;
+  zone.box = zone.box.moved(dx, dy).clamped_to(page.bounds());
+  return 60 * y_dpi / 2500;
+}
+
+// The zone's text block from its row profiles, checked against the template's height.
+Status TemplateRun::find_text_block(const zone_settings_type& zone, ImageView bitonal,
+                                    RowProfiles& profiles, TextBlock& block) const {
+  EQPX_TRY(zone_row_transition_profiles(zone.box, zone.color_flags, zone.proj_x1, zone.proj_x2,
+                                        profile_margin(), bitonal, page, profiles));
+  const int rows = zone.box.height();
+  const auto part = [&](const Vector<int>& profile) {
+    return std::span<const int>(profile).first(rows);
+  };
+  block = find_zone_text_block(part(profiles.top_edges), part(profiles.bottom_edges),
+                               part(profiles.color_ink), template_span(zone), kBlockTolerance);
+  check_block_height(zone, rows, block);
+  return Status::kOk;
+}
+
+Status TemplateRun::process_zone(int index) {
+  zone_settings_type& zone = zones[index];
+  const int shrink_margin = follow_reference(index);
   shrink_zone_to_colour_ink(zone, shrink_margin, shrink_margin, page, page_bitonal);
-  zone.box = zone.box.widened(r / 50, r / 50).clamped_to(page_box);
+  const int growth = page.y_dpi() / 50;
+  zone.box = zone.box.widened(growth, growth).clamped_to(page.bounds());
   if (zone.box.left >= zone.box.right - 7 || zone.box.top >= zone.box.bottom - 7) {
     return return_error(Status::kImageParam);
   }
@@ -128,24 +153,12 @@ Status TemplateRun::process_zone(int k) {
     return fields.output.bits() == 8 ? return_error(Status::kImageParam) : Status::kOk;
   }
 
-  ZoneGray gray = zone_gray(page, zone.box, zone.weights);
   Image bitonal;
-  EQPX_TRY(binarize_zone_gray(gray, binarizer, bitonal));
-  if (zone.color == kRedZoneColor) clear_blue_and_green(page, zone.box, bitonal);
-  if (zone.invert) invert_image(bitonal, bitonal);
-
+  EQPX_TRY(binarize_form_zone(page, zone, zone.box, binarizer, bitonal));
   RowProfiles profiles;
-  EQPX_TRY(zone_row_transition_profiles(zone.box, zone.color_flags, zone.proj_x1, zone.proj_x2,
-                                        60 * r / 500, bitonal, page, profiles));
-  const int rows = zone.box.height();
-  const auto part = [&](const Vector<int>& profile) {
-    return std::span<const int>(profile).first(rows);
-  };
-  TextBlock block =
-      find_zone_text_block(part(profiles.top_edges), part(profiles.bottom_edges),
-                           part(profiles.color_ink), template_span(zone), kBlockTolerance);
-  check_block_height(zone, rows, block);
-  top_found[k] = block.top_found;
+  TextBlock block;
+  EQPX_TRY(find_text_block(zone, bitonal, profiles, block));
+  top_found[index] = block.top_found;
 
   ZoneFields placed;
   EQPX_TRY(place_zone_fields(fields, zone, bitonal, block, profiles, placed));
@@ -164,7 +177,7 @@ Status TemplateRun::process_zone(int k) {
 
 Status check_template_inputs(const zone_extract_settings_type& settings, ImageView page,
                              ImageView page_bitonal) {
-  const bool depth_ok = settings.bitdepth == 1 || settings.bitdepth == 8 || settings.bitdepth == 24;
+  const bool depth_ok = known_zone_bitdepth(settings);
   const bool sizes_agree = page_bitonal.width() == page.width() &&
                            page_bitonal.height() == page.height() && page_bitonal.is_bitonal();
   const bool countable = count_of(settings.zones) <= kMaxTemplateZones;
@@ -184,7 +197,7 @@ Status extract_template_zones(const zone_extract_settings_type& settings, text_l
   run.top_found.assign(run.zones.size(), false);
   run.fields = {page, output, page.x_dpi() * find_text.min_comp_height / 300, &records,
                 total_labels(settings.zones)};
-  for (int k = 0; k < count_of(run.zones); ++k) EQPX_TRY(run.process_zone(k));
+  for (int index = 0; index < count_of(run.zones); ++index) EQPX_TRY(run.process_zone(index));
   list.lines = std::move(records);
   list.done = true;
   return Status::kOk;

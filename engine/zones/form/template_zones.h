@@ -24,6 +24,11 @@ Status extract_template_zones_fitted(const zone_extract_settings_type& settings,
                                      ImageView page, ImageView page_bitonal,
                                      const BinarizerSettings& binarizer);
 
+// From the template's 1/500 inch to pixels at `dpi`.
+inline int from_template_units(int value, int dpi) {
+  return static_cast<int>(int64_t{value} * dpi / 500);
+}
+
 // What both share: the checks of depth, size and zone count.
 Status check_template_inputs(const zone_extract_settings_type& settings, ImageView page,
                              ImageView page_bitonal);

@@ -29,6 +29,7 @@ int round_template(double value) {
 
 bool is_signature(const zone_settings_type& zone) { return type_is(zone, "SIGNATURE"); }
 bool is_photo(const zone_settings_type& zone) { return type_is(zone, "PHOTO"); }
+bool is_picture(const zone_settings_type& zone) { return is_photo(zone) || is_signature(zone); }
 
 SearchBox search_box(const zone_settings_type& zone, const CardLayout& layout, int width,
                      int height, bool byte_aligned) {

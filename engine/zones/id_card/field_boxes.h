@@ -51,5 +51,6 @@ GrownBox place_estimated_box(int width, int height, const Rect& estimate, const 
 
 bool is_signature(const zone_settings_type& zone);  // Whatever the case.
 bool is_photo(const zone_settings_type& zone);
+bool is_picture(const zone_settings_type& zone);  // A photo or a signature.
 
 }  // namespace eqpx

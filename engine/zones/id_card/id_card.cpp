@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/color_levels.h"
+#include "engine/zones/common/zone_inputs.h"
 #include "engine/zones/id_card/card_state.h"
 
 namespace eqpx {
@@ -61,78 +62,97 @@ Status expand_found_fields(zone_extract_settings_type& settings) {
   return Status::kOk;
 }
 
+Status check_card_inputs(const zone_extract_settings_type& settings, MutableImageView output,
+                         ImageView page) {
+  if (off_card_aspect(settings, page)) return return_error(Status::kBadWidthHeight);
+  if (!known_zone_bitdepth(settings) || output.width() != page.width() ||
+      output.height() != page.height() || !page.is_color() ||
+      count_of(settings.zones) > kMaxGroupedZones) {
+    return return_error(Status::kImageParam);
+  }
+  return Status::kOk;
+}
+
+// Sizes the per-field records, and groups the zones by their template gaps.
+void prepare_fields(CardState& state) {
+  const Vector<zone_settings_type>& zones = state.settings.zones;
+  const int count = count_of(zones);
+  state.field_images.resize(count + 1);  // The last is the spare of second readings.
+  state.search.resize(count);
+  state.reference.resize(count);
+  state.located.resize(count);
+  state.found.assign(count, false);
+  state.placed.assign(count, false);
+  state.intermittent.resize(count);
+  for (int index = 0; index < count; ++index) {
+    const String& type = zones[index].lines.front().field_type;
+    state.intermittent[index] = zones[index].intermittent || type == "PHOTO" || type == "SIGNATURE";
+  }
+  state.gaps = gaps_between(zones);
+  // Pictures stay out of groups; intermittent text does not.
+  Vector<zone_settings_type> marked = zones;
+  for (int index = 0; index < count; ++index)
+    marked[index].intermittent = state.intermittent[index];
+  state.groups = group_zone_lines(state.gaps, kGroupingPercent, marked);
+}
+
+// Each found field's box goes to the first zone of its label that has none yet.
+void take_found_fields(CardState& state) {
+  const zone_extract_settings_type& settings = state.settings;
+  for (const found_field_type& field : settings.found_fields) {
+    for (int index = 0; index < state.zone_count(); ++index) {
+      const String* label = first_label(settings.zones[index]);
+      if (!label || *label != field.label || state.found[index]) continue;
+      Rect box = field.box;
+      fit_box_into_page(box, state.width, state.height);
+      state.reference[index] = box;
+      state.located[index] = {box, box.width(), box.height()};
+      state.found[index] = true;
+      break;
+    }
+  }
+}
+
+// Fits the layout to the found fields, gives every field its search box, and evens the colour
+// channels over those boxes.
+Status start_layout(CardState& state) {
+  const int count = state.zone_count();
+  const Vector<zone_settings_type>& zones = state.settings.zones;
+  Vector<Rect> boxes(count);
+  for (int index = 0; index < count; ++index) boxes[index] = state.reference[index];
+  state.layout =
+      fit_card_layout(zones, state.found, boxes, state.width, state.height, state.tolerance);
+  Vector<Rect> regions;
+  for (int index = 0; index < count; ++index) {
+    const SearchBox& search = state.search[index] =
+        search_box(zones[index], state.layout, state.width, state.height);
+    // A field that no neighbour reaches keeps where it may lie.
+    if (!state.found[index]) {
+      state.reference[index] = search.box;
+      state.located[index] = {search.box, search.box.width(), search.box.height()};
+    }
+    regions.push_back(search.box);
+  }
+  ChannelGains gains;
+  return normalize_color_channels(state.work, regions, {15, 240, 5, 999.9}, gains);
+}
+
 }  // namespace
 
 Status extract_id_card_fields(const SettingsStore& store, zone_extract_settings_type& settings,
                               text_line_list_type& list, MutableImageView output, ImageView page) {
   if (settings.found_fields.empty()) return Status::kOk;
-  const int width = page.width(), height = page.height();
-  const double ratio = settings.aspect_ratio;
-  if (std::abs(static_cast<double>(width) / height - ratio) > std::abs(ratio - 1) * 0.5) {
-    return return_error(Status::kBadWidthHeight);
-  }
-  const bool depth_ok = settings.bitdepth == 1 || settings.bitdepth == 8 || settings.bitdepth == 24;
-  if (!depth_ok || output.width() != width || output.height() != height || !page.is_color() ||
-      count_of(settings.zones) > kMaxGroupedZones) {
-    return return_error(Status::kImageParam);
-  }
-  const int n = count_of(settings.zones);
-  CardState state{store,  store.current_results_bag(), settings,
-                  page,   image_create_copy(page),     width,
-                  height, page.y_dpi() / 50.0};
-  state.field_images.resize(n + 1);
-  state.search.resize(n);
-  state.reference.resize(n);
-  state.located.resize(n);
-  state.found.assign(n, false);
-  state.placed.assign(n, false);
-  state.intermittent.resize(n);
-  for (int z = 0; z < n; ++z) {
-    const String& type = settings.zones[z].lines.front().field_type;
-    state.intermittent[z] =
-        settings.zones[z].intermittent || type == "PHOTO" || type == "SIGNATURE";
-  }
+  EQPX_TRY(check_card_inputs(settings, output, page));
+  CardState state{store,         store.current_results_bag(), settings,
+                  page,          image_create_copy(page),     page.width(),
+                  page.height(), page.y_dpi() / 50.0};
+  prepare_fields(state);
   Vector<text_line_type> lines = list.lines;
   const int old_count = count_of(lines);
-  lines.reserve(old_count + n);
-
-  state.gaps = gaps_between(settings.zones);
-  {
-    // Pictures stay out of groups; intermittent text does not.
-    Vector<zone_settings_type> marked = settings.zones;
-    for (int z = 0; z < n; ++z) marked[z].intermittent = state.intermittent[z];
-    state.groups = group_zone_lines(state.gaps, kGroupingPercent, marked);
-  }
+  lines.reserve(old_count + state.zone_count());
   EQPX_TRY(expand_found_fields(settings));
-  for (const found_field_type& field : settings.found_fields) {
-    for (int z = 0; z < n; ++z) {
-      const String* label = first_label(settings.zones[z]);
-      if (!label || *label != field.label || state.found[z]) continue;
-      Rect box = field.box;
-      fit_box_into_page(box, width, height);
-      state.reference[z] = box;
-      state.located[z] = {box, box.width(), box.height()};
-      state.found[z] = true;
-      break;
-    }
-  }
-  Vector<Rect> boxes(n);
-  for (int z = 0; z < n; ++z) boxes[z] = state.reference[z];
-  state.layout =
-      fit_card_layout(settings.zones, state.found, boxes, width, height, state.tolerance);
-  Vector<Rect> regions;
-  for (int z = 0; z < n; ++z) {
-    state.search[z] = search_box(settings.zones[z], state.layout, width, height);
-    // A field that no neighbour reaches keeps where it may lie.
-    if (!state.found[z]) {
-      state.reference[z] = state.search[z].box;
-      state.located[z] = {state.search[z].box, state.search[z].box.width(),
-                          state.search[z].box.height()};
-    }
-    regions.push_back(state.search[z].box);
-  }
-  ChannelGains gains;
-  EQPX_TRY(normalize_color_channels(state.work, regions, {15, 240, 5, 999.9}, gains));
+  take_found_fields(state);
+  EQPX_TRY(start_layout(state));
 
   Status status = place_card_fields(state);
   if (!failed(status)) status = read_card_fields(state, output, lines, old_count);

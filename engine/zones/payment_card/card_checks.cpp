@@ -57,111 +57,165 @@ CheckedPair check_pair(const CharPair& pair, Valid valid, std::array<char, 2> fa
 
 }  // namespace
 
-Status mark_region_classes(int h, MutableImageView mask, ImageView bitonal) {
-  region_list_type regions;
-  EQPX_TRY(find_connected_regions(bitonal, regions));
+namespace {
+
+// The regions of the expiry zone, measured against its text line's height in pixels.
+struct RegionMarking {
+  const region_list_type& regions;
+  MutableImageView mask;
+  int line_height;
+
+  int mask_height() const { return mask.height(); }
+  void mark_grown(const Rect& box, uint8_t bit) const { mark(mask, box.widened(2, 2), bit); }
+};
+
+// A character's width lies between these multiples of the line height.
+bool digit_wide(int width, int line_height) {
+  return width > 1.1 * line_height && width < 1.85 * line_height;
+}
+
+void clear_all_but_lines(MutableImageView mask) {
   for (int y = 0; y < mask.height(); ++y) {
     uint8_t* row = mask.row(y);
     for (int x = 0; x < mask.width(); ++x) {
       if (row[x] != kLineMask) row[x] = 0;
     }
   }
-  const int height = mask.height();
-  const auto grown = [](const Rect& box) { return box.widened(2, 2); };
+}
+
+// The first two regions, one above the other, of about the same digit-like width.
+void mark_first_stacked_pair(const RegionMarking& marking) {
+  const region_list_type& regions = marking.regions;
   const int count = count_of(regions);
-  bool paired = false;
-  for (int i = 0; i + 1 < count && !paired; ++i) {
-    const int wi = regions[i].width();
-    if (!(wi > 1.1 * h && wi < 1.85 * h)) continue;
-    for (int j = i + 1; j < count; ++j) {
-      const int wj = regions[j].width();
-      if (!(wj > 1.1 * h)) continue;
-      if (interval_overlap_ratio(regions[i].columns(), regions[j].columns()) > 0.85 &&
-          std::abs(wi - wj) < 0.15 * std::max(wi, wj)) {
-        mark(mask, grown(regions[i]), region_class::kPair);
-        mark(mask, grown(regions[j]), region_class::kPair);
-        paired = true;
-        break;
+  for (int upper = 0; upper + 1 < count; ++upper) {
+    const int upper_width = regions[upper].width();
+    if (!digit_wide(upper_width, marking.line_height)) continue;
+    for (int lower = upper + 1; lower < count; ++lower) {
+      const int lower_width = regions[lower].width();
+      if (!(lower_width > 1.1 * marking.line_height)) continue;
+      if (interval_overlap_ratio(regions[upper].columns(), regions[lower].columns()) > 0.85 &&
+          std::abs(upper_width - lower_width) < 0.15 * std::max(upper_width, lower_width)) {
+        marking.mark_grown(regions[upper], region_class::kPair);
+        marking.mark_grown(regions[lower], region_class::kPair);
+        return;
       }
     }
   }
-  for (const region_type& region : regions) {
-    const int w = region.width(), ht = region.height();
-    if (w > 2 * h && ht < 1.5 * h) mark(mask, grown(region), region_class::kWide);
-    if (w > 1.1 * h && w < 1.85 * h && 0.55 * w <= ht && ht <= 0.8 * w) {
-      mark(mask, grown(region), region_class::kDigitShaped);
+}
+
+void mark_shapes(const RegionMarking& marking) {
+  const int line_height = marking.line_height;
+  for (const region_type& region : marking.regions) {
+    const int width = region.width(), height = region.height();
+    if (width > 2 * line_height && height < 1.5 * line_height) {
+      marking.mark_grown(region, region_class::kWide);
+    }
+    if (digit_wide(width, line_height) && 0.55 * width <= height && height <= 0.8 * width) {
+      marking.mark_grown(region, region_class::kDigitShaped);
     }
   }
-  const auto mark_if_five = [&](auto selected, auto rows, uint8_t bit) {
-    Vector<const region_type*> chosen;
-    for (const region_type& region : regions) {
-      if (selected(region)) chosen.push_back(&region);
-    }
-    if (chosen.size() < 5) return;
-    for (const region_type* region : chosen) {
-      const auto [top, bottom] = rows(*region);
-      mark(mask, widened_columns(*region, top, bottom), bit);
-    }
-  };
-  mark_if_five([&](const region_type& r) { return height - r.top < 8; },
-               [&](const region_type& r) {
-                 return std::pair{std::max(0, r.top), std::min(height - 1, r.bottom + 2)};
-               },
-               region_class::kAtBottom);
-  const double small = 0.65 * h;
-  mark_if_five(
-      [&](const region_type& r) {
-        return height - r.bottom <= 5 && r.height() < small && height - r.top > 7;
-      },
-      [&](const region_type& r) {
-        return std::pair{std::max(0, r.top), std::min(height - 1, r.bottom + 2)};
-      },
-      region_class::kAtEdge);
-  mark_if_five(
-      [&](const region_type& r) { return r.top <= 5 && r.height() < small && r.bottom > 7; },
-      [&](const region_type& r) {
-        return std::pair{std::max(0, r.top - 2), std::min(height - 1, r.bottom)};
-      },
-      region_class::kAtEdge);
+}
 
-  for (const region_type& r : regions) {
-    if (r.bottom - r.top <= 2) continue;
+// Marks the regions that `selected` picks, over the rows that `rows` gives, when there are five
+// or more of them: a row of characters rather than a stray mark.
+template <class Selected, class Rows>
+void mark_if_five(const RegionMarking& marking, Selected selected, Rows rows, uint8_t bit) {
+  Vector<const region_type*> chosen;
+  for (const region_type& region : marking.regions) {
+    if (selected(region)) chosen.push_back(&region);
+  }
+  if (chosen.size() < 5) return;
+  for (const region_type* region : chosen) {
+    const auto [top, bottom] = rows(*region);
+    mark(marking.mask, widened_columns(*region, top, bottom), bit);
+  }
+}
+
+// Rows of regions cut by the zone's bottom or top edge.
+void mark_edge_rows(const RegionMarking& marking) {
+  const int height = marking.mask_height();
+  const double small = 0.65 * marking.line_height;
+  const auto grown_down = [&](const region_type& region) {
+    return std::pair{std::max(0, region.top), std::min(height - 1, region.bottom + 2)};
+  };
+  const auto grown_up = [&](const region_type& region) {
+    return std::pair{std::max(0, region.top - 2), std::min(height - 1, region.bottom)};
+  };
+  mark_if_five(
+      marking, [&](const region_type& region) { return height - region.top < 8; }, grown_down,
+      region_class::kAtBottom);
+  mark_if_five(
+      marking,
+      [&](const region_type& region) {
+        return height - region.bottom <= 5 && region.height() < small && height - region.top > 7;
+      },
+      grown_down, region_class::kAtEdge);
+  mark_if_five(
+      marking,
+      [&](const region_type& region) {
+        return region.top <= 5 && region.height() < small && region.bottom > 7;
+      },
+      grown_up, region_class::kAtEdge);
+}
+
+// Bands inside a region along its top and bottom where no other region comes near.
+void mark_free_bands(const RegionMarking& marking) {
+  const int height = marking.mask_height();
+  const int band = marking.line_height / 3;
+  for (const region_type& region : marking.regions) {
+    if (region.bottom - region.top <= 2) continue;
     int above = kNoSpace, below = kNoSpace;
-    for (const region_type& s : regions) {
-      if (&s == &r || !overlap_horizontally(r, s)) continue;
-      if (s.bottom < r.top) above = std::min(above, r.top - s.bottom);
-      if (s.top < r.top && s.bottom >= r.top) above = 0;
-      if (s.top > r.bottom) below = std::min(below, s.top - r.bottom);
-      if (s.top <= r.bottom && s.bottom > r.bottom) below = 0;
+    for (const region_type& other : marking.regions) {
+      if (&other == &region || !overlap_horizontally(region, other)) continue;
+      if (other.bottom < region.top) above = std::min(above, region.top - other.bottom);
+      if (other.top < region.top && other.bottom >= region.top) above = 0;
+      if (other.top > region.bottom) below = std::min(below, other.top - region.bottom);
+      if (other.top <= region.bottom && other.bottom > region.bottom) below = 0;
     }
-    if (above > h / 3) {
-      mark(mask, {r.left, std::max(0, r.top - 1), r.right, std::min(height - 1, r.top + h / 3)},
+    if (above > band) {
+      mark(marking.mask,
+           {region.left, std::max(0, region.top - 1), region.right,
+            std::min(height - 1, region.top + band)},
            region_class::kTopBand);
     }
-    if (below > h / 3) {
-      mark(mask,
-           {r.left, std::max(0, r.bottom - h / 3), r.right, std::min(height - 1, r.bottom + 1)},
+    if (below > band) {
+      mark(marking.mask,
+           {region.left, std::max(0, region.bottom - band), region.right,
+            std::min(height - 1, region.bottom + 1)},
            region_class::kBottomBand);
     }
   }
+}
+
+}  // namespace
+
+Status mark_region_classes(int line_height, MutableImageView mask, ImageView bitonal) {
+  region_list_type regions;
+  EQPX_TRY(find_connected_regions(bitonal, regions));
+  clear_all_but_lines(mask);
+  const RegionMarking marking{regions, mask, line_height};
+  mark_first_stacked_pair(marking);
+  mark_shapes(marking);
+  mark_edge_rows(marking);
+  mark_free_bands(marking);
   return Status::kOk;
 }
 
-Vector<int> fit_char_grid(int n, int width, std::span<const int> p, double q) {
-  const int d = std::min(static_cast<int>(n * q + 0.5), width - 1);
-  Vector<int> best_boundaries, boundaries(n + 1);
+Vector<int> fit_char_grid(int cells, int width, std::span<const int> profile, double pitch) {
+  const int span = std::min(static_cast<int>(cells * pitch + 0.5), width - 1);
+  Vector<int> best_boundaries, boundaries(cells + 1);
   double best = -999999;
-  for (int k = 0; k + d <= width; ++k) {
+  for (int start = 0; start + span <= width; ++start) {
     int64_t score = 0;
-    for (int c = k; c < k + d; ++c) score += p[c];
+    for (int x = start; x < start + span; ++x) score += profile[x];
     bool fits = true;
-    for (int l = 0; l <= n && fits; ++l) {
-      const int from = std::max(1, k + static_cast<int>(l * q - q / 4));
-      const int to = std::min(width - 2, k + static_cast<int>(q / 4 + l * q));
+    for (int boundary = 0; boundary <= cells && fits; ++boundary) {
+      const int from = std::max(1, start + static_cast<int>(boundary * pitch - pitch / 4));
+      const int to = std::min(width - 2, start + static_cast<int>(pitch / 4 + boundary * pitch));
       int64_t lowest = -1;
-      for (int c = from; c < to; ++c) {
-        const int64_t sum = int64_t{p[c - 1]} + p[c] + p[c + 1];
-        if (lowest < 0 || sum < lowest) lowest = sum, boundaries[l] = c;
+      for (int x = from; x < to; ++x) {
+        const int64_t sum = int64_t{profile[x - 1]} + profile[x] + profile[x + 1];
+        if (lowest < 0 || sum < lowest) lowest = sum, boundaries[boundary] = x;
       }
       if (lowest < 0) fits = false;
       score -= 7 * std::max<int64_t>(lowest, 0);
@@ -171,44 +225,43 @@ Vector<int> fit_char_grid(int n, int width, std::span<const int> p, double q) {
   return best_boundaries;
 }
 
-CellEdges refine_char_cells(int n, int a, std::span<const int> p, std::span<const int> b) {
-  CellEdges edges{Vector<int>(n), Vector<int>(n)};
-  const int width = count_of(p);
-  const auto around = [&](int c) {
+CellEdges refine_char_cells(int cells, int max_width, std::span<const int> profile,
+                            std::span<const int> boundaries) {
+  CellEdges edges{Vector<int>(cells), Vector<int>(cells)};
+  const int width = count_of(profile);
+  const auto around = [&](int column) {
     int64_t sum = 0;
-    for (int x = std::max(c - 1, 0); x <= std::min(c + 1, width - 1); ++x) sum += p[x];
+    for (int x = std::max(column - 1, 0); x <= std::min(column + 1, width - 1); ++x) {
+      sum += profile[x];
+    }
     return sum;
   };
-  for (int k = 0; k <= n; ++k) {
-    const int64_t g = around(b[k]);
-    const int64_t threshold = g + std::max<int64_t>(5 * g / 100, 3 * a / 10);
-    if (k < n) {
-      const int cell = b[k + 1] - b[k];
-      int edge = b[k];
-      if (cell > 7) {
-        while (edge + 1 < width && around(edge + 1) <= threshold && edge + 1 - b[k] < cell / 4) {
-          ++edge;
-        }
-      }
-      edges.left[k] = edge;
+  // Walks from a boundary by `step` over columns no darker than `threshold`, within a quarter
+  // of the cell.
+  const auto walk = [&](int boundary, int cell, int step, int64_t threshold) {
+    int edge = boundary;
+    if (cell <= 7) return edge;
+    const auto inside = [&](int column) { return step > 0 ? column < width : column >= 0; };
+    while (inside(edge + step) && around(edge + step) <= threshold &&
+           std::abs(edge + step - boundary) < cell / 4) {
+      edge += step;
     }
-    if (k > 0) {
-      const int cell = b[k] - b[k - 1];
-      int edge = b[k];
-      if (cell > 7) {
-        while (edge - 1 >= 0 && around(edge - 1) <= threshold && b[k] - (edge - 1) < cell / 4) {
-          --edge;
-        }
-      }
-      edges.right[k - 1] = edge;
-    }
+    return edge;
+  };
+  for (int k = 0; k <= cells; ++k) {
+    const int64_t faintest = around(boundaries[k]);
+    const int64_t threshold = faintest + std::max<int64_t>(5 * faintest / 100, 3 * max_width / 10);
+    if (k < cells)
+      edges.left[k] = walk(boundaries[k], boundaries[k + 1] - boundaries[k], 1, threshold);
+    if (k > 0)
+      edges.right[k - 1] = walk(boundaries[k], boundaries[k] - boundaries[k - 1], -1, threshold);
   }
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < cells; ++k) {
     int& left = edges.left[k];
     int& right = edges.right[k];
-    while (right - left >= a && a > 0) {
-      const int at_left = p[std::clamp(left, 0, width - 1)];
-      const int at_right = p[std::clamp(right, 0, width - 1)];
+    while (right - left >= max_width && max_width > 0) {
+      const int at_left = profile[std::clamp(left, 0, width - 1)];
+      const int at_right = profile[std::clamp(right, 0, width - 1)];
       (at_left < at_right ? ++left : --right);
     }
   }

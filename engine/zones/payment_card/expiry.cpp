@@ -46,27 +46,19 @@ Image crop_columns(ImageView image, int from, int to) {
   return crop;
 }
 
-// Cells of one pattern, from the grid over the zone's profile refined on its own crop.
-void fit_pattern(const ExpiryRequest& request, CardZone& zone, std::span<int> profile,
-                 Pattern& pattern) {
-  const int n = pattern.length, width = zone.box.width();
-  const double q = request.pitch;
-  const Vector<int> grid = fit_char_grid(n, width, profile, q);
-  if (grid.empty()) {
-    pattern.allowed = false;
-    return;
-  }
-  int c0 = grid[0] - static_cast<int>(0.25 * q);
-  c0 = c0 < 8 ? 0 : c0 & ~7;
-  const int c1 = std::min(width, 8 * ((grid[n] + static_cast<int>(0.25 * q) + 7) / 8));
-  if (c1 - c0 < 8) {
-    pattern.allowed = false;
-    return;
-  }
-  const Image contrast = crop_columns(zone.contrast, c0, c1);
-  const Image bitonal = crop_columns(zone.bitonal, c0, c1);
-  const Image mask = crop_columns(zone.mask, c0, c1);
-  const BandFound band = search_band_skew_flagged(
+// The columns of the zone that the grid's cells cover with a quarter pitch to spare, at whole
+// bytes of the 1-bit images; empty when fewer than eight.
+Interval grid_crop_columns(std::span<const int> grid, double pitch, int width) {
+  int first = grid.front() - static_cast<int>(0.25 * pitch);
+  first = first < 8 ? 0 : first & ~7;
+  const int end = std::min(width, 8 * ((grid.back() + static_cast<int>(0.25 * pitch) + 7) / 8));
+  return {first, end};  // `end` is one past the last.
+}
+
+// The skew and rows of the digits' band within the crop, by the voting search.
+BandFound search_crop_band(const ExpiryRequest& request, const CardZone& zone,
+                           const Image& contrast, const Image& bitonal, const Image& mask) {
+  return search_band_skew_flagged(
       {.expected_height = zone.line_height,
        .distance = 25,
        .start = zone.margin,
@@ -75,8 +67,30 @@ void fit_pattern(const ExpiryRequest& request, CardZone& zone, std::span<int> pr
        .angle_to = std::min(kAngleLimit, request.base_angle + kAngleStep),
        .angle_step = kAngleStep},
       contrast, bitonal, mask);
+}
+
+// Cells of one pattern, from the grid over the zone's profile refined on its own crop.
+void fit_pattern(const ExpiryRequest& request, CardZone& zone, std::span<int> profile,
+                 Pattern& pattern) {
+  const int cells = pattern.length, width = zone.box.width();
+  const double pitch = request.pitch;
+  const Vector<int> grid = fit_char_grid(cells, width, profile, pitch);
+  if (grid.empty()) {
+    pattern.allowed = false;
+    return;
+  }
+  const Interval columns = grid_crop_columns(grid, pitch, width);
+  if (columns.last - columns.first < 8) {
+    pattern.allowed = false;
+    return;
+  }
+  const Image contrast = crop_columns(zone.contrast, columns.first, columns.last);
+  const Image bitonal = crop_columns(zone.bitonal, columns.first, columns.last);
+  const Image mask = crop_columns(zone.mask, columns.first, columns.last);
+  const BandFound band = search_crop_band(request, zone, contrast, bitonal, mask);
   zone.angle = band.angle;
-  const int shift = static_cast<int>(std::tan(band.angle * kPi / 180) * c0 + 0.5);
+  // Rows by which the band drops from the zone's first column to the crop's.
+  const int shift = static_cast<int>(std::tan(band.angle * kPi / 180) * columns.first + 0.5);
   const int crop_top = band.top - zone.margin, crop_bottom = band.bottom - zone.margin;
   const ColumnProfile own = skewed_band_column_profile(
       crop_top, crop_bottom + 1, band.angle * kPi / 180, contrast, mask, MaskUse::kFlagged);
@@ -84,27 +98,29 @@ void fit_pattern(const ExpiryRequest& request, CardZone& zone, std::span<int> pr
   pattern.band_top = top - zone.line_height / 15;
   pattern.band_bottom = bottom + zone.line_height / 6;
 
-  Vector<int> shifted(n + 1);
-  for (int i = 0; i <= n; ++i) shifted[i] = grid[i] - c0;
-  const int span = std::min(shifted[n], count_of(own.smoothed));
-  Vector<int> refit = fit_char_grid(n, span, own.smoothed, q);
+  Vector<int> shifted(cells + 1);
+  for (int boundary = 0; boundary <= cells; ++boundary) {
+    shifted[boundary] = grid[boundary] - columns.first;
+  }
+  const int span = std::min(shifted[cells], count_of(own.smoothed));
+  Vector<int> refit = fit_char_grid(cells, span, own.smoothed, pitch);
   if (refit.empty()) refit = shifted;
-  const CellEdges cells = refine_char_cells(n, bottom - top, own.smoothed, refit);
-  pattern.left.resize(n), pattern.right.resize(n);
-  for (int i = 0; i < n; ++i) {
-    pattern.left[i] = cells.left[i] + c0;
-    pattern.right[i] = cells.right[i] + c0;
+  const CellEdges edges = refine_char_cells(cells, bottom - top, own.smoothed, refit);
+  pattern.left.resize(cells), pattern.right.resize(cells);
+  for (int cell = 0; cell < cells; ++cell) {
+    pattern.left[cell] = edges.left[cell] + columns.first;
+    pattern.right[cell] = edges.right[cell] + columns.first;
   }
   pattern.start = pattern.left.front();
   pattern.end = pattern.right.back();
 }
 
 void read_pattern(CardZone& zone, Pattern& pattern) {
-  const double t = slope_of(zone.angle);
+  const double slope = slope_of(zone.angle);
   pattern.cells.resize(pattern.length);
   for (int i = 0; i < pattern.length; ++i) {
     const Rect box =
-        cell_box(pattern.band_top, pattern.band_bottom, pattern.left[i], pattern.right[i], t);
+        cell_box(pattern.band_top, pattern.band_bottom, pattern.left[i], pattern.right[i], slope);
     pattern.cells[i] = read_cell(char_slot::kEmbossedExpiry, zone.gray, box);
   }
 }

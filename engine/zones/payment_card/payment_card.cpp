@@ -17,6 +17,7 @@
 #include "engine/zones/common/band_skew.h"
 #include "engine/zones/common/ink_emphasis.h"
 #include "engine/zones/common/zone_binarize.h"
+#include "engine/zones/common/zone_inputs.h"
 #include "engine/zones/payment_card/card_checks.h"
 #include "engine/zones/payment_card/card_zone.h"
 
@@ -126,9 +127,10 @@ struct CardRun {
   int dpi;
 };
 
-// Everything up to the line's band: gray, contrast, 1-bit and mask images, slant and rows.
-Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool is_number,
-                    double base_angle, CardZone& zone) {
+// The zone's gray by its ink emphasis, and its contrast image: of the gray blurred twice for the
+// number's embossing, else of the gray as it is.
+Status make_zone_contrast(const CardRun& run, const zone_settings_type& settings, bool is_number,
+                          CardZone& zone) {
   Image colour;
   EQPX_TRY(image_create_from_rect(run.image, zone.box, colour));
   ChannelGains gains;
@@ -149,8 +151,12 @@ Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool
     }
   }
   zone.contrast = contrast_image(smoothed);
-  EQPX_TRY(normalize_color_channels(zone.contrast, {}, {0, 255, 5, 999.9}, gains));
+  return normalize_color_channels(zone.contrast, {}, {0, 255, 5, 999.9}, gains);
+}
 
+// The zone's 1-bit image, and its mask of ruled lines and, for the expiry zone, region classes.
+Status make_zone_bitonal_and_mask(const CardRun& run, const zone_settings_type& settings,
+                                  bool is_number, CardZone& zone) {
   text_line_type unused;
   EQPX_TRY(binarize_and_recognize_zone({&run.store, run.store.current_results_bag(),
                                         settings.binarization_method + kFixedEdgeMethods, false},
@@ -162,7 +168,12 @@ Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool
   EQPX_TRY(find_graphic_lines(zone.bitonal, card_line_settings(zone.line_height), lines,
                               {zone.bitonal, zone.mask, kLineMask}));
   if (!is_number) EQPX_TRY(mark_region_classes(zone.line_height, zone.mask, before_lines));
+  return Status::kOk;
+}
 
+// The skew and rows of the zone's text band: any angle within the limit for the number, near
+// `base_angle` for the expiry date.
+void find_zone_band(bool is_number, double base_angle, CardZone& zone) {
   zone.margin = static_cast<int>(zone.box.width() * kTan3Degrees) + 10;
   zone.search_length = 2 * (zone.margin - 10) + zone.box.height() + 20;
   BandSearch search{
@@ -184,6 +195,14 @@ Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool
                                  zone.mask, is_number ? MaskUse::kPlain : MaskUse::kFlagged);
   zone.band_top = zone.top - zone.line_height / 10;
   zone.band_bottom = zone.bottom + zone.line_height / 10;
+}
+
+// Everything up to the line's band: gray, contrast, 1-bit and mask images, slant and rows.
+Status prepare_zone(const CardRun& run, const zone_settings_type& settings, bool is_number,
+                    double base_angle, CardZone& zone) {
+  EQPX_TRY(make_zone_contrast(run, settings, is_number, zone));
+  EQPX_TRY(make_zone_bitonal_and_mask(run, settings, is_number, zone));
+  find_zone_band(is_number, base_angle, zone);
   return Status::kOk;
 }
 
@@ -212,18 +231,17 @@ struct NumberFit {
 };
 
 // Slides the digit layouts over the score profile at every pitch.
-NumberFit fit_number_layout(const CardRun& run, std::span<const int> p) {
+NumberFit fit_number_layout(const CardRun& run, std::span<const int> scores) {
   const payment_card_settings_type& card = run.settings.card;
   const bool allowed[] = {card.allow_amex_465,
                           card.allow_visa_4444 || card.allow_mc_4444 || card.allow_discover_4444,
                           card.allow_visa_4333 || card.allow_mc_4333};
-  const int width = count_of(p);
-  const int h = static_cast<int>(29.0 * run.dpi / 2000);
+  const int width = count_of(scores);
+  const int half_digit = static_cast<int>(29.0 * run.dpi / 2000);  // Columns, 29/2000 inch.
   const auto window = [&](int centre) {
     int64_t sum = 0;
-    for (int u = -h; u <= h; ++u) {
-      const int c = centre + u;
-      if (c >= 0 && c < width) sum += p[c];
+    for (int column = centre - half_digit; column <= centre + half_digit; ++column) {
+      if (column >= 0 && column < width) sum += scores[column];
     }
     return sum;
   };
@@ -232,22 +250,29 @@ NumberFit fit_number_layout(const CardRun& run, std::span<const int> p) {
   const double smallest = 25.0 * run.dpi / 200, largest = 33.0 * run.dpi / 200;
   for (int step = 0; smallest + step * kPitchStep <= largest + 1e-9; ++step) {
     const double pitch = smallest + step * kPitchStep;
-    for (int l = 0; l < 3; ++l) {
-      if (!allowed[l]) continue;
-      const std::string_view pattern = kLayouts[l].pattern;
+    const auto at = [&](int start, int position) {
+      return window(start + static_cast<int>(position * pitch + 0.5));
+    };
+    for (int layout = 0; layout < 3; ++layout) {
+      if (!allowed[layout]) continue;
+      const std::string_view pattern = kLayouts[layout].pattern;
       const int last = count_of(pattern) - 1;
-      for (int s = h; s <= width - static_cast<int>(last * pitch + 0.5) - h - 1; ++s) {
+      const int last_start = width - static_cast<int>(last * pitch + 0.5) - half_digit - 1;
+      for (int start = half_digit; start <= last_start; ++start) {
         int64_t score = 0;
-        for (int j = 0; j <= last; ++j) {
-          const int64_t inked = window(s + static_cast<int>(j * pitch + 0.5));
-          score += pattern[j] == '#' ? inked : -inked;
+        for (int position = 0; position <= last; ++position) {
+          const int64_t inked = at(start, position);
+          score += pattern[position] == '#' ? inked : -inked;
         }
-        score -= window(s + static_cast<int>(-pitch + 0.5));
-        score -= window(s + static_cast<int>((last + 1) * pitch + 0.5));
+        score -= window(start + static_cast<int>(-pitch + 0.5));
+        score -= at(start, last + 1);
         if (score > running) {
-          best = {l, pitch, std::max(0, s - static_cast<int>(0.425 * pitch)),
-                  std::min(width - 1, s + static_cast<int>(last * pitch + 0.425 * pitch + 0.5))};
-          running = l == 2 ? static_cast<double>(score * 80 / 100) : static_cast<double>(score);
+          best = {
+              layout, pitch, std::max(0, start - static_cast<int>(0.425 * pitch)),
+              std::min(width - 1, start + static_cast<int>(last * pitch + 0.425 * pitch + 0.5))};
+          // Later fits need only beat four fifths of a 4-3-3-3 fit.
+          running =
+              layout == 2 ? static_cast<double>(score * 80 / 100) : static_cast<double>(score);
         }
       }
     }
@@ -423,70 +448,50 @@ Rect cell_box(int band_top, int band_bottom, int left, int right, double slope) 
   return box;
 }
 
-Status extract_payment_card_fields(const SettingsStore& store,
-                                   const zone_extract_settings_type& settings,
-                                   text_line_list_type& result, ImageView image) {
-  result = {};
-  result.done = true;
-  const double ratio = static_cast<double>(image.width()) / image.height();
-  const double expected = settings.aspect_ratio;
-  if (std::abs(ratio - expected) > 0.5 * std::abs(expected - 1)) {
-    return return_error(Status::kBadWidthHeight);
-  }
-  const bool depth_ok = settings.bitdepth == 1 || settings.bitdepth == 8 || settings.bitdepth == 24;
-  if (!depth_ok || !image.is_color()) return return_error(Status::kImageParam);
-  if (settings.zones.empty()) return Status::kOk;
+namespace {
 
-  const CardRun run{store, settings, image, image.x_dpi()};
-  const payment_card_settings_type& card = settings.card;
-  const Vector<std::array<char, 4>> prefixes_4444 = parse_prefix_list(card.start_4444_card_nums);
-  const Vector<std::array<char, 4>> prefixes_465 = parse_prefix_list(card.start_465_card_nums);
-  const ExpiryTable table = expiry_table(card);
-
-  const zone_settings_type& number_settings = settings.zones.front();
+// The number zone's box and line height, from the template's share of the card in 1/10000.
+CardZone number_zone(const zone_settings_type& zone, ImageView image) {
   CardZone number;
   const int width = image.width(), height = image.height();
-  const Rect& max = number_settings.max_box;
+  const Rect& max = zone.max_box;
   number.box = {width * max.left / 10000, height * max.top / 10000,
                 std::min(width - 1, max.right * width / 10000),
                 std::min(height - 1, height * max.bottom / 10000)};
-  number.line_height = height * number_settings.lines.front().height / 10000;
-  if (number.box.empty()) return Status::kOk;
-  EQPX_TRY(prepare_zone(run, number_settings, true, 0, number));
+  number.line_height = height * zone.lines.front().height / 10000;
+  return number;
+}
 
-  const NumberFit fit = fit_number_layout(run, column_scores(number));
-  // Without a layout there is no number, and nothing to place the date by.
-  if (fit.layout < 0) return Status::kOk;
-  NumberReading reading = read_number(number, fit, settings.perform_recognition);
-  const std::string_view pattern = kLayouts[fit.layout].pattern;
-  if (settings.perform_recognition) {
-    std::array<std::span<const double>, 4> scores;
-    for (int j = 0; j < 4; ++j) scores[j] = reading.scores[j];
-    apply_issuer_prefix(fit.layout == 0 ? prefixes_465 : prefixes_4444, scores,
-                        kCharAlphabets[char_slot::kEmbossedDigits],
-                        {reading.best, reading.second, reading.third, reading.conf});
-    card_number_repair({.use_second_alternatives = card.try_third_choice,
-                        .try_second_position = card.try_second_weakest,
-                        .try_pair = card.try_two_weakest,
-                        .try_triple = card.try_three_weakest},
-                       reading.best, reading.second, reading.third, reading.conf);
-  }
-  text_line_type& number_line = result.lines.emplace_back();
-  fill_record(number_settings, number, number_line);
-  if (settings.perform_recognition) {
-    set_text(number, reading.best, reading.conf, reading.boxes, number_line);
-  } else {
-    number_line.corners = {{99999, 99999}, {-1, 99999}, {99999, -1}, {-1, -1}};
-  }
-  if (settings.zones.size() < 2) return Status::kOk;
+// Forces the issuer's prefix on the number's first digits and repairs its check digit.
+void correct_number(const payment_card_settings_type& card, int layout, NumberReading& reading) {
+  const Vector<std::array<char, 4>> prefixes =
+      parse_prefix_list(layout == 0 ? card.start_465_card_nums : card.start_4444_card_nums);
+  std::array<std::span<const double>, 4> scores;
+  for (int position = 0; position < 4; ++position) scores[position] = reading.scores[position];
+  apply_issuer_prefix(prefixes, scores, kCharAlphabets[char_slot::kEmbossedDigits],
+                      {reading.best, reading.second, reading.third, reading.conf});
+  card_number_repair({.use_second_alternatives = card.try_third_choice,
+                      .try_second_position = card.try_second_weakest,
+                      .try_pair = card.try_two_weakest,
+                      .try_triple = card.try_three_weakest},
+                     reading.best, reading.second, reading.third, reading.conf);
+}
 
-  const int kind = card_kind(card, fit.layout, reading.best.empty() ? ' ' : reading.best[0]);
+// Finds the expiry date below the number by the card's kind, and adds its line when it was read
+// (or when nothing is to be read).
+Status read_expiry(const CardRun& run, const CardZone& number, const NumberFit& fit,
+                   const NumberReading& reading, text_line_list_type& result) {
+  const zone_extract_settings_type& settings = run.settings;
+  const int kind =
+      card_kind(settings.card, fit.layout, reading.best.empty() ? ' ' : reading.best[0]);
   CardZone expiry;
-  expiry.box = expiry_box(run, number, position_columns(fit, count_of(pattern)), fit.pitch, kind);
+  const int positions = count_of(kLayouts[fit.layout].pattern);
+  expiry.box = expiry_box(run, number, position_columns(fit, positions), fit.pitch, kind);
   expiry.line_height = static_cast<int>(0.7 * number.line_height);
   if (expiry.box.width() < 8 || expiry.box.height() < 8) return Status::kOk;
   const zone_settings_type& expiry_settings = settings.zones[1];
   EQPX_TRY(prepare_zone(run, expiry_settings, false, number.angle, expiry));
+  const ExpiryTable table = expiry_table(settings.card);
   ExpiryReading date;
   EQPX_TRY(read_card_expiry({settings, number.angle, kind, table[kind], double(run.dpi / 10)},
                             expiry, date));
@@ -495,6 +500,41 @@ Status extract_payment_card_fields(const SettingsStore& store,
   fill_record(expiry_settings, expiry, expiry_line);
   if (date.found) set_text(expiry, date.text, date.conf, date.boxes, expiry_line);
   return Status::kOk;
+}
+
+}  // namespace
+
+Status extract_payment_card_fields(const SettingsStore& store,
+                                   const zone_extract_settings_type& settings,
+                                   text_line_list_type& result, ImageView image) {
+  result = {};
+  result.done = true;
+  if (off_card_aspect(settings, image)) return return_error(Status::kBadWidthHeight);
+  if (!known_zone_bitdepth(settings) || !image.is_color()) {
+    return return_error(Status::kImageParam);
+  }
+  if (settings.zones.empty()) return Status::kOk;
+
+  const CardRun run{store, settings, image, image.x_dpi()};
+  const zone_settings_type& number_settings = settings.zones.front();
+  CardZone number = number_zone(number_settings, image);
+  if (number.box.empty()) return Status::kOk;
+  EQPX_TRY(prepare_zone(run, number_settings, true, 0, number));
+
+  const NumberFit fit = fit_number_layout(run, column_scores(number));
+  // Without a layout there is no number, and nothing to place the date by.
+  if (fit.layout < 0) return Status::kOk;
+  NumberReading reading = read_number(number, fit, settings.perform_recognition);
+  if (settings.perform_recognition) correct_number(settings.card, fit.layout, reading);
+  text_line_type& number_line = result.lines.emplace_back();
+  fill_record(number_settings, number, number_line);
+  if (settings.perform_recognition) {
+    set_text(number, reading.best, reading.conf, reading.boxes, number_line);
+  } else {
+    number_line.corners = {{99999, 99999}, {-1, 99999}, {99999, -1}, {-1, -1}};
+  }
+  if (settings.zones.size() < 2) return Status::kOk;
+  return read_expiry(run, number, fit, reading, result);
 }
 
 }  // namespace eqpx
