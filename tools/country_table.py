@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the table of ISO 3166-1 codes and the country names that validated documents carry.
 
-Needs Debian's iso-codes package. The output is committed, so the build does not run this.
+Needs Debian's iso-codes package; ./dev tables installs it and runs this. The output is committed,
+so the build does not run this.
 """
 
 import argparse

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the telegraph-code table from the kTaiwanTelegraph property of the Unicode Han Database.
 
-Needs Debian's unicode-data package. The output is committed, so the build does not run this.
+Needs Debian's unicode-data package; ./dev tables installs it and runs this. The output is committed,
+so the build does not run this.
 """
 
 import argparse
