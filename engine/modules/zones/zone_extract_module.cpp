@@ -15,21 +15,6 @@
 namespace eqpx {
 namespace {
 
-// The mean confidence of the number's characters, less its blanks, and of all the date's.
-double trial_score(const text_line_list_type& list) {
-  double sum = 0;
-  int count = 0;
-  for (int index = 0; index < std::min(count_of(list.lines), 2); ++index) {
-    const text_line_type& line = list.lines[index];
-    for (size_t i = 0; i < line.text.size() && i < line.char_conf.size(); ++i) {
-      if (index == 0 && line.text[i] == ' ') continue;
-      sum += line.char_conf[i];
-      ++count;
-    }
-  }
-  return count > 0 ? sum / count : 0;
-}
-
 struct CardTrial {
   Image image;
   int turns = 0;  // Anticlockwise quarter turns from the page.
@@ -60,7 +45,7 @@ Status extract_payment_card(const ModuleContext& context,
     EQPX_TRY(landscape ? rotate_image_180(page, other.image)
                        : rotate_image_cw90(page, other.image));
     EQPX_TRY(run_trial(store, settings, other));
-    if (trial_score(other.lines) > trial_score(kept.lines)) kept = std::move(other);
+    if (reads_better(other.lines, kept.lines)) kept = std::move(other);
   }
   if (kept.turns != 0) {
     EQPX_TRY(rotate_alternates_and_results(context, kept.turns, page.format()));

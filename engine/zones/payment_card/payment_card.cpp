@@ -537,4 +537,22 @@ Status extract_payment_card_fields(const SettingsStore& store,
   return read_expiry(run, number, fit, reading, result);
 }
 
+double card_reading_score(const text_line_list_type& lines) {
+  double sum = 0;
+  int count = 0;
+  for (int index = 0; index < std::min(count_of(lines.lines), 2); ++index) {
+    const text_line_type& line = lines.lines[index];
+    for (size_t i = 0; i < line.text.size() && i < line.char_conf.size(); ++i) {
+      if (index == 0 && line.text[i] == ' ') continue;
+      sum += line.char_conf[i];
+      ++count;
+    }
+  }
+  return count > 0 ? sum / count : 0;
+}
+
+bool reads_better(const text_line_list_type& other, const text_line_list_type& kept) {
+  return card_reading_score(other) > card_reading_score(kept);
+}
+
 }  // namespace eqpx

@@ -16,4 +16,12 @@ Status extract_payment_card_fields(const SettingsStore& store,
                                    const zone_extract_settings_type& settings,
                                    text_line_list_type& result, ImageView image);
 
+// The mean confidence of the number's characters, less its blanks, and of all the date's: how well
+// the lines of one reading of a card were read.
+double card_reading_score(const text_line_list_type& lines);
+
+// Whether a card read another way round reads better than the reading kept so far. On a tie the
+// reading kept stays, so that a card that nothing tells apart is taken the way it lies.
+bool reads_better(const text_line_list_type& other, const text_line_list_type& kept);
+
 }  // namespace eqpx

@@ -174,7 +174,8 @@ TEST(DetectPage, ANarrowPageIsTooLittlePaperToLevel) {
   strip(cv::Rect(60, 250, 1480, 270)) = cv::Scalar::all(230);
   Job job(strip);
   job.settings.correct_illumination = true;
-  EXPECT_OK(job.run());
+  ASSERT_OK(job.run());
+  EXPECT_TRUE(job.result.illumination_correction_failed);
 }
 
 TEST(DetectPage, ARejectedPageLeavesNoBoxOfItsOwn) {

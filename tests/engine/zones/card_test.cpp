@@ -4,6 +4,7 @@
 #include "engine/zones/id_card/field_text.h"
 #include "engine/zones/id_card/layout_fit.h"
 #include "engine/zones/payment_card/card_checks.h"
+#include "engine/zones/payment_card/payment_card.h"
 
 namespace eqpx {
 namespace {
@@ -14,6 +15,35 @@ std::string joined(const Vector<std::array<char, 4>>& prefixes) {
   std::string text;
   for (const auto& prefix : prefixes) text.append(prefix.begin(), prefix.end());
   return text;
+}
+
+text_line_type read_line(std::string_view text, double conf, double space_conf) {
+  text_line_type line;
+  for (char code : text) line.append_char(code, code == ' ' ? space_conf : conf);
+  return line;
+}
+
+TEST(CardReadings, TheNumbersBlanksDoNotCountButTheDatesDo) {
+  text_line_list_type spaced;
+  spaced.lines.push_back(read_line("41 11", 0.8, 0.0));
+  spaced.lines.push_back(read_line("12 25", 0.6, 0.0));
+  // Four number characters at 0.8 and five date characters, the blank among them, at 0.6 or 0.
+  EXPECT_DOUBLE_EQ(card_reading_score(spaced), (4 * 0.8 + 4 * 0.6) / 9);
+
+  text_line_list_type third_line = spaced;
+  third_line.lines.push_back(read_line("XXXX", 1.0, 1.0));
+  EXPECT_DOUBLE_EQ(card_reading_score(third_line), card_reading_score(spaced));
+  EXPECT_EQ(card_reading_score({}), 0);
+}
+
+TEST(CardReadings, ACardReadAsWellBothWaysStaysTheWayItLies) {
+  text_line_list_type kept, other;
+  kept.lines.push_back(read_line("4111", 0.7, 0));
+  other.lines.push_back(read_line("4111 ", 0.7, 0.99));
+  EXPECT_FALSE(reads_better(other, kept));
+  EXPECT_FALSE(reads_better({}, {}));
+  other.lines[0].char_conf[0] = 0.71;
+  EXPECT_TRUE(reads_better(other, kept));
 }
 
 TEST(CardChecks, ParsePrefixesIntoPatternsOfFour) {

@@ -1,5 +1,6 @@
 #include "tests/vel/validation/fixtures.h"
 #include "vel/validation/date/date_validation_engine.h"
+#include "vel/validation/date/month_conventions.h"
 
 namespace tavex::vel::validation {
 namespace {
@@ -187,6 +188,14 @@ TEST(DateValidationEngine, SubstitutesEveryLetterAndDigitByAPossibleDigit) {
     }
     EXPECT_EQ(counts, expected);
   }
+}
+
+TEST(MonthConventions, OnlyTheFirstBilingualMonthOfAValueIsShortened) {
+  EXPECT_EQ(shortenBilingualMonths(L"12 AUG/AOUT 1980"), L"12 AUG/AUG 1980");
+  // Both forms occur; the earlier row of the table wins and the other stays as printed.
+  EXPECT_EQ(shortenBilingualMonths(L"JAN/JANV FEB/FEVR"), L"JAN/JAN FEB/FEVR");
+  EXPECT_EQ(shortenBilingualMonths(L"SEP/SEPT SEP/SEPT"), L"SEP/SEP SEP/SEP");
+  EXPECT_EQ(shortenBilingualMonths(L"12 JUN 1980"), L"12 JUN 1980");
 }
 
 }  // namespace

@@ -68,6 +68,50 @@ TEST(Cells, RefinementCountsInkWhereTheWindowLeavesTheBand) {
   EXPECT_TRUE(outside.blank);
 }
 
+TEST(Cells, AWideCellKeepsACharactersWidthUnlessItsLeftStrokeIsTheHeavier) {
+  // A block wider than eight tenths of the pitch: its left edge is put a character's width before
+  // the right one, unless the ink just inside the left edge outweighs that inside the right one.
+  const struct {
+    int left_column_top;
+    int right_column_top;
+    int left;
+  } cases[] = {{20, 20, 20}, {25, 20, 20}, {20, 25, 9}};
+  for (const auto& test : cases) {
+    Image band = band_of({{Rect{11, 20, 39, 49}}});
+    bitonal_fill_rect(band, Rect{10, test.left_column_top, 10, 49}, false);
+    bitonal_fill_rect(band, Rect{40, test.right_column_top, 40, 49}, false);
+    const CellRefinement refinement{.tenth = 3,
+                                    .ink_threshold = 2,
+                                    .columns = {-12, 80},
+                                    .vertical_reach = 8,
+                                    .left_reach = 16,
+                                    .right_reach = 16};
+    Cell cell{.box = {10, 20, 40, 49}};
+    refine_char_cell(band, refinement, cell);
+    ASSERT_FALSE(cell.blank);
+    EXPECT_EQ(cell.box.left, test.left) << test.left_column_top << " " << test.right_column_top;
+  }
+}
+
+TEST(Cells, ATopThatDriftsALittleGoesBackToWhereTheCellWasPlaced) {
+  // Lost rows above the ink: half a tenth of the pitch or less is kept, more is undone.
+  const Rect ink{0, 20, 17, 49};
+  const Image band = band_of({{ink}});
+  const CellRefinement refinement{.tenth = 3,
+                                  .ink_threshold = 2,
+                                  .columns = {-12, 30},
+                                  .vertical_reach = 8,
+                                  .left_reach = 16,
+                                  .right_reach = 16};
+  for (const auto& [placed_top, top] : {std::pair{19, 20}, std::pair{17, 17}}) {
+    Cell cell{.box = {-3, placed_top, 21, 49}};
+    refine_char_cell(band, refinement, cell);
+    ASSERT_FALSE(cell.blank);
+    EXPECT_EQ(cell.box.top, top) << placed_top;
+    EXPECT_EQ(cell.box.bottom, ink.bottom) << placed_top;
+  }
+}
+
 TEST(Cells, ThePitchSuppliesWhatTheComponentsMissed) {
   ASSERT_OK(load_char_networks());
   // Found as a component (#), ink that was not (+), and no ink.
