@@ -14,11 +14,24 @@ function(expose_headers target scope)
   target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${tree}>)
 endfunction()
 
-# add_layer(<target> <folder> [USES <targets>...] [PRIVATE <targets>...])
+# The files of `folder` that match `pattern`, less those under the sub-folders or files `excluded`.
+function(glob_folder result folder pattern)
+  string(REGEX REPLACE "/$" "" folder ${folder})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/${pattern})
+  foreach(path IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${folder} NORMALIZE)
+    string(REGEX REPLACE "/$" "" path ${path})
+    list(FILTER files EXCLUDE REGEX "^${path}(/|$)")
+  endforeach()
+  set(${result} ${files} PARENT_SCOPE)
+endfunction()
+
+# add_layer(<target> <folder> [USES <targets>...] [PRIVATE <targets>...] [EXCLUDE <paths>...])
+# Paths under EXCLUDE, relative to `folder`, belong to other targets.
 function(add_layer target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;PRIVATE;EXCLUDE")
   cmake_path(ABSOLUTE_PATH folder NORMALIZE)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  glob_folder(sources ${folder} *.cpp ${arg_EXCLUDE})
   file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${folder})
   string(REGEX REPLACE "/$" "" from_root ${from_root})
   if(sources)
@@ -30,6 +43,23 @@ function(add_layer target folder)
     target_link_libraries(${target} INTERFACE ${arg_USES})
     expose_headers(${target} INTERFACE ${from_root})
   endif()
+endfunction()
+
+# add_exported_headers(<target> [HEADERS <layers>...] [LINK <targets>...])
+# An interface target through which code outside a shared library includes the headers of its
+# `layers` (and of all that they use) and links `targets`, the library, not the layers themselves.
+function(add_exported_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS;LINK")
+  add_library(${target} INTERFACE)
+  foreach(layer IN LISTS arg_HEADERS)
+    set(includes $<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>)
+    set(definitions $<TARGET_PROPERTY:${layer},INTERFACE_COMPILE_DEFINITIONS>)
+    # Their warnings are seen where the layers themselves are built.
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${includes})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${includes})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ${definitions})
+  endforeach()
+  target_link_libraries(${target} INTERFACE ${arg_LINK})
 endfunction()
 
 # Makes a shared library of the layer `top` and all that it uses, exporting what `script` lists.
@@ -52,12 +82,12 @@ macro(export_by_version_script)
   add_compile_options(-fno-semantic-interposition)
 endmacro()
 
-# add_java(<target> <folder> [CLASSPATH <jars>...] [DEPENDS <targets>...])
-# Compiles every Java file under `folder` into lib/<target>.jar.
+# add_java(<target> <folder> [CLASSPATH <jars>...] [DEPENDS <targets>...] [EXCLUDE <paths>...])
+# Compiles every Java file under `folder`, but those under EXCLUDE, into lib/<target>.jar.
 function(add_java target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "CLASSPATH;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "CLASSPATH;DEPENDS;EXCLUDE")
   cmake_path(ABSOLUTE_PATH folder NORMALIZE)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.java)
+  glob_folder(sources ${folder} *.java ${arg_EXCLUDE})
   set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}-classes)
   set(jar ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${target}.jar)
   string(JOIN ":" classpath ${classes} ${arg_CLASSPATH})

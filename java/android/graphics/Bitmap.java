@@ -84,6 +84,15 @@ public final class Bitmap {
     return 0xFF000000 | (word & 0xF800) << 8 | (word & 0x07E0) << 5 | (word & 0x001F) << 3;
   }
 
+  /** Copies a block of colours into `colors`, row by row, `stride` entries apart. */
+  public void getPixels(int[] colors, int offset, int stride, int x, int y, int width, int height) {
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        colors[offset + row * stride + column] = getPixel(x + column, y + row);
+      }
+    }
+  }
+
   public void setPixel(int x, int y, int color) {
     if (config == Config.ARGB_8888) {
       pixels.putInt(offset(x, y), swapRedAndBlue(color));

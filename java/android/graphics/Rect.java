@@ -18,6 +18,14 @@ public final class Rect {
     this.bottom = bottom;
   }
 
+  public int width() {
+    return right - left;
+  }
+
+  public int height() {
+    return bottom - top;
+  }
+
   private List<Integer> sides() {
     return List.of(left, top, right, bottom);
   }

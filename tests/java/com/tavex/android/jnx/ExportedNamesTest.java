@@ -17,25 +17,36 @@ import java.util.jar.JarEntry;
 import java.util.jar.JarFile;
 import org.junit.Test;
 
-/** Holds the natives that the classes declare against the names that the library exports. */
+/**
+ * Holds the natives that each library's classes declare against the names that the library
+ * exports: libdocsight's and libXQpx's, each with a jar of its own.
+ */
 public class ExportedNamesTest {
+  private static final List<String> LIBRARIES = List.of("docsight", "xqpx");
+
   @Test
   public void everyNativeIsExportedAndEveryExportIsDeclared() throws Exception {
-    Set<String> declared = declaredNames();
-    Set<String> exported = exportedNames();
-    // The pixel conversions are plain functions under JNI-like names.
-    exported.removeIf(name -> !name.startsWith("Java_") || name.contains("_cvMat"));
+    for (String library : LIBRARIES) {
+      Set<String> declared = declaredNames(library);
+      Set<String> exported = exportedNames(library);
+      // The pixel conversions are plain functions under JNI-like names.
+      exported.removeIf(name -> !name.startsWith("Java_") || name.contains("_cvMat"));
 
-    assertFalse(declared.isEmpty());
-    assertEquals("declared but not exported", Set.of(), difference(declared, exported));
-    assertEquals("exported but not declared", Set.of(), difference(exported, declared));
+      assertFalse(library, declared.isEmpty());
+      assertEquals(
+          library + ": declared but not exported", Set.of(), difference(declared, exported));
+      assertEquals(
+          library + ": exported but not declared", Set.of(), difference(exported, declared));
+    }
   }
 
   @Test
   public void nothingOfTheLibrariesWeUseIsExported() throws Exception {
-    Set<String> foreign = exportedNames();
-    foreign.removeIf(name -> !name.matches("(_Z(T.)?N?K?(St|2cv|5boost)|Android|__android).*"));
-    assertEquals(Set.of(), foreign);
+    for (String library : LIBRARIES) {
+      Set<String> foreign = exportedNames(library);
+      foreign.removeIf(name -> !name.matches("(_Z(T.)?N?K?(St|2cv|5boost)|Android|__android).*"));
+      assertEquals(library, Set.of(), foreign);
+    }
   }
 
   private static Set<String> difference(Set<String> names, Set<String> others) {
@@ -44,9 +55,9 @@ public class ExportedNamesTest {
     return rest;
   }
 
-  private static Set<String> exportedNames() throws Exception {
+  private static Set<String> exportedNames(String library) throws Exception {
     ProcessBuilder command = new ProcessBuilder(System.getProperty("docsight.nm"), "--dynamic",
-        "--defined-only", System.getProperty("docsight.library"));
+        "--defined-only", System.getProperty(library + ".library"));
     command.environment().remove("LD_PRELOAD");
     Process lister = command.start();
     String listing = new String(lister.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
@@ -56,9 +67,9 @@ public class ExportedNamesTest {
     return names;
   }
 
-  private static Set<String> declaredNames() throws Exception {
+  private static Set<String> declaredNames(String library) throws Exception {
     Set<String> names = new TreeSet<>();
-    try (JarFile jar = new JarFile(System.getProperty("docsight.jar"))) {
+    try (JarFile jar = new JarFile(System.getProperty(library + ".jar"))) {
       for (JarEntry entry : Collections.list(jar.entries())) {
         if (entry.getName().endsWith(".class")) {
           // Initialising the class also proves that its natives find their fields and methods.
