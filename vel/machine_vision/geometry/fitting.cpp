@@ -19,6 +19,7 @@ constexpr int kMaxEdgeStep = 6;
 constexpr float kFlankClearance = 5;
 constexpr int kColumnMargin = 4;  // An outline this near the image's border is no side.
 constexpr int kRowMargin = 2;
+constexpr double kSupportBeyondCorner = 200;  // Farther on, the points belong to another edge.
 
 // The first and last position of an outline on each row, or on each column.
 class OutlineExtents {
@@ -92,6 +93,19 @@ void removeSmoothPoints(std::span<edge_point> points, Predicate unwanted) {
 
 bool Fitting::isTilted() const { return std::abs(m_tilt) > kStrongTilt; }
 
+bool Fitting::isSupportWithinCorners(const edges_struct& edges, const PerSide<double>& tubes,
+                                     const tetragon_sides_type& sides,
+                                     const tetragon_type& corners) const {
+  if (m_support == CornerSupport::kUnchecked) return true;
+  return std::ranges::all_of(kAllSides, [&](Side side) {
+    const numeric::Interval support =
+        check_support(side, edges.points[side], at(sides, side), tubes[side]);
+    const auto [start, end] = numeric::side_ends(corners, side);
+    return support.first >= along(side, start) - kSupportBeyondCorner &&
+           support.last <= along(side, end) + kSupportBeyondCorner;
+  });
+}
+
 void Fitting::edgePointFilter(std::span<edge_point> points, linear_side_type left,
                               linear_side_type right) {
   removeSmoothPoints(points, [&](double x, double y) {
@@ -141,6 +155,7 @@ bool Fitting::fit(std::span<const OutlinePoint> points, int height, int width, f
   }
 
   const tetragon_type found = find_tetragon_corners_from_sides(width, height, false, sides);
+  if (!isSupportWithinCorners(edges, tubes, sides, found)) return false;
   const auto single = [](double_point_type p) { return cv::Point2f(cv::Point2d(p.x, p.y)); };
   m_corners = {single(found.top_left), single(found.bottom_left), single(found.bottom_right),
                single(found.top_right)};

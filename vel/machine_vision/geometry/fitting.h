@@ -12,8 +12,14 @@ namespace tavex::vel::machine_vision {
 
 class Fitting {
  public:
+  // Whether a side may be supported by points that run on far past the corners at its ends.
+  enum class CornerSupport { kUnchecked, kChecked };
+
+  explicit Fitting(CornerSupport support = CornerSupport::kUnchecked) : m_support(support) {}
+
   // `points` are the (x, y) of a closed outline, the last equal to the first, inside an image of
-  // that size. `tilt` is its turn in units of 45 degrees. False unless all four sides are found.
+  // that size. `tilt` is its turn in units of 45 degrees. False unless all four sides are found
+  // and, when checked, each side's smooth points end within 200 pixels of its corners.
   bool fit(std::span<const std::pair<int, int>> points, int height, int width, float tilt);
 
   // An image has nothing to be fitted.
@@ -33,9 +39,12 @@ class Fitting {
 
  private:
   bool isTilted() const;
+  bool isSupportWithinCorners(const edges_struct& edges, const PerSide<double>& tubes,
+                              const tetragon_sides_type& sides, const tetragon_type& corners) const;
 
   std::array<cv::Point2f, 4> m_corners{};
   float m_tilt = 0;
+  CornerSupport m_support = CornerSupport::kUnchecked;
 };
 
 }  // namespace tavex::vel::machine_vision

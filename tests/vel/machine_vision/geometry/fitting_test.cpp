@@ -110,5 +110,72 @@ TEST(EdgePoints, FollowTheirTetragonIntoTheTarget) {
   }
 }
 
+// Every pixel of the outline of a 600 x 400 page at (200, top) in a 1000 x 800 image, with a thin
+// line running up along its left side to row `reach` when that lies above the page.
+Outline page_outline(int top, int reach) {
+  cv::Mat mask = cv::Mat::zeros(800, 1000, CV_8UC1);
+  cv::rectangle(mask, cv::Rect(200, top, 600, 400), 255, cv::FILLED);
+  if (reach < top) cv::line(mask, {200, reach}, {200, top}, 255);
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+  Outline outline;
+  for (cv::Point point : contours.at(0)) outline.emplace_back(point.x, point.y);
+  outline.push_back(outline.front());
+  return outline;
+}
+
+TEST(Fitting, CheckedCornerSupportFindsAnUprightPage) {
+  Fitting fitting(Fitting::CornerSupport::kChecked);
+  ASSERT_TRUE(fitting.fit(page_outline(200, 200), 800, 1000, 0));
+  const std::array<cv::Point2f, 4> expected = {cv::Point2f(200, 200), cv::Point2f(200, 599),
+                                               cv::Point2f(799, 599), cv::Point2f(799, 200)};
+  for (int i = 0; i < 4; ++i) EXPECT_LT(cv::norm(fitting.corners()[i] - expected[i]), 1) << i;
+}
+
+TEST(Fitting, SupportRunningOnMoreThan200PixelsPastACornerFails) {
+  // The support of the left side starts at the row after the line's end.
+  const struct {
+    int reach;
+    bool fits;
+  } cases[] = {{100, true}, {99, true}, {98, false}};
+  for (const auto& [reach, fits] : cases) {
+    const Outline outline = page_outline(300, reach);
+    EXPECT_TRUE(Fitting().fit(outline, 800, 1000, 0)) << reach;
+    Fitting checked(Fitting::CornerSupport::kChecked);
+    ASSERT_TRUE(checked.fit(page_outline(300, 300), 800, 1000, 0));
+    const auto before = checked.corners();
+    EXPECT_EQ(checked.fit(outline, 800, 1000, 0), fits) << reach;
+    if (!fits) {
+      EXPECT_EQ(checked.corners(), before);
+    }
+  }
+}
+
+TEST(Fitting, CheckedSupportKeepsTheCornersOfATurnedPage) {
+  cv::Point2f box[4];
+  cv::RotatedRect({320, 240}, {340, 220}, 20).points(box);
+  const Outline outline = outline_of({box[1], box[0], box[3], box[2]});
+  Fitting plain;
+  Fitting checked(Fitting::CornerSupport::kChecked);
+  ASSERT_TRUE(plain.fit(outline, 480, 640, 20.0f / 45));
+  ASSERT_TRUE(checked.fit(outline, 480, 640, 20.0f / 45));
+  EXPECT_EQ(checked.corners(), plain.corners());
+}
+
+TEST(Fitting, SplitFiltersActAboveHalfASlant) {
+  for (float slant : {0.5f, 0.6f, -0.6f}) {
+    Fitting fitting;
+    fitting.fit(Outline{}, 10, 10, slant);
+    std::vector<edge_point> points = {
+        {5, 9, kSmoothPoint}, {5, 11, kSmoothPoint}, {5, 9, kRoughPoint}};
+    fitting.edgePointFilterSplitLeft(points, 10);
+    fitting.edgePointFilterSplitRight(points, 10);
+    const bool split = std::abs(slant) > 0.5f;
+    EXPECT_EQ(points[0].label, split ? kRemovedPoint : kSmoothPoint) << slant;
+    EXPECT_EQ(points[1].label, split ? kRemovedPoint : kSmoothPoint) << slant;
+    EXPECT_EQ(points[2].label, kRoughPoint) << slant;
+  }
+}
+
 }  // namespace
 }  // namespace tavex::vel::machine_vision
