@@ -6,6 +6,7 @@
 #include <numbers>
 #include <opencv2/imgproc.hpp>
 
+#include "numeric/corner_order.h"
 #include "numeric/scalar.h"
 
 namespace tavex::vel::machine_vision {
@@ -13,43 +14,11 @@ namespace {
 
 constexpr float kMinStraightenedSide = 100;  // Pixels.
 
-bool turnsClockwise(cv::Point2f a, cv::Point2f b, cv::Point2f c) {
-  const auto cross = [](cv::Point2f from, cv::Point2f to) -> double {
-    return from.x * to.y - from.y * to.x;
-  };
-  return cross(a, b) + cross(b, c) + cross(c, a) > 0;
-}
-
-// One swap is enough for any four points.
-void windClockwise(std::vector<cv::Point2f>& points) {
-  const bool firstHalf = turnsClockwise(points[0], points[1], points[2]);
-  const bool secondHalf = turnsClockwise(points[0], points[2], points[3]);
-  const bool aroundFirst = turnsClockwise(points[0], points[1], points[3]);
-  if (firstHalf && secondHalf) return;
-  if (firstHalf) {
-    std::swap(points[3], points[aroundFirst ? 2 : 0]);
-  } else if (secondHalf) {
-    std::swap(points[1], points[aroundFirst ? 2 : 0]);
-  } else {
-    std::swap(points[0], points[2]);
-  }
-}
-
-double steepness(cv::Point2f edge) {
-  return edge.x == 0 ? std::numeric_limits<double>::max() : std::abs(double{edge.y} / edge.x);
-}
-
 }  // namespace
 
 void ImageOps::orderPoints(std::vector<cv::Point2f>& points) {
   CV_Assert(points.size() == 4);
-  windClockwise(points);
-  const auto topmost = std::min_element(points.begin(), points.end(),
-                                        [](cv::Point2f a, cv::Point2f b) { return a.y < b.y; });
-  std::rotate(points.begin(), topmost, points.end());
-  if (steepness(points[0] - points[1]) > steepness(points[0] - points[3])) {
-    std::rotate(points.begin(), points.end() - 1, points.end());
-  }
+  numeric::orderCorners(std::span<cv::Point2f, 4>(points.data(), 4));
 }
 
 cv::Mat ImageOps::getRectangle(const cv::Mat& image, std::vector<cv::Point2f> quadrilateral) {
