@@ -32,8 +32,10 @@ cv::Mat convertToMat(const QpxImage& image, bool copy) {
 
 QpxImage convertFromBuffer(const uint8_t* pixels, int width, int height, int stride, int bitDepth,
                            int channels, bool copy) {
-  XQPX_CHECK((bitDepth == 1 && channels == 1) || (bitDepth == 8 && channels == 1) ||
-             (bitDepth == 24 && (channels == 3 || channels == 4)));
+  XQPX_CHECK_AS((bitDepth == 1 && channels == 1) || (bitDepth == 8 && channels == 1) ||
+                    (bitDepth == 24 && (channels == 3 || channels == 4)),
+                "(bitDepth==1 && channels == 1) || (bitDepth == 8 && channels == 1) || "
+                "(bitDepth == 24 && (channels==3 || channels==4))");
   if (bitDepth == 1) return convertFromBinaryBuffer(pixels, width, height, stride);
   QpxImage image;
   cv::Mat& mat = image.detail().mat;

@@ -61,5 +61,7 @@ bool setBreakOnError(bool value);
   ::tavex::vel::core::error((code), (description), __func__, __FILE__, __LINE__)
 
 // Raises kErrorAssertion, with the condition's text, unless it holds.
-#define XQPX_CHECK(condition) \
-  if (!(condition)) XQPX_ERROR(::tavex::vel::core::kErrorAssertion, #condition)
+#define XQPX_CHECK(condition) XQPX_CHECK_AS(condition, #condition)
+// The same with the text spelt out, where the formatting of the code must not change it.
+#define XQPX_CHECK_AS(condition, text) \
+  if (!(condition)) XQPX_ERROR(::tavex::vel::core::kErrorAssertion, text)
