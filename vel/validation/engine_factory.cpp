@@ -1,5 +1,6 @@
 #include "vel/validation/engine_factory.h"
 
+#include "vel/validation/address/address_validation_engine.h"
 #include "vel/validation/date/date_validation_engine.h"
 #include "vel/validation/engines/constant_validation_engine.h"
 #include "vel/validation/engines/copy_validation_engine.h"
@@ -30,8 +31,7 @@ constexpr EngineKind kEngineKinds[] = {
     {ConstantValidationEngine::CONSTANT_VALIDATION_ENGINE_TYPE, create<ConstantValidationEngine>},
     {CopyValidationEngine::COPY_VALIDATION_ENGINE_TYPE, create<CopyValidationEngine>},
     {NameValidationEngine::NAME_VALIDATION_ENGINE_TYPE, create<NameValidationEngine>},
-    // "AddressValidationEngine" belongs here. The library validates no addresses, so a section of
-    // that type is skipped as unsupported.
+    {AddressValidationEngine::ADDRESS_VALIDATION_ENGINE_TYPE, create<AddressValidationEngine>},
     {MRZValidationEngine::MRZ_VALIDATION_ENGINE_TYPE, create<MRZValidationEngine>},
     {SelectionValidationEngine::SELECTION_VALIDATION_ENGINE_TYPE,
      create<SelectionValidationEngine>},

@@ -64,7 +64,27 @@ StackWatchingIterator endOf(const std::wstring& text) {
   return StackWatchingIterator(text.data() + text.size());
 }
 
+PatternMatch groupsOf(const std::match_results<StackWatchingIterator>& match,
+                      const std::wstring& text) {
+  std::vector<PatternMatch::Group> groups(match.size());
+  for (size_t i = 0; i < match.size(); ++i) {
+    if (!match[i].matched) continue;
+    groups[i].position = static_cast<size_t>(match[i].first.base() - text.data());
+    groups[i].text.assign(match[i].first.base(), match[i].second.base());
+  }
+  return PatternMatch(std::move(groups));
+}
+
 }  // namespace
+
+const std::wstring& PatternMatch::operator[](size_t group) const {
+  static const std::wstring kEmpty;
+  return group < groups_.size() ? groups_[group].text : kEmpty;
+}
+
+size_t PatternMatch::position(size_t group) const {
+  return group < groups_.size() ? groups_[group].position : kNoPosition;
+}
 
 Pattern::Pattern(const std::wstring& text) {
   regex_.imbue(std::locale::classic());
@@ -75,6 +95,18 @@ std::optional<std::wstring> Pattern::findIn(const std::wstring& text) const {
   std::match_results<StackWatchingIterator> match;
   if (!std::regex_search(beginOf(text), endOf(text), match, regex_)) return std::nullopt;
   return match.str();
+}
+
+std::optional<PatternMatch> Pattern::matchWhole(const std::wstring& text) const {
+  std::match_results<StackWatchingIterator> match;
+  if (!std::regex_match(beginOf(text), endOf(text), match, regex_)) return std::nullopt;
+  return groupsOf(match, text);
+}
+
+std::optional<PatternMatch> Pattern::search(const std::wstring& text) const {
+  std::match_results<StackWatchingIterator> match;
+  if (!std::regex_search(beginOf(text), endOf(text), match, regex_)) return std::nullopt;
+  return groupsOf(match, text);
 }
 
 std::wstring Pattern::replaceIn(const std::wstring& text, const std::wstring& format) const {

@@ -1,0 +1,42 @@
+#include "vel/validation/address/country_dispatch.h"
+
+#include <string_view>
+
+#include "vel/validation/address/countries/us_address.h"
+
+namespace tavex::vel::validation {
+namespace {
+
+template <typename Parser>
+bool parseWith(ValidationAddress& address, AddressValidationEngine* engine) {
+  Parser parser;
+  return parser.validateAddress(address, engine);
+}
+
+struct Country {
+  std::wstring_view alpha2;
+  std::wstring_view alpha3;
+  CountryParser parser;
+};
+
+constexpr Country kCountries[] = {
+    {L"US", L"USA", parseWith<USAddressValidationEngine>},
+};
+
+// Consular addresses abroad are written the American way.
+constexpr std::wstring_view kConsularState = L"CONSULAR";
+
+}  // namespace
+
+CountryParser parserFor(const ValidationAddress& address) {
+  const std::wstring& code = address.CountryShort.getValue();
+  if (address.State.getValue() == kConsularState || code.empty()) {
+    return parseWith<USAddressValidationEngine>;
+  }
+  for (const Country& country : kCountries) {
+    if (code == country.alpha2 || code == country.alpha3) return country.parser;
+  }
+  return nullptr;
+}
+
+}  // namespace tavex::vel::validation
