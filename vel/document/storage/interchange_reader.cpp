@@ -176,29 +176,6 @@ class Reader {
 
 }  // namespace
 
-const XmlNode& checkNodeName(const XmlNode* node, const char* name) {
-  const std::string expected = std::string("] Expected node '") + name + "', but ";
-  if (node == nullptr) throw std::runtime_error("[05012" + expected + "no node was available.");
-  if (node->type() != rapidxml::node_element) {
-    throw std::runtime_error("[05013" + expected + "the node was not of type element.");
-  }
-  if (std::string_view(node->name()) != name) {
-    throw std::runtime_error("[05014" + expected + "got '" + node->name() + "'.");
-  }
-  return *node;
-}
-
-std::string getNodeName(const XmlNode* node) {
-  if (node == nullptr) {
-    throw std::runtime_error("[05016] Expected a node , but no node was available");
-  }
-  if (node->type() != rapidxml::node_element) {
-    throw std::runtime_error(
-        "[05017] Expected an element node, but the node was not of type element");
-  }
-  return node->name();
-}
-
 Document Serializer::deserialize(char* text) {
   jnx::utilities::checkXmlNesting(text);
   // On the heap, as the tree carries 64 KB of node storage and Java's threads have small stacks.
