@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "vel/validation/address/countries/au_address.h"
+#include "vel/validation/address/countries/ca_address.h"
 #include "vel/validation/address/countries/us_address.h"
 
 namespace tavex::vel::validation {
@@ -21,6 +23,9 @@ struct Country {
 
 constexpr Country kCountries[] = {
     {L"US", L"USA", parseWith<USAddressValidationEngine>},
+    {L"AU", L"AUS", parseWith<AUAddressValidationEngine>},
+    {L"CA", L"CAN", parseWith<CAAddressValidationEngine>},
+    {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
 };
 
 // Consular addresses abroad are written the American way.

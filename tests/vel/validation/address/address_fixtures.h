@@ -50,8 +50,19 @@ inline Keys addressKeys() {
 
 inline const Keys kWithoutDictionaries = {{"UseCityDatabase", "no"}, {"UseStreetDatabase", "no"}};
 
+// The lines as L0, L1, ... and then "CountryShort=<code>"; a line "-" is left out.
+inline Texts addressIn(const std::string& code, const Texts& lines) {
+  Texts inputs;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "-") inputs.push_back("L" + std::to_string(i) + "=" + lines[i]);
+  }
+  inputs.push_back("CountryShort=" + code);
+  return inputs;
+}
+
 // The fields that the engine adds behind the input fields, as fieldsOf gives them, each followed
-// by "#" and the left edge of its rectangle: the position of the input line that it came from.
+// by "#" and the label of the input field whose rectangle it has (documentOf puts the left edge at
+// the field's position).
 inline Texts outputsOf(const Texts& inputs, const Keys& keys = {}, bool* isValid = nullptr) {
   AddressValidationEngine engine;
   engine.initialize(configurationOf({{"S", over(addressKeys(), keys)}}), L"S");
@@ -61,8 +72,10 @@ inline Texts outputsOf(const Texts& inputs, const Keys& keys = {}, bool* isValid
   const Texts fields = fieldsOf(document);
   Texts outputs;
   for (size_t i = inputs.size(); i < fields.size(); ++i) {
-    outputs.push_back(fields[i] + "#" +
-                      std::to_string(document.getFields()[i].getRectangle().left));
+    const auto left = static_cast<size_t>(document.getFields()[i].getRectangle().left);
+    outputs.push_back(
+        fields[i] + "#" +
+        (left < inputs.size() ? inputs[left].substr(0, inputs[left].find('=')) : "?"));
   }
   return outputs;
 }

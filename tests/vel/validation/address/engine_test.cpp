@@ -72,7 +72,7 @@ TEST(AddressValidationEngine, ThreeOutputsWriteNoStreetLine) {
   const Keys threeOutputs = {{"OutLabels", {"C", "S", "Z"}},
                              {"OutLabelMeanings", {"City", "State", "Zip"}}};
   EXPECT_EQ(outputsOf({"L0=123 MAIN ST", "L1=SPRINGFIELD IL 62704"}, threeOutputs),
-            (Texts{"C=SPRINGFIELD@0.95#1", "S=IL@0.95#1", "Z=62704@0.95#1"}));
+            (Texts{"C=SPRINGFIELD@0.95#L1", "S=IL@0.95#L1", "Z=62704@0.95#L1"}));
 }
 
 TEST(AddressValidationEngine, AnUnknownCountryLeavesNoStaleOutputs) {
@@ -86,8 +86,8 @@ TEST(AddressValidationEngine, AnUnknownCountryLeavesNoStaleOutputs) {
 }
 
 TEST(AddressValidationEngine, PicksTheUnitedStatesByDefault) {
-  const Texts usOutputs = {"Address=1 MAIN ST@0.1#0", "AddressLine1=1 MAIN ST@0.1#0",
-                           "City=SPRINGFIELD@0.95#1", "State=IL@0.95#1", "Zip=62704@0.95#1"};
+  const Texts usOutputs = {"Address=1 MAIN ST@0.1#L0", "AddressLine1=1 MAIN ST@0.1#L0",
+                           "City=SPRINGFIELD@0.95#L1", "State=IL@0.95#L1", "Zip=62704@0.95#L1"};
   for (const Texts& country :
        {Texts{"CountryShort=USA"}, Texts{"CountryShort=US"}, Texts{"CountryShort="}, Texts{}}) {
     Texts inputs = {"L0=1 MAIN ST", "L1=SPRINGFIELD IL 62704"};
@@ -97,8 +97,8 @@ TEST(AddressValidationEngine, PicksTheUnitedStatesByDefault) {
   // A state of "CONSULAR" takes the American parser whatever the country.
   EXPECT_EQ(
       outputsOf({"L0=1 MAIN ST", "L1=SPRINGFIELD IL 62704", "CountryShort=DEU", "State=CONSULAR"}),
-      (Texts{"Address=1 MAIN ST@0.1#0", "AddressLine1=1 MAIN ST@0.1#0", "City=SPRINGFIELD@0.95#1",
-             "Zip=62704@0.95#1"}));
+      (Texts{"Address=1 MAIN ST@0.1#L0", "AddressLine1=1 MAIN ST@0.1#L0",
+             "City=SPRINGFIELD@0.95#L1", "Zip=62704@0.95#L1"}));
 }
 
 TEST(AddressValidationEngine, WritesBackOverTheDocumentsOwnFields) {
