@@ -1,0 +1,13 @@
+// The detectors that the factory knows from its creation, in the order they are registered. They
+// live in the folders above the factory, so the list is kept here, apart from it.
+
+#include "vel/xqpx/detection/detector_factory.h"
+
+namespace tavex::vel::xqpx::detection {
+
+void registerBuiltInDetectors(DetectorFactory& factory) {
+  // The MRZ detector and the page detector join this list with their folders.
+  static_cast<void>(factory);
+}
+
+}  // namespace tavex::vel::xqpx::detection
