@@ -4,6 +4,7 @@
 
 #include "vel/validation/address/countries/au_address.h"
 #include "vel/validation/address/countries/ca_address.h"
+#include "vel/validation/address/countries/mx_address.h"
 #include "vel/validation/address/countries/us_address.h"
 
 namespace tavex::vel::validation {
@@ -26,6 +27,7 @@ constexpr Country kCountries[] = {
     {L"AU", L"AUS", parseWith<AUAddressValidationEngine>},
     {L"CA", L"CAN", parseWith<CAAddressValidationEngine>},
     {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
+    {L"MX", L"MEX", parseWith<MXAddressValidationEngine>},
 };
 
 // Consular addresses abroad are written the American way.
