@@ -4,15 +4,14 @@
 #include <boost/property_tree/detail/rapidxml.hpp>
 #include <istream>
 #include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <string_view>
 
 #include "jnx/utilities/io.h"
-#include "jnx/utilities/xml_nesting.h"
 #include "vel/classification/svm/errors.h"
 #include "vel/classification/svm/kernel_names.h"
 #include "vel/classification/svm/model_serializers.h"
+#include "vel/classification/svm/xml_parsing.h"
 
 namespace tavex::vel::classification::svm {
 namespace {
@@ -55,19 +54,6 @@ void forEachChild(const xml_node* parent, const char* name, const char* attribut
     checkNodeName(child, name);
     visit(*child, getSingleAttributeValue(child, attribute));
   }
-}
-
-// Parses in place and hands the first node to `read`.
-template <class Read>
-auto parseModel(char* text, Read read) {
-  jnx::utilities::checkXmlNesting(text);
-  const auto tree = std::make_unique<rapidxml::xml_document<char>>();
-  try {
-    tree->parse<rapidxml::parse_trim_whitespace | rapidxml::parse_no_entity_translation>(text);
-  } catch (const rapidxml::parse_error& error) {
-    throw std::runtime_error(error.what());
-  }
-  return read(tree->first_node());
 }
 
 }  // namespace
@@ -159,7 +145,7 @@ std::string readModelText(std::istream& in, const char* refusal) {
 }
 
 BinaryModel BinaryModelSerializer::deserialize(char* text) {
-  return parseModel(text, [](const xml_node* node) { return deserializeBinaryModel(node); });
+  return parseXmlInPlace(text, [](const xml_node* node) { return deserializeBinaryModel(node); });
 }
 
 BinaryModel BinaryModelSerializer::deserialize(std::istream& in) {
@@ -168,7 +154,7 @@ BinaryModel BinaryModelSerializer::deserialize(std::istream& in) {
 }
 
 MultiModel MultiModelSerializer::deserialize(char* text) {
-  return parseModel(text, [](const xml_node* node) { return deserializeMultiModel(node); });
+  return parseXmlInPlace(text, [](const xml_node* node) { return deserializeMultiModel(node); });
 }
 
 MultiModel MultiModelSerializer::deserialize(std::istream& in, bool withLength) {
