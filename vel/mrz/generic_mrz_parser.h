@@ -45,8 +45,12 @@ class GenericMRZParser {
   document::Document getDocument(const std::vector<std::wstring>& labels) const;
 
   // Whether the layout has composite check digits and all of them hold. Each that holds raises the
-  // fields of `document` that it vouches for; the first that fails ends the check.
+  // fields of `document` that it vouches for and that have no check digit of their own; the first
+  // that fails ends the check.
   bool validateCompositeChecksum(document::Document& document) const;
+
+  // Whether every field of `document` that has a check digit of its own is verified.
+  bool ownChecksHold(const document::Document& document) const;
 
   // Whether a composite check digit holds only when the "O"s of this optional data are read as "0".
   bool needsZerosForOs(const document::Document& document, std::wstring_view fieldName) const;
@@ -73,7 +77,7 @@ class GenericMRZParser {
   std::wstring compositeText(size_t composite, const document::Document& document,
                              bool zerosForOs) const;
   CompositeVerdict judgeComposite(size_t composite, const document::Document& document) const;
-  void raiseConfidences(size_t composite, bool isWaived, document::Document& document) const;
+  void raiseConfidences(size_t composite, document::Document& document) const;
 };
 
 }  // namespace tavex::vel::mrz

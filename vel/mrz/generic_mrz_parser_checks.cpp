@@ -85,7 +85,7 @@ GenericMRZParser::CompositeVerdict GenericMRZParser::judgeComposite(
   return holds(true) ? CompositeVerdict::kHoldsWithZeros : CompositeVerdict::kFails;
 }
 
-void GenericMRZParser::raiseConfidences(size_t composite, bool isWaived, Document& document) const {
+void GenericMRZParser::raiseConfidences(size_t composite, Document& document) const {
   const Layout& layout = parserConfiguration;
   const auto& covered = layout.textFields.compositeCheckSumFields[composite];
   for (Field& field : document.getFields()) {
@@ -93,10 +93,18 @@ void GenericMRZParser::raiseConfidences(size_t composite, bool isWaived, Documen
     const bool isVouchedFor = layout.isCompositeChecksumAllFields
                                   ? at.has_value()
                                   : std::ranges::count(covered, field.getLabel()) > 0;
-    // Nothing was computed that could overrule the field's own check digit.
-    const bool keepsOwnVerdict = isWaived && at && hasCheckDigit(*at);
+    // A composite that holds by chance, one time in ten, must not overrule a field's own check
+    // digit: the field keeps what its own digit, or a repair that this digit bore out, gave it.
+    const bool keepsOwnVerdict = at && hasCheckDigit(*at);
     if (isVouchedFor && !keepsOwnVerdict) field.setConfidence(kVerifiedConfidence);
   }
+}
+
+bool GenericMRZParser::ownChecksHold(const Document& document) const {
+  return std::ranges::none_of(document.getFields(), [&](const Field& field) {
+    const auto at = parserConfiguration.findField(field.getLabel());
+    return at && hasCheckDigit(*at) && field.getConfidence() < kVerifiedConfidence;
+  });
 }
 
 bool GenericMRZParser::validateCompositeChecksum(Document& document) const {
@@ -104,7 +112,7 @@ bool GenericMRZParser::validateCompositeChecksum(Document& document) const {
   for (size_t composite = 0; composite < count; ++composite) {
     const CompositeVerdict verdict = judgeComposite(composite, document);
     if (verdict == CompositeVerdict::kFails) return false;
-    raiseConfidences(composite, verdict == CompositeVerdict::kWaived, document);
+    raiseConfidences(composite, document);
   }
   return count > 0;
 }

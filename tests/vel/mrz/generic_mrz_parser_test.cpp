@@ -170,5 +170,25 @@ TEST(GenericMrzParser, TheFirstFailingCompositeEndsTheCheck) {
   }
 }
 
+TEST(GenericMrzParser, APassingCompositeLeavesAFailedOwnCheckDigitAlone) {
+  // "A" has a digit of its own; "C" has none. The composite covers both.
+  const LineLayout layout = {{L"0,2", L"2,1", L"3,1", L"4,1"},
+                             {L"Digits", L"CheckSum", L"Alphabet", L"CompositeCheckSum"},
+                             {{L"C", L"A", L"B"}}};
+  const struct {
+    std::wstring line;  // The composite holds on both.
+    float own;
+    bool ownChecksHold;
+  } cases[] = {{L"149X1", 0.99f, true}, {L"219X1", 0.2f, false}};
+  for (const auto& [line, own, ownChecksHold] : cases) {
+    const GenericMRZParser parser = parsed(layout, {line});
+    document::Document result = parser.getDocument({L"A", L"C"});
+    EXPECT_TRUE(parser.validateCompositeChecksum(result)) << line;
+    EXPECT_EQ(result.getField(0).getConfidence(), own) << line;
+    EXPECT_EQ(result.getField(1).getConfidence(), 0.99f) << line;
+    EXPECT_EQ(parser.ownChecksHold(result), ownChecksHold) << line;
+  }
+}
+
 }  // namespace
 }  // namespace tavex::vel::mrz

@@ -86,7 +86,8 @@ bool MRZValidationEngine::getDocumentAndValidateChecksum(Document& zone, const L
     completeLongNumber(*longNumber, *number);
   }
 
-  const bool verdict = mrzParser_.validateCompositeChecksum(zone);
+  // A composite holds by chance one time in ten: a field whose own digit still fails outweighs it.
+  const bool verdict = mrzParser_.validateCompositeChecksum(zone) && mrzParser_.ownChecksHold(zone);
   zone.addField(0, {}, L"MRZCheckDigitsVerification", verdict ? L"true" : L"false",
                 kVerifiedConfidence);
   return verdict;

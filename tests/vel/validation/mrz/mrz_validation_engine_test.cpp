@@ -83,6 +83,21 @@ TEST_F(MrzEngine, IsValidOnlyWhenEveryFieldIsSure) {
   }
 }
 
+// Two digits of the birth date misread so that its own check digit fails while the composite,
+// which weighs them otherwise, still holds: one zone in ten that is read wrongly does so.
+TEST_F(MrzEngine, AFieldWhoseOwnCheckFailsIsNotVouchedForByTheComposite) {
+  initialize();
+  std::string misread = kPassportZone[1];
+  misread.replace(13, 2, "81");
+  Document document = documentOf({kLineFields[0], "MRZ2=" + misread});
+  engine.validate(document, false);
+  EXPECT_FALSE(engine.getIsisCompositeDigitValid());
+  EXPECT_FALSE(engine.getIsValid());
+  EXPECT_THAT(fieldsOf(document),
+              IsSupersetOf({"DateOfBirth=1981-08-12@0.2", "IDNumber=L898902C3@0.99",
+                            "MRZCheckDigitsVerification=false@0.99"}));
+}
+
 TEST_F(MrzEngine, LeavesADocumentWithTooFewLinesAlone) {
   initialize();
   for (const Texts& fields : {Texts{"A=b"}, Texts{kLineFields[0]},

@@ -92,9 +92,9 @@ TEST(QuickParser, AFailedCheckCostsConfidence) {
        {"IDNumber=L898902C3@0.99", kFalse}},
       {passportWith("L898902C3AUTO7408122F1204159ZE184226B<<<<<A0"),
        {"IDNumber=L898902C3@0.2", "PersonalNumber=ZE184226B@0.2", kFalse}},
-      // A filler waives the composite, but not the fields' own check digits.
+      // A filler waives the composite, but not the fields' own check digits, nor the verdict.
       {passportWith("L898902C36UTO7408132F1204159<<<<<<<<<<<<<<<<"),
-       {"IDNumber=L898902C3@0.99", "DateOfBirth=1974-08-13@0.2", kTrue}},
+       {"IDNumber=L898902C3@0.99", "DateOfBirth=1974-08-13@0.2", kFalse}},
       {{"I<UTOD23145890<<<<<<<<<<<<<<<<", kIdCardZone[1], kIdCardZone[2]},
        {"IDNumber=D23145890@0.2", kFalse}},
   });
