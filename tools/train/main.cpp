@@ -11,6 +11,7 @@
 
 #include "tools/train/accuracy.h"
 #include "tools/train/learn/training.h"
+#include "tools/train/steady_arithmetic.h"
 #include "tools/train/templates.h"
 
 namespace train {
@@ -151,6 +152,7 @@ class Workshop {
 }  // namespace train
 
 int main(int argc, char** argv) try {
+  train::steady_arithmetic(argv);
   cv::setNumThreads(0);
   // Otherwise every batch's matrices go back to the system, which costs a third of the time.
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
