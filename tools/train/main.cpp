@@ -20,9 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
-    "usage: train FOLDER [--threads N] [--effort FACTOR] [SLOT...]\n"
+    "usage: train FOLDER [--threads N] [--effort FACTOR] [--seed N] [SLOT...]\n"
     "A slot is a character network's number or any blob's name; without one, all are trained.\n"
-    "New filters (slot 0) make every classifier stale. --effort 0 only measures.\n";
+    "New filters (slot 0) make every classifier stale. --effort 0 only measures.\n"
+    "A seed other than 0 trains another network of the same course, to see how far chance goes.\n";
 constexpr std::string_view kFiltersName = eqpx::kCharBlobNames[eqpx::char_slot::kFeatures];
 constexpr std::string_view kTemplatesName = "glyph_templates";
 
@@ -30,6 +31,7 @@ struct Options {
   fs::path folder;
   int threads = std::max(1u, std::thread::hardware_concurrency());
   double effort = 1;
+  int seed = 0;
   std::vector<std::string> names;
 
   bool wants(std::string_view name) const {
@@ -54,6 +56,8 @@ Options parse_options(const std::vector<std::string>& words, const std::vector<C
       options.threads = std::stoi(words.at(++i));
     } else if (words[i] == "--effort") {
       options.effort = std::stod(words.at(++i));
+    } else if (words[i] == "--seed") {
+      options.seed = std::stoi(words.at(++i));
     } else {
       options.names.push_back(resolve_name(words[i], courses));
     }
@@ -157,8 +161,10 @@ int main(int argc, char** argv) try {
   // Otherwise every batch's matrices go back to the system, which costs a third of the time.
   mallopt(M_MMAP_THRESHOLD, 16 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  const std::vector<train::Course> courses = train::all_courses();
-  train::Workshop(train::parse_options({argv + 1, argv + argc}, courses), courses).run();
+  std::vector<train::Course> courses = train::all_courses();
+  train::Options options = train::parse_options({argv + 1, argv + argc}, courses);
+  for (train::Course& course : courses) course.seed = options.seed;
+  train::Workshop(std::move(options), std::move(courses)).run();
   return 0;
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n';

@@ -69,10 +69,16 @@ Course mrz_reader() {
   // Some documents are printed in whatever face came close; its round characters prove nothing.
   const Repertoire substitutes{kMono | kSans, U"ABCDEFGHJKLMNPQRSTUVWXYZ123456789<<", kMrzBand};
   const Labeller if_upright = [](char32_t c, Face& face) { return face.italic ? '\0' : char(c); };
-  Course course = char_course(slot::kMrz, eqpx::kBandSampling, 26);
+  const auto photographed_ocr_b = [](std::u32string characters) {
+    return BandPhotoRepertoire{kOcrB, std::move(characters), kMrzCharacters + U"<<<<<<<<"};
+  };
+  Course course = char_course(slot::kMrz, eqpx::kBandSampling, 32);
   course.sure_margin = kReaderMargin;
   course.lessons = {
       {66, with_mrz_partners(readings(ocr_b(kMrzCharacters + U"01234567890O<<<<")))},
+      {30, with_mrz_partners(
+               photographed_readings(photographed_ocr_b(kMrzCharacters + U"01234567890ODNL<<<<")))},
+      {3, junk(upside_down(photographed(photographed_ocr_b(U"ABCDEFGJKLPQRTUVY123457<<<"))))},
       {10, with_mrz_partners(readings(substitutes, if_upright)), /*measured=*/false},
       {0.6, with_mrz_partners(readings({kMono, U"0OI", kMrzBand}, if_upright)), /*measured=*/false},
       // The rest look like a character upside down.
@@ -104,6 +110,11 @@ Course detector(int slot, double millions, std::vector<Lesson> own_lessons) {
   return course;
 }
 
+// A detector meets each component by itself.
+BandPhotoRepertoire alone(unsigned roles, std::u32string characters) {
+  return {roles, std::move(characters), U"", {.neighbours = false}};
+}
+
 PrintSource on_raw_page(unsigned roles, std::u32string characters) {
   return any_way_up(glyphs({roles, std::move(characters), kRawPage}));
 }
@@ -121,14 +132,18 @@ std::vector<Course> band_courses() {
           slot::kMicrDetector, 10,
           {{45, labelled(kMatch, any_way_up(glyphs({kCodeLine, U"0123456789", raw_code_line})))},
            {8, junk(on_raw_page(kText | kOcrB, std::u32string(kDigits)))}}),
-      detector(slot::kChevronDetector, 5,
+      detector(slot::kChevronDetector, 6,
                {{24, labelled(kMatch, on_raw_page(kOcrB, U"<"))},
+                {8, labelled(kMatch, any_way_up(photographed(alone(kOcrB, U"<"))))},
+                {4, junk(any_way_up(photographed(alone(kOcrB, kMrzCharacters + U"VVLL7KYAC"))))},
                 {6, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false},
                 {14, junk(on_raw_page(kOcrB, kMrzCharacters + U"VVVLL77KYAC"))}}),
-      detector(slot::kOcrbDetector, 30,
-               {{36, labelled(kMatch, on_raw_page(kOcrB, kMrzCharacters + U"<<<<"))},
-                {1, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false},
-                {10, junk(on_raw_page(kSans | kMono, kMrzCharacters)), /*measured=*/false}}),
+      detector(
+          slot::kOcrbDetector, 34,
+          {{36, labelled(kMatch, on_raw_page(kOcrB, kMrzCharacters + U"<<<<"))},
+           {12, labelled(kMatch, any_way_up(photographed(alone(kOcrB, kMrzCharacters + U"<<"))))},
+           {1, labelled(kMatch, on_raw_page(kMono, U"<")), /*measured=*/false},
+           {10, junk(on_raw_page(kSans | kMono, kMrzCharacters)), /*measured=*/false}}),
   };
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct Course {
   double sure_margin = 0.6;   // What the callers take for a sure answer.
   double millions = 6;        // Of examples shown.
   std::vector<Lesson> lessons;
+  int seed = 0;  // 0 is the one the committed blobs come from.
+
+  // What starts the course's chance: its name, and any other seed.
+  std::string random_name() const {
+    return seed == 0 ? std::string(name) : std::string(name) + '#' + std::to_string(seed);
+  }
 
   Example make_example(Studio& studio) const;
 

@@ -50,6 +50,15 @@ PrintSource scribbles() {
   return [](Studio& studio) { return print_scribble(studio.random); };
 }
 
+PrintSource photographed(BandPhotoRepertoire repertoire) {
+  return [=](Studio& studio) {
+    Face& face = studio.fonts.pick(repertoire.roles, studio.random);
+    const char32_t character = studio.random.pick(repertoire.characters);
+    return photograph_in_band(face, character, repertoire.neighbours, repertoire.conditions,
+                              studio);
+  };
+}
+
 PrintSource fragments(PrintSource source) { return altered(std::move(source), cut_fragment); }
 
 PrintSource counters(PrintSource source) { return altered(std::move(source), cut_counter); }
@@ -85,6 +94,16 @@ ExampleMaker readings(Repertoire repertoire, Labeller labeller) {
     const char label = labeller ? labeller(character, face) : static_cast<char>(character);
     if (label == 0) return std::nullopt;
     return label_print(print_lettering(lettering, repertoire.conditions, studio), label, studio);
+  };
+}
+
+ExampleMaker photographed_readings(BandPhotoRepertoire repertoire) {
+  return [=](Studio& studio) -> std::optional<Example> {
+    Face& face = studio.fonts.pick(repertoire.roles, studio.random);
+    const char32_t character = studio.random.pick(repertoire.characters);
+    return label_print(
+        photograph_in_band(face, character, repertoire.neighbours, repertoire.conditions, studio),
+        static_cast<char>(character), studio);
   };
 }
 

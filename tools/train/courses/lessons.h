@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/train/courses/course.h"
+#include "tools/train/render/band_photo.h"
 
 namespace train {
 
@@ -30,6 +31,15 @@ PrintSource touching(Repertoire repertoire, int count = 2);
 PrintSource textures();
 PrintSource scribbles();
 
+// Characters of faces with `roles` as a phone photographs a small zone, among `neighbours`.
+struct BandPhotoRepertoire {
+  unsigned roles;
+  std::u32string characters;
+  std::u32string neighbours;
+  BandPhotoConditions conditions{};
+};
+PrintSource photographed(BandPhotoRepertoire repertoire);
+
 PrintSource fragments(PrintSource source);
 PrintSource counters(PrintSource source);
 PrintSource components(PrintSource source);
@@ -50,5 +60,6 @@ using Labeller = std::function<char(char32_t, Face&)>;
 
 // Glyphs under their labels; without a labeller each is its own.
 ExampleMaker readings(Repertoire repertoire, Labeller labeller = {});
+ExampleMaker photographed_readings(BandPhotoRepertoire repertoire);
 
 }  // namespace train

@@ -1,6 +1,9 @@
 // The readers of printed Latin text and their helpers.
+#include <opencv2/imgproc.hpp>
+
 #include "tools/train/courses/latin_marks.h"
 #include "tools/train/courses/lessons.h"
+#include "tools/train/render/junk.h"
 
 namespace train {
 namespace {
@@ -81,6 +84,95 @@ Course generic_reader(int slot, double millions, double marked_share, double jun
   return course;
 }
 
+// Pairs that print as ligatures or touch in tight setting. Whole, they are junk, so that the page
+// reader tries to split them; cut, each piece is its letter.
+const std::vector<std::u32string> kTouchingPairs = {U"fi", U"fl", U"ff", U"ffi", U"ffl", U"ft",
+                                                    U"ri", U"gi", U"fr", U"it",  U"be",  U"ed"};
+
+PrintSource touching_pairs(unsigned roles) {
+  return [=](Studio& studio) {
+    Face& face = studio.fonts.pick(roles, studio.random);
+    return print_touching(face, studio.random.pick(kTouchingPairs), {}, studio);
+  };
+}
+
+// One letter of a touching pair, cut where the letters meet, as a split leaves it.
+ExampleMaker cut_pairs(unsigned roles, Labeller labeller) {
+  return [=](Studio& studio) -> std::optional<Example> {
+    Random& random = studio.random;
+    Face& face = studio.fonts.pick(roles, random);
+    const std::u32string& pair = random.pick(kTouchingPairs);
+    const Lettering lettering = set_touching(face, pair, random);
+    if (lettering.empty()) return std::nullopt;
+    const size_t piece = random.below(pair.size());
+    const char label = labeller(pair[piece], face);
+    const std::optional<Print> print = print_lettering(lettering, {.loose_box = 0}, studio);
+    if (label == 0 || !print) return std::nullopt;
+
+    const auto edge = [&](size_t i) {
+      return i == 0 ? lettering[0].glyph->box.x
+                    : lettering[i - 1].origin.x + lettering[i - 1].glyph->box.br().x;
+    };
+    const PlacedGlyph& last = lettering.back();
+    const float start = edge(0), end = last.origin.x + last.glyph->box.br().x;
+    const auto column = [&](size_t i) {
+      if (i == 0) return print->box.x;
+      if (i == pair.size()) return print->box.br().x;
+      const double share = (edge(i) - start) / (end - start) + random.normal(0.02);
+      return print->box.x + cvRound(print->box.width * share);
+    };
+    cv::Rect part = print->box;
+    part.x = column(piece);
+    part.width = column(piece + 1) - part.x;
+    if (part.width < 2) return std::nullopt;
+    const cv::Rect inked = cv::boundingRect(print->ink(part));
+    if (inked.empty()) return std::nullopt;
+    return label_print(Print{print->ink, inked + part.tl()}, label, studio);
+  };
+}
+
+// An italic face, as the labeller asks.
+Labeller italic_only(Labeller labeller) {
+  return [=](char32_t character, Face& face) {
+    return face.italic ? labeller(character, face) : '\0';
+  };
+}
+
+// Guillemets read as angle brackets and low quotes as high ones, once the line's heights are lost.
+char quote_label(char32_t character, Face&) {
+  switch (character) {
+    case U'«':
+      return '<';
+    case U'»':
+      return '>';
+    case U'„':
+      return '"';
+    default:
+      return ',';
+  }
+}
+
+// What the page reader meets beyond clean single glyphs: neighbours' ascenders and descenders in
+// the box, ligatures and touching pairs, italics, guillemets and low quotes.
+void widen_page_reader(Course& course) {
+  const Labeller folded = folded_into(course.alphabet);
+  const std::vector<Lesson> lessons = {
+      {8, readings({kPrinted, alphanumerics(), {.intruder = 0.5}}, folded)},
+      {6, readings({kText, alphanumerics()}, italic_only(folded))},
+      {5, readings({kText, alphanumerics(), {.shear = 0.14}}, folded)},
+      {5, cut_pairs(kText, folded)},
+      {3, junk(touching_pairs(kText))},
+      {1.5, readings({kText, U"«»„‚", {.min_height = 15}}, quote_label)},
+  };
+  course.lessons.insert(course.lessons.end(), lessons.begin(), lessons.end());
+}
+
+Course page_reader() {
+  Course course = generic_reader(slot::kGeneric, 54, 8, 13);
+  widen_page_reader(course);
+  return course;
+}
+
 Course latin_reader() {
   Course course = generic_reader(slot::kLatinGeneric, 44, 16, 12);
   const Repertoire symbols{kText, std::u32string(kLatinSymbols), {.min_height = 15}};
@@ -122,6 +214,7 @@ Course specialist(int slot, std::u32string own, std::u32string rivals) {
                       return character == 'm' ? 'M' : fold(character, face, alphabet);
                     })},
       {9, junk(glyphs({kText, std::move(rivals)}))},
+      {2, junk(touching_pairs(kText))},
   };
   add_junk(course, kText, 7);
   return course;
@@ -202,7 +295,7 @@ Course security_code_reader() {
 
 std::vector<Course> text_courses() {
   std::vector<Course> courses = {
-      generic_reader(slot::kGeneric, 48, 2, 13),
+      page_reader(),
       latin_reader(),
       dark_text_reader(),
       latin_detector(),

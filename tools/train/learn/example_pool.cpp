@@ -18,7 +18,7 @@ eqpx::CharGrid turn_grid(const eqpx::CharGrid& grid, int quarter_turns) {
 }  // namespace
 
 ExamplePool::ExamplePool(const Course& course, const FontLibrary& fonts)
-    : course_(course), studio_{fonts, Random(course.name)} {
+    : course_(course), studio_{fonts, Random(course.random_name())} {
   examples_.reserve(kCapacity);
   while (examples_.size() < kFirstExamples) examples_.push_back(course.make_example(studio_));
 }

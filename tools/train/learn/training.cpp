@@ -104,7 +104,7 @@ Matrix compute_batch_features(const Batch& batch, const eqpx::char_network_type&
 }
 
 Classifier make_classifier(const Course& course) {
-  Random random(course.name);
+  Random random(course.random_name());
   return Classifier(course.alphabet.size(), course.slot >= 0, random);
 }
 

@@ -57,14 +57,18 @@ std::optional<Print> print_scribble(Random& random) {
   return pick_component(ink > random.uniform(40, 160), random);
 }
 
-std::optional<Print> print_touching(Face& face, std::u32string_view text,
-                                    const Conditions& conditions, Studio& studio) {
+Lettering set_touching(Face& face, std::u32string_view text, Random& random) {
   Lettering lettering = set_text(face, text);
   for (size_t i = 1; i < lettering.size(); ++i) {
     const float edge = lettering[i - 1].origin.x + lettering[i - 1].glyph->box.br().x;
-    lettering[i].origin.x = edge - lettering[i].glyph->box.x + studio.random.uniform(-0.05, 0.05);
+    lettering[i].origin.x = edge - lettering[i].glyph->box.x + random.uniform(-0.05, 0.05);
   }
-  return print_lettering(lettering, conditions, studio);
+  return lettering;
+}
+
+std::optional<Print> print_touching(Face& face, std::u32string_view text,
+                                    const Conditions& conditions, Studio& studio) {
+  return print_lettering(set_touching(face, text, studio.random), conditions, studio);
 }
 
 std::optional<Print> cut_fragment(const Print& print, Random& random) {

@@ -11,6 +11,9 @@ std::optional<Print> print_texture(Random& random);
 // A few loops of a pen.
 std::optional<Print> print_scribble(Random& random);
 
+// `text` set so tight that each glyph meets the next; empty if the face lacks any of it.
+Lettering set_touching(Face& face, std::u32string_view text, Random& random);
+
 // `text` set so tight that it runs together.
 std::optional<Print> print_touching(Face& face, std::u32string_view text,
                                     const Conditions& conditions, Studio& studio);
