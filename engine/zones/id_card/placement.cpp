@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ranges>
+#include <vector>
 
 #include "engine/zones/id_card/card_state.h"
 
@@ -41,7 +42,10 @@ Pair nearest_pair_among(const CardState& state, AnchorCounts anchor_counts,
 // The nearest pair of any anchor and an unplaced zone that `wanted` accepts.
 template <class Wanted>
 Pair nearest_pair(const CardState& state, Wanted wanted) {
-  auto wanted_zones = std::views::iota(0, state.zone_count()) | std::views::filter(wanted);
+  std::vector<int> wanted_zones;
+  for (int zone = 0; zone < state.zone_count(); ++zone) {
+    if (wanted(zone)) wanted_zones.push_back(zone);
+  }
   return nearest_pair_among(
       state, [](int) { return true; }, wanted_zones);
 }

@@ -421,7 +421,8 @@ class SpeckPass {
         }
       }
     }
-    const auto [left, right] = std::ranges::minmax(component | std::views::transform(&Point::x));
+    const auto [leftmost, rightmost] = std::ranges::minmax(component, {}, &Point::x);
+    const int left = leftmost.x, right = rightmost.x;
     return std::ranges::all_of(component, [&](Point p) {
       return (p.y == y || p.y == y + 1) && right - left <= 1 && (p.y != y || p.x >= x);
     });
