@@ -108,10 +108,12 @@ Status binarize_band_image(ImageView band, std::optional<int> level, int quarter
   settings.binarize.enhancement_level = 1;
   settings.binarize.dot_matrix.enable = false;
 
+  // Turned before it is binarised: the automatic levels treat rows and columns differently, so a
+  // band must be judged as it is read, whichever way up it was photographed.
   Image gray = gray_without_colored_print(band);
+  if (quarter_turns != 0) EQPX_TRY(rotate_image_quadrant(gray, quarter_turns, gray));
   even_out_shade(gray);
-  EQPX_TRY(binarize_image(gray, corners_of(gray.bounds()), settings, result));
-  return quarter_turns == 0 ? Status::kOk : rotate_image_quadrant(result, quarter_turns, result);
+  return binarize_image(gray, corners_of(gray.bounds()), settings, result);
 }
 
 void suppress_band_background(MutableImageView band, Axis axis, int ink_threshold) {

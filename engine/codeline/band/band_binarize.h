@@ -7,8 +7,8 @@
 
 namespace eqpx::codeline {
 
-// Evens out the shade of the paper along the band before it binarises. `level`, 1 to 5, is the
-// strength of clean-up and contrast; the turns are anticlockwise.
+// Turns the band upright, then evens out the shade of the paper along it and binarises. `level`,
+// 1 to 5, is the strength of clean-up and contrast; the turns are anticlockwise.
 Status binarize_band_image(ImageView band, std::optional<int> level, int quarter_turns,
                            Image& result);
 

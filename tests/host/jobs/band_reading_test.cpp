@@ -120,6 +120,22 @@ TEST_P(EachQuarterTurn, APatternBehindTheZoneIsSuppressed) {
   EXPECT_EQ(texts(read_zone(image, {.suppress_background = 1})), kPassportZone);
 }
 
+// Past the end of the code line's white strip a pattern begins, which a band binarised sideways
+// took in as specks, so that the line read otherwise when turned.
+TEST_P(EachQuarterTurn, ACodeLineOnAStripOverAPatternReadsAlike) {
+  cv::Mat cheque = render_cheque(kChequeCodeLine, kDpi);
+  cv::Mat pattern(cheque.size(), CV_8U);
+  cv::RNG(3).fill(pattern, cv::RNG::UNIFORM, 0, 256);
+  cv::GaussianBlur(pattern, pattern, {}, 1.2);
+  cv::normalize(pattern, pattern, 110, 255, cv::NORM_MINMAX);
+  cv::cvtColor(pattern, pattern, cv::COLOR_GRAY2BGR);
+  const cv::Rect strip(cv::Point(0.15 * kDpi, 2.3 * kDpi), cv::Point(3.6 * kDpi, 2.68 * kDpi));
+  pattern(strip).setTo(cv::Scalar::all(255));
+  cheque = cv::min(cheque, pattern);
+  const cv::Mat image = lay_on_desk(cheque, 90 * GetParam(), kMargin).image;
+  EXPECT_EQ(read_cheque(image).text, kChequeCodeLine);
+}
+
 TEST(BandReading, ATiltedZoneIsRead) {
   EXPECT_EQ(texts(read_zone(zone_scene(kPassportZone, -18).image)), kPassportZone);
 }
