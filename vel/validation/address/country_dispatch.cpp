@@ -5,6 +5,7 @@
 #include "vel/validation/address/countries/au_address.h"
 #include "vel/validation/address/countries/ca_address.h"
 #include "vel/validation/address/countries/mx_address.h"
+#include "vel/validation/address/countries/pl_address.h"
 #include "vel/validation/address/countries/us_address.h"
 
 namespace tavex::vel::validation {
@@ -28,6 +29,7 @@ constexpr Country kCountries[] = {
     {L"CA", L"CAN", parseWith<CAAddressValidationEngine>},
     {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
     {L"MX", L"MEX", parseWith<MXAddressValidationEngine>},
+    {L"PL", L"POL", parseWith<PLAddressValidationEngine>},
 };
 
 // Consular addresses abroad are written the American way.

@@ -12,7 +12,8 @@ Field copyAt(const StreetLine& line, std::optional<float> confidence) {
 }  // namespace
 
 void setStreetLines(ValidationAddress& address, std::span<const StreetLine> lines,
-                    std::optional<float> confidence, const std::wstring& separator) {
+                    std::optional<float> firstConfidence, std::optional<float> restConfidence,
+                    const std::wstring& separator) {
   if (lines.empty()) return;
   std::vector<std::wstring> texts;
   document::Rectangle bounds = lines.front().line->getRectangle();
@@ -21,10 +22,10 @@ void setStreetLines(ValidationAddress& address, std::span<const StreetLine> line
     bounds.join(lines[i].line->getRectangle());
     const size_t number = std::min(i + 1, kStreetLineCount);
     if (i + 1 <= kStreetLineCount || i + 1 == lines.size()) {
-      addressLine(address, number) = copyAt(lines[i], confidence);
+      addressLine(address, number) = copyAt(lines[i], i == 0 ? firstConfidence : restConfidence);
     }
   }
-  address.Address = copyAt(lines.front(), confidence);
+  address.Address = copyAt(lines.front(), firstConfidence);
   address.Address.setValue(join(texts, separator));
   address.Address.setRectangle(bounds);
 }

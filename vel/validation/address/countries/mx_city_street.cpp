@@ -4,6 +4,7 @@
 #include "jnx/utilities/io.h"
 #include "vel/validation/address/address_helpers.h"
 #include "vel/validation/address/countries/mx_address.h"
+#include "vel/validation/address/street_lines.h"
 #include "vel/validation/engines/pattern.h"
 
 namespace tavex::vel::validation {
@@ -137,21 +138,11 @@ void MXAddressValidationEngine::resolveByPosition(Texts& texts, ValidationAddres
 
 void MXAddressValidationEngine::setStreetLines(const Texts& texts,
                                                ValidationAddress& address) const {
-  const std::vector<CombinedText> parts = texts.remaining.tokenize(L"\n");
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const Field& line = lineOf(address, parts[i].lineIndices.front());
-    if (i == 0) {
-      address.AddressLine1 = copyOf(line, parts[i].text, kFoundConfidence);
-      address.Address = address.AddressLine1;
-      continue;
-    }
-    Field& member = addressLine(address, std::min(i + 1, size_t{5}));
-    member = copyOf(line, parts[i].text, line.getConfidence());
-    document::Rectangle bounds = address.Address.getRectangle();
-    bounds.join(member.getRectangle());
-    address.Address.setRectangle(bounds);
-    address.Address.setValue(address.Address.getValue() + L" " + member.getValue());
+  std::vector<StreetLine> lines;
+  for (const CombinedText& part : texts.remaining.tokenize(L"\n")) {
+    lines.push_back({&lineOf(address, part.lineIndices.front()), part.text});
   }
+  validation::setStreetLines(address, lines, kFoundConfidence, std::nullopt);
 }
 
 }  // namespace tavex::vel::validation

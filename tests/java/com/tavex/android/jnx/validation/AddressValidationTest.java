@@ -109,6 +109,33 @@ public class AddressValidationTest {
   }
 
   @Test
+  public void correctsMexicanAndPolishAddresses() {
+    add("CountryShort", "MEX", 5);
+    add("L0", "AV VALLARTA 100, GUADALAJARA, 44100, JAL.", 10);
+    assertTrue(engine.nativeValidate(document.handle()));
+    assertEquals(
+        List.of("CountryShort=MEX@0.5#5", "L0=AV VALLARTA 100, GUADALAJARA, 44100, JAL.@0.5#10",
+            "Address=AV VALLARTA 100, @0.1#10", "AddressLine1=AV VALLARTA 100, @0.1#10",
+            "City=GUADALAJARA@0.95#10", "State=JAL@0.95#10", "Zip=44100@0.95#10"),
+        fields());
+
+    try (Document polish = new Document()) {
+      polish.nativeAddPage(0, 100, 100);
+      polish.nativeAddField(0, new Rect(5, 1, 50, 9), "CountryShort", "POL", 0.5f);
+      polish.nativeAddField(0, new Rect(20, 1, 50, 9), "L1", "00-950 WARSZAVA", 0.5f);
+      assertTrue(engine.nativeValidate(polish.handle()));
+      assertEquals(List.of("City=WARSZAWA@0.95#20", "Zip=00-950@0.95#20"),
+          polish.nativeGetFields()
+              .stream()
+              .skip(2)
+              .map(f
+                  -> f.nativeGetLabel() + "=" + f.nativeGetValue() + "@" + f.nativeGetConfidence()
+                      + "#" + f.nativeGetRectangle().left)
+              .collect(toList()));
+    }
+  }
+
+  @Test
   public void anUnknownCountryFailsWithoutStaleFields() {
     add("City", "OLD", 1);
     add("L0", "1 MAIN ST", 2);
