@@ -65,6 +65,8 @@ class ImageClassifier {
   void classify(int width, int height, int bitsPerPixel, int stride, unsigned char* pixels,
                 int maximum, bool unused);
 
+  // For a caller whose image could not be read, so that no earlier results pass for its own.
+  void clearClassificationResults() { m_results.clear(); }
   std::size_t getNumberOfClassificationResults() const { return m_results.size(); }
   // Throws "Illegal result index".
   ClassificationResult getClassificationResult(std::size_t index) const;
