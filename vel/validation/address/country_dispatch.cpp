@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "vel/validation/address/countries/ar_address.h"
 #include "vel/validation/address/countries/au_address.h"
 #include "vel/validation/address/countries/ca_address.h"
 #include "vel/validation/address/countries/mx_address.h"
@@ -27,6 +28,7 @@ constexpr Country kCountries[] = {
     {L"US", L"USA", parseWith<USAddressValidationEngine>},
     {L"AU", L"AUS", parseWith<AUAddressValidationEngine>},
     {L"CA", L"CAN", parseWith<CAAddressValidationEngine>},
+    {L"AR", L"ARG", parseWith<ARAddressValidationEngine>},
     {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
     {L"MX", L"MEX", parseWith<MXAddressValidationEngine>},
     {L"PL", L"POL", parseWith<PLAddressValidationEngine>},
