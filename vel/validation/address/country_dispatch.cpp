@@ -5,6 +5,7 @@
 #include "vel/validation/address/countries/ar_address.h"
 #include "vel/validation/address/countries/au_address.h"
 #include "vel/validation/address/countries/ca_address.h"
+#include "vel/validation/address/countries/gb_address.h"
 #include "vel/validation/address/countries/mx_address.h"
 #include "vel/validation/address/countries/pl_address.h"
 #include "vel/validation/address/countries/us_address.h"
@@ -32,6 +33,7 @@ constexpr Country kCountries[] = {
     {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
     {L"MX", L"MEX", parseWith<MXAddressValidationEngine>},
     {L"PL", L"POL", parseWith<PLAddressValidationEngine>},
+    {L"GB", L"GBR", parseWith<GBAddressValidationEngine>},
 };
 
 // Consular addresses abroad are written the American way.
