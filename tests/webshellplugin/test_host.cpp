@@ -1,0 +1,206 @@
+#include "test_host.h"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/platform/base64.h"
+#include "webshellplugin/standin/codec.h"
+
+namespace webshell::testing {
+
+namespace {
+
+Origin originOfThread() {
+  switch (standin::currentThreadRole()) {
+    case standin::ThreadRole::Caller:
+      return Origin::AtOnce;
+    case standin::ThreadRole::MainQueue:
+      return Origin::MainQueue;
+    case standin::ThreadRole::GlobalQueue:
+      return Origin::GlobalQueue;
+    case standin::ThreadRole::Kit:
+      return Origin::Kit;
+    case standin::ThreadRole::PhotoLibrary:
+      return Origin::PhotoLibrary;
+  }
+  return Origin::AtOnce;
+}
+
+host::Value convert(const nlohmann::json& json) {
+  switch (json.type()) {
+    case nlohmann::json::value_t::null:
+      return {};
+    case nlohmann::json::value_t::boolean:
+      return json.get<bool>();
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return json.get<std::int64_t>();
+    case nlohmann::json::value_t::number_float:
+      return json.get<double>();
+    case nlohmann::json::value_t::string:
+      return json.get<std::string>();
+    case nlohmann::json::value_t::array: {
+      host::Array array;
+      for (const nlohmann::json& element : json) array.push_back(convert(element));
+      return array;
+    }
+    case nlohmann::json::value_t::object: {
+      host::Dictionary dictionary;
+      for (const auto& [key, element] : json.items()) dictionary.emplace(key, convert(element));
+      return dictionary;
+    }
+    default:
+      return {};
+  }
+}
+
+nlohmann::json toJsonValue(const host::Value& value) {
+  switch (value.kind()) {
+    case host::Kind::Null:
+      return nullptr;
+    case host::Kind::Bool:
+      return *value.asBool();
+    case host::Kind::Integer:
+      return *value.asInteger();
+    case host::Kind::Float:
+    case host::Kind::Double:
+      return value.number();
+    case host::Kind::String:
+      return *value.asString();
+    case host::Kind::Bytes:
+      return "<" + std::to_string(value.asBytes()->size()) + " bytes>";
+    case host::Kind::Array: {
+      nlohmann::json array = nlohmann::json::array();
+      for (const host::Value& element : *value.asArray()) array.push_back(toJsonValue(element));
+      return array;
+    }
+    case host::Kind::Dictionary: {
+      nlohmann::json object = nlohmann::json::object();
+      for (const auto& [key, element] : *value.asDictionary()) object[key] = toJsonValue(element);
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const host::Value& Answer::at(std::string_view key) const {
+  static const host::Value missing;
+  const host::Value* entry = message.find(key);
+  EXPECT_TRUE(entry) << "no \"" << key << "\" in " << toJson(message);
+  return entry ? *entry : missing;
+}
+
+host::Value fromJson(std::string_view json) { return convert(nlohmann::json::parse(json)); }
+std::string toJson(const host::Value& value) { return toJsonValue(value).dump(); }
+
+void RecordingDelegate::deliver(host::PluginResult result, const std::string& callbackId) {
+  {
+    std::lock_guard lock(mutex_);
+    answers_.push_back({result.status, result.message ? std::move(*result.message) : host::Value(),
+                        result.keepCallback, result.messageIsArrayBuffer, callbackId,
+                        originOfThread()});
+  }
+  arrived_.notify_all();
+}
+
+std::vector<Answer> RecordingDelegate::answers() const {
+  std::lock_guard lock(mutex_);
+  return answers_;
+}
+
+std::vector<Answer> RecordingDelegate::answersFor(const std::string& callbackId) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Answer> found;
+  for (const Answer& answer : answers_) {
+    if (answer.callbackId == callbackId) found.push_back(answer);
+  }
+  return found;
+}
+
+void RecordingDelegate::clear() {
+  std::lock_guard lock(mutex_);
+  answers_.clear();
+}
+
+bool RecordingDelegate::waitFor(const std::string& callbackId, std::size_t count) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, std::chrono::seconds(20), [&] {
+    std::size_t seen = 0;
+    for (const Answer& answer : answers_) seen += answer.callbackId == callbackId;
+    return seen >= count;
+  });
+}
+
+TestHost::TestHost()
+    : plugin_(delegate_, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}),
+              services_, controls_) {
+  kit_.platform().paths().setRoots({documents_.path(), documents_.path() + "/bundle",
+                                    documents_.path() + "/bundle/resources", privateVar_.path()});
+}
+
+// The kit's and the platform's threads end before the plugin that they answer through.
+TestHost::~TestHost() { kit_.stopThreads(); }
+
+bool TestHost::call(std::string_view action, std::string_view argumentsJson,
+                    std::optional<std::string> callbackId) {
+  host::Value arguments = fromJson(argumentsJson);
+  return host::exec(plugin_, action, std::move(*arguments.asArray()), std::move(callbackId));
+}
+
+void TestHost::settle(bool kitToo) {
+  standin::Platform& platform = kit_.standinPlatform();
+  for (;;) {
+    platform.global().workers().drain();
+    if (kitToo) kit_.processor().drain();
+    platform.libraryThread().drain();
+    const bool ran = platform.main().pump() > 0;
+    if (!ran && platform.global().workers().pending() == 0 &&
+        platform.libraryThread().pending() == 0 && (!kitToo || kit_.processor().pending() == 0)) {
+      return;
+    }
+  }
+}
+
+Answer TestHost::answer(std::string_view action, std::string_view argumentsJson,
+                        const std::string& callbackId) {
+  const std::size_t before = delegate_.answersFor(callbackId).size();
+  EXPECT_TRUE(call(action, argumentsJson, callbackId)) << action;
+  settle();
+  std::vector<Answer> answers = delegate_.answersFor(callbackId);
+  EXPECT_EQ(answers.size(), before + 1) << action << " " << argumentsJson;
+  if (answers.size() <= before)
+    return {host::ResultStatus::NoResult, {}, false, false, callbackId, Origin::AtOnce};
+  return answers.back();
+}
+
+std::string TestHost::storePicture(const platform::PlatformImage& picture) {
+  std::shared_ptr<kit::tvxQAFImage> image = kit_.newImageWithImage(picture);
+  std::string imageID = image->getImageID();
+  services_.imageArray().addImageToDictionary(std::move(image));
+  return imageID;
+}
+
+platform::PlatformImage testPicture(int width, int height, platform::PixelFormat format) {
+  const int channels = static_cast<int>(format);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * channels);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
+      for (int c = 0; c < channels; ++c) {
+        pixel[c] = static_cast<std::uint8_t>(c == 3 ? 255 : (x * (c + 1) + y * (3 - c)) & 0xff);
+      }
+    }
+  }
+  return platform::PlatformImage(width, height, format, std::move(pixels));
+}
+
+std::string pngBase64(const platform::PlatformImage& picture) {
+  return platform::base64Encode(standin::encodePngBytes(picture));
+}
+
+}  // namespace webshell::testing

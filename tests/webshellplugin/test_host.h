@@ -1,0 +1,98 @@
+// A host app for the plugin's tests: the stand-in kit and platform under a Documents folder of
+// its own, one set of shared objects, and a command delegate that records every result with the
+// thread it came from. Actions go in through `exec`, with arguments as JSON text.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "webshellplugin/controls/controls.h"
+#include "webshellplugin/plugin/tvx_plugin.h"
+#include "webshellplugin/standin/environment.h"
+
+namespace webshell::testing {
+
+enum class Origin { AtOnce, MainQueue, GlobalQueue, Kit, PhotoLibrary };
+
+struct Answer {
+  host::ResultStatus status;
+  host::Value message;  // null when the result has none
+  bool keepCallback;
+  bool arrayBuffer;
+  std::string callbackId;
+  Origin origin;
+
+  bool ok() const { return status == host::ResultStatus::Ok; }
+  const host::Value& at(
+      std::string_view key) const;  // a dictionary's entry; fails the test if absent
+};
+
+class RecordingDelegate : public host::CommandDelegate {
+ public:
+  std::vector<Answer> answers() const;
+  std::vector<Answer> answersFor(const std::string& callbackId) const;
+  void clear();
+  // Waits until `count` answers have come for the callback, or a few seconds have passed.
+  bool waitFor(const std::string& callbackId, std::size_t count) const;
+
+ protected:
+  void deliver(host::PluginResult result, const std::string& callbackId) override;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
+  std::vector<Answer> answers_;
+};
+
+host::Value fromJson(std::string_view json);
+std::string toJson(const host::Value& value);
+
+class TestHost {
+ public:
+  TestHost();
+  ~TestHost();
+
+  // Runs the action with the arguments of a JSON array, on this thread as the main thread.
+  bool call(std::string_view action, std::string_view argumentsJson = "[]",
+            std::optional<std::string> callbackId = "cb");
+  // Runs the queued work until nothing is left: background blocks, kit threads, the photo
+  // library's thread and the main queue. Without `kitToo` it leaves a held kit thread alone.
+  void settle(bool kitToo = true);
+  // As `call`, then settles, then answers the callback's one answer; fails the test unless
+  // exactly one came.
+  Answer answer(std::string_view action, std::string_view argumentsJson = "[]",
+                const std::string& callbackId = "cb");
+
+  std::vector<Answer> answersFor(const std::string& callbackId) const {
+    return delegate_.answersFor(callbackId);
+  }
+  RecordingDelegate& delegate() { return delegate_; }
+  standin::Environment& kit() { return kit_; }
+  standin::Platform& platform() { return kit_.standinPlatform(); }
+  bridge::Services& services() { return services_; }
+  plugin::tvxPlugin& plugin() { return plugin_; }
+  std::string documents() const { return documents_.path(); }
+  std::string privateVar() const { return privateVar_.path(); }
+
+  // Stores a picture as the base64 import would, and answers its image ID.
+  std::string storePicture(const platform::PlatformImage& picture);
+
+ private:
+  test_support::TempFolder documents_, privateVar_;
+  standin::Environment kit_;
+  bridge::Services services_{kit_};
+  controls::Controls controls_{services_};
+  RecordingDelegate delegate_;
+  plugin::tvxPlugin plugin_;
+};
+
+// A colour picture of the given size with a gradient in each channel.
+platform::PlatformImage testPicture(int width, int height,
+                                    platform::PixelFormat format = platform::PixelFormat::Rgb8);
+std::string pngBase64(const platform::PlatformImage& picture);
+
+}  // namespace webshell::testing

@@ -1,0 +1,92 @@
+// Actions, kit-thread results and removals over the same images at once: each action answers
+// once and the store stays whole. Run under the thread sanitizer.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+
+namespace webshell::testing {
+namespace {
+
+std::string quoted(const std::string& text) { return "[\"" + text + "\"]"; }
+
+TEST(ThreadsImageStore, ExportsRemovalsAndProcessingOverTheSameImages) {
+  TestHost host;
+  constexpr int kImages = 6;
+  std::vector<std::string> imageIDs;
+  for (int i = 0; i < kImages; ++i) imageIDs.push_back(host.storePicture(testPicture(64, 48)));
+  host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
+  host.answer("qagImageProcessorAddProcessProgressListener", "[]", "P");
+
+  int sent = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& imageID : imageIDs) {
+      for (const char* action : {"qafGetImageToBase64", "qafGetImageAsBlob", "qafGetImageSize",
+                                 "qagProcessImage", "qafGetImageProperties"}) {
+        host.call(action, quoted(imageID), "c" + std::to_string(sent++));
+      }
+      host.call("qafImageWriteToFile",
+                R"([{"imageID": ")" + imageID + R"(", "filePath": "w/)" + imageID + "\"}]",
+                "c" + std::to_string(sent++));
+    }
+    host.call("qafRemoveImages", "[[\"" + imageIDs[round] + "\"]]", "c" + std::to_string(sent++));
+  }
+  host.settle();
+  for (int i = 0; i < sent; ++i) {
+    EXPECT_EQ(host.answersFor("c" + std::to_string(i)).size(), 1u) << i;
+  }
+  // Every processing that started delivered its image, and those are stored.
+  int started = 0;
+  for (const Answer& answer : host.delegate().answers()) {
+    if (answer.ok() && answer.message.find("ErrorMsg") && answer.origin == Origin::GlobalQueue)
+      ++started;
+  }
+  EXPECT_GT(started, 0);
+  EXPECT_FALSE(host.services().engines().isProcessing());
+}
+
+TEST(ThreadsImageStore, AddsFromManyThreadsWhileThePageLists) {
+  TestHost host;
+  bridge::tvxImageArray& store = host.services().imageArray();
+  std::atomic<bool> done{false};
+  std::vector<std::thread> adders;
+  for (int t = 0; t < 4; ++t) {
+    adders.emplace_back([&] {
+      for (int i = 0; i < 50; ++i)
+        store.addImageToDictionary(host.kit().newImageWithImage(testPicture(2, 2)));
+    });
+  }
+  std::thread reader([&] {
+    while (!done.load()) (void)store.getImagePropertiesWithID("x");
+  });
+  for (int i = 0; i < 20; ++i) host.call("qafGetImageIds", "[]", "ids" + std::to_string(i));
+  for (std::thread& adder : adders) adder.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(store.getSizeOfImageDictionary(), 200u);
+  EXPECT_EQ(host.answer("qafRemoveAllImages").status, host::ResultStatus::Ok);
+  EXPECT_EQ(store.getSizeOfImageDictionary(), 0u);
+}
+
+TEST(ThreadsListeners, RegistrationsChangeWhileKitThreadsAnswer) {
+  TestHost host;
+  const std::string input = host.storePicture(testPicture(32, 32));
+  for (int i = 0; i < 10; ++i) {
+    host.call("qagImageProcessorAddImageOutEventListener", "[]", "L" + std::to_string(i));
+    host.call("qagProcessImage", quoted(input), "p" + std::to_string(i));
+    host.call("qagImageProcessorRemoveImageOutEventListener", "[]", "r" + std::to_string(i));
+    host.settle(false);
+  }
+  host.settle();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(host.answersFor("p" + std::to_string(i)).size(), 1u);
+    EXPECT_LE(host.answersFor("L" + std::to_string(i)).size(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace webshell::testing

@@ -1,0 +1,287 @@
+#include "webshellplugin/bridge/engines/engines.h"
+
+#include "webshellplugin/bridge/answers.h"
+#include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/corner_dictionary.h"
+#include "webshellplugin/bridge/engines/processor_settings.h"
+#include "webshellplugin/bridge/helper_methods.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/base64.h"
+#include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
+
+namespace webshell::bridge {
+
+namespace {
+
+constexpr Method<tvxPGEngines> kMethods[] = {
+    {"setImageProcessorOptions", &tvxPGEngines::setImageProcessorOptions},
+    {"getImageProcessorOptions", &tvxPGEngines::getImageProcessorOptions},
+    {"specifyProcessedImageFilePath", &tvxPGEngines::specifyProcessedImageFilePath},
+    {"getProcessedImageFilePath", &tvxPGEngines::getProcessedImageFilePath},
+    {"processImage", &tvxPGEngines::processImage},
+    {"cancelImageProcess", &tvxPGEngines::cancelImageProcess},
+    {"addImageOutEventListener", &tvxPGEngines::addImageOutEventListener},
+    {"removeImageOutEventListener", &tvxPGEngines::removeImageOutEventListener},
+    {"addProcessProgressListener", &tvxPGEngines::addProcessProgressListener},
+    {"removeProcessProgressListener", &tvxPGEngines::removeProcessProgressListener},
+    {"doQuickAnalysis", &tvxPGEngines::doQuickAnalysis},
+    {"doQuickAnalysisWithSettings", &tvxPGEngines::doQuickAnalysisWithSettings},
+    {"addAnalysisCompleteListener", &tvxPGEngines::addAnalysisCompleteListener},
+    {"removeAnalysisCompleteListener", &tvxPGEngines::removeAnalysisCompleteListener},
+    {"addAnalysisProgressListener", &tvxPGEngines::addAnalysisProgressListener},
+    {"removeAnalysisProgressListener", &tvxPGEngines::removeAnalysisProgressListener},
+};
+
+constexpr std::string_view kNoActiveProcess = "There is no active process to cancel.";
+constexpr double kBestJpegQuality = 1;
+
+host::Dictionary busyAnswer() {
+  return {{"ErrorMsg", "Image processor is busy for page process"},
+          {"ErrorDesc",
+           "Another thread is calling the image processor for page process operation. Application "
+           "can either retry after certain period of time, or cancel the operation."}};
+}
+
+}  // namespace
+
+std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
+  auto engines = std::make_shared<tvxPGEngines>(services);
+  engines->configuration_.set(services.environment().newImageProcessorConfiguration());
+  return engines;
+}
+
+tvxPGEngines::tvxPGEngines(Services& services)
+    : services_(services), processor_(services.environment().imageProcessorInstance()) {}
+
+bool tvxPGEngines::perform(std::string_view method, const host::Command& command) {
+  return performFrom<tvxPGEngines>(*this, kMethods, method, command);
+}
+
+void tvxPGEngines::sendCode(int code, const host::Command& command) {
+  sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
+}
+
+void tvxPGEngines::answerStart(int code, const host::Command& command) {
+  if (code == kit::kImageProcessorBusyCode)
+    return delegate_.failure(busyAnswer(), command->callbackId);
+  sendCode(code, command);
+}
+
+void tvxPGEngines::processImage(const host::Command& command) {
+  const std::string* imageID = firstString(*command);
+  if (!imageID) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
+  if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+
+  tvxHelperMethods::runInBackground(services_.platform(), [this, command, image] {
+    processor_.setDelegate(weak_from_this());
+    const int representation = processor_.processedImageRepresentation();
+    if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
+      if (const auto path = processor_.getProcesedImageFilePath())
+        platform::prepareOutputPath(*path);
+    }
+    // Set before the start, since the result may come on a kit thread before the start returns.
+    const bool wasProcessing = isProcessing_.exchange(true);
+    const std::optional<Configuration> configuration = configuration_.get();
+    const int code = configuration && *configuration
+                         ? processor_.processImage(image, *configuration)
+                         : processor_.processImage(image);
+    if (code != 0) isProcessing_.store(wasProcessing);
+    answerStart(code, command);
+  });
+}
+
+void tvxPGEngines::cancelImageProcess(const host::Command& command) {
+  if (!isProcessing_.load())
+    return sendFailureText(delegate_, kNoActiveProcess, command->callbackId);
+  processor_.setDelegate(weak_from_this());
+  processor_.cancelProcessing();
+}
+
+void tvxPGEngines::doQuickAnalysis(const host::Command& command) {
+  startQuickAnalysis(command, false);
+}
+
+void tvxPGEngines::doQuickAnalysisWithSettings(const host::Command& command) {
+  startQuickAnalysis(command, true);
+}
+
+void tvxPGEngines::startQuickAnalysis(const host::Command& command, bool withSettings) {
+  const host::Dictionary* argument = firstDictionary(*command);
+  const auto isNullEntry = [&](std::string_view key) {
+    const host::Value* entry =
+        argument->find(key) == argument->end() ? nullptr : &argument->find(key)->second;
+    return entry && entry->isNull();
+  };
+  if (!argument || isNullEntry("imageID") || isNullEntry("generateOutputImage") ||
+      (withSettings && isNullEntry("settings"))) {
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  }
+  const std::string* imageID = stringEntry(*argument, "imageID");
+  std::shared_ptr<kit::tvxQAFImage> image =
+      imageID ? services_.imageArray().getImageObjectWithID(*imageID) : nullptr;
+  if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+  const host::Value* generate = presentEntry(*argument, "generateOutputImage");
+  const bool generateImage = generate && platform::boolValue(*generate);
+
+  std::shared_ptr<kit::tvxQAFQuickAnalysisSettings> settings;
+  if (withSettings) {
+    settings = services_.environment().newQuickAnalysisSettings();
+    if (const host::Value* given = presentEntry(*argument, "settings")) {
+      const host::Dictionary* dictionary = given->asDictionary();
+      if (!dictionary) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+      readQuickAnalysisSettings(*dictionary, *settings);
+    }
+  }
+
+  tvxHelperMethods::runInBackground(
+      services_.platform(), [this, command, image, generateImage, settings] {
+        processor_.setDelegate(weak_from_this());
+        const int code = settings ? processor_.doQuickAnalysis(image, generateImage, settings)
+                                  : processor_.doQuickAnalysis(image, generateImage);
+        answerStart(code, command);
+      });
+}
+
+void tvxPGEngines::addImageOutEventListener(const host::Command& command) {
+  imageOutListener_.set(command);
+  delegate_.success(eventRegistered(), command->callbackId);
+}
+
+void tvxPGEngines::removeImageOutEventListener(const host::Command& command) {
+  imageOutListener_.clear();
+  delegate_.success(eventUnregistered(), command->callbackId);
+}
+
+void tvxPGEngines::addProcessProgressListener(const host::Command& command) {
+  processProgressListener_.set(command);
+  delegate_.success(eventRegistered(), command->callbackId);
+}
+
+void tvxPGEngines::removeProcessProgressListener(const host::Command& command) {
+  processProgressListener_.clear();
+  // This one answer goes through the main queue.
+  std::weak_ptr<tvxPGEngines> self = weak_from_this();
+  services_.platform().mainQueue().async([self, command] {
+    if (auto engines = self.lock())
+      engines->delegate_.success(eventUnregistered(), command->callbackId);
+  });
+}
+
+void tvxPGEngines::addAnalysisCompleteListener(const host::Command& command) {
+  analysisCompleteListener_.set(command);
+  delegate_.success(eventRegistered(), command->callbackId);
+}
+
+void tvxPGEngines::removeAnalysisCompleteListener(const host::Command& command) {
+  analysisCompleteListener_.clear();
+  delegate_.success(eventUnregistered(), command->callbackId);
+}
+
+void tvxPGEngines::addAnalysisProgressListener(const host::Command& command) {
+  analysisProgressListener_.set(command);
+  delegate_.success(eventRegistered(), command->callbackId);
+}
+
+void tvxPGEngines::removeAnalysisProgressListener(const host::Command& command) {
+  analysisProgressListener_.clear();
+  delegate_.success(eventUnregistered(), command->callbackId);
+}
+
+void tvxPGEngines::sendToListener(const ListenerSlot<host::Command>& listener, bool success,
+                                  host::Value value) {
+  const std::optional<host::Command> command = listener.get();
+  if (!command) return;
+  if (success) {
+    delegate_.success(std::move(value), (*command)->callbackId);
+  } else {
+    delegate_.failure(std::move(value), (*command)->callbackId);
+  }
+}
+
+void tvxPGEngines::imageOut(int status, const std::string&,
+                            std::shared_ptr<kit::tvxQAFImage> outputImage) {
+  tvxPGLoggingInternal& logging = services_.logging();
+  logging.log("imageOut delegate method\n");
+  // Every result ends the processing, heard or not, so that a later cancel is refused.
+  isProcessing_.store(false);
+  if (!imageOutListener_.isSet()) return logging.log("No image out listener or listener removed\n");
+  kit::tvxError& errors = services_.environment().errors();
+  if (status != 0) {
+    return sendToListener(imageOutListener_, false,
+                          tvxError2Dictionary::getDictionaryFromErrorCode(errors, status));
+  }
+  if (!outputImage) return;
+  logging.log("imageOut SUCCESS\n");
+  const std::string imageID = outputImage->getImageID();
+  tvxImageArray& store = services_.imageArray();
+  store.addImageToDictionary(std::move(outputImage));
+  sendToListener(imageOutListener_, true, eventRaised(store.getImagePropertiesWithID(imageID)));
+}
+
+void tvxPGEngines::processProgress(int status, const std::string&, const std::string&,
+                                   int percent) {
+  if (!processProgressListener_.isSet()) return;
+  services_.logging().logLazily(
+      [&] { return "process percentage  = " + std::to_string(percent) + "\n"; });
+  if (status != 0) {
+    return sendToListener(
+        processProgressListener_, false,
+        tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(), status));
+  }
+  sendToListener(processProgressListener_, true, eventRaised({{"ProgressPercent", percent}}));
+}
+
+void tvxPGEngines::analysisComplete(int status, const std::string&,
+                                    std::shared_ptr<kit::tvxQAFImage> outputImage) {
+  tvxPGLoggingInternal& logging = services_.logging();
+  if (!analysisCompleteListener_.isSet()) {
+    return logging.log("No analysisComplete listener or listener removed\n");
+  }
+  if (status != 0) {
+    return sendToListener(
+        analysisCompleteListener_, false,
+        tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(), status));
+  }
+  if (!outputImage) return;
+  const std::string imageID = outputImage->getImageID();
+  const kit::tvxQAFQuickAnalysisFeedback feedback = outputImage->imageQuickAnalysisFeedback();
+  tvxImageArray& store = services_.imageArray();
+  store.addImageToDictionary(std::move(outputImage));
+
+  std::string reviewImage;
+  if (feedback.quickReviewUIImage && !feedback.quickReviewUIImage->empty()) {
+    reviewImage = platform::base64Encode(
+        services_.platform().codec().encodeJpeg(*feedback.quickReviewUIImage, kBestJpegQuality));
+  }
+  host::Dictionary event{
+      {"image", store.getImagePropertiesWithID(imageID)},
+      {"QuickAnalysisFeedback", host::Dictionary{{"imageID", imageID},
+                                                 {"blurry", feedback.isBlurry},
+                                                 {"overSaturated", feedback.isOverSaturated},
+                                                 {"underSaturated", feedback.isUnderSaturated},
+                                                 {"glareDetected", feedback.isGlareDetected}}},
+      {"viewBoundariesImage", std::move(reviewImage)},
+      {"BoundingTetragon", cornerDictionary(feedback.tetragonCorners, CornerNumbers::Single)},
+  };
+  sendToListener(analysisCompleteListener_, true, eventRaised(std::move(event)));
+}
+
+void tvxPGEngines::analysisProgress(int status, const std::string&, const std::string&,
+                                    int percent) {
+  if (!analysisProgressListener_.isSet()) return;
+  if (status != 0) {
+    return sendToListener(
+        analysisProgressListener_, false,
+        tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(), status));
+  }
+  services_.logging().logLazily(
+      [&] { return "Analysis Process Percentage = " + std::to_string(percent) + "\n"; });
+  sendToListener(analysisProgressListener_, true,
+                 eventRaised({{"AnalysisProgressPercent", percent}}));
+}
+
+}  // namespace webshell::bridge

@@ -1,0 +1,53 @@
+// The maps between the page's upper-case option names and the kit's enumeration values, and the
+// one way in which services run long work in the background.
+//
+// Names read without regard to case and answer the first entry (value 0) when unknown; a value
+// outside a table answers the table's first name. Barcode names are matched exactly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "webshellplugin/platform/queues.h"
+
+namespace webshell::platform {
+class Platform;
+}
+
+namespace webshell::bridge {
+
+struct tvxHelperMethods {
+  static std::string getQAFImageMimeType(int value);
+  static int mimeTypefromString(std::string_view name);  // also "MIMETYPE_JPG", "MIMETYPE_TIF"
+  static std::string getQAFImageRepresentation(int value);
+  static int imageRepresentationFromString(std::string_view name);
+  static std::string getQAFFileRepresentation(int value);
+  static int fileRepresentationFromString(std::string_view name);
+  static std::string getQAFRotationOptions(int value);
+  static int rotateOptionsFromString(std::string_view name);
+  static std::string getTVXRotationTypeOptions(int value);
+  static int rotateTypeFromString(std::string_view name);
+  static std::string getTVXCropType(int value);
+  static int cropTypeFromString(std::string_view name);
+  static std::string getTargetFrameCrop(int value);
+  static int targetFrameCropTypeFromString(std::string_view name);
+  static std::string getDeskewType(int value);
+  static int deskewTypeFromString(std::string_view name);
+  static std::string getQAFCroppingOptions(int value);
+  static int cropOptionsFromString(std::string_view name);
+
+  static std::string getBarcodeTypeFromEnum(int value);
+  static int getBarcodeEnumFromString(std::string_view name);
+  static std::string getBarcodeDataFormatFromEnum(int value);
+  static int getBarcodeDataEnumString(std::string_view name);
+  static std::string getBarcodeDirectionFromEnum(int value);
+  static int getBarcodeDirectionEnumFromString(std::string_view name);
+
+  // Queues the block on the global queue of default priority and returns at once.
+  static void runInBackground(platform::Platform& platform, platform::Block block);
+};
+
+// Case-blind equality of ASCII texts.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace webshell::bridge

@@ -1,0 +1,85 @@
+// The store's actions that list, describe, change and remove images.
+#include "webshellplugin/bridge/answers.h"
+#include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/helper_methods.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/coercions.h"
+
+namespace webshell::bridge {
+
+void tvxImageArray::getTotalImages(const host::Command& command) {
+  delegate_.success(
+      platform::saturatingInt32(static_cast<std::int64_t>(getSizeOfImageDictionary())),
+      command->callbackId);
+}
+
+void tvxImageArray::getImageIDArray(const host::Command& command) {
+  host::Array ids;
+  for (std::string& id : images_.ids()) ids.emplace_back(std::move(id));
+  delegate_.success(std::move(ids), command->callbackId);
+}
+
+void tvxImageArray::getImagePropertiesWithImageID(const host::Command& command) {
+  if (namedImage(command)) {
+    delegate_.success(getImagePropertiesWithID(*firstString(*command)), command->callbackId);
+  }
+}
+
+void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
+  const host::Dictionary* properties = firstDictionary(*command);
+  if (!properties) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  const std::string* imageID = stringEntry(*properties, "imageID");
+  const std::shared_ptr<kit::tvxQAFImage> image =
+      imageID ? getImageObjectWithID(*imageID) : nullptr;
+  if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+
+  if (const std::string* mimeType = stringEntry(*properties, "mimeType")) {
+    image->setImageMimeType(tvxHelperMethods::mimeTypefromString(*mimeType));
+  }
+  if (const host::Value* tag = presentEntry(*properties, "tag")) {
+    image->setImageTag(platform::description(*tag));
+  }
+  if (const host::Value* dateTime = presentEntry(*properties, "createDateTime")) {
+    image->setImageCreateDateTime(*dateTime);
+  }
+  if (const host::Value* dpi = presentEntry(*properties, "dpi")) {
+    image->setImageDPI(platform::intValue(*dpi));
+  }
+  if (const host::Value* quality = presentEntry(*properties, "jpegQuality")) {
+    image->setJpegQuality(platform::intValue(*quality));
+  }
+  const std::string* filePath = stringEntry(*properties, "filePath");
+  if (filePath && !filePath->empty()) {
+    const std::optional<std::string> absolute = absoluteImagePathFromRelative(*filePath);
+    if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+    const int code = image->specifyFilePath(*absolute);
+    if (code != 0)
+      return sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
+  }
+  sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+}
+
+void tvxImageArray::cleanImageDictionary(const host::Command& command) {
+  inBackground([this, command] {
+    const host::Array* imageIDs = firstArray(*command);
+    if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+    if (imageIDs->empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+    for (const host::Value& imageID : *imageIDs) {
+      freeAndRemove(platform::description(imageID));
+    }
+    sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+  });
+}
+
+void tvxImageArray::removeAllImages(const host::Command& command) {
+  inBackground([this, command] {
+    const std::vector<std::string> imageIDs = images_.ids();
+    if (imageIDs.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+    for (const std::string& imageID : imageIDs) freeAndRemove(imageID);
+    sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+  });
+}
+
+}  // namespace webshell::bridge

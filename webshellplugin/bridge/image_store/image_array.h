@@ -1,0 +1,82 @@
+// The image store: the registry through which every image crosses between the page and the kit.
+// The page holds only image IDs; services and controls put the images they obtain here and send
+// the page each one's properties dictionary. The store also executes the page's image actions.
+//
+// Paths seen by the page are relative to the Documents folder. Any thread may call the native
+// operations; the map is locked for each access alone.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "webshellplugin/bridge/action_target.h"
+#include "webshellplugin/bridge/keyed_store.h"
+#include "webshellplugin/kit/image.h"
+
+namespace webshell::bridge {
+
+class Services;
+
+class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<tvxImageArray> {
+ public:
+  explicit tvxImageArray(Services& services) : services_(services) {}
+
+  void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
+  bool perform(std::string_view method, const host::Command& command) override;
+
+  // Native operations.
+
+  // Under the image's own ID, replacing an image stored under it.
+  void addImageToDictionary(std::shared_ptr<kit::tvxQAFImage> image);
+  std::shared_ptr<kit::tvxQAFImage> getImageObjectWithID(std::string_view imageID) const;
+  // For an ID that names no image: zeros, false, the first names and no barcodes.
+  host::Dictionary getImagePropertiesWithID(const std::string& imageID) const;
+  std::size_t getSizeOfImageDictionary() const { return images_.size(); }
+  std::string getDocumentDirectoryPath() const;
+  // Drops the Documents folder from a path under it; a path elsewhere is answered whole.
+  std::optional<std::string> relativeImagePathFromAbsolute(
+      const std::optional<std::string>& absolutePath) const;
+  // The path under Documents, with "." and ".." resolved; nothing when it leaves Documents.
+  std::optional<std::string> absoluteImagePathFromRelative(const std::string& relativePath) const;
+  host::Dictionary convertImageProfiletoDict(const kit::tvxQAFImageProfile& profile) const;
+  host::Array converttvxQAFBarCodeResultToAnObject(
+      const std::vector<kit::tvxQAFBarCodeResult>& results) const;
+  // Stores the image and answers the command with its properties.
+  void sendImageId(const host::Command& command, std::shared_ptr<kit::tvxQAFImage> image);
+
+  // Page actions.
+  void getTotalImages(const host::Command& command);
+  void getImageIDArray(const host::Command& command);
+  void getImagePropertiesWithImageID(const host::Command& command);
+  void setImagePropertiesWithID(const host::Command& command);
+  void getImageFromBase64String(const host::Command& command);
+  void image_getBase64ImageData(const host::Command& command);
+  void getImageFromFile(const host::Command& command);
+  void getImageAsBlob(const host::Command& command);
+  void imageWriteToFile(const host::Command& command);
+  void imageReadFromFile(const host::Command& command);
+  void clearImageBitMap(const host::Command& command);
+  void deleteImageFromDisk(const host::Command& command);
+  void getImageSize(const host::Command& command);
+  void cleanImageDictionary(const host::Command& command);
+  void removeAllImages(const host::Command& command);
+
+ private:
+  // The image that the command's argument names, or a failure answered and nothing.
+  std::shared_ptr<kit::tvxQAFImage> namedImage(const host::Command& command) const;
+  void freeAndRemove(const std::string& imageID);
+  void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
+                     std::string_view failure);
+  void answerKitCode(const host::Command& command, int (kit::tvxQAFImage::*operation)(),
+                     const char* logText);
+  void inBackground(std::function<void()> work);
+  int writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath);
+
+  Services& services_;
+  DelegateRef delegate_;
+  KeyedStore<kit::tvxQAFImage> images_;
+};
+
+}  // namespace webshell::bridge

@@ -1,0 +1,160 @@
+// The store's file actions: writing an image to a file under Documents, and the kit's own
+// read, clear, delete and size operations on a stored image.
+#include <filesystem>
+
+#include "webshellplugin/bridge/answers.h"
+#include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/files.h"
+
+namespace webshell::bridge {
+
+namespace {
+
+constexpr std::string_view kAlreadyInFile =
+    "Failed to write Image to File - Given Image already in File format.";
+constexpr std::string_view kExtensionDiffers =
+    "Given File extension is different from Image Mime Type.";
+
+struct FileChoice {
+  int mimeType;
+  std::string_view suffix;
+};
+
+// The MIME type to write and the suffix to append, or nothing when the path's extension cannot
+// be matched to the image's type. Extensions are found anywhere in the path, case included.
+std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
+  const bool hasExtension = path.find(".jpg") != std::string::npos ||
+                            path.find(".png") != std::string::npos ||
+                            path.find(".tif") != std::string::npos;
+  switch (mimeType) {
+    case kit::MIMETYPE_UNKNOWN:
+      return hasExtension ? FileChoice{kit::MIMETYPE_JPEG, ""}
+                          : FileChoice{kit::MIMETYPE_PNG, ".png"};
+    case kit::MIMETYPE_JPEG:
+      return FileChoice{kit::MIMETYPE_JPEG, hasExtension ? "" : ".jpg"};
+    case kit::MIMETYPE_PNG:
+      return FileChoice{kit::MIMETYPE_PNG, hasExtension ? "" : ".png"};
+    case kit::MIMETYPE_TIFF:
+      return FileChoice{kit::MIMETYPE_TIFF, hasExtension ? "" : ".tif"};
+    default:
+      if (hasExtension) return std::nullopt;
+      return FileChoice{kit::MIMETYPE_JPEG, ".jpg"};
+  }
+}
+
+// A file that a write may replace, kept beside it until the write is known to have worked.
+class SetAside {
+ public:
+  explicit SetAside(const std::string& path) : path_(path), aside_(path + ".previous") {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path_, error)) {
+      std::filesystem::rename(path_, aside_, error);
+      held_ = !error;
+    }
+  }
+  void keepNew() {
+    if (held_) platform::removeFile(aside_);
+    held_ = false;
+  }
+  // Puts the old file back in place of whatever the failed write left.
+  void restore() {
+    if (!held_) return;
+    std::error_code error;
+    std::filesystem::rename(aside_, path_, error);
+    held_ = false;
+  }
+  ~SetAside() { restore(); }
+
+ private:
+  std::string path_, aside_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+void tvxImageArray::imageWriteToFile(const host::Command& command) {
+  inBackground([this, command] {
+    const host::Dictionary* argument = firstDictionary(*command);
+    const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
+    const std::string* imageID = argument ? stringEntry(*argument, "imageID") : nullptr;
+    if (!filePath || !imageID)
+      return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+    const std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(*imageID);
+    if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+    if (image->getFilePath())
+      return sendFailureText(delegate_, kAlreadyInFile, command->callbackId);
+
+    const std::optional<FileChoice> choice = chooseFile(image->imageMimeType(), *filePath);
+    if (!choice) return sendFailureText(delegate_, kExtensionDiffers, command->callbackId);
+    const std::optional<std::string> absolute =
+        absoluteImagePathFromRelative(*filePath + std::string(choice->suffix));
+    if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+    image->setImageMimeType(choice->mimeType);
+
+    const int code = writeImageFile(*image, *absolute);
+    sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
+  });
+}
+
+// The specify code when it failed, else the write's. The write runs whatever the specify
+// answered; the file it would replace comes back whenever either failed.
+int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath) {
+  kit::tvxError& errors = services_.environment().errors();
+  tvxPGLoggingInternal& logging = services_.logging();
+  SetAside previous(absolutePath);
+  platform::prepareOutputPath(absolutePath);
+  const int specified = image.specifyFilePath(absolutePath);
+  logging.logLazily([&] {
+    return "Specify file path error code and error string is " + std::to_string(specified) + ", " +
+           errors.findErrMsg(specified);
+  });
+  const int written = image.imageWriteToFile();
+  logging.logLazily([&] {
+    return "Image write to file error code and error string is " + std::to_string(written) + ", " +
+           errors.findErrMsg(written);
+  });
+  const int code = specified != 0 ? specified : written;
+  if (code == 0) previous.keepNew();
+  return code;
+}
+
+void tvxImageArray::answerKitCode(const host::Command& command,
+                                  int (kit::tvxQAFImage::*operation)(), const char* logText) {
+  inBackground([this, command, operation, logText] {
+    const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+    if (!image) return;
+    const int code = ((*image).*operation)();
+    kit::tvxError& errors = services_.environment().errors();
+    services_.logging().logLazily([&] {
+      return std::string(logText) + std::to_string(code) + ", " + errors.findErrMsg(code);
+    });
+    sendCodeAnswer(delegate_, errors, code, command->callbackId);
+  });
+}
+
+void tvxImageArray::imageReadFromFile(const host::Command& command) {
+  answerKitCode(command, &kit::tvxQAFImage::imageReadFromFile,
+                "Image read from file error code and error string is ");
+}
+
+void tvxImageArray::clearImageBitMap(const host::Command& command) {
+  answerKitCode(command, &kit::tvxQAFImage::clearImageBitmap,
+                "Clear image bit map error code and error string is ");
+}
+
+void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
+  answerKitCode(command, &kit::tvxQAFImage::deleteFile,
+                "Delete file error code and error string is ");
+}
+
+void tvxImageArray::getImageSize(const host::Command& command) {
+  inBackground([this, command] {
+    const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+    if (image) delegate_.success(image->getImageSize(), command->callbackId);
+  });
+}
+
+}  // namespace webshell::bridge

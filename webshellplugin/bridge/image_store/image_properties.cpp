@@ -1,0 +1,119 @@
+// The image-properties dictionary and the forms inside it.
+#include "webshellplugin/bridge/corner_dictionary.h"
+#include "webshellplugin/bridge/helper_methods.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/platform/coercions.h"
+
+namespace webshell::bridge {
+
+namespace {
+
+void putIfGiven(host::Dictionary& properties, const char* key, std::optional<host::Value> value) {
+  if (value) properties.emplace(key, std::move(*value));
+}
+
+host::Dictionary feedbackDictionary(const kit::tvxQAFQuickAnalysisFeedback& feedback) {
+  return {{"blurry", feedback.isBlurry},
+          {"overSaturated", feedback.isOverSaturated},
+          {"underSaturated", feedback.isUnderSaturated},
+          {"BoundingTetragon", cornerDictionary(feedback.tetragonCorners, CornerNumbers::Single)}};
+}
+
+// The properties of an image, or of none: "width" holds the height and "height" the width, and
+// "outputColor" the text of the file buffer's size, as pages rely on.
+host::Dictionary describe(const tvxImageArray& store, const std::string& imageID,
+                          const kit::tvxQAFImage* image) {
+  host::Dictionary properties;
+  const std::int64_t bufferSize = image ? image->imageFileBufferSize() : 0;
+  properties.emplace("ID", imageID);
+  properties.emplace("width", image ? image->imageHeight() : 0);
+  properties.emplace("height", image ? image->imageWidth() : 0);
+  properties.emplace("latitude", image ? image->imageGPSLat() : 0.0);
+  properties.emplace("longitude", image ? image->imageGPSLon() : 0.0);
+  properties.emplace("representation", tvxHelperMethods::getQAFImageRepresentation(
+                                           image ? image->imageRepresentation() : 0));
+  properties.emplace("fileRep", tvxHelperMethods::getQAFFileRepresentation(
+                                    image ? image->fileRepresentation() : 0));
+  properties.emplace("imageFileBufferSize", platform::saturatingInt32(bufferSize));
+  properties.emplace("QuickAnalysisFeedback",
+                     feedbackDictionary(image ? image->imageQuickAnalysisFeedback()
+                                              : kit::tvxQAFQuickAnalysisFeedback{}));
+  properties.emplace("pitch", image ? image->attitudePitch() : 0.0);
+  properties.emplace("roll", image ? image->attitudeRoll() : 0.0);
+  properties.emplace("dpi", static_cast<double>(image ? image->imageDPI() : 0));
+  properties.emplace("jpegQuality", image ? image->jpegQuality() : 0);
+  properties.emplace("outputColor", std::to_string(bufferSize));
+  properties.emplace("mimeType",
+                     tvxHelperMethods::getQAFImageMimeType(image ? image->imageMimeType() : 0));
+  properties.emplace(
+      "barcodes",
+      image ? store.converttvxQAFBarCodeResultToAnObject(image->imageBarCodes()) : host::Array{});
+  properties.emplace("isAttitudeValid", image ? image->isAttitudeValid() : false);
+  if (!image) return properties;
+
+  putIfGiven(properties, "srcID", image->imageSourceID());
+  putIfGiven(properties, "metaData", image->imageMetaData());
+  if (auto path = store.relativeImagePathFromAbsolute(image->getFilePath())) {
+    properties.emplace("filePath", std::move(*path));
+  }
+  if (auto profile = image->basicSettingsProfileUsed()) {
+    properties.emplace("basicSettingsProfileUsed", store.convertImageProfiletoDict(*profile));
+  }
+  if (auto profile = image->imagePerfectionProfileUsed()) {
+    properties.emplace("perfectProfileUsed", store.convertImageProfiletoDict(*profile));
+  }
+  putIfGiven(properties, "tag", image->imageTag());
+  putIfGiven(properties, "createDateTime", image->imageCreateDateTime());
+  putIfGiven(properties, "classificationResults", image->classificationResults());
+  return properties;
+}
+
+}  // namespace
+
+host::Dictionary tvxImageArray::getImagePropertiesWithID(const std::string& imageID) const {
+  const std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(imageID);
+  return describe(*this, imageID, image.get());
+}
+
+// The basic profile as texts: numbers as values, not option names, and edges in "%f" form.
+host::Dictionary tvxImageArray::convertImageProfiletoDict(
+    const kit::tvxQAFImageProfile& profile) const {
+  if (auto* basic = dynamic_cast<const kit::tvxQAFBasicSettingsProfile*>(&profile)) {
+    return {
+        {"inputDocLongEdge", platform::fixedText(basic->inputDocLongEdge)},
+        {"inputDocShortEdge", platform::fixedText(basic->inputDocShortEdge)},
+        {"rotateType", std::to_string(basic->doRotate)},
+        {"doDeskew", basic->doDeskew ? "1" : "0"},
+        {"cropType", std::to_string(basic->doCrop)},
+        {"outputDPI", std::to_string(basic->outputDPI)},
+        {"outputBitDepth", std::to_string(basic->outputBitDepth)},
+        {"BoundingTetragon", cornerDictionary(basic->croppingTetragon, CornerNumbers::FixedText)}};
+  }
+  host::Dictionary dictionary;
+  if (auto* perfection = dynamic_cast<const kit::tvxQAFImagePerfectionProfile*>(&profile)) {
+    if (perfection->name) dictionary.emplace("name", *perfection->name);
+    if (perfection->ipOperations) dictionary.emplace("ipOperations", *perfection->ipOperations);
+    if (perfection->ipOperationsFilePath) {
+      dictionary.emplace("ipOperationsFilePath", *perfection->ipOperationsFilePath);
+    }
+  }
+  return dictionary;
+}
+
+host::Array tvxImageArray::converttvxQAFBarCodeResultToAnObject(
+    const std::vector<kit::tvxQAFBarCodeResult>& results) const {
+  host::Array barcodes;
+  barcodes.reserve(results.size());
+  for (const kit::tvxQAFBarCodeResult& result : results) {
+    barcodes.emplace_back(host::Dictionary{
+        {"type", tvxHelperMethods::getBarcodeTypeFromEnum(result.type)},
+        {"BoundingTetragon", cornerDictionary(result.boundingBox, CornerNumbers::Double)},
+        {"dataFormat", tvxHelperMethods::getBarcodeDataFormatFromEnum(result.dataFormat)},
+        {"direction", tvxHelperMethods::getBarcodeDirectionFromEnum(result.direction)},
+        {"value", result.value},
+    });
+  }
+  return barcodes;
+}
+
+}  // namespace webshell::bridge

@@ -1,0 +1,29 @@
+#include "webshellplugin/bridge/services.h"
+
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/utilities/utilities.h"
+
+namespace webshell::bridge {
+
+Services::Services(kit::Environment& environment) : environment_(environment) {}
+Services::~Services() = default;
+
+tvxPGLoggingInternal& Services::logging() {
+  return get(logging_, [&] { return std::make_shared<tvxPGLoggingInternal>(environment_); });
+}
+
+tvxImageArray& Services::imageArray() {
+  return get(imageArray_, [&] { return std::make_shared<tvxImageArray>(*this); });
+}
+
+tvxPGEngines& Services::engines() {
+  return get(engines_, [&] { return tvxPGEngines::make(*this); });
+}
+
+tvxPGUtilities& Services::utilities() {
+  return get(utilities_, [&] { return std::make_shared<tvxPGUtilities>(*this); });
+}
+
+}  // namespace webshell::bridge

@@ -1,0 +1,52 @@
+// The plugin's shared objects, one of each, made on first use and kept as long as the services.
+// A host keeps one `Services` for the life of the process; each test makes its own.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "webshellplugin/kit/environment.h"
+
+namespace webshell::bridge {
+
+class tvxPGLoggingInternal;
+class tvxImageArray;
+class tvxPGEngines;
+class tvxPGUtilities;
+
+class Services {
+ public:
+  explicit Services(kit::Environment& environment);
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  kit::Environment& environment() const { return environment_; }
+  platform::Platform& platform() const { return environment_.platform(); }
+
+  tvxPGLoggingInternal& logging();
+  tvxImageArray& imageArray();
+  tvxPGEngines& engines();
+  tvxPGUtilities& utilities();
+
+ private:
+  // Made once under its own guard, so that one shared object may make another.
+  template <typename T>
+  struct Lazy {
+    std::once_flag once;
+    std::shared_ptr<T> object;
+  };
+  template <typename T, typename Make>
+  T& get(Lazy<T>& lazy, Make make) {
+    std::call_once(lazy.once, [&] { lazy.object = make(); });
+    return *lazy.object;
+  }
+
+  kit::Environment& environment_;
+  Lazy<tvxPGLoggingInternal> logging_;
+  Lazy<tvxImageArray> imageArray_;
+  Lazy<tvxPGEngines> engines_;
+  Lazy<tvxPGUtilities> utilities_;
+};
+
+}  // namespace webshell::bridge

@@ -1,0 +1,38 @@
+// The plugin's view controls: the image capture control with its experiences, barcode capture,
+// and image review and edit. Each is a shared object that places native views over the page's
+// web view, which the dispatcher hands it before every action.
+//
+// A control that is not built yet has no object: its factory yields none, and its actions then
+// do nothing and answer nothing, as a message to an absent object does.
+#pragma once
+
+#include <memory>
+
+#include "webshellplugin/bridge/action_target.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/view.h"
+
+namespace webshell::controls {
+
+class ViewControl : public bridge::ActionTarget {
+ public:
+  // The view the control places its views over; it owns it.
+  virtual void setPluginWebView(std::shared_ptr<platform::WebView> webView) = 0;
+};
+
+// The controls' shared objects, made on first use, one set per `Services`.
+class Controls {
+ public:
+  explicit Controls(bridge::Services& services) : services_(services) {}
+
+  ViewControl* imageCaptureControl() { return nullptr; }
+  ViewControl* barcodeCaptureControl() { return nullptr; }
+  ViewControl* imageReviewEditControl() { return nullptr; }
+
+  bridge::Services& services() const { return services_; }
+
+ private:
+  bridge::Services& services_;
+};
+
+}  // namespace webshell::controls

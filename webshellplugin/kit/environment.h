@@ -1,0 +1,42 @@
+// The capture kit as the plugin meets it: one object that makes the kit's objects, hands out
+// its shared ones and the platform under them. The host app supplies it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "webshellplugin/kit/errors.h"
+#include "webshellplugin/kit/image.h"
+#include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/kit/quick_extraction.h"
+#include "webshellplugin/kit/versions.h"
+#include "webshellplugin/platform/platform.h"
+
+namespace webshell::kit {
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+
+  virtual platform::Platform& platform() = 0;
+
+  // A new image of the picture, under a new ID of the kit's making.
+  virtual std::shared_ptr<tvxQAFImage> newImageWithImage(platform::PlatformImage image) = 0;
+  virtual std::shared_ptr<tvxQAFBasicSettingsProfile> newBasicSettingsProfile() = 0;
+  virtual std::shared_ptr<tvxQAFImagePerfectionProfile> newImagePerfectionProfile() = 0;
+  virtual std::shared_ptr<tvxQAFQuickAnalysisSettings> newQuickAnalysisSettings() = 0;
+  virtual std::shared_ptr<TVXImageProcessorConfiguration> newImageProcessorConfiguration() = 0;
+  virtual std::shared_ptr<TVXImageProcessorConfiguration> newImageProcessorConfiguration(
+      const std::string& ippString) = 0;
+  virtual std::shared_ptr<TVXQuickExtractionSettings> newQuickExtractionSettings() = 0;
+
+  // The kit's shared objects; each lives as long as the environment.
+  virtual tvxQAGImageProcessor& imageProcessorInstance() = 0;
+  virtual tvxError& errors() = 0;
+  virtual tvxQAMSdkVersion& sdkInstance() = 0;
+  virtual tvxModuleVersion& qagInstance() = 0;
+  virtual tvxModuleVersion& qajInstance() = 0;
+  virtual tvxModuleLogging& logging(LoggingModule module) = 0;
+};
+
+}  // namespace webshell::kit

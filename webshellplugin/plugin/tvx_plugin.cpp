@@ -1,0 +1,186 @@
+#include "webshellplugin/plugin/tvx_plugin.h"
+
+#include <unordered_map>
+
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/plugin_callback.h"
+#include "webshellplugin/bridge/utilities/utilities.h"
+#include "webshellplugin/platform/coercions.h"
+
+namespace webshell::plugin {
+
+namespace {
+
+using bridge::PluginCallback;
+
+const ActionRow* findAction(std::string_view action) {
+  static const std::unordered_map<std::string_view, const ActionRow*> index = [] {
+    std::unordered_map<std::string_view, const ActionRow*> rows;
+    for (const ActionRow& row : actionTable()) rows.emplace(row.action, &row);
+    return rows;
+  }();
+  const auto row = index.find(action);
+  return row == index.end() ? nullptr : row->second;
+}
+
+// The image processor's actions that leave a trace line before they are forwarded.
+struct TracedAction {
+  std::string_view action;
+  std::string_view line;  // "%@" stands for the command's arguments
+};
+
+constexpr TracedAction kTracedActions[] = {
+    {"qagSpecifyProcessedImageFilePath", "qagSpecifyProcessedImageFilePath\n"},
+    {"qagImageProcessorAddImageOutEventListener", "qagImageProcessorAddImageOutEventListener\n"},
+    {"qagImageProcessorAddProcessProgressListener", "qagImageProcessorAddProcessProgressListener"},
+    {"qagImageProcessorDoQuickAnalysis", "Plugin %@\n"},
+};
+
+}  // namespace
+
+bool tvxPlugin::execute(std::string_view action, const host::Command& command) {
+  const ActionRow* row = findAction(action);
+  if (!row) return false;
+  traceAction(action, *command);
+  if (bridge::ActionTarget* target = sharedObject(row->family))
+    target->perform(row->method, command);
+  return true;
+}
+
+void tvxPlugin::traceAction(std::string_view action, const host::InvokedCommand& command) {
+  for (const TracedAction& traced : kTracedActions) {
+    if (traced.action != action) continue;
+    services_.logging().logLazily([&] {
+      std::string line(traced.line);
+      if (const std::size_t at = line.find("%@"); at != std::string::npos) {
+        line.replace(at, 2, platform::description(host::Value(command.arguments)));
+      }
+      return line;
+    });
+  }
+}
+
+bridge::ActionTarget* tvxPlugin::sharedObject(Family family) {
+  switch (family) {
+    case Family::Utility:
+      return createUtilityObject();
+    case Family::AppStats:
+      return createAppStatsObject();
+    case Family::CaptureServer:
+      return createCaptureServerObject();
+    case Family::ServerExtractor:
+      return createServerExtractorObject();
+    case Family::DocumentType:
+      return createDocumentTypeObject();
+    case Family::Document:
+      return createDocumentObject();
+    case Family::Page:
+      return createPageObject();
+    case Family::ImageCaptureControl:
+      return createImageCaptureControlObject();
+    case Family::BarcodeCaptureControl:
+      return createBarcodeCaptureControlObject();
+    case Family::ImageReviewEdit:
+      return createImageReviewEditObject();
+    case Family::Engines:
+      return createEnginesObject();
+    case Family::OnDeviceExtraction:
+      return createOnDeviceExtractionObject();
+    case Family::ServerProjectProvider:
+      return createServerProjectProviderObject();
+    case Family::LocalProjectProvider:
+      return createLocalProjectProviderObject();
+    case Family::BundleCacheProvider:
+      return createBundleCacheProviderObject();
+    case Family::ImageArray:
+      return createImageArraayObject();
+    case Family::GlareRemover:
+      return createGlareRemover();
+    case Family::QuickExtractor:
+      return createQuickExtractorObject();
+    case Family::NFCReader:
+      return createNFCReaderObject();
+  }
+  return nullptr;
+}
+
+bridge::ActionTarget* tvxPlugin::delegateOf(bridge::ActionTarget* target) {
+  if (target) target->setDelegate(this);
+  return target;
+}
+
+// The web view goes first, so that the control's views go over the page that sent the action.
+bridge::ActionTarget* tvxPlugin::viewControl(controls::ViewControl* control) {
+  if (control) control->setPluginWebView(webView());
+  return delegateOf(control);
+}
+
+bridge::ActionTarget* tvxPlugin::createUtilityObject() {
+  return delegateOf(&services_.utilities());
+}
+bridge::ActionTarget* tvxPlugin::createEnginesObject() { return delegateOf(&services_.engines()); }
+bridge::ActionTarget* tvxPlugin::createImageArraayObject() {
+  return delegateOf(&services_.imageArray());
+}
+bridge::ActionTarget* tvxPlugin::createImageCaptureControlObject() {
+  return viewControl(controls_.imageCaptureControl());
+}
+bridge::ActionTarget* tvxPlugin::createBarcodeCaptureControlObject() {
+  return viewControl(controls_.barcodeCaptureControl());
+}
+bridge::ActionTarget* tvxPlugin::createImageReviewEditObject() {
+  return viewControl(controls_.imageReviewEditControl());
+}
+
+// Families whose shared objects are not built yet.
+bridge::ActionTarget* tvxPlugin::createAppStatsObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createCaptureServerObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createServerExtractorObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createDocumentTypeObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createDocumentObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createPageObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createOnDeviceExtractionObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createServerProjectProviderObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createLocalProjectProviderObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createBundleCacheProviderObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createGlareRemover() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createQuickExtractorObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createNFCReaderObject() { return nullptr; }
+
+// Numbers travel as 32-bit integers: a fraction is cut off, a flag is 0 or 1.
+void tvxPlugin::sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) {
+  if (const host::Bytes* bytes = value.asBytes()) {
+    return PluginCallback::sendSuccessMessageData(*bytes, callbackId, *this);
+  }
+  if (value.isNumber()) {
+    const std::int32_t number = value.asInteger() ? static_cast<std::int32_t>(*value.asInteger())
+                                                  : platform::saturatingInt32(value.number());
+    return PluginCallback::sendSuccessMessageInt(number, callbackId, *this);
+  }
+  if (host::Array* array = value.asArray()) {
+    return PluginCallback::sendSuccessMessageArray(std::move(*array), callbackId, *this);
+  }
+  if (host::Dictionary* dictionary = value.asDictionary()) {
+    return PluginCallback::sendSuccessMessageDictionary(std::move(*dictionary), callbackId, *this);
+  }
+  if (value.isNull()) {
+    // A string answer that is none: the page's callback gets no message.
+    host::PluginResult result = host::PluginResult::resultWithStatus(host::ResultStatus::Ok);
+    result.setKeepCallbackAsBool(true);
+    return commandDelegate().sendPluginResult(std::move(result), callbackId);
+  }
+  PluginCallback::sendSuccessMessageString(platform::description(value), callbackId, *this);
+}
+
+void tvxPlugin::sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) {
+  if (host::Dictionary* dictionary = value.asDictionary()) {
+    if (!value.isString()) {
+      return PluginCallback::sendErrorMessageDictionary(std::move(*dictionary), callbackId, *this);
+    }
+  }
+  PluginCallback::sendErrorMessageString(platform::description(value), callbackId, *this);
+}
+
+}  // namespace webshell::plugin

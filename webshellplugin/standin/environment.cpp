@@ -1,0 +1,75 @@
+#include "webshellplugin/standin/environment.h"
+
+#include "webshellplugin/kit/enums.h"
+#include "webshellplugin/standin/image.h"
+
+namespace webshell::standin {
+
+Environment::Environment() = default;
+
+std::shared_ptr<Image> Environment::makeImage(platform::PlatformImage picture) {
+  return std::make_shared<Image>(platform_.uuids().make(), platform_.codec(), std::move(picture));
+}
+
+std::shared_ptr<kit::tvxQAFImage> Environment::newImageWithImage(platform::PlatformImage image) {
+  return makeImage(std::move(image));
+}
+
+std::shared_ptr<kit::tvxQAFBasicSettingsProfile> Environment::newBasicSettingsProfile() {
+  auto profile = std::make_shared<kit::tvxQAFBasicSettingsProfile>();
+  profile->outputBitDepth = kit::kColorDepth;
+  return profile;
+}
+
+std::shared_ptr<kit::tvxQAFImagePerfectionProfile> Environment::newImagePerfectionProfile() {
+  return std::make_shared<kit::tvxQAFImagePerfectionProfile>();
+}
+
+std::shared_ptr<kit::tvxQAFQuickAnalysisSettings> Environment::newQuickAnalysisSettings() {
+  auto settings = std::make_shared<kit::tvxQAFQuickAnalysisSettings>();
+  settings->enableBlurDetection = true;
+  settings->enableSaturationDetection = true;
+  settings->enableGlareDetection = true;
+  settings->blurThreshold = 60;
+  settings->blurCountPercentThreshold = 10;
+  settings->glareDetectionIntensityFraction = 0.95;
+  settings->glareDetectionIntensityThreshold = 200;
+  settings->glareDetectionMinimumGlareAreaFraction = 0.01;
+  settings->glareDetectionNumberOfTiles = 4;
+  settings->glareDetectedThreshold = 0.5;
+  return settings;
+}
+
+std::shared_ptr<kit::TVXImageProcessorConfiguration> Environment::newImageProcessorConfiguration() {
+  auto configuration = std::make_shared<kit::TVXImageProcessorConfiguration>();
+  configuration->outputColorDepth = kit::kColorDepth;
+  return configuration;
+}
+
+std::shared_ptr<kit::TVXImageProcessorConfiguration> Environment::newImageProcessorConfiguration(
+    const std::string& ippString) {
+  auto configuration = newImageProcessorConfiguration();
+  configuration->ippString = ippString;
+  return configuration;
+}
+
+std::shared_ptr<kit::TVXQuickExtractionSettings> Environment::newQuickExtractionSettings() {
+  return std::make_shared<kit::TVXQuickExtractionSettings>();
+}
+
+kit::tvxModuleLogging& Environment::logging(kit::LoggingModule module) {
+  return moduleLogging(module);
+}
+
+ModuleLogging& Environment::moduleLogging(kit::LoggingModule module) {
+  return logging_[static_cast<int>(module)];
+}
+
+// Background blocks may start the kit, and kit threads use the photo library's thread.
+void Environment::stopThreads() {
+  platform_.global().workers().stop();
+  processor_.stop();
+  platform_.stopThreads();
+}
+
+}  // namespace webshell::standin

@@ -1,0 +1,89 @@
+// The stand-in capture kit on Linux, over the stand-in platform. Working: images, the image
+// processor, the error table and six versions. Property holders with documented defaults: the
+// profiles, the processor configuration and the quick-analysis and quick-extraction settings.
+// Scripted: quick analysis (see the processor).
+//
+// Defaults: a basic profile turns nothing, crops nothing, does not deskew, has 0 edges, 0 dpi and
+// 24 bits; a perfection profile has no name or operations and both flags false; a configuration
+// turns, crops and deskews nothing, keeps 24 bits and 0 dpi, with a zero tetragon and zero
+// dimensions; quick-analysis settings enable blur, saturation and glare detection with blur
+// threshold 60, count threshold 10, glare fraction 0.95, threshold 200, area 0.01, 4 tiles and
+// detected threshold 0.5; quick-extraction settings read no barcodes and pad faces by 0.
+#pragma once
+
+#include <atomic>
+
+#include "webshellplugin/kit/environment.h"
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/image_processor.h"
+#include "webshellplugin/standin/platform.h"
+
+namespace webshell::standin {
+
+class Versions : public kit::tvxQAMSdkVersion {
+ public:
+  std::optional<std::string> getPackageVersion() override { return "3.7.0"; }
+  std::optional<std::string> getIpVersion() override { return "3.7.0.425"; }
+  std::optional<std::string> getClassifierVersion() override { return "2.1.0"; }
+  std::optional<std::string> getSdkVersion() override { return "3.7.0.1"; }
+};
+
+class ModuleVersion : public kit::tvxModuleVersion {
+ public:
+  explicit ModuleVersion(std::string version) : version_(std::move(version)) {}
+  std::optional<std::string> getPackageVersion() override { return version_; }
+
+ private:
+  std::string version_;
+};
+
+class ModuleLogging : public kit::tvxModuleLogging {
+ public:
+  void enableConsoleLogging(bool enabled) override { enabled_.store(enabled); }
+  bool enabled() const { return enabled_.load(); }
+
+ private:
+  std::atomic<bool> enabled_{true};  // on until the plugin switches it
+};
+
+class Environment : public kit::Environment {
+ public:
+  Environment();
+  ~Environment() override { stopThreads(); }
+
+  platform::Platform& platform() override { return platform_; }
+  std::shared_ptr<kit::tvxQAFImage> newImageWithImage(platform::PlatformImage image) override;
+  std::shared_ptr<kit::tvxQAFBasicSettingsProfile> newBasicSettingsProfile() override;
+  std::shared_ptr<kit::tvxQAFImagePerfectionProfile> newImagePerfectionProfile() override;
+  std::shared_ptr<kit::tvxQAFQuickAnalysisSettings> newQuickAnalysisSettings() override;
+  std::shared_ptr<kit::TVXImageProcessorConfiguration> newImageProcessorConfiguration() override;
+  std::shared_ptr<kit::TVXImageProcessorConfiguration> newImageProcessorConfiguration(
+      const std::string& ippString) override;
+  std::shared_ptr<kit::TVXQuickExtractionSettings> newQuickExtractionSettings() override;
+
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
+  kit::tvxError& errors() override { return errors_; }
+  kit::tvxQAMSdkVersion& sdkInstance() override { return versions_; }
+  kit::tvxModuleVersion& qagInstance() override { return engineVersion_; }
+  kit::tvxModuleVersion& qajInstance() override { return interfaceVersion_; }
+  kit::tvxModuleLogging& logging(kit::LoggingModule module) override;
+
+  Platform& standinPlatform() { return platform_; }
+  ImageProcessor& processor() { return processor_; }
+  ModuleLogging& moduleLogging(kit::LoggingModule module);
+  // A new working image under a new ID.
+  std::shared_ptr<class Image> makeImage(platform::PlatformImage picture);
+  // Ends every thread of the kit and the platform; blocks already queued run first.
+  void stopThreads();
+
+ private:
+  Platform platform_;
+  ErrorTable errors_;
+  Versions versions_;
+  ModuleVersion engineVersion_{"3.7.0.12"};
+  ModuleVersion interfaceVersion_{"3.7.0.8"};
+  ModuleLogging logging_[4];
+  ImageProcessor processor_{*this};
+};
+
+}  // namespace webshell::standin

@@ -1,0 +1,29 @@
+// The stand-in kit's error codes and their texts, our own. Every code that the table lacks
+// answers one text for unknown codes.
+#pragma once
+
+#include "webshellplugin/kit/errors.h"
+
+namespace webshell::standin {
+
+enum ErrorCode : int {
+  kSuccess = 0,
+  kInvalidParameter = 20481,
+  kFileWriteFailed = 20482,
+  kProcessorBusy = 20483,
+  kNoBitmap = 20484,
+  kNoFilePath = 20485,
+  kFileReadFailed = 20486,
+  kUnsupportedMimeType = 20487,
+  kProcessingCancelled = 20488,
+  kQuickAnalysisNotAvailable = 20489,
+  kFileDeleteFailed = 20490,
+};
+
+class ErrorTable : public kit::tvxError {
+ public:
+  std::string findErrMsg(int code) override;
+  std::string findErrDesc(int code) override;
+};
+
+}  // namespace webshell::standin
