@@ -6,6 +6,7 @@
 #include "vel/validation/address/countries/au_address.h"
 #include "vel/validation/address/countries/ca_address.h"
 #include "vel/validation/address/countries/gb_address.h"
+#include "vel/validation/address/countries/in_address.h"
 #include "vel/validation/address/countries/mx_address.h"
 #include "vel/validation/address/countries/pl_address.h"
 #include "vel/validation/address/countries/us_address.h"
@@ -28,6 +29,7 @@ struct Country {
 constexpr Country kCountries[] = {
     {L"US", L"USA", parseWith<USAddressValidationEngine>},
     {L"AU", L"AUS", parseWith<AUAddressValidationEngine>},
+    {L"IN", L"IND", parseWith<INAddressValidationEngine>},
     {L"CA", L"CAN", parseWith<CAAddressValidationEngine>},
     {L"AR", L"ARG", parseWith<ARAddressValidationEngine>},
     {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
