@@ -5,6 +5,7 @@
 #include "vel/validation/address/countries/ar_address.h"
 #include "vel/validation/address/countries/au_address.h"
 #include "vel/validation/address/countries/ca_address.h"
+#include "vel/validation/address/countries/de_es_fr_address.h"
 #include "vel/validation/address/countries/gb_address.h"
 #include "vel/validation/address/countries/in_address.h"
 #include "vel/validation/address/countries/mx_address.h"
@@ -35,6 +36,9 @@ constexpr Country kCountries[] = {
     {L"BR", L"BRA", parseWith<BRAddressValidationEngine>},
     {L"MX", L"MEX", parseWith<MXAddressValidationEngine>},
     {L"PL", L"POL", parseWith<PLAddressValidationEngine>},
+    {L"FR", L"FRA", parseWith<FRAddressValidationEngine>},
+    {L"DE", L"DEU", parseWith<DEAddressValidationEngine>},
+    {L"ES", L"ESP", parseWith<ESAddressValidationEngine>},
     {L"GB", L"GBR", parseWith<GBAddressValidationEngine>},
 };
 
