@@ -16,8 +16,9 @@ CardScene cardOnDesk(const CardSceneOptions& options) {
   const auto turned = [&](float x, float y) {
     const float dx = x - card.cols * 0.5f;
     const float dy = y - card.rows * 0.5f;
-    return centre + cv::Point2f(static_cast<float>(dx * std::cos(radians) - dy * std::sin(radians)),
-                                static_cast<float>(dx * std::sin(radians) + dy * std::cos(radians)));
+    return centre +
+           cv::Point2f(static_cast<float>(dx * std::cos(radians) - dy * std::sin(radians)),
+                       static_cast<float>(dx * std::sin(radians) + dy * std::cos(radians)));
   };
   const float right = static_cast<float>(card.cols - 1);
   const float bottom = static_cast<float>(card.rows - 1);
@@ -36,8 +37,8 @@ CardScene cardOnDesk(const CardSceneOptions& options) {
                              along.x / static_cast<float>(cv::norm(along)));
     const cv::Point2f start = corners[0] - along * 0.05f;
     const cv::Point2f end = corners[0] + along * 0.5f;
-    const std::vector<cv::Point> strip = {start - normal * 40, end - normal * 40,
-                                          end + normal * 25, start + normal * 25};
+    const std::vector<cv::Point> strip = {start - normal * 40, end - normal * 40, end + normal * 25,
+                                          start + normal * 25};
     cv::fillConvexPoly(image, strip, cv::Scalar(60, 60, 60), cv::LINE_AA);
   }
   return {image, {corners[0], corners[1], corners[3], corners[2]}};
@@ -47,7 +48,8 @@ double largestCornerError(const std::vector<cv::Point2f>& found,
                           const std::vector<cv::Point2f>& truth) {
   if (found.size() != truth.size()) return INFINITY;
   double largest = 0;
-  for (size_t i = 0; i < found.size(); ++i) largest = std::max(largest, cv::norm(found[i] - truth[i]));
+  for (size_t i = 0; i < found.size(); ++i)
+    largest = std::max(largest, cv::norm(found[i] - truth[i]));
   return largest;
 }
 

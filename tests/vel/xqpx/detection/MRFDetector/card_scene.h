@@ -1,4 +1,5 @@
-// A photograph of a rendered ID card turned on a dark desk with some clutter, with its true corners.
+// A photograph of a rendered ID card turned on a dark desk with some clutter, with its true
+// corners.
 #pragma once
 
 #include <vector>
