@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "webshellplugin/bridge/corner_dictionary.h"
 #include "webshellplugin/platform/platform.h"
 
 namespace webshell::bridge {
@@ -159,6 +160,11 @@ std::string tvxHelperMethods::getBarcodeDirectionFromEnum(int value) {
 }
 int tvxHelperMethods::getBarcodeDirectionEnumFromString(std::string_view name) {
   return barcodeValue(kBarcodeDirections, name);
+}
+
+host::Dictionary tvxHelperMethods::getBoundingBoxDictionaryFromBoundingBox(
+    const kit::tvxQAFTetragon& box) {
+  return cornerDictionary(box, CornerNumbers::Double);
 }
 
 void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::Block block) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "webshellplugin/host/value.h"
+#include "webshellplugin/kit/geometry.h"
 #include "webshellplugin/platform/queues.h"
 
 namespace webshell::platform {
@@ -42,6 +44,9 @@ struct tvxHelperMethods {
   static int getBarcodeDataEnumString(std::string_view name);
   static std::string getBarcodeDirectionFromEnum(int value);
   static int getBarcodeDirectionEnumFromString(std::string_view name);
+
+  // "TopLeft", "TopRight", "BottomLeft", "BottomRight", each {"x", "y"} as doubles.
+  static host::Dictionary getBoundingBoxDictionaryFromBoundingBox(const kit::tvxQAFTetragon& box);
 
   // Queues the block on the global queue of default priority and returns at once.
   static void runInBackground(platform::Platform& platform, platform::Block block);

@@ -7,16 +7,28 @@ namespace webshell::platform {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::uint8_t kInvalid = 0xff;
 
-constexpr std::array<std::uint8_t, 256> decodingTable() {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(kInvalid);
-  for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
+constexpr std::uint32_t kInvalidBit = 1u << 24;
+
+// The sextet of each character moved to its place in a group of four, so that a group decodes as
+// four lookups and three ors; characters outside the alphabet set a bit above the 24 data bits.
+constexpr std::array<std::uint32_t, 256> decodingTable(int shift) {
+  std::array<std::uint32_t, 256> table{};
+  table.fill(kInvalidBit);
+  for (std::uint32_t i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = i << shift;
   return table;
 }
 
-constexpr std::array<std::uint8_t, 256> kDecoding = decodingTable();
+constexpr std::array<std::uint32_t, 256> kFirst = decodingTable(18);
+constexpr std::array<std::uint32_t, 256> kSecond = decodingTable(12);
+constexpr std::array<std::uint32_t, 256> kThird = decodingTable(6);
+constexpr std::array<std::uint32_t, 256> kFourth = decodingTable(0);
+
+std::uint32_t decodeGroup(const char* in) {
+  const auto at = [&](int i) { return static_cast<unsigned char>(in[i]); };
+  return kFirst[at(0)] | kSecond[at(1)] | kThird[at(2)] | kFourth[at(3)];
+}
 
 }  // namespace
 
@@ -44,27 +56,26 @@ std::string base64Encode(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
   if (text.size() % 4) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  if (text.empty()) return std::vector<std::uint8_t>();
+  const std::size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 - padding);
-  const std::size_t groups = text.size() / 4;
+  const std::size_t whole = text.size() / 4 - 1;  // the last group may hold padding
   const char* in = text.data();
   std::uint8_t* out = bytes.data();
-  for (std::size_t group = 0; group < groups; ++group, in += 4) {
-    const bool last = group + 1 == groups;
-    const std::size_t given = last ? 4 - padding : 4;
-    std::uint32_t quad = 0;
-    std::uint8_t seen = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const std::uint8_t sextet = i < given ? kDecoding[static_cast<unsigned char>(in[i])] : 0;
-      seen |= sextet;
-      quad = quad << 6 | (sextet & 63);
-    }
-    if (seen & 0x80) return std::nullopt;  // Outside the alphabet, or "=" before the end.
-    const std::size_t produced = given - 1;
-    for (std::size_t i = 0; i < produced; ++i)
-      *out++ = static_cast<std::uint8_t>(quad >> (16 - 8 * i));
+  std::uint32_t invalid = 0;
+  for (std::size_t group = 0; group < whole; ++group, in += 4, out += 3) {
+    const std::uint32_t triple = decodeGroup(in);
+    invalid |= triple;
+    out[0] = static_cast<std::uint8_t>(triple >> 16);
+    out[1] = static_cast<std::uint8_t>(triple >> 8);
+    out[2] = static_cast<std::uint8_t>(triple);
   }
+  char last[4] = {in[0], in[1], padding == 2 ? 'A' : in[2], padding ? 'A' : in[3]};
+  const std::uint32_t triple = decodeGroup(last);
+  invalid |= triple;
+  if (invalid & kInvalidBit) return std::nullopt;  // Outside the alphabet, or "=" before the end.
+  for (std::size_t i = 0; i < 3 - padding; ++i)
+    *out++ = static_cast<std::uint8_t>(triple >> (16 - 8 * i));
   return bytes;
 }
 

@@ -25,6 +25,6 @@ platform::EncodedBytes encodePngBytes(const platform::PlatformImage& image);
 platform::EncodedBytes encodeTiffBytes(const platform::PlatformImage& image);
 
 // Pictures larger than this many pixels are refused when decoding.
-constexpr std::uint64_t kMaxDecodedPixels = 100'000'000;
+constexpr std::uint64_t kMaxDecodedPixels = 50'000'000;
 
 }  // namespace webshell::standin

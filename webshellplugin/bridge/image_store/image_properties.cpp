@@ -107,7 +107,8 @@ host::Array tvxImageArray::converttvxQAFBarCodeResultToAnObject(
   for (const kit::tvxQAFBarCodeResult& result : results) {
     barcodes.emplace_back(host::Dictionary{
         {"type", tvxHelperMethods::getBarcodeTypeFromEnum(result.type)},
-        {"BoundingTetragon", cornerDictionary(result.boundingBox, CornerNumbers::Double)},
+        {"BoundingTetragon",
+         tvxHelperMethods::getBoundingBoxDictionaryFromBoundingBox(result.boundingBox)},
         {"dataFormat", tvxHelperMethods::getBarcodeDataFormatFromEnum(result.dataFormat)},
         {"direction", tvxHelperMethods::getBarcodeDirectionFromEnum(result.direction)},
         {"value", result.value},

@@ -1,0 +1,145 @@
+// The plugin's door: a page action from outside. The first line names the action; the rest is its
+// argument array as JSON, or, when it is no JSON array, one text argument.
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/fuzz/door.h"
+#include "tests/support/temp_folder.h"
+#include "webshellplugin/controls/controls.h"
+#include "webshellplugin/platform/base64.h"
+#include "webshellplugin/plugin/tvx_plugin.h"
+#include "webshellplugin/standin/codec.h"
+#include "webshellplugin/standin/environment.h"
+
+namespace test_support {
+namespace {
+
+using namespace webshell;
+
+class CountingDelegate : public host::CommandDelegate {
+ public:
+  int answersTo(const std::string& callbackId) {
+    std::lock_guard lock(mutex_);
+    return counts_[callbackId];
+  }
+  void forget() {
+    std::lock_guard lock(mutex_);
+    counts_.clear();
+  }
+
+ protected:
+  void deliver(host::PluginResult, const std::string& callbackId) override {
+    std::lock_guard lock(mutex_);
+    ++counts_[callbackId];
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, int> counts_;
+};
+
+host::Value convert(const nlohmann::json& json) {
+  switch (json.type()) {
+    case nlohmann::json::value_t::boolean:
+      return json.get<bool>();
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return json.get<std::int64_t>();
+    case nlohmann::json::value_t::number_float:
+      return json.get<double>();
+    case nlohmann::json::value_t::string:
+      return json.get<std::string>();
+    case nlohmann::json::value_t::array: {
+      host::Array array;
+      for (const nlohmann::json& element : json) array.push_back(convert(element));
+      return array;
+    }
+    case nlohmann::json::value_t::object: {
+      host::Dictionary dictionary;
+      for (const auto& [key, element] : json.items()) dictionary.emplace(key, convert(element));
+      return dictionary;
+    }
+    default:
+      return {};
+  }
+}
+
+// One host for all inputs, as an app keeps one for its life.
+struct PluginHost {
+  TempFolder documents;
+  standin::Environment kit;
+  bridge::Services services{kit};
+  controls::Controls controls{services};
+  CountingDelegate delegate;
+  plugin::tvxPlugin plugin{delegate, nullptr, services, controls};
+  int inputs = 0;
+
+  PluginHost() {
+    kit.platform().paths().setRoots(
+        {documents.path(), documents.path(), documents.path(), documents.path()});
+  }
+  ~PluginHost() { kit.stopThreads(); }
+
+  void settle() {
+    standin::Platform& platform = kit.standinPlatform();
+    for (;;) {
+      platform.global().workers().drain();
+      kit.processor().drain();
+      platform.libraryThread().drain();
+      if (platform.main().pump() == 0 && platform.global().workers().pending() == 0 &&
+          kit.processor().pending() == 0 && platform.libraryThread().pending() == 0) {
+        return;
+      }
+    }
+  }
+};
+
+PluginHost& pluginHost() {
+  static PluginHost host;
+  return host;
+}
+
+bool runAction(const std::string& bytes) {
+  PluginHost& host = pluginHost();
+  const std::size_t end = bytes.find('\n');
+  const std::string action = bytes.substr(0, end);
+  const std::string rest = end == std::string::npos ? "" : bytes.substr(end + 1);
+  host::Array arguments;
+  const nlohmann::json json = nlohmann::json::parse(rest, nullptr, false);
+  if (!json.is_discarded() && json.is_array()) {
+    arguments = std::move(*convert(json).asArray());
+  } else {
+    arguments.emplace_back(rest);
+  }
+  const std::string callbackId = "door" + std::to_string(host.inputs++);
+  const bool known = host::exec(host.plugin, action, std::move(arguments), callbackId);
+  host.settle();
+  // No action answers its own callback twice.
+  if (host.delegate.answersTo(callbackId) > 1) std::abort();
+  if (host.inputs % 64 == 0) {
+    host::exec(host.plugin, "qafRemoveAllImages", {}, std::nullopt);
+    host.settle();
+    host.delegate.forget();
+  }
+  return known;
+}
+
+Inputs actionSeeds() {
+  const std::string png = platform::base64Encode(standin::encodePngBytes(platform::PlatformImage(
+      3, 2, platform::PixelFormat::Rgb8, std::vector<std::uint8_t>(18, 90))));
+  return {"qafGetImageFromBase64\n[\"" + png + "\"]",
+          "qafImageWriteToFile\n[{\"imageID\": \"x\", \"filePath\": \"a/../b\"}]",
+          "qafGetImageFromFilePath\nfile:///var/a.png",
+          "qagImageProcessorSetOptions\n[{\"BasicSettingsProfile\": {\"BoundingTetragon\": "
+          "{\"TopLeft\": {\"x\": \"1e400\", \"y\": null}}, \"outputDPI\": \"-99999999999\"}}]",
+          "qagProcessImage\n[7]",
+          "qafSetImageProperties\n[{\"imageID\": null, \"dpi\": [1]}]",
+          "qamGetSDKVersions\n[]"};
+}
+
+}  // namespace
+
+std::vector<Door> all_doors() { return {{"plugin_exec", runAction, actionSeeds}}; }
+
+}  // namespace test_support
