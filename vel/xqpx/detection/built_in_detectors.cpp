@@ -1,13 +1,14 @@
 // The detectors that the factory knows from its creation, in the order they are registered. They
 // live in the folders above the factory, so the list is kept here, apart from it.
 
+#include "vel/xqpx/detection/MRFDetector/mrf_detector.h"
 #include "vel/xqpx/detection/detector_factory.h"
 
 namespace tavex::vel::xqpx::detection {
 
 void registerBuiltInDetectors(DetectorFactory& factory) {
-  // The MRZ detector and the page detector join this list with their folders.
-  static_cast<void>(factory);
+  // The MRZ detector joins this list with its folder.
+  factory.RegisterDetector(MRFDetector::DETECTOR_NAME, &MRFDetector::Create);
 }
 
 }  // namespace tavex::vel::xqpx::detection
