@@ -21,8 +21,16 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
   return bytes;
 }
 
+std::string unusedPathBeside(const std::string& path, const std::string& purpose) {
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string candidate = path + "." + purpose + "-" + std::to_string(attempt);
+    std::error_code error;
+    if (!fs::exists(candidate, error) && !error) return candidate;
+  }
+}
+
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::string temporary = path + ".partial";
+  const std::string temporary = unusedPathBeside(path, "partial");
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     if (!file) return false;

@@ -175,10 +175,11 @@ void tvxPlugin::sendSuccessCallBack(host::Value value, const bridge::CallbackId&
 }
 
 void tvxPlugin::sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) {
+  if (const std::string* text = value.asString()) {
+    return PluginCallback::sendErrorMessageString(*text, callbackId, *this);
+  }
   if (host::Dictionary* dictionary = value.asDictionary()) {
-    if (!value.isString()) {
-      return PluginCallback::sendErrorMessageDictionary(std::move(*dictionary), callbackId, *this);
-    }
+    return PluginCallback::sendErrorMessageDictionary(std::move(*dictionary), callbackId, *this);
   }
   PluginCallback::sendErrorMessageString(platform::description(value), callbackId, *this);
 }

@@ -48,7 +48,8 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 // A file that a write may replace, kept beside it until the write is known to have worked.
 class SetAside {
  public:
-  explicit SetAside(const std::string& path) : path_(path), aside_(path + ".previous") {
+  explicit SetAside(const std::string& path)
+      : path_(path), aside_(platform::unusedPathBeside(path, "previous")) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path_, error)) {
       std::filesystem::rename(path_, aside_, error);
