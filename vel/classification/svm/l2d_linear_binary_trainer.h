@@ -2,6 +2,7 @@
 // each alpha lies in [0, cost], with 0.5 on the diagonal of the dual.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "vel/classification/svm/binary_trainer.h"
@@ -20,7 +21,7 @@ class L2DLinearBinaryTrainer : public BinaryTrainer {
 
   void setTolerance(float tolerance) { m_tolerance = tolerance; }
   // The order of the sweeps is drawn from the clock at each run, unless a seed is given here.
-  void setRandomSeed(unsigned seed) { m_seed = seed; }
+  void setRandomSeed(std::uint64_t seed) { m_seed = seed; }
 
   // Ignores the preset alphas. The threshold stays 0: the model has no bias.
   BinaryModel train(const std::vector<FeatureVector>& features, const std::vector<float>& labels,
@@ -38,7 +39,7 @@ class L2DLinearBinaryTrainer : public BinaryTrainer {
  private:
   bool m_scaling = false;
   float m_tolerance = DEFAULT_TOLERANCE;
-  std::optional<unsigned> m_seed;
+  std::optional<std::uint64_t> m_seed;
   std::vector<float> m_alphas;
 };
 

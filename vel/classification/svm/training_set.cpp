@@ -1,6 +1,7 @@
 // Input checks and flat samples of the two-class trainers.
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "vel/classification/svm/errors.h"
@@ -28,6 +29,9 @@ void checkTrainingInput(const std::vector<FeatureVector>& features,
 
 FlatSamples::FlatSamples(const std::vector<FeatureVector>& features)
     : m_dimension(features.empty() ? 0 : features.front().size()) {
+  if (m_dimension > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::runtime_error(errors::kInconsistentModel);
+  }
   std::size_t total = 0;
   for (const FeatureVector& x : features) total += x.nnz();
   m_entries.reserve(total);
@@ -37,7 +41,7 @@ FlatSamples::FlatSamples(const std::vector<FeatureVector>& features)
     for (auto entry = x.begin(); entry != x.end(); ++entry) {
       // The trainers' weights span the first sample's size; larger indexes would write past them.
       if (entry.index() >= m_dimension) throw std::runtime_error(errors::kInconsistentModel);
-      m_entries.push_back({entry.index(), *entry});
+      m_entries.push_back({static_cast<std::uint32_t>(entry.index()), *entry});
     }
     m_starts.push_back(m_entries.size());
   }

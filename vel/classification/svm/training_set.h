@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -29,13 +30,14 @@ inline float costOf(float label, const std::pair<float, float>& costs) {
 }
 
 struct FlatEntry {
-  std::size_t index;
+  std::uint32_t index;  // half the bytes of a size_t keeps twice the entries in the caches
   float value;
 };
 
 // The samples' stored entries, sample after sample, in index order.
 class FlatSamples {
  public:
+  // Throws [01010] for an index at or beyond the first sample's size, or a size beyond 2^32.
   explicit FlatSamples(const std::vector<FeatureVector>& features);
 
   std::size_t size() const { return m_starts.size() - 1; }
