@@ -12,6 +12,7 @@
 #include "jnx/qpxwrapper/qpx.h"
 #include "jnx/utilities/io.h"
 #include "vel/image_classification/model_serializer.h"
+#include "vel/image_classification/orientations.h"
 #include "vel/image_classification/raw_pixels.h"
 
 namespace tavex::jnx::image_classification::native {
@@ -158,8 +159,9 @@ void ImageClassifier::classifyFromImage(const QpxImage& image, int maximum) {
   m_results.clear();
   if (m_model.getModel().isEmpty())
     throw std::runtime_error("No models present for classification.");
-  const std::int64_t detection = m_settings.getOrientationDetection();
-  if (detection != 1 && detection != 2 && detection != 4) return;
+  const std::vector<int> turns =
+      turnsToCompare(m_settings.getOrientationDetection(), m_extractor.isSquare());
+  if (turns.empty()) return;
 
   std::vector<float> features;
   if (m_settings.getLightingCorrection()) {
@@ -169,25 +171,16 @@ void ImageClassifier::classifyFromImage(const QpxImage& image, int maximum) {
   } else {
     features = m_extractor.extractDense(image);
   }
-  score(features, 0);
-  // Quarter turns are defined on a square grid only.
-  const bool quarterTurns = detection == 4 && m_extractor.isSquare();
-  if (detection != 1) {
-    for (const int turn : {1, 2, 3}) {
-      if (turn == 2 || quarterTurns) score(m_extractor.RotateFeatures(features, turn), turn);
-    }
+  for (const int turn : turns) {
+    score(turn == 0 ? features : m_extractor.RotateFeatures(features, turn),
+          static_cast<std::size_t>(turn));
   }
-
-  const std::size_t kept =
-      std::min(m_results.size(), static_cast<std::size_t>(static_cast<unsigned>(maximum)));
-  auto better = [](const Ranked& a, const Ranked& b) {
+  // A negative maximum, taken as unsigned, keeps them all.
+  keepBest(m_results, static_cast<unsigned>(maximum), [](const Ranked& a, const Ranked& b) {
     if (a.score != b.score) return a.score > b.score;
     if (a.classId != b.classId) return a.classId > b.classId;
     return a.orientation > b.orientation;
-  };
-  std::partial_sort(m_results.begin(), m_results.begin() + static_cast<std::ptrdiff_t>(kept),
-                    m_results.end(), better);
-  m_results.resize(kept);
+  });
 }
 
 void ImageClassifier::classify(int width, int height, int bitsPerPixel, int stride,

@@ -6,10 +6,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "vel/image_classification/orientations.h"
 #include "vel/image_classification/raw_pixels.h"
 
 namespace tavex::jnx::image_matching::native {
 namespace {
+
+using image_classification::native::keepBest;
+using image_classification::native::turnsToCompare;
 
 constexpr double kNoThreshold = 1e-30;
 
@@ -110,33 +114,16 @@ void ImageMatcher::matchFromImage(const QpxImage& image, int maximum, float thre
     threshold = m_configuration.getConfidenceThreshold();
   }
   const std::vector<float> query = m_extractor.extractDense(image);
-  std::vector<int> turns;
-  switch (m_configuration.getOrientationDetection()) {
-    case 1:
-      turns = {0};
-      break;
-    case 2:
-      turns = {0, 2};
-      break;
-    case 4:
-      // Quarter turns are defined on a square grid only.
-      turns = m_extractor.isSquare() ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 2};
-      break;
-    default:
-      return;
-  }
-  for (const int turn : turns) {
+  for (const int turn :
+       turnsToCompare(m_configuration.getOrientationDetection(), m_extractor.isSquare())) {
     const std::vector<float> turned = turn == 0 ? query : m_extractor.RotateFeatures(query, turn);
     for (auto& [similarity, className] : m_model.match(turned, threshold)) {
       m_results.push_back({similarity, {std::move(className), static_cast<std::size_t>(turn)}});
     }
   }
-  const std::size_t kept = maximum >= 0 && static_cast<std::size_t>(maximum) < m_results.size()
-                               ? static_cast<std::size_t>(maximum)
-                               : m_results.size();
-  std::partial_sort(m_results.begin(), m_results.begin() + static_cast<std::ptrdiff_t>(kept),
-                    m_results.end(), std::greater<>());
-  m_results.resize(kept);
+  // Greater similarity first, then the greater class name, then the greater turn.
+  const std::size_t all = m_results.size();
+  keepBest(m_results, maximum < 0 ? all : static_cast<std::size_t>(maximum), std::greater<>());
 }
 
 void ImageMatcher::match(unsigned char* pixels, int width, int height, int bitsPerPixel, int stride,
