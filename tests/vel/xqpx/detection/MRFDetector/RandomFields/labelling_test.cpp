@@ -45,7 +45,10 @@ TEST_F(LabellingTest, SeedsAFrameAndACentreSquare) {
   EXPECT_EQ(cv::countNonZero(seedLabels({20, 10}, settings) == kForegroundSeed), 0);
 }
 
-TEST_F(LabellingTest, ParallelRelabellingEqualsTheSequentialOne) {
+// Run under the thread sanitizer too: the two models are evaluated in two tasks.
+using ThreadsLabelling = LabellingTest;
+
+TEST_F(ThreadsLabelling, ParallelRelabellingEqualsTheSequentialOne) {
   RandomFieldsConfigurationDetail settings;
   settings.backgroundMargin = 3;
   for (int mode : {kFrameAndSquare, kSquareOnly}) {
