@@ -96,7 +96,7 @@ void PageSegmentationDetail::keepPage(const cv::Mat& image, const cv::Mat& view,
   if (settings().cropImage && !corners.empty()) {
     Corners inView = corners;
     shift(inView, -static_cast<float>(margin));
-    if (crop(view.clone(), inView)) return;
+    if (crop(view, inView)) return;
   }
   m_processedImage = image.clone();
 }
@@ -114,13 +114,14 @@ void PageSegmentationDetail::edgeMapPass(const cv::Mat& image, bool merged) {
     if (!processMultiRes(view)) processWithHough(view, 0);
     shift(corners, static_cast<float>(margin));
   } else if (configuration.mode == 0) {
-    cv::Mat copy = view.clone();
-    if (copy.empty())
+    if (view.empty()) {
       core::error(core::kErrorAssertion, "!srcImage.empty()", function, __FILE__, __LINE__);
-    if (copy.channels() == 1) cv::cvtColor(copy, copy, cv::COLOR_GRAY2BGR);
-    if (copy.channels() == 2) {
+    }
+    if (view.channels() == 2) {
       core::error(core::kErrorImageType, "Image must be color rgba.", function, __FILE__, __LINE__);
     }
+    cv::Mat copy = view;
+    if (view.channels() == 1) cv::cvtColor(view, copy, cv::COLOR_GRAY2BGR);
     const cv::Mat working = workingImage(copy);
     std::vector<NormFormLine> lines = edgeMapLines(working, merged);
     SearchQuadrilateral search(working.cols, working.rows, configuration);
@@ -216,11 +217,12 @@ cv::Mat PageSegmentationDetail::workingImage(const cv::Mat& image) {
 }
 
 bool PageSegmentationDetail::processSingleRes(const cv::Mat& image, bool lineFlag) {
-  cv::Mat copy = image.clone();
-  if (copy.empty()) XQPX_ERROR(core::kErrorAssertion, "!srcImage.empty()");
-  if (copy.channels() == 1) cv::cvtColor(copy, copy, cv::COLOR_GRAY2BGR);
-  if (copy.channels() == 2) XQPX_ERROR(core::kErrorImageType, "Image must be color rgba.");
-  const cv::Mat working = workingImage(copy);
+  if (image.empty()) XQPX_ERROR(core::kErrorAssertion, "!srcImage.empty()");
+  if (image.channels() == 2) XQPX_ERROR(core::kErrorImageType, "Image must be color rgba.");
+  // The input is only read, so only a grey one needs a copy of its own.
+  cv::Mat colour = image;
+  if (image.channels() == 1) cv::cvtColor(image, colour, cv::COLOR_GRAY2BGR);
+  const cv::Mat working = workingImage(colour);
   return detectTetragon(working, static_cast<float>(workingScale), lineFlag, lineGroups, corners,
                         edgeConfidences);
 }

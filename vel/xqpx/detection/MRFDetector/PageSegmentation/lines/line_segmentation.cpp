@@ -62,23 +62,33 @@ void LineSegmentationImpl::process(const cv::Mat& image, ProcessInfo& info, bool
   info.width = width;
   info.height = height;
 
-  // Squared magnitude per channel, then the joint magnitude over the three.
-  cv::Mat squared[kChannels];
-  cv::Mat magnitude(height, width, CV_64F, cv::Scalar(0));
-  for (int c = 0; c < kChannels; ++c) {
-    squared[c] = gradients[c].gx.mul(gradients[c].gx) + gradients[c].gy.mul(gradients[c].gy);
-    magnitude += squared[c];
-  }
-  cv::sqrt(magnitude, magnitude);
+  // The joint magnitude over the three channels and, per pixel, the strongest channel.
+  cv::Mat magnitude(height, width, CV_64F);
+  cv::Mat strongestChannel(height, width, CV_8U);
   double minimum = 1e30;
   double maximum = -1.0;
   double sum = 0;
   for (int y = 0; y < height; ++y) {
-    const double* row = magnitude.ptr<double>(y);
+    const double* gx[kChannels];
+    const double* gy[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+      gx[c] = gradients[c].gx.ptr<double>(y);
+      gy[c] = gradients[c].gy.ptr<double>(y);
+    }
+    double* strength = magnitude.ptr<double>(y);
+    uchar* strongest = strongestChannel.ptr<uchar>(y);
     for (int x = 0; x < width; ++x) {
-      minimum = std::min(minimum, row[x]);
-      maximum = std::max(maximum, row[x]);
-      sum += row[x];
+      double squared[kChannels];
+      for (int c = 0; c < kChannels; ++c) squared[c] = gx[c][x] * gx[c][x] + gy[c][x] * gy[c][x];
+      // Ties go to the earlier channel.
+      uchar best = 0;
+      if (squared[1] > squared[best]) best = 1;
+      if (squared[2] > squared[best]) best = 2;
+      strongest[x] = best;
+      strength[x] = std::sqrt(squared[0] + squared[1] + squared[2]);
+      minimum = std::min(minimum, strength[x]);
+      maximum = std::max(maximum, strength[x]);
+      sum += strength[x];
     }
   }
   double threshold;
@@ -94,6 +104,7 @@ void LineSegmentationImpl::process(const cv::Mat& image, ProcessInfo& info, bool
   int count = 0;
   for (int y = 0; y < height; ++y) {
     const double* strength = magnitude.ptr<double>(y);
+    const uchar* strongest = strongestChannel.ptr<uchar>(y);
     cv::Vec2d* directions = info.directions[y];
     for (int x = 0; x < width; ++x) {
       if (strength[x] < threshold) {
@@ -101,12 +112,8 @@ void LineSegmentationImpl::process(const cv::Mat& image, ProcessInfo& info, bool
         continue;
       }
       info.pixels[count++] = cv::Point(x, y);
-      int strongest = 0;
-      for (int c = 1; c < kChannels; ++c) {
-        if (squared[c].at<double>(y, x) > squared[strongest].at<double>(y, x)) strongest = c;
-      }
-      const double gx = gradients[strongest].gx.at<double>(y, x);
-      const double gy = gradients[strongest].gy.at<double>(y, x);
+      const double gx = gradients[strongest[x]].gx.ptr<double>(y)[x];
+      const double gy = gradients[strongest[x]].gy.ptr<double>(y)[x];
       const double length = std::sqrt(gx * gx + gy * gy) + kFloor;
       directions[x] = cv::Vec2d(gy / length, gx / length);
     }
