@@ -124,6 +124,10 @@ EQPX_EXPORT int ProcessPage(const char* operations, char* report, int report_cap
                             eqpx_image_type* back_output, eqpx_image_type* reserved,
                             eqpx_progress_callback progress, void* progress_data, int* abort_flag);
 
+// 1 if `text`, underscores included, is a token of the operations string, such as
+// "_DoCropCorrection_"; else 0, also for null. Needs no EQPX_Init.
+EQPX_EXPORT int EQPX_IsOperationsToken(const char* text);
+
 // ProcessPage without an abort flag.
 EQPX_EXPORT int EQPX_ProcessPage(const char* operations, char* report, int report_capacity,
                                  eqpx_image_type* front_input, eqpx_image_type* front_output,

@@ -53,6 +53,10 @@ const char* Qpx::error(int status) {
   return known ? message->text : "Unknown QPX error";
 }
 
+bool Qpx::isOperationsToken(const std::string& text) {
+  return EQPX_IsOperationsToken(text.c_str()) != 0;
+}
+
 int Qpx::processPage(QpxImage& source, const std::string& operations, QpxImage& result,
                      std::string& report, int reportSize) {
   const auto buffer =

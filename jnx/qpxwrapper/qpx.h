@@ -23,6 +23,9 @@ class Qpx {
 
   static const char* error(int status);
 
+  // Whether the engine knows `text`, underscores included, as a token of the operations string.
+  static bool isOperationsToken(const std::string& text);
+
   // Runs an operations string. `report` gets what was written of the report, also after a failure.
   // `result` may be `source`.
   static int processPage(QpxImage& source, const std::string& operations, QpxImage& result,

@@ -4,6 +4,7 @@
 
 #include "engine/api/eqpx.h"
 #include "engine/api/exports/boundary.h"
+#include "engine/api/operations/tokens.h"
 #include "engine/core/card_number.h"
 #include "engine/core/string_match.h"
 #include "engine/core/text.h"
@@ -21,6 +22,8 @@ int unsupported_call() {
 void EQPX_GetVersion(char* buffer, int length) {
   if (buffer) copy_text(std::span(buffer, std::max(length, 0)), "3.7.0.425");
 }
+
+int EQPX_IsOperationsToken(const char* text) { return text && is_token(text) ? 1 : 0; }
 
 int EQPX_VerifyCreditCardCheckDigit(const char* number, int* valid) {
   return guarded_when_started([&] {

@@ -19,6 +19,11 @@ public final class Document extends NativeObject {
     super(handle, owned);
   }
 
+  /** The same; the second flag is not used here. */
+  public Document(long handle, boolean owned, boolean unused) {
+    this(handle, owned);
+  }
+
   public Document() {
     this(nativeCreate(), true);
   }

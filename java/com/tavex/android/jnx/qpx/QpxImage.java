@@ -29,6 +29,11 @@ public final class QpxImage implements AutoCloseable {
     m_impl = 0;
   }
 
+  /** The same as {@link #close}. */
+  public void dispose() {
+    close();
+  }
+
   private static native boolean nativeStaticInitializer();
 
   private native long nativeCreate();
