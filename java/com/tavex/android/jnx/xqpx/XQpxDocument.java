@@ -1,11 +1,37 @@
 package com.tavex.android.jnx.xqpx;
 
-/** What a detector found, copied out of the detector. */
+/** What a detector found, copied out of the detector when this object is made. */
 public final class XQpxDocument {
-  @SuppressWarnings("unused") private long m_impl;
+  static {
+    XQpxLibrary.load();
+    nativeStaticInitializer();
+  }
 
-  /** Copies the native document at this address. */
+  @SuppressWarnings("unused") private long m_impl;
+  private XQpxDocumentBoundary m_boundary;
+  private XQpxDocumentLandmark m_landmark;
+  private String m_detector;
+
+  /** Copies the native document at this address, which must still be valid. */
   public XQpxDocument(long document) {
     m_impl = document;
+    nativeCreate(document);
   }
+
+  public XQpxDocumentBoundary boundary() {
+    return m_boundary;
+  }
+
+  public XQpxDocumentLandmark landmark() {
+    return m_landmark;
+  }
+
+  /** The name that the producing detector gave its result. */
+  public String detector() {
+    return m_detector;
+  }
+
+  private static native boolean nativeStaticInitializer();
+
+  private native void nativeCreate(long document);
 }

@@ -1,13 +1,50 @@
 package com.tavex.android.jnx.xqpx;
 
-/** An image of the detection library, which this object owns. */
+import android.graphics.Bitmap;
+
+/** An image of the detection library, which this object owns until it is closed. */
 public final class XQpxImage implements AutoCloseable {
+  static {
+    XQpxLibrary.load();
+    nativeStaticInitializer();
+  }
+
   private long m_impl;
-  @SuppressWarnings("unused") private int m_rc;
+  private int m_rc;
+
+  /** Holds no image until a native stores one in it. */
+  public XQpxImage() {}
 
   /** Takes over the native image at this address. */
   public XQpxImage(long handle) {
     m_impl = handle;
+  }
+
+  /** Uninitialised pixels of 1, 3 or 4 channels. */
+  public XQpxImage(int width, int height, int channels) {
+    m_impl = nativeCreate(width, height, channels);
+  }
+
+  /** Empty when the file cannot be read. */
+  public XQpxImage(String path) {
+    m_impl = nativeCreate(path);
+  }
+
+  /** An ARGB_8888 bitmap; see status() for one that could not be taken. */
+  public XQpxImage(Bitmap bitmap) {
+    long handle = nativeCreate(bitmap);
+    m_impl = handle > 0 ? handle : 0;
+  }
+
+  /** A camera preview frame: the luma plane, then interleaved V and U at half resolution. */
+  public XQpxImage(byte[] nv21, int width, int height) {
+    m_impl = nativeCreate(nv21, width, height);
+  }
+
+  public static XQpxImage empty() {
+    XQpxImage image = new XQpxImage();
+    image.m_impl = image.nativeCreate();
+    return image;
   }
 
   /** The address by which other natives take this image. */
@@ -15,8 +52,44 @@ public final class XQpxImage implements AutoCloseable {
     return m_impl;
   }
 
+  /** 0, or -1023 for a bitmap of another format, -1024 for one that could not be read. */
+  public int status() {
+    return m_rc;
+  }
+
   @Override
   public void close() {
+    nativeDispose();
     m_impl = 0;
   }
+
+  private static native boolean nativeStaticInitializer();
+
+  private native long nativeCreate();
+
+  private native long nativeCreate(int width, int height, int channels);
+
+  private native long nativeCreate(String path);
+
+  /** The address, or the failure's status. */
+  native long nativeCreate(Bitmap bitmap);
+
+  private native long nativeCreate(byte[] nv21, int width, int height);
+
+  private native void nativeDispose();
+
+  /** A deep copy. */
+  public native XQpxImage nativeClone();
+
+  /** The type follows the extension. */
+  public native boolean nativeToFile(String path);
+
+  /** Null for an empty image. */
+  public native Bitmap nativeToBitmap();
+
+  public native int nativeChannels();
+
+  public native int nativeWidth();
+
+  public native int nativeHeight();
 }

@@ -1,0 +1,31 @@
+package com.tavex.android.jnx.xqpx;
+
+import android.graphics.Point;
+import java.util.Vector;
+
+/** A document's corners, and a confidence for each edge from one corner to the next. */
+public final class XQpxDocumentBoundary {
+  static {
+    XQpxLibrary.load();
+    nativeStaticInitializer();
+  }
+
+  private Vector<Point> m_corners;
+  private float[] m_confidences;
+
+  public XQpxDocumentBoundary(long boundary) {
+    nativeCreate(boundary);
+  }
+
+  public Vector<Point> corners() {
+    return m_corners;
+  }
+
+  public float[] confidences() {
+    return m_confidences;
+  }
+
+  private static native boolean nativeStaticInitializer();
+
+  private native void nativeCreate(long boundary);
+}

@@ -1,0 +1,46 @@
+package com.tavex.android.jnx.xqpx;
+
+import android.graphics.Point;
+import android.graphics.Rect;
+import java.util.ArrayList;
+
+/**
+ * Measures glare and removes it from two shots of one document. All removers share one
+ * configuration: initialising one initialises them all.
+ */
+public final class XQpxGlareRemover implements AutoCloseable {
+  static {
+    XQpxLibrary.load();
+    nativeStaticInitializer();
+  }
+
+  @SuppressWarnings("unused") private long m_impl = nativeCreate();
+
+  @Override
+  public void close() {
+    nativeDispose();
+    m_impl = 0;
+  }
+
+  private static native boolean nativeStaticInitializer();
+
+  private native long nativeCreate();
+
+  private native void nativeDispose();
+
+  public native void nativeInitializeFromFile(String path);
+
+  public native void nativeInitializeFromString(String text);
+
+  public native void nativeReset();
+
+  /** The share, 0 to 1, of the region covered by glare; an empty region measures the image. */
+  public native float nativeGetGlareFraction(String prefix, long image, Rect region);
+
+  /** The document without glare, or null; then nativeGetError says why. */
+  public native XQpxImage nativeRemoveGlareUsing(String prefix, long firstImage,
+      ArrayList<Point> firstCorners, long secondImage, ArrayList<Point> secondCorners);
+
+  /** The reason of the latest failure of glare removal. */
+  public native String nativeGetError();
+}
