@@ -75,5 +75,26 @@ TEST(PlatformServices, AnswerAsTheirPlatformDoes) {
   EXPECT_EQ(camera.status(), platform::CameraAuthorization::Denied);
 }
 
+TEST(PlatformServices, SteppedGlobalQueueRunsOneBlockAtATime) {
+  TestHost host;
+  standin::WorkerThreads& global = host.platform().global().workers();
+  global.setStepped(true);
+  std::vector<standin::ThreadRole> roles;
+  for (int i = 0; i < 2; ++i)
+    host.platform().globalQueue().async([&] { roles.push_back(standin::currentThreadRole()); });
+  global.drain();
+  EXPECT_TRUE(roles.empty());
+  EXPECT_TRUE(global.step());
+  EXPECT_EQ(roles, std::vector<standin::ThreadRole>{standin::ThreadRole::GlobalQueue});
+  global.setStepped(false);
+  global.drain();
+  EXPECT_EQ(roles.size(), 2u);
+  bool ranInline = false;
+  host.platform().mainQueue().async([&] { ranInline = true; });
+  EXPECT_FALSE(ranInline);
+  host.platform().main().pump();
+  EXPECT_TRUE(ranInline);
+}
+
 }  // namespace
 }  // namespace webshell::testing

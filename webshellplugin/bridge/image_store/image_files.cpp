@@ -7,6 +7,7 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
@@ -130,7 +131,8 @@ void tvxImageArray::answerKitCode(const host::Command& command,
     const int code = ((*image).*operation)();
     kit::tvxError& errors = services_.environment().errors();
     services_.logging().logLazily([&] {
-      return std::string(logText) + std::to_string(code) + ", " + errors.findErrMsg(code);
+      return std::string(logText) + std::to_string(code) + ", " +
+             platform::description(tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
     });
     sendCodeAnswer(delegate_, errors, code, command->callbackId);
   });
