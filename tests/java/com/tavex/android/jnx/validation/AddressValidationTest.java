@@ -146,4 +146,30 @@ public class AddressValidationTest {
     assertEquals(List.of("L0=1 MAIN ST@0.5#2", "CountryShort=usa@0.5#3"), fields());
     assertFalse(engine.nativeIsValid());
   }
+
+  @Test
+  public void theUnitedStatesAreTheDefault() {
+    // Codes in capitals, an empty one, none, and a consular address abroad.
+    String[][] countries = {{"USA", ""}, {"US", ""}, {"", ""}, {null, ""}, {"DEU", "CONSULAR"}};
+    for (String[] country : countries) {
+      try (Document american = new Document()) {
+        american.nativeAddPage(0, 100, 100);
+        american.nativeAddField(0, new Rect(1, 1, 50, 9), "L0", "1 MAIN ST", 0.5f);
+        american.nativeAddField(0, new Rect(2, 1, 50, 9), "L1", "SPRINGFIELD IL 62704", 0.5f);
+        if (country[0] != null) {
+          american.nativeAddField(0, new Rect(3, 1, 50, 9), "CountryShort", country[0], 0.5f);
+        }
+        if (!country[1].isEmpty()) {
+          american.nativeAddField(0, new Rect(4, 1, 50, 9), "State", country[1], 0.5f);
+        }
+        assertTrue(country[0], engine.nativeValidate(american.handle()));
+        List<String> values = american.nativeGetFields()
+                                  .stream()
+                                  .map(f -> f.nativeGetLabel() + "=" + f.nativeGetValue())
+                                  .collect(toList());
+        assertTrue(values.toString(), values.contains("City=SPRINGFIELD"));
+        assertTrue(values.toString(), values.contains("State=IL"));
+      }
+    }
+  }
 }
