@@ -118,118 +118,142 @@ void capitalize(std::wstring& text) {
   }
 }
 
+const Field& INAddressValidationEngine::lineOf(const CombinedText& text) const {
+  return *sources_[text.lineIndices.front()];
+}
+
+const CombinedText& INAddressValidationEngine::stateSource(const Parts& parts) const {
+  return parts.state.empty() ? parts.pin : parts.state;
+}
+
+CombinedText INAddressValidationEngine::textBefore(const Parts& parts,
+                                                   const CombinedText& part) const {
+  return parts.joined.until(part.lineIndices.front(), part.charIndices.front());
+}
+
 bool INAddressValidationEngine::validateAddress(ValidationAddress& address,
                                                 AddressValidationEngine* engine) {
   const bool isAadhaar = address.State.getValue() == kAadhaar;
-  std::vector<const Field*> sources;
   std::vector<std::wstring> lines;
   for (const FilledLine& line : filledLines(address)) {
-    sources.push_back(line.field);
+    sources_.push_back(line.field);
     lines.push_back(line.value());
   }
-  const auto lineOf = [&](const CombinedText& text) -> const Field& {
-    return *sources[text.lineIndices.front()];
-  };
-  CombinedText joined;
-  joined.set(lines);
-  const bool isLowerCase = isMostlyLowerCase(joined.text);
-  std::vector<CombinedText> tokens = joined.tokenize(kWordDelimiters);
+  Parts parts;
+  parts.joined.set(lines);
+  parts.isLowerCase = isMostlyLowerCase(parts.joined.text);
+  parts.tokens = parts.joined.tokenize(kWordDelimiters);
+  parts.pin = takePinCode(parts.tokens);
+  findState(parts);
 
-  const CombinedText pin = takePinCode(tokens);
-  const std::wstring pinState = patterns().digits.matches(pin.text) ? stateFromZip(pin.text) : L"";
+  const Fast* dictionary = engine->useCityDatabase() ? engine->getCityDb("IN") : nullptr;
+  const bool isConfirmed = dictionary != nullptr && confirmCity(parts, *dictionary, address);
+  if (!isConfirmed) placeCity(parts, address);
+  if (isAadhaar) address.City = Field();
+  setStreetLines(parts, isAadhaar, address);
+  setCountry(address, L"India", L"IND", kConfirmedConfidence);
+  return isConfirmed;
+}
 
-  CombinedText state;
+// By name, the longest of the last one to four words, else by abbreviation.
+void INAddressValidationEngine::findState(Parts& parts) const {
+  std::vector<CombinedText>& tokens = parts.tokens;
   size_t stateWords = 0;
   for (size_t words = 1; words <= kMaxNameWords && words < tokens.size(); ++words) {
     CombinedText candidate = lastTokens(tokens, words);
     if (INDIAN_STATE_NAMES.contains(upperCased(candidate.text))) {
-      state = std::move(candidate);
+      parts.state = std::move(candidate);
       stateWords = words;
     }
   }
   if (stateWords == 0 && tokens.size() >= 2) {
     if (const auto alias = INDIAN_STATE_ALIASES.find(upperCased(tokens.back().text));
         alias != INDIAN_STATE_ALIASES.end()) {
-      state = tokens.back();
-      state.replace(isLowerCase ? capitalized(alias->second) : alias->second);
+      parts.state = tokens.back();
+      parts.state.replace(parts.isLowerCase ? capitalized(alias->second) : alias->second);
       stateWords = 1;
     }
   }
   if (stateWords == 1 && upperCased(tokens.back().text) == kDelhi &&
-      (tokens.size() < 2 || upperCased(tokens[tokens.size() - 2].text) != kDelhi)) {
-    state = {};  // As in NEW DELHI, the word belongs to the city.
+      upperCased(tokens[tokens.size() - 2].text) != kDelhi) {
+    parts.state = {};  // As in NEW DELHI, the word belongs to the city.
   } else {
     tokens.resize(tokens.size() - stateWords);
   }
-  const std::wstring stateValue = state.empty() ? pinState : state.text;
+  const bool isPinCode = patterns().digits.matches(parts.pin.text);
+  parts.stateValue = !parts.state.empty() ? parts.state.text
+                     : isPinCode          ? stateFromZip(parts.pin.text)
+                                          : L"";
+}
 
-  // The line of the state: the state's own, or the PIN code's.
-  const CombinedText& stateSource = state.empty() ? pin : state;
-  CombinedText city;
-  bool isConfirmed = false;
-  const Fast* dictionary = engine->useCityDatabase() ? engine->getCityDb("IN") : nullptr;
-  for (size_t words = 1; dictionary != nullptr && words <= kMaxNameWords && words < tokens.size();
-       ++words) {
-    const CombinedText candidate = lastTokens(tokens, words);
-    const std::wstring query = upperCased(candidate.text + L", " + stateValue + L" " + pin.text);
+// The last one to four words, with state and PIN code, as an entry of the dictionary.
+bool INAddressValidationEngine::confirmCity(Parts& parts, const Fast& dictionary,
+                                            ValidationAddress& address) const {
+  const auto caseOf = [&](const std::wstring& text) {
+    return parts.isLowerCase ? capitalized(text) : text;
+  };
+  for (size_t words = 1; words <= kMaxNameWords && words < parts.tokens.size(); ++words) {
+    const CombinedText candidate = lastTokens(parts.tokens, words);
+    const std::wstring query =
+        upperCased(candidate.text + L", " + parts.stateValue + L" " + parts.pin.text);
     const auto hit =
-        closeEntry(*dictionary, Io::toUTF8(query), errorCap(query.size(), kLowCap, kHighCap));
+        closeEntry(dictionary, Io::toUTF8(query), errorCap(query.size(), kLowCap, kHighCap));
     if (!hit) continue;
     const auto entry = patterns().dictionaryEntry.matchWhole(Io::fromUTF8(hit->word));
     if (!entry) continue;
-    const auto caseOf = [&](const std::wstring& text) {
-      return isLowerCase ? capitalized(text) : text;
-    };
+    const CombinedText& state = stateSource(parts);
     address.City = copyOf(lineOf(candidate), caseOf((*entry)[1]), kConfirmedConfidence);
-    address.State = copyOf(lineOf(stateSource.empty() ? candidate : stateSource),
-                           caseOf((*entry)[2]), kConfirmedConfidence);
-    address.Zip = copyOf(lineOf(pin.empty() ? candidate : pin), (*entry)[3], kConfirmedConfidence);
-    city = candidate;
-    isConfirmed = true;
-    break;
+    address.State = copyOf(lineOf(state.empty() ? candidate : state), caseOf((*entry)[2]),
+                           kConfirmedConfidence);
+    address.Zip = copyOf(lineOf(parts.pin.empty() ? candidate : parts.pin), (*entry)[3],
+                         kConfirmedConfidence);
+    parts.city = candidate;
+    return true;
   }
+  return false;
+}
 
-  const auto textBefore = [&](const CombinedText& part) {
-    return joined.until(part.lineIndices.front(), part.charIndices.front());
-  };
-  // What stands before the state, or before the PIN code.
-  const auto beforeStateAndPin = [&] {
-    return !state.empty() ? textBefore(state) : !pin.empty() ? textBefore(pin) : joined;
-  };
-  if (city.empty()) {
-    if (!pin.empty()) address.Zip = copyOf(lineOf(pin), pin.text, kFoundConfidence);
-    if (!stateSource.empty())
-      address.State = copyOf(lineOf(stateSource), stateValue, kFoundConfidence);
-    CombinedText rest = beforeStateAndPin();
-    rest.trimR(kTrimmed);
-    const std::wstring upper = upperCased(rest.text);
-    size_t separator = upper.find_last_of(L",.-\n");
-    if (separator == std::wstring::npos) separator = upper.rfind(L' ');
-    long cut = separator == std::wstring::npos ? -2 : static_cast<long>(separator);
-    if (const auto delhi = patterns().delhiEnding.matchWhole(upper)) {
-      cut = static_cast<long>(rest.size()) - 1 - static_cast<long>(delhi->length(1));
-    }
-    if (cut >= -1) {
-      const size_t start = static_cast<size_t>(cut + 1);
-      city = start == 0 ? rest : rest.range(start, rest.size() - start);
-      city.trimL(kTrimmed);
-      if (!city.empty()) {
-        std::wstring value = city.text;
-        std::ranges::replace(value, L'\n', L' ');
-        address.City = copyOf(lineOf(city), value, kFoundConfidence);
-      }
-    }
+// PIN code and state as found; the city after the last separator before them.
+void INAddressValidationEngine::placeCity(Parts& parts, ValidationAddress& address) const {
+  if (!parts.pin.empty()) address.Zip = copyOf(lineOf(parts.pin), parts.pin.text, kFoundConfidence);
+  if (const CombinedText& state = stateSource(parts); !state.empty()) {
+    address.State = copyOf(lineOf(state), parts.stateValue, kFoundConfidence);
   }
-  if (isAadhaar) address.City = Field();
+  CombinedText rest = !parts.state.empty() ? textBefore(parts, parts.state)
+                      : !parts.pin.empty() ? textBefore(parts, parts.pin)
+                                           : parts.joined;
+  rest.trimR(kTrimmed);
+  const std::wstring upper = upperCased(rest.text);
+  size_t separator = upper.find_last_of(L",.-\n");
+  if (separator == std::wstring::npos) separator = upper.rfind(L' ');
+  // The city begins after `cut`; -1 takes all of the rest, and below that there is none.
+  long cut = separator == std::wstring::npos ? -2 : static_cast<long>(separator);
+  if (const auto delhi = patterns().delhiEnding.matchWhole(upper)) {
+    cut = static_cast<long>(rest.size()) - 1 - static_cast<long>(delhi->length(1));
+  }
+  if (cut < -1) return;
+  const auto start = static_cast<size_t>(cut + 1);
+  parts.city = start == 0 ? rest : rest.range(start, rest.size() - start);
+  parts.city.trimL(kTrimmed);
+  if (parts.city.empty()) return;
+  std::wstring value = parts.city.text;
+  std::ranges::replace(value, L'\n', L' ');
+  address.City = copyOf(lineOf(parts.city), value, kFoundConfidence);
+}
 
-  CombinedText street = isAadhaar || city.empty() ? beforeStateAndPin() : textBefore(city);
+// What stands before the city; without one, before the state or the PIN code.
+void INAddressValidationEngine::setStreetLines(const Parts& parts, bool isAadhaar,
+                                               ValidationAddress& address) const {
+  CombinedText street = !isAadhaar && !parts.city.empty() ? textBefore(parts, parts.city)
+                        : !parts.state.empty()            ? textBefore(parts, parts.state)
+                        : !parts.pin.empty()              ? textBefore(parts, parts.pin)
+                                                          : parts.joined;
   street.trimR(kTrimmed);
   std::vector<StreetLine> streets;
-  for (const CombinedText& part : street.tokenize(L"\n"))
+  for (const CombinedText& part : street.tokenize(L"\n")) {
     streets.push_back({&lineOf(part), part.text});
-  setStreetLines(address, streets, kFoundConfidence, std::nullopt);
-  setCountry(address, L"India", L"IND", kConfirmedConfidence);
-  return isConfirmed;
+  }
+  validation::setStreetLines(address, streets, kFoundConfidence, std::nullopt);
 }
 
 }  // namespace tavex::vel::validation
