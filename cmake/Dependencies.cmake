@@ -42,4 +42,7 @@ if(DOCSIGHT_TESTS)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
   find_package(Freetype REQUIRED)
+  # Tesseract's English data, which the tests read.
+  find_path(DOCSIGHT_TESSDATA eng.traineddata PATHS ${CMAKE_SYSTEM_PREFIX_PATH}
+            PATH_SUFFIXES share/tesseract-ocr/5/tessdata share/tesseract-ocr/4.00/tessdata REQUIRED)
 endif()

@@ -20,8 +20,8 @@ using tavex::field_harvest::OcrElement;
 using tavex::field_harvest::OcrRectangle;
 using tavex::jnx::qpxwrapper::native::QpxImage;
 
-// Debian's English language data.
-inline constexpr wchar_t kTessdata[] = L"/usr/share/tesseract-ocr/5/tessdata";
+// The folder of Tesseract's English language data.
+inline constexpr wchar_t kTessdata[] = TESSDATA_FOLDER;
 
 // Starts the image engine once for the whole program.
 void startEngine();

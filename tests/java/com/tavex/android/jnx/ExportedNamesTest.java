@@ -19,10 +19,12 @@ import org.junit.Test;
 
 /**
  * Holds the natives that each library's classes declare against the names that the library
- * exports: libdocsight's and libXQpx's, each with a jar of its own.
+ * exports: libdocsight's, libXQpx's, libfieldharvest's and libharvestocr's, each with a jar of its
+ * own.
  */
 public class ExportedNamesTest {
-  private static final List<String> LIBRARIES = List.of("docsight", "xqpx");
+  private static final List<String> LIBRARIES =
+      List.of("docsight", "xqpx", "fieldharvest", "harvestocr");
 
   @Test
   public void everyNativeIsExportedAndEveryExportIsDeclared() throws Exception {
