@@ -143,10 +143,10 @@ TEST_F(Engines, SetsAndDescribesTheOptions) {
 
   ASSERT_TRUE(host.answer("qagImageProcessorSetOptions", R"([{
       "BasicSettingsProfile": {"rotateType": "rotate_auto", "cropType": "CROP_QUICKANALYSIS",
-        "doDeskew": "yes", "inputDocShortEdge": "2.125", "outputDPI": 300.7, "outputBitDepth": "color",
+        "doDeskew": "yes", "inputDocShortEdge": "2.125", "outputDPI": 300.7, "outputBitDepth": "grayscale",
         "BoundingTetragon": {"BottomLeft": {"x": 10, "y": "20"}, "BottomRight": {"x": 30, "y": 40}}},
       "ImagePerfectionProfile": {"name": "n", "useTargetFrameCrop": "t"},
-      "ImageProcessorConfiguration": {"ippString": "_DeviceType_2", "outputColorDepth": "color",
+      "ImageProcessorConfiguration": {"ippString": "_DeviceType_2", "outputColorDepth": "grayscale",
         "DocumentDimensions": {"shortEdge": 2.5, "longEdge": null}, "advancedConfiguration": ""}}])")
                   .ok());
   got = options();
@@ -164,7 +164,7 @@ TEST_F(Engines, SetsAndDescribesTheOptions) {
           R"({"name": "n", "useMRZPassportDetection": "false", "useTargetFrameCrop": "true"})")));
   const host::Value& configuration = got.at("ImageProcessorConfiguration");
   EXPECT_EQ(*configuration.find("ippString"), host::Value("_DeviceType_2"));
-  EXPECT_EQ(*configuration.find("outputColorDepth"), host::Value("COLOR"));
+  EXPECT_EQ(*configuration.find("outputColorDepth"), host::Value("GRAYSCALE"));
   EXPECT_EQ(*configuration.find("DocumentDimensions")->find("shortEdge"), host::Value(2.5));
   EXPECT_EQ(configuration.find("advancedConfiguration"), nullptr);
   EXPECT_EQ(*configuration.find("outputDPI"), host::Value(0));

@@ -117,7 +117,7 @@ TEST(Coercions, ReadLeadingNumbersAndSaturate) {
   EXPECT_EQ(platform::description(fromJson("\"%s%n\"")), "%s%n");
 }
 
-TEST(Base64, RoundTripsAndRefusesAnythingNotStrict) {
+TEST(StrictBase64, RoundTripsAndRefusesAnythingNotStrict) {
   for (std::string_view text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     const std::string encoded = platform::base64Encode(bytes);

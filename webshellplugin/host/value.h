@@ -67,6 +67,7 @@ class Value {
   const Bytes* asBytes() const { return std::get_if<Bytes>(&storage_); }
   const Array* asArray() const { return std::get_if<Array>(&storage_); }
   const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&storage_); }
+  std::string* asString() { return std::get_if<std::string>(&storage_); }
   Array* asArray() { return std::get_if<Array>(&storage_); }
   Dictionary* asDictionary() { return std::get_if<Dictionary>(&storage_); }
 

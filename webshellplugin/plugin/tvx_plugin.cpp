@@ -171,7 +171,8 @@ void tvxPlugin::sendSuccessCallBack(host::Value value, const bridge::CallbackId&
     result.setKeepCallbackAsBool(true);
     return commandDelegate().sendPluginResult(std::move(result), callbackId);
   }
-  PluginCallback::sendSuccessMessageString(platform::description(value), callbackId, *this);
+  std::string text = value.isString() ? std::move(*value.asString()) : platform::description(value);
+  PluginCallback::sendSuccessMessageString(std::move(text), callbackId, *this);
 }
 
 void tvxPlugin::sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) {
