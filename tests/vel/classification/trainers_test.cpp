@@ -131,6 +131,23 @@ TEST(TrainersTest, PrimalTrainsTheDifferenceToConstrainingWeights) {
   EXPECT_NEAR(weightOf(started.train(data.features, data.labels, data.costs, {})), 4.0 / 9.0, 1e-6);
 }
 
+TEST(TrainersTest, PrimalSolutionHasItsDualAndIsTheObjectivesMinimum) {
+  const TwoPoints data;
+  const FlatSamples samples(data.features);
+  const std::vector<double> bias(2, 1.0), offsets(2, 0.0);
+  const PrimalLinearBinaryTrainer::Problem problem{samples, bias, data.labels, offsets, 1.0, 1.0};
+  PrimalLinearBinaryTrainer primal;
+  std::vector<float> alphas;
+  primal.getDual(problem, {4.0 / 9.0}, 0.0, alphas);
+  EXPECT_THAT(alphas, ElementsAre(FloatNear(1.0f / 9, 1e-6f), FloatNear(-1.0f / 9, 1e-6f)));
+  const double best = primal.objFunction(problem, {4.0 / 9.0}, 0.0);
+  EXPECT_LT(best, primal.objFunction(problem, {0.45}, 0.0));
+  EXPECT_LT(best, primal.objFunction(problem, {0.44}, 0.01));
+  std::vector<double> outputs(2);
+  EXPECT_FALSE(primal.checkOptimality(problem, {4.0 / 9.0}, 0.0, {1, 1}, outputs));
+  EXPECT_TRUE(primal.checkOptimality(problem, {4.0 / 9.0}, 0.0, {0, 1}, outputs));
+}
+
 TEST(TrainersTest, PrimalScalesPositivesByTheCostRatio) {
   // Costs (4, 1): the positive sample's loss weighs four times, so the fit leans to it.
   const TwoPoints data;

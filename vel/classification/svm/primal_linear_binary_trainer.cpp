@@ -26,9 +26,13 @@ constexpr Phase kCoarse{10, 0.02, 8, true};
 constexpr Phase kFine{50, 0.0005, 400, false};
 constexpr int kLastUnrefinedStep = 4;
 
-// The difference of the positive and negative means, counting each sample's entries and bias.
-void meanDifference(const PrimalLinearBinaryTrainer::Problem& problem, std::vector<double>& weights,
-                    double& bias) {
+}  // namespace
+
+const float PrimalLinearBinaryTrainer::MINIMUM_COST = 0.4f;
+
+void PrimalLinearBinaryTrainer::initializeWeights(const Problem& problem,
+                                                  std::vector<double>& weights,
+                                                  double& bias) const {
   const std::size_t d = problem.samples.dimension();
   std::vector<double> sums[2] = {std::vector<double>(d, 0.0), std::vector<double>(d, 0.0)};
   double biasSums[2] = {0.0, 0.0};
@@ -55,9 +59,9 @@ void meanDifference(const PrimalLinearBinaryTrainer::Problem& problem, std::vect
   }
 }
 
-// The scale of the weights and the bias that fit their outputs best to the labels.
-void optimiseScaleAndThreshold(const PrimalLinearBinaryTrainer::Problem& problem,
-                               std::vector<double>& weights, double& bias) {
+void PrimalLinearBinaryTrainer::optScaleAndThreshold(const Problem& problem,
+                                                     std::vector<double>& weights,
+                                                     double& bias) const {
   double squares = 0.0;
   for (const double w : weights) squares += w * w;
   double a = problem.lambda * squares;
@@ -78,9 +82,62 @@ void optimiseScaleAndThreshold(const PrimalLinearBinaryTrainer::Problem& problem
   for (double& w : weights) w *= scale;
 }
 
-}  // namespace
+void PrimalLinearBinaryTrainer::scaleFeaturesAndLabels(FlatSamples& samples,
+                                                       std::vector<double>& biasColumn,
+                                                       std::vector<float>& labels, double s) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!(labels[i] > 0)) continue;
+    labels[i] = static_cast<float>(labels[i] * s);
+    biasColumn[i] *= s;
+    for (FlatEntry& entry : samples.mutableSample(i)) {
+      entry.value = static_cast<float>(entry.value * s);
+    }
+  }
+}
 
-const float PrimalLinearBinaryTrainer::MINIMUM_COST = 0.4f;
+void PrimalLinearBinaryTrainer::getDual(const Problem& problem, const std::vector<double>& weights,
+                                        double bias, std::vector<float>& alphas) {
+  alphas.clear();
+  m_dualLabels.clear();
+  for (std::size_t i = 0; i < problem.samples.size(); ++i) {
+    const double o = dot<double>(problem.samples[i], weights) + problem.biasColumn[i] * bias;
+    const double y = problem.labels[i];
+    alphas.push_back(margin(problem, i, o) < 1 ? static_cast<float>(-(o - y) / problem.lambda)
+                                               : 0.0f);
+    m_dualLabels.push_back(static_cast<float>(problem.offsets[i] + y));
+  }
+}
+
+bool PrimalLinearBinaryTrainer::violates(const Problem& problem, std::size_t i, double output,
+                                         bool active) const {
+  const double m = margin(problem, i, output);
+  return active ? m > 1 + m_marginTolerance : m < 1 - m_marginTolerance;
+}
+
+bool PrimalLinearBinaryTrainer::checkOptimality(const Problem& problem,
+                                                const std::vector<double>& weights, double bias,
+                                                const std::vector<std::uint64_t>& flags,
+                                                std::vector<double>& outputs) const {
+  bool violated = false;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    outputs[i] = problem.biasColumn[i] * bias + dot<double>(problem.samples[i], weights);
+    violated = violates(problem, i, outputs[i], flags[i] != 0) || violated;
+  }
+  return violated;
+}
+
+double PrimalLinearBinaryTrainer::objFunction(const Problem& problem,
+                                              const std::vector<double>& weights,
+                                              double bias) const {
+  double squares = bias * bias;
+  for (const double w : weights) squares += w * w;
+  double value = problem.lambda * 0.5 * squares;
+  for (std::size_t i = 0; i < problem.samples.size(); ++i) {
+    const double o = problem.biasColumn[i] * bias + dot<double>(problem.samples[i], weights);
+    if (margin(problem, i, o) < 1) value += 0.5 * (o - problem.labels[i]) * (o - problem.labels[i]);
+  }
+  return value;
+}
 
 void PrimalLinearBinaryTrainer::setConstrainingWeights(const std::vector<float>& weights,
                                                        float threshold) {
@@ -110,8 +167,8 @@ void PrimalLinearBinaryTrainer::startWeights(const Problem& problem, std::vector
     bias = m_initialBias;
     return;
   }
-  meanDifference(problem, weights, bias);
-  optimiseScaleAndThreshold(problem, weights, bias);
+  initializeWeights(problem, weights, bias);
+  optScaleAndThreshold(problem, weights, bias);
 }
 
 BinaryModel PrimalLinearBinaryTrainer::train(const std::vector<FeatureVector>& features,
@@ -130,17 +187,7 @@ BinaryModel PrimalLinearBinaryTrainer::train(const std::vector<FeatureVector>& f
   std::vector<double> offsets(n, 0.0);
   const double ratio = static_cast<double>(costs.first) / costs.second;
   const double lambda = 1.0 / costs.second;
-  if (ratio != 1.0) {
-    const double scale = std::sqrt(ratio);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!(targets[i] > 0)) continue;
-      targets[i] = static_cast<float>(targets[i] * scale);
-      biasColumn[i] *= scale;
-      for (FlatEntry& entry : samples.mutableSample(i)) {
-        entry.value = static_cast<float>(entry.value * scale);
-      }
-    }
-  }
+  if (ratio != 1.0) scaleFeaturesAndLabels(samples, biasColumn, targets, std::sqrt(ratio));
 
   const Problem problem{samples, biasColumn, targets, offsets, lambda, ratio};
   std::vector<double> weights;
@@ -200,13 +247,7 @@ void PrimalLinearBinaryTrainer::train(const Problem& problem, bool fineOnly,
         tolerance /= 2;
         cgIterations *= 2;
       }
-      bool violated = false;
-      for (std::size_t i = 0; i < n; ++i) {
-        trialOutputs[i] =
-            dot<double>(problem.samples[i], trialWeights) + problem.biasColumn[i] * trialBias;
-        const double m = margin(problem, i, trialOutputs[i]);
-        violated = violated || (flags[i] ? m > 1 + m_marginTolerance : m < 1 - m_marginTolerance);
-      }
+      const bool violated = checkOptimality(problem, trialWeights, trialBias, flags, trialOutputs);
       if (converged && !violated) {
         weights = trialWeights;
         bias = trialBias;

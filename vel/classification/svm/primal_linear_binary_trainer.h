@@ -44,6 +44,26 @@ class PrimalLinearBinaryTrainer : public BinaryTrainer {
     double ratio;  // margin divisor of positive samples
   };
 
+  // Multiplies the label, the bias value and the values of every positive sample by `s`.
+  static void scaleFeaturesAndLabels(FlatSamples& samples, std::vector<double>& biasColumn,
+                                     std::vector<float>& labels, double s);
+  // The difference of the class means, counting each sample's entries and its bias; weights
+  // below 1% of the largest are dropped. Zeros when a class is missing.
+  void initializeWeights(const Problem& problem, std::vector<double>& weights, double& bias) const;
+  // Scales the weights and sets the bias so that the outputs fit the labels best.
+  void optScaleAndThreshold(const Problem& problem, std::vector<double>& weights,
+                            double& bias) const;
+  // The dual value of each sample at a solution, and the labels of the dual (label plus offset).
+  void getDual(const Problem& problem, const std::vector<double>& weights, double bias,
+               std::vector<float>& alphas);
+  const std::vector<float>& getDualLabels() const { return m_dualLabels; }
+
+  // Recomputes the outputs and tells whether any sample violates the optimality conditions.
+  bool checkOptimality(const Problem& problem, const std::vector<double>& weights, double bias,
+                       const std::vector<std::uint64_t>& flags, std::vector<double>& outputs) const;
+  // lambda / 2 (b^2 + |w|^2) plus half the squared errors of the samples inside their margin.
+  double objFunction(const Problem& problem, const std::vector<double>& weights, double bias) const;
+
   // The Newton iterations from (weights, bias), which they receive in the end.
   void train(const Problem& problem, bool fineOnly, std::vector<double>& weights, double& bias);
 
@@ -67,9 +87,11 @@ class PrimalLinearBinaryTrainer : public BinaryTrainer {
  private:
   double margin(const Problem& problem, std::size_t i, double output) const;
   void startWeights(const Problem& problem, std::vector<double>& weights, double& bias) const;
+  bool violates(const Problem& problem, std::size_t i, double output, bool active) const;
 
   double m_marginTolerance = 1e-8;
   std::vector<float> m_alphas;
+  std::vector<float> m_dualLabels;
   std::vector<float> m_constrainingWeights;
   float m_constrainingBias = 0.0f;
   std::vector<float> m_initialWeights;
