@@ -1,5 +1,7 @@
 #include "engine/text/network/char_network.h"
 
+#include "engine/text/network/arithmetic/fixed_point.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,25 +13,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "Blobs are read as they lie in memory.");
 
 constexpr int kRowAlignment = 16;  // Weights.
-constexpr int kSigmoidInputBits = 8;
-constexpr int kSigmoidReach = 4096;
 constexpr int kOne = 1 << kActivationFractionBits;
-
-using SigmoidTable = std::array<int16_t, 2 * kSigmoidReach>;
-
-const SigmoidTable sigmoid_table = [] {
-  SigmoidTable table;
-  for (int i = 0; i < count_of(table); ++i) {
-    const double x = std::ldexp(i - kSigmoidReach, -kSigmoidInputBits);
-    table[i] = static_cast<int16_t>(std::floor(kOne / (1 + std::exp(-x)) + 0.5));
-  }
-  return table;
-}();
-
-// The logistic function, from 8 fractional bits to 12.
-int16_t fixed_sigmoid(int32_t value) {
-  return sigmoid_table[std::clamp(value, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach];
-}
+static_assert(kOne == kSigmoidOne);
 
 constexpr int round_up(int value, int step) { return (value + step - 1) / step * step; }
 
@@ -115,10 +100,7 @@ void multiply_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* su
   const int32_t* biases = layer.biases.data();
   const int rows = count_of(layer.biases);
   for (int row = 0; row < rows; ++row, weights += kRowLength) {
-    int32_t sum = biases[row];
-#pragma GCC unroll 1
-    for (int k = 0; k < kRowLength; ++k) sum += inputs[k] * weights[k];
-    sums[row] = sum;
+    sums[row] = wrapping_dot(inputs, weights, kRowLength, biases[row]);
   }
 }
 
@@ -165,7 +147,7 @@ FeatureMap compute_features(const char_network_type& filters, const CharGrid& gr
     std::array<int32_t, kFilterCount> sums;
     multiply_rows<kPatchCells>(layer, cut_patch(grid, position).data(), sums.data());
     for (int f = 0; f < kFilterCount; ++f) {
-      features[position * kFilterCount + f] = static_cast<int16_t>(sums[f] >> shift);
+      features[position * kFilterCount + f] = static_cast<int16_t>(shifted(sums[f], shift));
     }
   }
   return features;
@@ -185,7 +167,7 @@ void evaluate_network(const char_network_type& classifier, const FeatureMap& fea
     multiply_classifier_rows(layer, inputs.data(), sums.data());
     const int shift = layer.weight_shift + layer.input_shift - kSigmoidInputBits;
     for (int j = 0; j < layer.out_count; ++j) {
-      nodes[layer.out_start + j] = fixed_sigmoid(sums[j] >> shift);
+      nodes[layer.out_start + j] = fixed_sigmoid(shifted(sums[j], shift));
     }
   }
   for (int k = 0; k < classifier.output_count; ++k) {

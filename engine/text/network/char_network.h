@@ -8,8 +8,8 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/status.h"
+#include "engine/text/network/arithmetic/network_blob.h"
 #include "engine/text/network/char_grid.h"
-#include "engine/text/network/network_blob.h"
 #include "engine/text/network/scores.h"
 
 namespace eqpx {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/text/network/network_blob.h"
+#include "engine/text/network/arithmetic/network_blob.h"
 #include "tools/train/learn/optimiser.h"
 #include "tools/train/render/random.h"
 
