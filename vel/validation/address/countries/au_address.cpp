@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vel/validation/address/address_helpers.h"
+#include "vel/validation/address/street_repairs.h"
 #include "vel/validation/engines/pattern.h"
 
 namespace tavex::vel::validation {
@@ -33,11 +34,6 @@ const Patterns& patterns() {
   return kPatterns;
 }
 
-struct Replacement {
-  std::wstring_view from;
-  std::wstring_view to;
-};
-
 // Misread street types, replaced only as the whole last word of the street.
 constexpr Replacement kStreetTypeRepairs[] = {
     {L"RO", L"RD"}, {L"OR", L"DR"},     {L"DHIVE", L"DRIVE"}, {L"DRIV", L"DRIVE"}, {L"LM", L"LN"},
@@ -45,20 +41,10 @@ constexpr Replacement kStreetTypeRepairs[] = {
 };
 constexpr Replacement kMisreadUnitKeywords[] = {
     {L"IINIT", L"UNIT"}, {L"IJNIT", L"UNIT"}, {L"UNOT", L"UNIT"}};
-constexpr Replacement kHouseNumberRepairs = {L"BIlOSZ", L"811052"};
-constexpr Replacement kNameRepairs = {L"01258", L"OIZSB"};
 constexpr wchar_t kHalf[] = L"1/2";
 
 const std::wstring& lineValue(const ValidationAddress& address, int line) {
   return address.lines[line].getValue();
-}
-
-void mapCharacters(std::wstring& text, size_t count, const Replacement& map) {
-  for (size_t i = 0; i < count; ++i) {
-    if (const size_t at = map.from.find(text[i]); at != std::wstring_view::npos) {
-      text[i] = map.to[at];
-    }
-  }
 }
 
 bool isAHouseNumber(const std::wstring& token) {
@@ -140,10 +126,7 @@ void handleOneLineAddress(ValidationAddress& address) {
 std::wstring replacedLastWord(const std::wstring& text, std::span<const Replacement> table) {
   const size_t start = text.rfind(L' ') + 1;
   const std::wstring_view last(text.data() + start, text.size() - start);
-  for (const Replacement& row : table) {
-    if (row.from == last) return text.substr(0, start) + std::wstring(row.to);
-  }
-  return text;
+  return text.substr(0, start) + replacedToken(last, table);
 }
 
 // House number, direction, name and the rest, with the misreadings of each repaired.

@@ -8,14 +8,10 @@
 
 #include "vel/validation/address/address_helpers.h"
 #include "vel/validation/address/countries/us_address.h"
+#include "vel/validation/address/street_repairs.h"
 
 namespace tavex::vel::validation {
 namespace {
-
-struct Replacement {
-  std::wstring_view from;
-  std::wstring_view to;
-};
 
 constexpr Replacement kDesignatorRepairs[] = {
     {L"RO", L"RD"},     {L"OR", L"DR"},   {L"DHIVE", L"DRIVE"}, {L"LM", L"LN"}, {L"IN", L"LN"},
@@ -34,28 +30,9 @@ constexpr Replacement kExpansions[] = {
     {L"NW", L"NORTHWEST"}, {L"SE", L"SOUTHEAST"}, {L"SW", L"SOUTHWEST"},
 };
 
-// Letters read for digits in a house number, and digits read for letters in a name.
-constexpr Replacement kHouseNumberRepairs = {L"BIlOSZ", L"811052"};
-constexpr Replacement kNameRepairs = {L"01258", L"OIZSB"};
-
 constexpr wchar_t kHalf[] = L"1/2";
 constexpr int kStreetErrors = 2;
 constexpr size_t kMaxOrdinalDigits = 3;
-
-std::wstring replaced(std::wstring_view token, std::span<const Replacement> table) {
-  for (const Replacement& row : table) {
-    if (row.from == token) return std::wstring(row.to);
-  }
-  return std::wstring(token);
-}
-
-void mapCharacters(std::wstring& text, size_t count, const Replacement& map) {
-  for (size_t i = 0; i < count; ++i) {
-    if (const size_t at = map.from.find(text[i]); at != std::wstring_view::npos) {
-      text[i] = map.to[at];
-    }
-  }
-}
 
 // One to three digits and ST, ND, RD or TH: a street number such as 21ST, never a house number.
 bool isOrdinal(const std::wstring& token) {
@@ -70,10 +47,12 @@ bool isAHouseNumber(const std::wstring& token) {
 }
 
 std::wstring fixStreetDesignator(const std::wstring& token) {
-  return replaced(token, kDesignatorRepairs);
+  return replacedToken(token, kDesignatorRepairs);
 }
 
-std::wstring normalizeStreetPart(const std::wstring& token) { return replaced(token, kExpansions); }
+std::wstring normalizeStreetPart(const std::wstring& token) {
+  return replacedToken(token, kExpansions);
+}
 
 // Rewrites the misread keywords of a unit and puts a blank behind the keyword; the unit's number
 // gets its O and l back as digits.
