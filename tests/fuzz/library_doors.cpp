@@ -1,4 +1,5 @@
 // The main library's doors: XML, dictionary and similarity files, and machine-readable zones.
+#include <cctype>
 #include <sstream>
 
 #include "jnx/utilities/io.h"
@@ -7,10 +8,14 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_archive.h"
 #include "tests/vel/database/similarity_files.h"
+#include "vel/classification/svm/compact_multi_model_serializer.h"
+#include "vel/classification/svm/model_serializers.h"
 #include "vel/configuration/configuration.h"
 #include "vel/database/fuzzy_match/database_map.h"
 #include "vel/database/fuzzy_match/fast_serializer.h"
 #include "vel/document/storage/serializer.h"
+#include "vel/image_classification/model_serializer.h"
+#include "vel/image_matching/model_serializer.h"
 #include "vel/validation/mrz/mrz_validation_engine.h"
 #include "vel/validation/mrz/quick/layouts.h"
 
@@ -147,6 +152,82 @@ Inputs zone_seeds() {
           kIdCardZone[0] + '\n' + kIdCardZone[1] + '\n' + kIdCardZone[2]};
 }
 
+// Model readers refuse as the sparse vectors' reader does too: out-of-order indexes are uBLAS's
+// logic errors.
+auto refusingModels(void (*enter)(const std::string&)) {
+  return [=](const std::string& bytes) {
+    try {
+      enter(bytes);
+      return true;
+    } catch (const std::runtime_error&) {
+      return false;
+    } catch (const std::logic_error&) {
+      return false;
+    }
+  };
+}
+
+void read_svm_model(const std::string& bytes) {
+  // A length prefix leads with a digit.
+  std::istringstream in(bytes);
+  const bool prefixed = !bytes.empty() && std::isdigit(static_cast<unsigned char>(bytes[0]));
+  const classification::svm::MultiModel model =
+      classification::svm::MultiModelSerializer::deserialize(in, prefixed);
+  if (!model.isEmpty()) classification::svm::CompactMultiModel compact(model);
+}
+
+Inputs svm_model_seeds() {
+  classification::svm::BinaryModel binary;
+  binary.setName("a&b");
+  classification::svm::FeatureVector vector(4);
+  vector.insert_element(1, 0.5f);
+  binary.getSupportVectors().emplace_back(-1.0f, vector);
+  binary.getKernelParameters().push_back(2.0f);
+  classification::svm::MultiModel model;
+  model.setName("m");
+  model.setBinaryModels({binary, binary});
+  std::ostringstream text;
+  classification::svm::MultiModelSerializer::serialize(model, text, true);
+  std::ostringstream plain;
+  classification::svm::MultiModelSerializer::serialize(model, plain, false);
+  return {text.str(), plain.str()};
+}
+
+void read_compact_model(const std::string& bytes) {
+  std::istringstream in(bytes);
+  classification::svm::CompactMultiModelSerializer().deserialize(in);
+}
+
+Inputs compact_model_seeds() {
+  classification::svm::CompactMultiModel model;
+  classification::svm::FeatureTable table{{{0, -2.0f}}, {}, {{1, 2.0f}}};
+  model.setThresholds({0.5f, -1.0f});
+  model.setFeatures(table);
+  std::ostringstream bytes;
+  classification::svm::CompactMultiModelSerializer().serialize(model, bytes);
+  return {bytes.str()};
+}
+
+void read_classifier_model(const std::string& bytes) {
+  std::istringstream in(bytes);
+  tavex::jnx::image_classification::native::ModelSerializer().deserialize(in);
+}
+
+Inputs classifier_model_seeds() {
+  const std::string svm = svm_model_seeds()[0];
+  return {
+      "<Model name=\"model\">\n<nameCategoryMapSize value=\"2\"/>\n<NameCategoryMap>\n"
+      "<Map Key=\"A&amp;\" Value=\"0\"/>\n<Map Key=\"B\" Value=\"1\"/>\n"
+      "</NameCategoryMap>\n" +
+      svm.substr(svm.find("<MultiModel")) + "</Model>\n"};
+}
+
+void read_matcher_features(const std::string& bytes) {
+  tavex::jnx::image_matching::native::ModelSerializer::featuresOf(bytes);
+}
+
+Inputs matcher_features_seeds() { return {"0.5\n0.123457\n1e-07\n"}; }
+
 }  // namespace
 
 std::vector<Door> all_doors() {
@@ -155,7 +236,11 @@ std::vector<Door> all_doors() {
           {"dictionary", refusing(read_dictionary), dictionary_seeds},
           {"archive", refusing(read_archive), archive_seeds},
           {"similarity", refusing(read_similarity), similarity_seeds},
-          {"zone", refusing(validate_zone), zone_seeds}};
+          {"zone", refusing(validate_zone), zone_seeds},
+          {"svm_model", refusingModels(read_svm_model), svm_model_seeds},
+          {"compact_model", refusingModels(read_compact_model), compact_model_seeds},
+          {"classifier_model", refusingModels(read_classifier_model), classifier_model_seeds},
+          {"matcher_features", refusingModels(read_matcher_features), matcher_features_seeds}};
 }
 
 }  // namespace test_support
