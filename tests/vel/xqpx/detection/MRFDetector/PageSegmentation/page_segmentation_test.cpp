@@ -96,21 +96,30 @@ TEST_F(PageSegmentationOfACard, GivesTheLeastConfidenceToAHalfHiddenTopEdge) {
   EXPECT_EQ(std::min_element(confidences.begin(), confidences.end()) - confidences.begin(), 0);
 }
 
-TEST_F(PageSegmentationOfACard, FindsTheSameAtThreeResolutionsAndOnOneCore) {
+TEST_F(PageSegmentationOfACard, FindsTheSameAtThreeResolutions) {
   PageSegmentation multiResolution;
   multiResolution.configure(settings({{L"Mode", L"int", L"1"}}), L"P");
   multiResolution.process(scene->image);
   EXPECT_LT(testing::largestCornerError(multiResolution.getCorners(), scene->corners), 10);
   ASSERT_EQ(multiResolution.getConfidences().size(), 4u);
   for (const float confidence : multiResolution.getConfidences()) EXPECT_GT(confidence, 0.5f);
+}
 
+TEST(ThreadsPageSegmentation, RunsItsHalvesInParallelToTheSameResult) {
+  // OpenCV's own worker threads synchronise in a library the thread checker cannot see into; with
+  // them off, only the page segmentation's tasks run beside each other.
+  const int openCvThreads = cv::getNumThreads();
+  cv::setNumThreads(0);
+  const testing::CardScene scene = testing::cardOnDesk({.size = {1000, 750}, .dpi = 150});
   PageSegmentation parallel;
-  parallel.process(scene->image);
+  parallel.process(scene.image);
   PageSegmentation serial;
   serial.configure(settings({{L"UseMultiCores", L"bool", L"no"}}), L"P");
-  serial.process(scene->image);
+  serial.process(scene.image);
+  EXPECT_LT(testing::largestCornerError(parallel.getCorners(), scene.corners), 10);
   EXPECT_EQ(serial.getCorners(), parallel.getCorners());
   EXPECT_EQ(serial.getConfidences(), parallel.getConfidences());
+  cv::setNumThreads(openCvThreads);
 }
 
 TEST_F(PageSegmentationOfACard, TakesAConfiguredCorridorAndWidensItToThePage) {

@@ -52,6 +52,13 @@ TEST(AngleGroups, MeetAcrossZeroAndListTheirOrthogonals) {
     EXPECT_NE(groups[g][0].weight, orthogonals[g][0].weight);
   }
 
+  // Normals at 0.5 and 179.5 degrees meet at both ends of the histogram.
+  ColorLineSegmentaton::fastClusterHoughLineSements({lineAt(0.5f, 50, 1), lineAt(179.5f, 80, 2)},
+                                                    groups, orthogonals);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].size(), 2u);
+  EXPECT_EQ(groups[1].size(), 2u);
+
   std::vector<NormFormLine> many;
   for (int i = 0; i < 60; ++i) many.push_back(lineAt(45, 10.0f + i, static_cast<float>(i)));
   ColorLineSegmentaton::fastClusterHoughLineSements(many, groups, orthogonals);
