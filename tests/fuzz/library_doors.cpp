@@ -1,4 +1,5 @@
-// The main library's doors: XML, dictionary and similarity files, and machine-readable zones.
+// The main library's doors: XML, dictionary and similarity files, machine-readable zones and
+// addresses.
 #include <cctype>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "vel/document/storage/serializer.h"
 #include "vel/image_classification/model_serializer.h"
 #include "vel/image_matching/model_serializer.h"
+#include "vel/validation/address/address_validation_engine.h"
 #include "vel/validation/mrz/mrz_validation_engine.h"
 #include "vel/validation/mrz/quick/layouts.h"
 
@@ -228,6 +230,54 @@ void read_matcher_features(const std::string& bytes) {
 
 Inputs matcher_features_seeds() { return {"0.5\n0.123457\n1e-07\n"}; }
 
+// The first line names the country, the others are the address lines.
+void validate_address(const std::string& text) {
+  static const configuration::Configuration kSection = [] {
+    configuration::Configuration section;
+    std::wstring meanings;
+    for (const wchar_t* meaning : {L"Address", L"AddressLine1", L"AddressLine2", L"AddressLine3",
+                                   L"AddressLine4", L"AddressLine5", L"City", L"State", L"Zip"}) {
+      meanings += L"<Param type='string' value='" + std::wstring(meaning) + L"'/>";
+    }
+    std::wstring lines;
+    for (int line = 0; line < 7; ++line) {
+      lines += L"<Param type='string' value='L" + std::to_wstring(line) + L"'/>";
+    }
+    section.loadFromString(
+        L"<Configuration><Section name='A'>"
+        L"<Parm name='EngineType' type='string' value='AddressValidationEngine'/>"
+        L"<List name='InLabels'>" +
+        lines + L"</List><List name='OutLabels'>" + meanings +
+        L"</List><List name='OutLabelMeanings'>" + meanings +
+        L"</List>"
+        L"<Parm name='CanValidate' type='bool' value='yes'/>"
+        L"<Parm name='Debug' type='bool' value='no'/>"
+        L"<Parm name='UseCityDatabase' type='bool' value='no'/></Section></Configuration>");
+    return section;
+  }();
+  validation::AddressValidationEngine engine;
+  engine.initialize(kSection, L"A");
+  document::Document document;
+  document.addPage(0, 1, 1);
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  document.addField(0, {}, L"CountryShort", Io::fromUTF8(line), 1);
+  for (int index = 0; index < 7 && std::getline(lines, line); ++index) {
+    document.addField(0, {}, L"L" + std::to_wstring(index), Io::fromUTF8(line), 1);
+  }
+  engine.validate(document, false);
+}
+
+Inputs address_seeds() {
+  return {"US\n123 MAIN ST APT 5\nSPRINGFIELD IL 62704-1234",
+          "MX\nAV VALLARTA 100, GUADALAJARA, 44100, JAL.",
+          "AR\nAV CORRIENTES 1234\nCIUDAD DE BUENOS AIRES",
+          "GB\n221B Baker Street\nLondon SW1A 2AA\nUNITED KINGDOM",
+          "IN\nFLAT 12, MG ROAD\nBENGALURU\nKARNATAKA 560 001",
+          "CA\n123 MAIN ST\nTORONTO ON\nM5V 3L9"};
+}
+
 }  // namespace
 
 std::vector<Door> all_doors() {
@@ -240,7 +290,8 @@ std::vector<Door> all_doors() {
           {"svm_model", refusingModels(read_svm_model), svm_model_seeds},
           {"compact_model", refusingModels(read_compact_model), compact_model_seeds},
           {"classifier_model", refusingModels(read_classifier_model), classifier_model_seeds},
-          {"matcher_features", refusingModels(read_matcher_features), matcher_features_seeds}};
+          {"matcher_features", refusingModels(read_matcher_features), matcher_features_seeds},
+          {"address", refusing(validate_address), address_seeds}};
 }
 
 }  // namespace test_support
