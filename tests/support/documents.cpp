@@ -118,7 +118,7 @@ cv::Mat render_mrz_document(const Lines& zone, double dpi) {
   return document.image();
 }
 
-cv::Mat render_cheque(std::string_view code_line, double dpi) {
+cv::Mat render_cheque(std::string_view code_line, double dpi, unsigned variation) {
   Sheet cheque({6, 2.75}, dpi, {236, 240, 228});
   cheque.print("Anna Eriksson", 0.3, 0.35, Face::kSansBold, 0.16);
   cheque.print("Harbour Road, Zenith", 0.3, 0.55, Face::kSerif, 0.13);
@@ -131,7 +131,7 @@ cv::Mat render_cheque(std::string_view code_line, double dpi) {
   cheque.print("Memo", 0.3, 2.05, Face::kSerif, 0.13);
   cheque.rule(0.75, 2.8, 2.07);
   cheque.rule(3.3, 5.6, 2.07);
-  stamp(cheque.image(), draw_code_line(code_line, dpi),
+  stamp(cheque.image(), draw_code_line(code_line, dpi, variation),
         cheque.point(0.31, 2.75 - 0.2 - kCodeLineHeightInches), kInk);
   return cheque.image();
 }

@@ -37,7 +37,8 @@ cv::Mat render_card(double dpi);
 // or a passport page of 4.92 x 3.46 inches (44).
 cv::Mat render_mrz_document(const Lines& zone, double dpi);
 
-// A cheque of 6 x 2.75 inches. In `code_line` C is the transit symbol and P the on-us symbol.
-cv::Mat render_cheque(std::string_view code_line, double dpi);
+// A cheque of 6 x 2.75 inches. In `code_line` C is the transit symbol and P the on-us symbol. Its
+// glyphs are of the standard design unless `variation` says otherwise (drawn_glyphs.h).
+cv::Mat render_cheque(std::string_view code_line, double dpi, unsigned variation = 0);
 
 }  // namespace test_support

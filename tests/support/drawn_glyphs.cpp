@@ -48,11 +48,11 @@ cv::Mat reduce_to_height(const cv::Mat& fine, int height) {
 
 // Sets `text` at a fixed pitch, each glyph centred in its cell.
 cv::Mat set_line(std::string_view text, int height, double pitch,
-                 cv::Mat (*draw)(char, int, unsigned)) {
+                 cv::Mat (*draw)(char, int, unsigned), unsigned variation) {
   const int width = std::max(1, static_cast<int>(std::ceil(pitch * text.size())));
   cv::Mat line = cv::Mat::zeros(height, width, CV_8UC1);
   for (size_t i = 0; i < text.size(); ++i) {
-    const cv::Mat glyph = draw(text[i], height, 0);
+    const cv::Mat glyph = draw(text[i], height, variation);
     const cv::Point corner(cvRound((i + 0.5) * pitch - glyph.cols / 2.0), 0);
     const cv::Rect place = cv::Rect(corner, glyph.size()) & cv::Rect(0, 0, width, height);
     cv::Mat cell = line(place);
@@ -225,9 +225,9 @@ cv::Mat draw_code_line_glyph(char character, int height, unsigned variation) {
                           height);
 }
 
-cv::Mat draw_code_line(std::string_view text, double dpi) {
+cv::Mat draw_code_line(std::string_view text, double dpi, unsigned variation) {
   return set_line(text, std::max(1, cvRound(kCodeLineHeightInches * dpi)),
-                  kCodeLinePitchInches * dpi, draw_code_line_glyph);
+                  kCodeLinePitchInches * dpi, draw_code_line_glyph, variation);
 }
 
 cv::Mat draw_embossed_glyph(char character, int height, unsigned variation) {
@@ -244,8 +244,8 @@ cv::Mat draw_embossed_glyph(char character, int height, unsigned variation) {
   return reduce_to_height(sheet, height);
 }
 
-cv::Mat draw_embossed_line(std::string_view text, int height, double pitch) {
-  return set_line(text, height, pitch, draw_embossed_glyph);
+cv::Mat draw_embossed_line(std::string_view text, int height, double pitch, unsigned variation) {
+  return set_line(text, height, pitch, draw_embossed_glyph, variation);
 }
 
 cv::Mat shade_relief(const cv::Mat& ink, const Relief& relief) {

@@ -19,18 +19,23 @@ inline constexpr double kEmbossedHeightInches = 0.17;
 inline constexpr double kEmbossedPitchInches = 1.0 / 7;
 
 // One character in a cell `height` pixels high and 7/9 of that wide, against the cell's right
-// edge. A `variation` other than 0 seeds small departures from the standard shape. Any other
-// character gives an empty cell.
+// edge. A `variation` other than 0 seeds small departures from the standard shape: the networks
+// learn from variations below kDrawnTrainingVariations and are measured on the next as many, so
+// tests that would see unseen shapes take kFirstUnseenVariation or above. Any other character
+// gives an empty cell.
 cv::Mat draw_code_line_glyph(char character, int height, unsigned variation = 0);
 
+inline constexpr unsigned kDrawnTrainingVariations = 60;
+inline constexpr unsigned kFirstUnseenVariation = 1000;
+
 // `text` at the standard size and pitch for `dpi`, without a margin.
-cv::Mat draw_code_line(std::string_view text, double dpi);
+cv::Mat draw_code_line(std::string_view text, double dpi, unsigned variation = 0);
 
 // One character filling a cell `height` pixels high and 0.63 of that wide.
 cv::Mat draw_embossed_glyph(char character, int height, unsigned variation = 0);
 
 // `text` with characters `height` pixels high, centred in cells of `pitch` pixels.
-cv::Mat draw_embossed_line(std::string_view text, int height, double pitch);
+cv::Mat draw_embossed_line(std::string_view text, int height, double pitch, unsigned variation = 0);
 
 // How raised characters look in a photograph. Levels are gray values.
 struct Relief {

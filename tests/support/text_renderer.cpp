@@ -81,7 +81,7 @@ cv::Rect draw_text(cv::Mat& image, std::string_view text, cv::Point origin,
       stamp(image, coverage, top_left, style.ink);
       inked |= cv::Rect(top_left, coverage.size());
     }
-    x += style.pitch > 0 ? style.pitch : glyph->advance.x / 64.0;
+    x += (style.pitch > 0 ? style.pitch : glyph->advance.x / 64.0) + style.tracking * style.size;
   }
   return inked;
 }

@@ -112,7 +112,7 @@ constexpr Family kHeldOutFamilies[] = {
 
 constexpr double kItalicWeight = 0.2;
 constexpr double kBoldWeight = 0.6;
-constexpr int kDrawnVariations = 60;
+constexpr int kDrawnVariations = test_support::kDrawnTrainingVariations;
 
 std::vector<std::string> find_files(const Family& family) {
   glob_t found{};

@@ -1,4 +1,6 @@
-// What the readers count on from the trained networks, in faces that were kept out of training.
+// What the readers count on from the trained networks, in faces that were kept out of training and
+// code-line glyphs of variations never drawn for it. OCR-B exists in one face only, which the
+// zone reader learns from: for it only the size and the sampling are new here.
 #include "engine/text/network/char_classifier.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,8 @@ TEST(TrainedNetworks, BandReadersAreSureOfCleanGlyphsAndRefuseThemUpsideDown) {
     EXPECT_LT(best_score(read(slot, turned(page, 2), kBandSampling)), 0.2) << character;
   };
   for (char c : kCodeLineCharacters) {
-    check(char_slot::kMicr, c, ~draw_code_line_glyph(c, 26), std::strchr("025-/", c));
+    check(char_slot::kMicr, c, ~draw_code_line_glyph(c, 26, kFirstUnseenVariation),
+          std::strchr("025-/", c));
   }
   for (char c : kCharAlphabets[char_slot::kMrz]) {
     check(char_slot::kMrz, c, print(c, Face::kOcrB), std::strchr("0689HIMNOSWXZ", c));

@@ -1,0 +1,99 @@
+// The readers on seeded sets of hard renders that they never learnt from (tests/support/
+// rendered_sets.h). Each run reads a whole set once and reports its figures as counters; time is
+// beside the point.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <regex>
+
+#include "tests/host/support/processing.h"
+#include "tests/support/rendered_sets.h"
+
+namespace test_support {
+namespace {
+
+constexpr unsigned kCases = 200;
+
+void passport_zones(benchmark::State& state) {
+  int exact = 0, checked_yet_wrong = 0;
+  for (auto _ : state) {
+    for (unsigned number = 0; number < kCases; ++number) {
+      const RenderedCase zone = rendered_zone(number);
+      mrz_info_type info{.read_mrz = 1};
+      if (EQPX_GetMRZInfo(&info, host_image(zone.image, zone.dpi)) != 0) continue;
+      Lines read;
+      for (int i = 0; i < info.line_count; ++i) read.emplace_back(info.lines[i].text);
+      const bool checked = info.check_count > 0 &&
+                           std::all_of(info.check_results, info.check_results + info.check_count,
+                                       [](int result) { return result == 1; });
+      exact += read == zone.truth;
+      checked_yet_wrong += checked && read != zone.truth;
+    }
+  }
+  state.counters["exact"] = static_cast<double>(exact) / kCases;
+  state.counters["checked_yet_wrong"] = checked_yet_wrong;
+}
+BENCHMARK(passport_zones)->Iterations(1)->Unit(benchmark::kSecond);
+
+void cheque_code_lines(benchmark::State& state) {
+  std::array<int, 4> exact{};
+  for (auto _ : state) {
+    for (unsigned number = 0; number < kCases; ++number) {
+      const RenderedCase cheque = rendered_cheque(number);
+      for (int turns = 0; turns < 4; ++turns) {
+        check_info_type info{.search_both_directions = 1, .read_text = 1};
+        const HostImage image = host_image(quarter_turned(cheque.image, turns), cheque.dpi);
+        exact[turns] += EQPX_GetCheckInfo(&info, image) == 0 && info.text == cheque.truth[0];
+      }
+    }
+  }
+  for (int turns = 0; turns < 4; ++turns) {
+    state.counters["exact_turned_" + std::to_string(turns)] =
+        static_cast<double>(exact[turns]) / kCases;
+  }
+  state.counters["exact_at_worst"] = static_cast<double>(*std::ranges::min_element(exact)) / kCases;
+}
+BENCHMARK(cheque_code_lines)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Of the words, in any order, as the real text suite counts them.
+double word_score(const std::string& found, const std::string& truth) {
+  const auto count = [](const std::string& text) {
+    static const std::regex kWord(R"(\w+)");
+    std::map<std::string, int> counts;
+    for (auto at = std::sregex_iterator(text.begin(), text.end(), kWord);
+         at != std::sregex_iterator(); ++at) {
+      ++counts[at->str()];
+    }
+    return counts;
+  };
+  const auto a = count(found), b = count(truth);
+  int shared = 0, total = 0;
+  for (const auto& [word, n] : a) {
+    total += n;
+    if (const auto other = b.find(word); other != b.end()) shared += std::min(n, other->second);
+  }
+  for (const auto& [word, n] : b) total += n;
+  return total == 0 ? 1 : 2.0 * shared / total;
+}
+
+void serif_pages(benchmark::State& state) {
+  double words = 0;
+  for (auto _ : state) {
+    for (unsigned number = 0; number < kCases; ++number) {
+      const RenderedCase page = rendered_serif_page(number);
+      const Processed done = process(kFlatOperations + "_DoBinarization__DoRecognizeTextMP_",
+                                     host_image(page.image, page.dpi));
+      std::string found, truth;
+      if (done.status == 0) {
+        for (const std::string& line : done.report().of_lines("OCR Data")) found += line + ' ';
+      }
+      for (const std::string& line : page.truth) truth += line + ' ';
+      words += word_score(found, truth);
+    }
+  }
+  state.counters["words"] = words / kCases;
+}
+BENCHMARK(serif_pages)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace test_support

@@ -1,0 +1,184 @@
+#include "tests/support/rendered_sets.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "tests/support/drawn_glyphs.h"
+#include "tests/support/scenes.h"
+
+namespace test_support {
+namespace {
+
+constexpr double kZoneCapitalInches = 0.095;  // Of the zone's face at the size it is printed.
+constexpr int kRenderDpi = 300;
+constexpr int kFramePixels = 80;
+
+constexpr std::string_view kCountries[] = {"UTO", "D<<", "FRA", "GBR", "ITA", "NLD",
+                                           "ESP", "SWE", "CAN", "AUS", "CHE", "POL"};
+constexpr std::string_view kSurnames[] = {"ERIKSSON", "MUELLER",  "DE<LA<CRUZ", "OKONKWO",
+                                          "NGUYEN",   "SMITH",    "VAN<DIJK",   "LINDQVIST",
+                                          "DUBOIS",   "KOWALSKA", "ODONNELL",   "HAMADA"};
+constexpr std::string_view kGivenNames[] = {"ANNA<MARIA", "PETER<JOHN", "LUC",  "MARTA",
+                                            "DOMINIK",    "OLGA",       "NOAH", "LOUISE<EMMA"};
+
+class Dice {
+ public:
+  explicit Dice(unsigned seed) : random_(seed) {}
+  int below(int count) { return random_.uniform(0, count); }
+  double uniform(double low, double high) { return random_.uniform(low, high); }
+  bool chance(double probability) { return random_.uniform(0.0, 1.0) < probability; }
+  template <class Items>
+  auto pick(const Items& items) {
+    return items[below(std::size(items))];
+  }
+  std::string digits(int count) {
+    std::string text;
+    while (std::ssize(text) < count) text += static_cast<char>('0' + below(10));
+    return text;
+  }
+  // Zeros and letters that look like digits come up often, as they do in document numbers.
+  std::string document_number() {
+    constexpr std::string_view kCharacters = "0000123456789ABCDLNOPRTXZ";
+    std::string text(1, static_cast<char>('A' + below(26)));
+    while (text.size() < 9) text += kCharacters[below(kCharacters.size())];
+    return text;
+  }
+  std::string date() {
+    const int year = below(100), month = 1 + below(12), day = 1 + below(28);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", year, month, day);
+    return text;
+  }
+
+ private:
+  cv::RNG random_;
+};
+
+char check_digit(std::string_view text) {
+  constexpr int kWeights[] = {7, 3, 1};
+  int sum = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 0;
+    sum += value * kWeights[i % 3];
+  }
+  return static_cast<char>('0' + sum % 10);
+}
+
+std::string padded(std::string text, size_t length) {
+  text.resize(length, '<');
+  return text;
+}
+
+std::string holder(Dice& dice, size_t length) {
+  return padded(std::string(dice.pick(kSurnames)) + "<<" + std::string(dice.pick(kGivenNames)),
+                length);
+}
+
+Lines passport_zone(Dice& dice) {
+  const std::string number = dice.document_number();
+  const std::string birth = dice.date(), expiry = dice.date();
+  const std::string optional = padded(dice.chance(0.5) ? dice.digits(7) : "", 14);
+  std::string second = number + check_digit(number) + std::string(dice.pick(kCountries)) + birth +
+                       check_digit(birth) + (dice.chance(0.5) ? 'F' : 'M') + expiry +
+                       check_digit(expiry) + optional + check_digit(optional);
+  second += check_digit(second.substr(0, 10) + second.substr(13, 7) + second.substr(21, 22));
+  return {padded("P<" + std::string(dice.pick(kCountries)) + holder(dice, 39), 44), second};
+}
+
+Lines card_zone(Dice& dice) {
+  const std::string number = dice.document_number();
+  const std::string birth = dice.date(), expiry = dice.date();
+  const std::string first =
+      padded("I<" + std::string(dice.pick(kCountries)) + number + check_digit(number), 30);
+  std::string second = birth + check_digit(birth) + (dice.chance(0.5) ? 'F' : 'M') + expiry +
+                       check_digit(expiry) + std::string(dice.pick(kCountries)) + "<<<<<<<<<<<";
+  second += check_digit(first.substr(5, 25) + second.substr(0, 7) + second.substr(8, 7) +
+                        second.substr(18, 11));
+  return {first, second, holder(dice, 30)};
+}
+
+// Ink within `contrast` levels of a paper of `paper`, the tints kept.
+void fade(cv::Mat& image, double paper, double contrast) {
+  image.convertTo(image, CV_8U, contrast / 255, paper - contrast);
+}
+
+cv::Mat compressed(const cv::Mat& image, int quality) {
+  std::vector<uint8_t> bytes;
+  cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
+  return cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
+
+}  // namespace
+
+RenderedCase rendered_zone(unsigned number) {
+  Dice dice(0x5A0E + number);
+  const Lines zone = dice.chance(0.5) ? passport_zone(dice) : card_zone(dice);
+  cv::Mat document = render_mrz_document(zone, kRenderDpi);
+  fade(document, dice.uniform(170, 235), dice.uniform(80, 120));
+
+  const double capitals = dice.uniform(7, 12);  // Pixels, as photographed.
+  const double small_dpi = capitals / kZoneCapitalInches;
+  cv::resize(document, document, {}, small_dpi / kRenderDpi, small_dpi / kRenderDpi,
+             cv::INTER_AREA);
+  const double zoom = dice.uniform(2.6, 4);
+  const Desk desk{.level = 20 + dice.below(40), .seed = number};
+  cv::Mat photo =
+      lay_on_desk(document, dice.uniform(-2, 2), cvRound(kFramePixels / zoom), desk).image;
+  cv::GaussianBlur(photo, photo, {}, dice.uniform(0.3, 0.7));
+  add_noise(photo, 3, number);
+  photo = compressed(photo, 70 + dice.below(16));
+  cv::resize(photo, photo, {}, zoom, zoom, cv::INTER_CUBIC);
+  const int turns = dice.below(4);
+  return {quarter_turned(photo, turns), cvRound(small_dpi * zoom), zone, turns};
+}
+
+RenderedCase rendered_cheque(unsigned number) {
+  Dice dice(0xC4E0 + number);
+  const std::string code_line =
+      "C" + dice.digits(9) + "C " + dice.digits(6 + dice.below(5)) + "P " + dice.digits(4);
+  constexpr int kDpi = 250;
+  cv::Mat cheque = render_cheque(code_line, kDpi, kFirstUnseenVariation + number);
+
+  cv::Mat ground(cheque.size(), CV_8U);
+  cv::RNG(number).fill(ground, cv::RNG::UNIFORM, 0, 256);
+  cv::GaussianBlur(ground, ground, {}, dice.uniform(0.8, 2.5));
+  cv::normalize(ground, ground, dice.uniform(90, 160), 255, cv::NORM_MINMAX);
+  if (dice.chance(0.5)) {
+    for (int x = 0; x < ground.cols + ground.rows; x += 4 + dice.below(6)) {
+      cv::line(ground, {x, 0}, {x - ground.rows, ground.rows}, dice.uniform(110, 200), 1);
+    }
+  }
+  cv::Mat pattern;
+  cv::cvtColor(ground, pattern, cv::COLOR_GRAY2BGR);
+  const double strip_end = 3.5 + dice.uniform(0, 1.6);  // Inches; the cheque is 6 wide.
+  const cv::Rect strip(cv::Point(0.15 * kDpi, 2.3 * kDpi),
+                       cv::Point(strip_end * kDpi, 2.68 * kDpi));
+  pattern(strip).setTo(cv::Scalar::all(255));
+  cheque = cv::min(cheque, pattern);
+  const Desk desk{.level = 40 + dice.below(50), .seed = number};
+  const cv::Mat photo = lay_on_desk(cheque, dice.uniform(-4, 4), 150, desk).image;
+  return {photo, kDpi, {code_line}};
+}
+
+RenderedCase rendered_serif_page(unsigned number) {
+  Dice dice(0x7E47 + number);
+  constexpr std::string_view kLigatureWords[] = {
+      "office",  "affluent", "fluffy",   "first",   "after",   "gift",   "flight",
+      "shuffle", "fifty",    "offer",    "staff",   "swiftly", "coffee", "reflect",
+      "baffled", "define",   "fresh",    "edited",  "bright",  "gifted", "written",
+      "belief",  "differ",   "scaffold", "truffle", "effort"};
+  Lines lines = prose(14, 44, number);
+  for (std::string& line : lines) {
+    const size_t at = line.find(' ', dice.below(std::max<int>(1, line.size() - 1)));
+    if (at != std::string::npos) line.insert(at + 1, std::string(dice.pick(kLigatureWords)) + " ");
+  }
+  const TextStyle style{.face = dice.chance(0.4) ? Face::kSerifItalic : Face::kSerif,
+                        .size = 40 + dice.below(20),
+                        .tracking = -dice.uniform(0.02, 0.06)};
+  cv::Mat page = render_text_page(lines, {2100, 1500}, style);
+  add_noise(page, 4, number);
+  return {page, 300, lines};
+}
+
+}  // namespace test_support
