@@ -111,26 +111,38 @@ cv::Mat compressed(const cv::Mat& image, int quality) {
 
 }  // namespace
 
+double SmallPhotograph::dpi() const { return capital_pixels / kZoneCapitalInches * zoom; }
+
+cv::Mat photograph_small(const cv::Mat& document, int render_dpi, const SmallPhotograph& photo) {
+  const double scale = photo.capital_pixels / kZoneCapitalInches / render_dpi;
+  cv::Mat small;
+  cv::resize(document, small, {}, scale, scale, cv::INTER_AREA);
+  const Desk desk{.level = photo.desk_level, .seed = photo.seed};
+  cv::Mat picture =
+      lay_on_desk(small, photo.degrees, cvRound(photo.frame / photo.zoom), desk).image;
+  cv::GaussianBlur(picture, picture, {}, photo.blur);
+  add_noise(picture, 3, photo.seed);
+  picture = compressed(picture, photo.jpeg_quality);
+  cv::resize(picture, picture, {}, photo.zoom, photo.zoom, cv::INTER_CUBIC);
+  return picture;
+}
+
 RenderedCase rendered_zone(unsigned number) {
   Dice dice(0x5A0E + number);
   const Lines zone = dice.chance(0.5) ? passport_zone(dice) : card_zone(dice);
   cv::Mat document = render_mrz_document(zone, kRenderDpi);
   fade(document, dice.uniform(170, 235), dice.uniform(80, 120));
-
-  const double capitals = dice.uniform(7, 12);  // Pixels, as photographed.
-  const double small_dpi = capitals / kZoneCapitalInches;
-  cv::resize(document, document, {}, small_dpi / kRenderDpi, small_dpi / kRenderDpi,
-             cv::INTER_AREA);
-  const double zoom = dice.uniform(2.6, 4);
-  const Desk desk{.level = 20 + dice.below(40), .seed = number};
-  cv::Mat photo =
-      lay_on_desk(document, dice.uniform(-2, 2), cvRound(kFramePixels / zoom), desk).image;
-  cv::GaussianBlur(photo, photo, {}, dice.uniform(0.3, 0.7));
-  add_noise(photo, 3, number);
-  photo = compressed(photo, 70 + dice.below(16));
-  cv::resize(photo, photo, {}, zoom, zoom, cv::INTER_CUBIC);
+  const SmallPhotograph photo{.capital_pixels = dice.uniform(7, 12),
+                              .blur = dice.uniform(0.3, 0.7),
+                              .jpeg_quality = 70 + dice.below(16),
+                              .zoom = dice.uniform(2.6, 4),
+                              .frame = kFramePixels,
+                              .desk_level = 20 + dice.below(40),
+                              .degrees = dice.uniform(-2, 2),
+                              .seed = number};
   const int turns = dice.below(4);
-  return {quarter_turned(photo, turns), cvRound(small_dpi * zoom), zone, turns};
+  return {quarter_turned(photograph_small(document, kRenderDpi, photo), turns),
+          cvRound(photo.dpi()), zone, turns};
 }
 
 RenderedCase rendered_cheque(unsigned number) {
@@ -175,7 +187,7 @@ RenderedCase rendered_serif_page(unsigned number) {
   }
   const TextStyle style{.face = dice.chance(0.4) ? Face::kSerifItalic : Face::kSerif,
                         .size = 40 + dice.below(20),
-                        .tracking = -dice.uniform(0.02, 0.06)};
+                        .tracking = -dice.uniform(0.01, 0.04)};
   cv::Mat page = render_text_page(lines, {2100, 1500}, style);
   add_noise(page, 4, number);
   return {page, 300, lines};

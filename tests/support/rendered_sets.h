@@ -16,6 +16,22 @@ struct RenderedCase {
   int quarter_turns = 0;  // Clockwise, applied last.
 };
 
+// How a phone photographs a small travel document.
+struct SmallPhotograph {
+  double capital_pixels = 9;  // Of the zone, as photographed.
+  double blur = 0.7;          // Pixels, as photographed.
+  int jpeg_quality = 75;
+  double zoom = 2.6;  // The enlargement after compression, bicubic.
+  int frame = 80;     // Pixels of dark desk around the document, once enlarged.
+  int desk_level = 40;
+  double degrees = 0;
+  unsigned seed = 1;
+  double dpi() const;  // Of the enlarged picture.
+};
+
+// `document` rendered at `render_dpi`, photographed so.
+cv::Mat photograph_small(const cv::Mat& document, int render_dpi, const SmallPhotograph& photo);
+
 // A passport (two lines of 44) or a card (three of 30) with valid check digits and often zeros
 // in its number, photographed with 7 to 12 pixel capitals in ink 80 to 120 levels from the paper,
 // blurred, compressed as JPEG of quality 70 to 85, enlarged 2.6 to 4 times in a dark frame, and

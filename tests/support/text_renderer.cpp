@@ -72,7 +72,8 @@ cv::Rect draw_text(cv::Mat& image, std::string_view text, cv::Point origin,
 
   cv::Rect inked;
   for (double x = origin.x; !text.empty();) {
-    FT_Load_Char(font, take_character(text), FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
+    const char32_t character = take_character(text);
+    FT_Load_Char(font, character, FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
     const FT_GlyphSlot glyph = font->glyph;
     const FT_Bitmap& bitmap = glyph->bitmap;
     if (bitmap.rows > 0 && bitmap.width > 0) {
@@ -81,7 +82,8 @@ cv::Rect draw_text(cv::Mat& image, std::string_view text, cv::Point origin,
       stamp(image, coverage, top_left, style.ink);
       inked |= cv::Rect(top_left, coverage.size());
     }
-    x += (style.pitch > 0 ? style.pitch : glyph->advance.x / 64.0) + style.tracking * style.size;
+    x += style.pitch > 0 ? style.pitch : glyph->advance.x / 64.0;
+    if (character != U' ') x += style.tracking * style.size;
   }
   return inked;
 }
