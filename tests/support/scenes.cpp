@@ -1,6 +1,8 @@
 #include "tests/support/scenes.h"
 
+#include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace test_support {
 namespace {
@@ -20,6 +22,34 @@ Scene photograph(const cv::Mat& document, cv::Size size, const Corners& corners,
       cv::getPerspectiveTransform(corners_of(document).data(), corners.data());
   cv::warpPerspective(document, frame, transform, size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
   return {frame, corners};
+}
+
+Scene photograph_over(const cv::Mat& document, const cv::Mat& background, const Corners& corners) {
+  cv::Mat frame = background.clone();
+  const cv::Mat transform =
+      cv::getPerspectiveTransform(corners_of(document).data(), corners.data());
+  cv::warpPerspective(document, frame, transform, frame.size(), cv::INTER_LINEAR,
+                      cv::BORDER_TRANSPARENT);
+  return {frame, corners};
+}
+
+cv::Mat grained_desk(cv::Size size, unsigned seed) {
+  constexpr double kGrainWidth = 2.5;  // Pixels, the deviation of a line's soft profile.
+  cv::RNG random(seed);
+  std::vector<double> darker(size.height, 0);
+  for (int y = random.uniform(0, 60); y < size.height; y += random.uniform(30, 121)) {
+    const double depth = random.uniform(10.0, 14.0);
+    for (int v = std::max(0, y - 8); v < std::min(size.height, y + 9); ++v) {
+      const double distance = (v - y) / kGrainWidth;
+      darker[v] = std::max(darker[v], depth * std::exp(-distance * distance / 2));
+    }
+  }
+  cv::Mat desk(size, CV_8UC3);
+  for (int y = 0; y < size.height; ++y) {
+    desk.row(y).setTo(cv::Scalar(150 - darker[y], 180 - darker[y], 212 - darker[y]));
+  }
+  add_noise(desk, 2, seed);
+  return desk;
 }
 
 Scene lay_on_desk(const cv::Mat& document, double degrees, int margin, const Desk& desk) {

@@ -24,6 +24,13 @@ struct Scene {
 Scene photograph(const cv::Mat& document, cv::Size size, const Corners& corners,
                  const Desk& desk = {});
 
+// The document in perspective over a photographed `background`, which gives the frame its size.
+Scene photograph_over(const cv::Mat& document, const cv::Mat& background, const Corners& corners);
+
+// A light warm desk whose soft grain lines, 10 to 14 levels darker, lie 30 to 120 pixels apart,
+// running along x.
+cv::Mat grained_desk(cv::Size size, unsigned seed = 1);
+
 // The document at its own scale, turned clockwise by `degrees`, with `margin` pixels of desk
 // around.
 Scene lay_on_desk(const cv::Mat& document, double degrees, int margin, const Desk& desk = {});
