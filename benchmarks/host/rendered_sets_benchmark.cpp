@@ -27,7 +27,13 @@ void passport_zones(benchmark::State& state) {
                            std::all_of(info.check_results, info.check_results + info.check_count,
                                        [](int result) { return result == 1; });
       exact += read == zone.truth;
-      checked_yet_wrong += checked && read != zone.truth;
+      // The check digits cover all lines but a card's last and a passport's first, the names.
+      const bool is_card = zone.truth.size() == 3;
+      const auto covered = [&](const Lines& lines) {
+        return is_card ? Lines(lines.begin(), lines.begin() + std::min<size_t>(2, lines.size()))
+                       : Lines(lines.begin() + std::min<size_t>(1, lines.size()), lines.end());
+      };
+      checked_yet_wrong += checked && covered(read) != covered(zone.truth);
     }
   }
   state.counters["exact"] = static_cast<double>(exact) / kCases;
