@@ -27,6 +27,12 @@ void shuffleOnce(std::vector<size_t>& indices) {
   std::shuffle(indices.begin(), indices.end(), generator);
 }
 
+// Divides each channel, where OpenCV's own operator multiplies by the reciprocal: a mean of equal
+// colours is then that colour exactly, so that equal models tie exactly.
+Colour dividedBy(const Colour& sum, double count) {
+  return {sum[0] / count, sum[1] / count, sum[2] / count};
+}
+
 }  // namespace
 
 void fillDensityTable(DensityTable& table) {
@@ -67,7 +73,7 @@ void Gaussians::updateModel() {
       continue;
     }
     c.weight = static_cast<double>(c.count) / m_totalCount;
-    c.mean = c.sum / c.count;
+    c.mean = dividedBy(c.sum, c.count);
     for (int r = 0; r < 3; ++r) {
       for (int k = 0; k < 3; ++k) {
         c.covariance[3 * r + k] = c.productSum[3 * r + k] / c.count - c.mean[r] * c.mean[k];
@@ -173,7 +179,7 @@ bool Gaussians::computeCentroids() {
   for (size_t k = 0; k < m_centroids.size(); ++k) {
     const Colour moved = m_memberCounts[k] == 0
                              ? Colour()
-                             : m_memberSums[k] / static_cast<double>(m_memberCounts[k]);
+                             : dividedBy(m_memberSums[k], static_cast<double>(m_memberCounts[k]));
     largestMove = std::max(largestMove, std::sqrt(distance(moved, m_centroids[k])));
     m_centroids[k] = moved;
   }

@@ -3,8 +3,9 @@
 //
 //   RandomFields fields;
 //   fields.configure(configuration, prefix + L".RandomFields");
-//   fields.process(frame);  // three or four 8-bit channels
-//   if (fields.edgeConfidences ...) fields.cropImage(frame);
+//   fields.process(frame);    // three or four 8-bit channels
+//   fields.cropImage(frame);  // when ".CropImage" is set and a document was found
+//   const cv::Mat page = fields.getProcessedImage()[0];
 #pragma once
 
 #include <memory>

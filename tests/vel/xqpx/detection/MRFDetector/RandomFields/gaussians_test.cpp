@@ -48,6 +48,17 @@ TEST_F(GaussiansTest, DensityReadsTheTableAtTheCutIndex) {
   EXPECT_EQ(model(0, {1e200, 0, 0}), 0);
 }
 
+TEST_F(GaussiansTest, ModelsOfOneColourTieExactlyWhateverTheirSampleCounts) {
+  // Divided by the reciprocal of 116400, a sum of equal colours misses the colour by a hair.
+  const Colour brown(77, 98, 101);
+  Gaussians many(1, *table);
+  Gaussians few(1, *table);
+  many.initTrain(std::vector<Colour>(116400, brown), 8, false);
+  few.initTrain(std::vector<Colour>(3600, brown), 8, false);
+  EXPECT_EQ(many.mean(0), brown);
+  EXPECT_EQ(many(brown).density, few(brown).density);
+}
+
 TEST_F(GaussiansTest, EqualDensitiesGoToTheLowerComponent) {
   Gaussians model(2, *table);
   std::vector<Colour> samples;

@@ -87,8 +87,9 @@ TEST(RandomFields, FindsATurnedPageAndCropsIt) {
   EXPECT_NEAR(static_cast<double>(std::min(page.cols, page.rows)) / std::max(page.cols, page.rows),
               0.70, 0.02);
 
-  // A frame without a page hands on nothing of the last one.
-  fields.process(pageOnBrown(false).image);
+  // A frame without a page hands on nothing of the last one. On a plain desk both models are one
+  // colour, and ties go to the background.
+  fields.process(cv::Mat(1200, 1600, CV_8UC3, cv::Scalar(40, 75, 125)));
   fields.cropImage(scene.image);
   EXPECT_EQ(fields.corners, Corners(4));
   EXPECT_EQ(fields.edgeConfidences, std::vector<float>(4));
