@@ -21,13 +21,6 @@ float largestValue(const FlatSamples& samples) {
   return largest;
 }
 
-void prefetch(std::span<const FlatEntry> sample) {
-  constexpr std::size_t kLineBytes = 64;
-  const auto* bytes = reinterpret_cast<const char*>(sample.data());
-  for (std::size_t at = 0; at < sample.size_bytes(); at += kLineBytes)
-    __builtin_prefetch(bytes + at);
-}
-
 }  // namespace
 
 DualCoordinateDescent::DualCoordinateDescent(FlatSamples samples, const std::vector<float>& labels,
@@ -65,7 +58,14 @@ double DualCoordinateDescent::sweep(SweepOrder& random) {
   for (std::size_t s = 0; s < n; ++s) {
     const std::size_t i = order_[s];
     // The samples come in random order: fetch those just ahead while this one is worked on.
-    if (s + kPrefetchAhead < n) prefetch(samples_[order_[s + kPrefetchAhead]]);
+    if (s + 2 * kPrefetchAhead < n) samples_.prefetchBounds(order_[s + 2 * kPrefetchAhead]);
+    if (s + kPrefetchAhead < n) {
+      const std::size_t ahead = order_[s + kPrefetchAhead];
+      samples_.prefetch(ahead);
+      __builtin_prefetch(&alphas_[ahead]);
+      __builtin_prefetch(&labels_[ahead]);
+      __builtin_prefetch(&diagonal_[ahead]);
+    }
     const double cost = costOf(labels_[i], costs_);
     const double margin = labels_[i] * dot<double, float>(samples_[i], weights_);
     const double old = alphas_[i];

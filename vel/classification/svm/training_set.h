@@ -46,6 +46,16 @@ class FlatSamples {
   std::span<const FlatEntry> operator[](std::size_t i) const {
     return {m_entries.data() + m_starts[i], m_entries.data() + m_starts[i + 1]};
   }
+  // Hints for walks in random order: first where a sample lies, then the sample itself.
+  void prefetchBounds(std::size_t i) const { __builtin_prefetch(m_starts.data() + i); }
+  void prefetch(std::size_t i) const {
+    constexpr std::size_t kLineBytes = 64;
+    const auto sample = (*this)[i];
+    const auto* bytes = reinterpret_cast<const char*>(sample.data());
+    for (std::size_t at = 0; at < sample.size_bytes(); at += kLineBytes) {
+      __builtin_prefetch(bytes + at);
+    }
+  }
   std::span<FlatEntry> mutableSample(std::size_t i) {
     return {m_entries.data() + m_starts[i], m_entries.data() + m_starts[i + 1]};
   }
