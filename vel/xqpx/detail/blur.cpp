@@ -1,6 +1,7 @@
 #include "vel/xqpx/detail/blur.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -37,21 +38,54 @@ cv::Mat greyOf(const cv::Mat& image) {
               "getBlurConfidence", __FILE__, __LINE__);
 }
 
-// |ln(m^2)| of every frequency's magnitude m, with m = 0 raised to the smallest normal float so
-// that the logarithm stays finite (as 2 ln m, since the square of that float underflows).
-cv::Mat logPower(const cv::Mat& spectrum) {
-  cv::Mat power(spectrum.size(), CV_32FC1);
-  for (int y = 0; y < spectrum.rows; ++y) {
-    const cv::Vec2f* in = spectrum.ptr<cv::Vec2f>(y);
-    float* out = power.ptr<float>(y);
-    for (int x = 0; x < spectrum.cols; ++x) {
-      const float magnitude =
-          std::max(std::sqrt(in[x][0] * in[x][0] + in[x][1] * in[x][1]), FLT_MIN);
-      out[x] = std::abs(2 * std::log(magnitude));
+// The power m^2 of every frequency of a square picture of even side, from the transform of the
+// real picture in OpenCV's packed form, which holds each conjugate pair once: the columns between
+// the first and the last hold the complex values of the frequencies 1 to side / 2 - 1, and the
+// first and last columns those of the frequencies 0 and side / 2, packed down the rows.
+void powerSpectrum(const cv::Mat& real, cv::Mat& packed, cv::Mat& power) {
+  cv::dft(real, packed);
+  const int n = packed.rows, half = n / 2;
+  power.create(n, n, CV_32FC1);
+  for (int u = 0; u < n; ++u) {
+    const float* row = packed.ptr<float>(u);
+    float* out = power.ptr<float>(u);
+    float* mirror = power.ptr<float>((n - u) % n);
+    for (int v = 1; v < half; ++v) {
+      const float re = row[2 * v - 1], im = row[2 * v];
+      out[v] = mirror[n - v] = re * re + im * im;
     }
   }
-  return power;
+  for (const auto& [packedColumn, v] : {std::pair{0, 0}, {n - 1, half}}) {
+    const auto at = [&](int u) { return packed.at<float>(u, packedColumn); };
+    power.at<float>(0, v) = at(0) * at(0);
+    power.at<float>(half, v) = at(n - 1) * at(n - 1);
+    for (int k = 1; k < half; ++k) {
+      const float re = at(2 * k - 1), im = at(2 * k);
+      power.at<float>(k, v) = power.at<float>(n - k, v) = re * re + im * im;
+    }
+  }
 }
+
+// |ln(m^2)| of every power, with a magnitude of 0 raised to the smallest normal float so that the
+// logarithm stays finite; in double where a float would underflow.
+void logPower(const cv::Mat& power, cv::Mat& logarithm) {
+  static const float kLogOfZero = static_cast<float>(std::abs(2 * std::log(double{FLT_MIN})));
+  cv::log(power, logarithm);
+  for (int y = 0; y < power.rows; ++y) {
+    const float* p = power.ptr<float>(y);
+    float* out = logarithm.ptr<float>(y);
+    for (int x = 0; x < power.cols; ++x) {
+      out[x] = p[x] < FLT_MIN ? (p[x] == 0 ? kLogOfZero : float(std::abs(std::log(double{p[x]}))))
+                              : std::abs(out[x]);
+    }
+  }
+}
+
+// The working matrices of a thread's ratings, kept so that every rating does not fault in a
+// few megabytes afresh.
+struct SpectrumBuffers {
+  cv::Mat real, packed, power, logarithm;
+};
 
 }  // namespace
 
@@ -87,19 +121,27 @@ float Blur::computeConfidenceForImage(const cv::Mat& grey) {
 }
 
 cv::Mat Blur::extractFeatures(const cv::Mat& picture) {
-  cv::Mat real;
-  picture.convertTo(real, CV_32F);
-  cv::Mat spectrum;
-  // The imaginary part is zero; the full complex spectrum, unscaled, zero frequency at (0, 0).
-  cv::dft(real, spectrum, cv::DFT_COMPLEX_OUTPUT);
-  const cv::Mat power = logPower(spectrum);
-  cv::Mat features(1, kFeatures, CV_32FC1);
-  for (int bx = 0; bx < kBlocksPerSide; ++bx) {
-    for (int by = 0; by < kBlocksPerSide; ++by) {
-      const cv::Rect block(bx * kBlockSide, by * kBlockSide, kBlockSide, kBlockSide);
-      features.at<float>(0, bx * kBlocksPerSide + by) =
-          static_cast<float>(cv::sum(power(block))[0] / kFeatureScale);
+  thread_local SpectrumBuffers buffers;
+  picture.convertTo(buffers.real, CV_32F);
+  // The picture is real: its spectrum, unscaled with the zero frequency at (0, 0), is that of the
+  // complex picture with a zero imaginary part.
+  powerSpectrum(buffers.real, buffers.packed, buffers.power);
+  logPower(buffers.power, buffers.logarithm);
+  const cv::Mat& power = buffers.logarithm;
+  // The sums of the blocks, in one pass over the rows.
+  std::array<double, kFeatures> sums{};
+  for (int y = 0; y < kSide; ++y) {
+    const float* row = power.ptr<float>(y);
+    const int by = y / kBlockSide;
+    for (int bx = 0; bx < kBlocksPerSide; ++bx) {
+      float sum = 0;
+      for (int x = bx * kBlockSide; x < (bx + 1) * kBlockSide; ++x) sum += row[x];
+      sums[bx * kBlocksPerSide + by] += sum;
     }
+  }
+  cv::Mat features(1, kFeatures, CV_32FC1);
+  for (int k = 0; k < kFeatures; ++k) {
+    features.at<float>(0, k) = static_cast<float>(sums[k] / kFeatureScale);
   }
   return features;
 }

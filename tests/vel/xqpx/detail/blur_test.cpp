@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
@@ -100,6 +101,41 @@ TEST(Blur, AppliesTheLogisticToEachElement) {
   EXPECT_FLOAT_EQ(output.at<float>(0, 0), 0.5f);
   EXPECT_NEAR(output.at<float>(0, 1), 1 / (1 + std::exp(-2.0)), 1e-6);
   EXPECT_NEAR(output.at<float>(0, 1) + output.at<float>(0, 2), 1, 1e-6);
+}
+
+}  // namespace
+}  // namespace tavex::vel::xqpx::detail
+
+namespace tavex::vel::xqpx::detail {
+namespace {
+
+// The features from the full complex transform, as the model defines them.
+cv::Mat featuresOfComplexTransform(const cv::Mat& picture) {
+  cv::Mat planes[] = {cv::Mat_<float>(picture), cv::Mat::zeros(picture.size(), CV_32F)};
+  cv::Mat complex, spectrum;
+  cv::merge(planes, 2, complex);
+  cv::dft(complex, spectrum);
+  cv::Mat features(1, Blur::kFeatures, CV_32F, cv::Scalar(0));
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      const cv::Vec2f value = spectrum.at<cv::Vec2f>(y, x);
+      const double magnitude = std::max(double{std::hypot(value[0], value[1])}, double{FLT_MIN});
+      features.at<float>(0, x / 20 * 20 + y / 20) +=
+          static_cast<float>(std::abs(std::log(magnitude * magnitude)) / 9440.0);
+    }
+  }
+  return features;
+}
+
+TEST(Blur, TakesTheFeaturesOfTheWholeSpectrum) {
+  cv::Mat picture(400, 400, CV_8UC1);
+  cv::randu(picture, 0, 256);
+  cv::GaussianBlur(picture, picture, {0, 0}, 1.5);
+  picture.at<uint8_t>(0, 0) = 0;
+  const cv::Mat fast = Blur::extractFeatures(picture), full = featuresOfComplexTransform(picture);
+  for (int k = 0; k < Blur::kFeatures; ++k) {
+    EXPECT_NEAR(fast.at<float>(0, k), full.at<float>(0, k), 1e-4) << k;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ import static org.junit.Assert.assertArrayEquals;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
+import static org.junit.Assume.assumeFalse;
 
 import android.graphics.Point;
 import com.tavex.android.jnx.xqpx.Detection.XQpxMultiDetector;
@@ -120,6 +121,8 @@ public class XQpxDetectionTest {
 
   @Test
   public void keepsItsMemoryOverManyFrames() throws Exception {
+    // The address sanitizer holds freed memory back on purpose.
+    assumeFalse(String.valueOf(System.getenv("LD_PRELOAD")).contains("asan"));
     try (XQpxMultiDetector detector = new XQpxMultiDetector()) {
       detector.nativeInitializeFromString(configuration("Video_Hi"), "Multi");
       // One buffer for all frames, so that the virtual machine's heap does not grow with them.
