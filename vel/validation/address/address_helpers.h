@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "jnx/utilities/letters.h"
 #include "vel/database/fuzzy_match/fast.h"
 #include "vel/validation/address/validation_address.h"
 
@@ -21,7 +22,7 @@ inline constexpr float kFoundConfidence = 0.1f;
 inline constexpr float kConfirmedConfidence = 0.95f;
 
 // Text rules of the classic locale.
-inline bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+using jnx::utilities::isDigit;
 inline bool isSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 inline bool isBlankOrTab(wchar_t c) { return c == L' ' || c == L'\t'; }
 std::wstring upperCased(std::wstring text);
