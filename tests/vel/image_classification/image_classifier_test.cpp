@@ -132,6 +132,15 @@ TEST_F(ImageClassifierTest, ConfigurationFailuresKeepTheGrid) {
   EXPECT_EQ(classifier.getErrorDescription(7), L"FIXME: Implement.");
 }
 
+TEST(ImageClassifierSampleTest, TheSampleConfigurationReads) {
+  ImageClassifier classifier;
+  classifier.configure(
+      jnx::utilities::Io::fromUTF8(SOURCE_ROOT "/examples/config/image_classification.xml"));
+  EXPECT_EQ(classifier.getConfiguration().getOrientationDetection(), 4);
+  EXPECT_EQ(classifier.getExtractor().getReducedWidth(), 25u);
+  EXPECT_FALSE(classifier.getConfiguration().getLightingCorrection());
+}
+
 TEST(LightingCorrectionTest, WorksOnACopyOf625PixelsOnTheLongerSide) {
   ImageClassifier classifier;
   for (const auto& [size, corrected] : {std::pair{cv::Size(2000, 1200), cv::Size(625, 375)},

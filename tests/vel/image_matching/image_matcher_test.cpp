@@ -167,6 +167,16 @@ TEST_F(ImageMatcherTest, FeaturesOfAnotherLengthNeverMatch) {
   EXPECT_EQ(ModelSerializer().readModel(file("missing.db")).getExamples().size(), 0u);
 }
 
+TEST_F(ImageMatcherTest, TheSampleConfigurationReads) {
+  ImageMatcher matcher;
+  matcher.configure(Io::fromUTF8(SOURCE_ROOT "/examples/config/image_classification.xml"));
+  const QpxImage page = imageOf(colourPage(4));
+  matcher.addImage(page, L"a", L"A");
+  matcher.matchFromImage(page, 1, 0.0f);
+  ASSERT_EQ(matcher.getNumberOfMatchingResults(), 1u);
+  EXPECT_GT(matcher.getMatchingResult(0).confidence, 0.9f);
+}
+
 TEST(ImageMatcherModelTest, CountsClassesAfresh) {
   Model model;
   model.addOneData(L"a", {L"A", {1.0f}});
