@@ -33,13 +33,15 @@ bool isTextBlock(tesseract::PolyBlockType type) {
   }
 }
 
-bool coversPage(const OcrElement& element, int width, int height) {
-  const OcrRectangle& box = element.rectangle;
-  return box.right - box.left >= kPageSizedShare * width &&
-         box.bottom - box.top >= kPageSizedShare * height;
-}
-
 }  // namespace
+
+void dropPageSizedWords(std::vector<OcrElement>& words, int width, int height) {
+  std::erase_if(words, [&](const OcrElement& word) {
+    const OcrRectangle& box = word.rectangle;
+    return box.right - box.left >= kPageSizedShare * width &&
+           box.bottom - box.top >= kPageSizedShare * height;
+  });
+}
 
 InternalTesseractEngine::InternalTesseractEngine()
     : m_api(std::make_unique<tesseract::TessBaseAPI>()) {}
@@ -129,10 +131,7 @@ std::vector<OcrElement> InternalTesseractEngine::recognizePage(const image::IIma
   setImage(image);
   recognize();
   std::vector<OcrElement> elements = results(tesseract::RIL_WORD);
-  const int width = image.getWidth();
-  const int height = image.getHeight();
-  std::erase_if(elements,
-                [&](const OcrElement& element) { return coversPage(element, width, height); });
+  dropPageSizedWords(elements, image.getWidth(), image.getHeight());
   return elements;
 }
 

@@ -13,6 +13,9 @@
 
 namespace tavex::field_harvest::ocr_engine::tvx_tesseract {
 
+// Drops the words whose boxes cover 95 % or more of both sides of the page: the page itself.
+void dropPageSizedWords(std::vector<OcrElement>& words, int width, int height);
+
 class InternalTesseractEngine : public IInternalTesseractEngine {
  public:
   static constexpr int32_t kDefaultTimeoutMs = 200000;

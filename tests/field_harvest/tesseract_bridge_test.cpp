@@ -105,6 +105,16 @@ TEST_F(TesseractBridgeTest, MissingLanguagePathOrPixelsAreRefused) {
   EXPECT_EQ(failure(L"xyz", kTessdata, view), "Failed to initialize Tesseract");
 }
 
+TEST(TesseractBridgeWordsTest, DropsWordsAsLargeAsThePage) {
+  using tavex::field_harvest::ocr_engine::tvx_tesseract::dropPageSizedWords;
+  std::vector<OcrElement> words = {{L"page", 1, {0, 0, 95, 95}},
+                                   {L"wide", 1, {0, 0, 100, 94}},
+                                   {L"tall", 1, {0, 0, 94, 100}},
+                                   {L"all", 1, {2, 1, 100, 100}}};
+  dropPageSizedWords(words, 100, 100);
+  EXPECT_THAT(tokens(words), ElementsAre(L"wide", L"tall"));
+}
+
 TEST(PixConversionTest, KeepsTheBitsOfEachLayout) {
   // Two pixels of each: 1-bit rows are inverted, colour bytes go highest first.
   struct Case {
