@@ -61,8 +61,8 @@ auto withClassifier(JNIEnv* env, jobject self, int priority, Body body) {
   });
 }
 
-jobject resultsOf(JNIEnv* env, const ImageClassifier& classifier) {
-  const jobject results = ids.vector.create(env);
+// Adds the results to the vector; a failure stops it where it is.
+void addResults(JNIEnv* env, const ImageClassifier& classifier, jobject results) {
   for (std::size_t i = 0; i < classifier.getNumberOfClassificationResults(); ++i) {
     const auto result = classifier.getClassificationResult(i);
     const LocalRef<jstring> name(
@@ -74,7 +74,6 @@ jobject resultsOf(JNIEnv* env, const ImageClassifier& classifier) {
     env->SetIntField(pair.get(), ids.orientation, static_cast<jint>(result.orientation));
     checked(env, env->CallBooleanMethod(results, ids.add, pair.get()));
   }
-  return results;
 }
 
 }  // namespace
@@ -184,8 +183,20 @@ Java_com_tavex_android_jnx_image_1classification_ImageClassifier_nativeClassify_
 JNIEXPORT jobject JNICALL
 Java_com_tavex_android_jnx_image_1classification_ImageClassifier_nativeGetClassificationResults(
     JNIEnv* env, jobject self) {
-  return withClassifier(env, self, ANDROID_LOG_VERBOSE,
-                        [&](ImageClassifier& classifier) { return resultsOf(env, classifier); });
+  // Java gets the results read before a failure, with the exception.
+  return guarded(env, [&]() -> jobject {
+    const ImageClassifier& classifier = classifierOf(env, self);
+    const jobject results = ids.vector.create(env);
+    try {
+      addResults(env, classifier, results);
+    } catch (const JavaExceptionPending&) {
+      throw;
+    } catch (const std::exception& error) {
+      log(ANDROID_LOG_VERBOSE, error.what());
+      tavex::jnx::base::throwJavaException(env, error.what());
+    }
+    return results;
+  });
 }
 
 }  // extern "C"
