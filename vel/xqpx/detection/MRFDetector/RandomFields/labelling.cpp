@@ -183,22 +183,21 @@ void learnGaussians(const cv::Mat& image, const Labels& labels, const ComponentM
   mixtures.foreground.updateModel();
 }
 
-Probabilities computeProbs(const cv::Mat& image, const Labels& labels, const Gaussians& model,
-                           Decision decision) {
-  Probabilities probabilities{cv::Mat1d(labels.size(), 0.0), cv::Mat1b(labels.size())};
+void computeProbs(const cv::Mat& image, const Labels& labels, const Gaussians& model,
+                  Decision decision, Probabilities& probabilities) {
+  probabilities.density.create(labels.size());
+  probabilities.component.create(labels.size());
   forEachPixel(labels, [&](int row, int column) {
     const Gaussians::Likelihood likelihood = model(colourAt(image, row, column));
-    if (decides(decision, labels(row, column))) {
-      probabilities.density(row, column) = likelihood.density;
-    }
+    probabilities.density(row, column) =
+        decides(decision, labels(row, column)) ? likelihood.density : 0;
     probabilities.component(row, column) = static_cast<uchar>(likelihood.component);
   });
-  return probabilities;
 }
 
 void updateProbability(const cv::Mat& image, const Mixtures& mixtures, Decision decision,
-                       bool parallel, Labels& labels, ComponentMap& components) {
-  if (!parallel) {
+                       ProbabilityMaps* parallelMaps, Labels& labels, ComponentMap& components) {
+  if (parallelMaps == nullptr) {
     relabel(
         decision,
         [&](int row, int column, int) {
@@ -211,16 +210,20 @@ void updateProbability(const cv::Mat& image, const Mixtures& mixtures, Decision 
         labels, components);
     return;
   }
-  // Each task gets its own copy of one model and of the headers; the pixels are only read.
-  const auto evaluate = [decision](cv::Mat pixels, Labels seeds, Gaussians model) {
-    return computeProbs(pixels, seeds, model, decision);
+  // Each task gets its own copy of one model and of the headers; the pixels are only read, and
+  // each task writes its own maps.
+  const auto evaluate = [decision](cv::Mat pixels, Labels seeds, Gaussians model,
+                                   Probabilities* maps) {
+    computeProbs(pixels, seeds, model, decision, *maps);
   };
-  std::future<Probabilities> backgroundTask =
-      std::async(evaluate, image, labels, mixtures.background);
-  std::future<Probabilities> foregroundTask =
-      std::async(evaluate, image, labels, mixtures.foreground);
-  const Probabilities background = backgroundTask.get();
-  const Probabilities foreground = foregroundTask.get();
+  Probabilities& background = parallelMaps->background;
+  Probabilities& foreground = parallelMaps->foreground;
+  std::future<void> backgroundTask =
+      std::async(evaluate, image, labels, mixtures.background, &background);
+  std::future<void> foregroundTask =
+      std::async(evaluate, image, labels, mixtures.foreground, &foreground);
+  backgroundTask.get();
+  foregroundTask.get();
   relabel(
       decision,
       [&](int row, int column, int) {
@@ -253,7 +256,7 @@ void gibbs(const cv::Mat& image, Labels& labels, Mixtures& mixtures, double beta
   std::mt19937 generator(device());
   std::uniform_real_distribution<double> draw(0, kGibbsDraw);
   ComponentMap components(labels.size());
-  updateProbability(image, mixtures, Decision::kLikelihood, false, labels, components);
+  updateProbability(image, mixtures, Decision::kLikelihood, nullptr, labels, components);
   const auto acceptForeground = [&](double asBackground, double asForeground) {
     const double rise = asForeground - asBackground;
     return rise < 0 || std::exp(-kGibbsTemperature * rise) < draw(generator);
@@ -336,13 +339,15 @@ Labels labelPixels(const cv::Mat& image, const RandomFieldsConfigurationDetail& 
     return labels;
   }
   const bool squareOnly = settings.samplingMode == kSquareOnly;
+  ProbabilityMaps maps;  // Filled anew in every iteration.
   const Decision decision = squareOnly ? Decision::kRatio : Decision::kLikelihood;
   for (int iteration = 0; iteration < settings.iterCount; ++iteration) {
     if (squareOnly) {
       assignGaussianIndices(image, labels, mixtures, Trusted::kForeground, components);
     }
     learnGaussians(image, labels, components, trustedFor(decision), mixtures);
-    updateProbability(image, mixtures, decision, settings.useMultiCores, labels, components);
+    updateProbability(image, mixtures, decision, settings.useMultiCores ? &maps : nullptr, labels,
+                      components);
   }
   return labels;
 }

@@ -65,19 +65,26 @@ void assignGaussianIndices(const cv::Mat& image, const Labels& labels, const Mix
 void learnGaussians(const cv::Mat& image, const Labels& labels, const ComponentMap& components,
                     Trusted trusted, Mixtures& mixtures);
 
-// Decides the pixels and sets every pixel's component by the decision's side. With `parallel`
-// the two mixtures are evaluated in two tasks, each on its own copy.
-void updateProbability(const cv::Mat& image, const Mixtures& mixtures, Decision decision,
-                       bool parallel, Labels& labels, ComponentMap& components);
-
 // Mixture densities of one model where a decision needs them (0 elsewhere), and its best
 // component at every pixel.
 struct Probabilities {
   cv::Mat1d density;
   cv::Mat1b component;
 };
-Probabilities computeProbs(const cv::Mat& image, const Labels& labels, const Gaussians& model,
-                           Decision decision);
+// Fills `probabilities` at the size of `labels`, reusing its maps when they have that size.
+void computeProbs(const cv::Mat& image, const Labels& labels, const Gaussians& model,
+                  Decision decision, Probabilities& probabilities);
+
+// What the parallel relabelling fills in each iteration, kept for the next.
+struct ProbabilityMaps {
+  Probabilities background;
+  Probabilities foreground;
+};
+
+// Decides the pixels and sets every pixel's component by the decision's side. Given maps, the two
+// mixtures are evaluated in two tasks, each on its own copy of its model and into its own maps.
+void updateProbability(const cv::Mat& image, const Mixtures& mixtures, Decision decision,
+                       ProbabilityMaps* parallelMaps, Labels& labels, ComponentMap& components);
 
 // Iterated conditional modes: sweeps the undecided pixels, re-estimating after each sweep, until
 // the energy changes by no more than `energyThreshold` or `maxIterations` + 1 sweeps have run.

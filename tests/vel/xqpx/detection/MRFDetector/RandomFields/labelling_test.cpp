@@ -58,8 +58,9 @@ TEST_F(ThreadsLabelling, ParallelRelabellingEqualsTheSequentialOne) {
     Labels parallel = sequential.clone();
     ComponentMap sequentialMap(image.size()), parallelMap(image.size());
     const Decision decision = mode == kSquareOnly ? Decision::kRatio : Decision::kLikelihood;
-    updateProbability(image, mixtures, decision, false, sequential, sequentialMap);
-    updateProbability(image, mixtures, decision, true, parallel, parallelMap);
+    updateProbability(image, mixtures, decision, nullptr, sequential, sequentialMap);
+    ProbabilityMaps maps;
+    updateProbability(image, mixtures, decision, &maps, parallel, parallelMap);
     EXPECT_EQ(cv::countNonZero(sequential != parallel), 0) << mode;
     EXPECT_EQ(cv::norm(sequentialMap, parallelMap, cv::NORM_INF), 0) << mode;
     EXPECT_GT(countFgd(sequential), 0) << mode;
@@ -77,13 +78,13 @@ TEST_F(LabellingTest, DecisionsOnEqualAndMissingDensities) {
   initGaussians(uniform, seeds, mixtures, kFrameAndSquare, map, 8, false);
 
   Labels labels(image.size(), kUndecided);
-  updateProbability(uniform, mixtures, Decision::kLikelihood, false, labels, map);
+  updateProbability(uniform, mixtures, Decision::kLikelihood, nullptr, labels, map);
   EXPECT_EQ(cv::countNonZero(labels == kBackground), 24 * 24);
 
   // A colour that neither explains: 0 / 0 is foreground under the ratio.
   const cv::Mat far(image.size(), CV_8UC3, cv::Scalar(250, 250, 250));
   labels.setTo(kUndecided);
-  updateProbability(far, mixtures, Decision::kRatio, false, labels, map);
+  updateProbability(far, mixtures, Decision::kRatio, nullptr, labels, map);
   EXPECT_EQ(cv::countNonZero(labels == kForeground), 24 * 24);
 }
 
