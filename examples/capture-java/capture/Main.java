@@ -8,7 +8,8 @@ import java.util.List;
 
 /** A thin Java host over libdocsight. Exits with 0 when done and with 1 when it refuses. */
 public final class Main {
-  private static final Command[] COMMANDS = {new FieldsCommand(), new TrackCommand()};
+  private static final Command[] COMMANDS = {
+      new FieldsCommand(), new TrackCommand(), new DetectCommand()};
 
   private Main() {}
 
