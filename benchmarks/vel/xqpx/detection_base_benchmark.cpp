@@ -15,6 +15,8 @@
 #include "vel/xqpx/detail/connected_components.h"
 #include "vel/xqpx/detail/glare/glare_remover.h"
 #include "vel/xqpx/detection/MultiDetector/magnetic_strip_adjuster.h"
+#include "vel/xqpx/detection/MultiDetector/multi_detector.h"
+#include "vel/xqpx/detection/detector_factory.h"
 
 namespace {
 
@@ -156,5 +158,50 @@ void BM_OpenCvRegistration(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenCvRegistration)->Unit(benchmark::kMillisecond);
+
+// A detector that finds the same card at once, so that what is measured is the multi-detector.
+class InstantDetector : public detection::Detector {
+ public:
+  static Detector* Create() { return new InstantDetector(); }
+  void configure(const tavex::vel::configuration::Configuration&, const std::wstring&) override {}
+  void reset() override {}
+  void process(const QpxImage&) override {}
+  QpxImage getProcessedImage() const override { return {}; }
+  const std::wstring& getName() const override { return m_name; }
+  const detection::Document& getDocument() const override { return m_document; }
+
+ private:
+  std::wstring m_name = L"Instant";
+  detection::Document m_document{
+      L"Instant",
+      detection::DocumentBoundary({{10, 10}, {90, 10}, {90, 60}, {10, 60}}, std::vector(4, 0.9f)),
+      {},
+      0.9f};
+};
+
+// What the multi-detector adds to two detectors, serially and on a pool of two threads.
+void BM_MultiDetectorOverhead(benchmark::State& state) {
+  detection::DetectorFactory::getInstance().RegisterDetector(L"Instant", &InstantDetector::Create);
+  tavex::vel::configuration::Configuration tree;
+  tree.loadFromString(
+      L"<Configuration><Section name=\"M\"><Parm name=\"DetectorType\" type=\"string\" "
+      L"value=\"MultiDetector\"/><Parm name=\"Mode\" type=\"string\" value=\"Still\"/>"
+      L"<Parm name=\"ConcurrentThreadsCount\" type=\"int\" value=\"" +
+      std::to_wstring(state.range(0)) +
+      L"\"/><List name=\"DetectorConfigurations\"><Parm type=\"string\" value=\"A\"/><Parm "
+      L"type=\"string\" value=\"B\"/></List></Section><Section name=\"A\"><Parm "
+      L"name=\"DetectorType\" type=\"string\" value=\"Instant\"/></Section><Section "
+      L"name=\"B\"><Parm name=\"DetectorType\" type=\"string\" value=\"Instant\"/></Section>"
+      L"</Configuration>");
+  detection::MultiDetector detector;
+  detector.configure(tree, L"M");
+  QpxImage image(1280, 960, 3);
+  image.detail().mat.setTo(cv::Scalar::all(128));
+  for (auto _ : state) {
+    detector.process(image);
+    benchmark::DoNotOptimize(detector.getDocument().confidence);
+  }
+}
+BENCHMARK(BM_MultiDetectorOverhead)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
