@@ -128,6 +128,23 @@ TEST(GlareRemoval, TakesEachSpotFromTheOtherShot) {
   }
 }
 
+TEST(GlareRemoval, TakesNothingFromBeyondTheOtherShotsEdge) {
+  // The first shot shows only the left part of the document: registered onto the second, it
+  // leaves the rest black, which is no replacement for the second's pixels.
+  const cv::Point firstAt(60, 70), secondAt(80, 70);
+  const cv::Mat first = shot(firstAt, {60, 80})(cv::Rect(0, 0, 240, 480)).clone();
+  const Bounds visible = {
+      {cv::Point2f(60, 70), cv::Point2f(239, 70), cv::Point2f(239, 390), cv::Point2f(60, 390)}};
+  std::vector<ImageData> shots = {{first, visible},
+                                  {shot(secondAt, {60, 250}), boundsAt(secondAt)}};
+  const cv::Mat second = shots[1].image.clone();
+  configuration::Configuration tree = settings(algorithm(2));
+  const StitcherResult result = GlareRemover().removeGlare(&tree, L"Glare", shots);
+  ASSERT_EQ(result.message, "");
+  const cv::Rect uncovered(280, 100, 30, 200);
+  EXPECT_EQ(cv::norm(result.image(uncovered), second(uncovered), cv::NORM_INF), 0);
+}
+
 TEST(GlareRemoval, RefusesWhatItCannotDo) {
   std::vector<ImageData> two(2), three(3);
   for (const int choice : {0, 3, 4, 5}) {
