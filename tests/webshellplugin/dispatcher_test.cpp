@@ -47,7 +47,6 @@ TEST(Dispatcher, LeavesUnknownActionsToTheHostAndMatchesNamesExactly) {
 // A family without its shared object yet takes the action and answers nothing.
 TEST(Dispatcher, UnwiredFamiliesAnswerNothing) {
   TestHost host;
-  EXPECT_TRUE(host.call("qahGetDocumentIds", "[]"));
   EXPECT_TRUE(host.call("qajAddCameraView", "[{}]"));
   host.settle();
   EXPECT_TRUE(host.delegate().answers().empty());
@@ -55,7 +54,8 @@ TEST(Dispatcher, UnwiredFamiliesAnswerNothing) {
 
 // Each action of the built families answers once, and keeps its callback, whatever the argument.
 TEST(Dispatcher, EveryBuiltActionAnswersOnceToOddArguments) {
-  const std::set<Family> built = {Family::Utility, Family::ImageArray, Family::Engines};
+  const std::set<Family> built = {Family::Utility,      Family::ImageArray, Family::Engines,
+                                  Family::DocumentType, Family::Document,   Family::Page};
   // Listener actions that answer only events: the add and remove answer, nothing else comes.
   for (const char* arguments : {"[]", "[null]", "[7]"}) {
     TestHost host;

@@ -1,5 +1,8 @@
 #include "webshellplugin/bridge/services.h"
 
+#include "webshellplugin/bridge/documents/document_types.h"
+#include "webshellplugin/bridge/documents/documents.h"
+#include "webshellplugin/bridge/documents/pages.h"
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
@@ -24,6 +27,22 @@ tvxPGEngines& Services::engines() {
 
 tvxPGUtilities& Services::utilities() {
   return get(utilities_, [&] { return std::make_shared<tvxPGUtilities>(*this); });
+}
+
+// The services of the page's own data, which the capture server reads too.
+template <typename T>
+static std::shared_ptr<T> makeOver(Services& services) {
+  return std::make_shared<T>(services);
+}
+
+tvxPGDocumentType& Services::documentTypes() {
+  return get(documentTypes_, [&] { return makeOver<tvxPGDocumentType>(*this); });
+}
+tvxPGDocument& Services::documents() {
+  return get(documents_, [&] { return makeOver<tvxPGDocument>(*this); });
+}
+tvxPGPage& Services::pages() {
+  return get(pages_, [&] { return makeOver<tvxPGPage>(*this); });
 }
 
 }  // namespace webshell::bridge

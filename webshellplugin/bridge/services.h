@@ -13,6 +13,9 @@ class tvxPGLoggingInternal;
 class tvxImageArray;
 class tvxPGEngines;
 class tvxPGUtilities;
+class tvxPGDocumentType;
+class tvxPGDocument;
+class tvxPGPage;
 
 class Services {
  public:
@@ -28,6 +31,9 @@ class Services {
   tvxImageArray& imageArray();
   tvxPGEngines& engines();
   tvxPGUtilities& utilities();
+  tvxPGDocumentType& documentTypes();
+  tvxPGDocument& documents();
+  tvxPGPage& pages();
 
  private:
   // Made once under its own guard, so that one shared object may make another.
@@ -47,6 +53,9 @@ class Services {
   Lazy<tvxImageArray> imageArray_;
   Lazy<tvxPGEngines> engines_;
   Lazy<tvxPGUtilities> utilities_;
+  Lazy<tvxPGDocumentType> documentTypes_;
+  Lazy<tvxPGDocument> documents_;
+  Lazy<tvxPGPage> pages_;
 };
 
 }  // namespace webshell::bridge

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "webshellplugin/kit/documents.h"
 #include "webshellplugin/kit/errors.h"
 #include "webshellplugin/kit/image.h"
 #include "webshellplugin/kit/image_processor.h"
@@ -29,6 +30,13 @@ class Environment {
   virtual std::shared_ptr<TVXImageProcessorConfiguration> newImageProcessorConfiguration(
       const std::string& ippString) = 0;
   virtual std::shared_ptr<TVXQuickExtractionSettings> newQuickExtractionSettings() = 0;
+
+  // The document model. A document made without an ID gets one of the kit's making.
+  virtual std::shared_ptr<tvxQAHDocumentType> newDocumentType(FieldTypes fieldTypes) = 0;
+  virtual std::shared_ptr<tvxQAHDocument> newDocument(
+      std::shared_ptr<const tvxQAHDocumentType> documentType,
+      std::optional<std::string> documentID) = 0;
+  virtual std::shared_ptr<tvxQAHPage> newPage() = 0;
 
   // The kit's shared objects; each lives as long as the environment.
   virtual tvxQAGImageProcessor& imageProcessorInstance() = 0;

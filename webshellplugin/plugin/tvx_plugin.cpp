@@ -2,6 +2,9 @@
 
 #include <unordered_map>
 
+#include "webshellplugin/bridge/documents/document_types.h"
+#include "webshellplugin/bridge/documents/documents.h"
+#include "webshellplugin/bridge/documents/pages.h"
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
@@ -133,14 +136,18 @@ bridge::ActionTarget* tvxPlugin::createBarcodeCaptureControlObject() {
 bridge::ActionTarget* tvxPlugin::createImageReviewEditObject() {
   return viewControl(controls_.imageReviewEditControl());
 }
+bridge::ActionTarget* tvxPlugin::createDocumentTypeObject() {
+  return delegateOf(&services_.documentTypes());
+}
+bridge::ActionTarget* tvxPlugin::createDocumentObject() {
+  return delegateOf(&services_.documents());
+}
+bridge::ActionTarget* tvxPlugin::createPageObject() { return delegateOf(&services_.pages()); }
 
 // Families whose shared objects are not built yet.
 bridge::ActionTarget* tvxPlugin::createAppStatsObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createCaptureServerObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createServerExtractorObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createDocumentTypeObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createDocumentObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createPageObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createOnDeviceExtractionObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createServerProjectProviderObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createLocalProjectProviderObject() { return nullptr; }

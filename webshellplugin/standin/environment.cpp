@@ -1,6 +1,7 @@
 #include "webshellplugin/standin/environment.h"
 
 #include "webshellplugin/kit/enums.h"
+#include "webshellplugin/standin/documents.h"
 #include "webshellplugin/standin/image.h"
 
 namespace webshell::standin {
@@ -55,6 +56,23 @@ std::shared_ptr<kit::TVXImageProcessorConfiguration> Environment::newImageProces
 
 std::shared_ptr<kit::TVXQuickExtractionSettings> Environment::newQuickExtractionSettings() {
   return std::make_shared<kit::TVXQuickExtractionSettings>();
+}
+
+std::shared_ptr<kit::tvxQAHDocumentType> Environment::newDocumentType(kit::FieldTypes fieldTypes) {
+  auto documentType = std::make_shared<kit::tvxQAHDocumentType>();
+  documentType->fieldTypes = std::move(fieldTypes);
+  return documentType;
+}
+
+std::shared_ptr<kit::tvxQAHDocument> Environment::newDocument(
+    std::shared_ptr<const kit::tvxQAHDocumentType> documentType,
+    std::optional<std::string> documentID) {
+  return std::make_shared<Document>(std::move(documentType),
+                                    documentID ? std::move(*documentID) : platform_.uuids().make());
+}
+
+std::shared_ptr<kit::tvxQAHPage> Environment::newPage() {
+  return std::make_shared<Page>(platform_.uuids().make());
 }
 
 kit::tvxModuleLogging& Environment::logging(kit::LoggingModule module) {

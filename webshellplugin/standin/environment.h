@@ -1,7 +1,7 @@
 // The stand-in capture kit on Linux, over the stand-in platform. Working: images, the image
-// processor, the error table and six versions. Property holders with documented defaults: the
-// profiles, the processor configuration and the quick-analysis and quick-extraction settings.
-// Scripted: quick analysis (see the processor).
+// processor, the error table, six versions and the document model (see documents.h). Property
+// holders with documented defaults: the profiles, the processor configuration and the
+// quick-analysis and quick-extraction settings. Scripted: quick analysis (see the processor).
 //
 // Defaults: a basic profile turns nothing, crops nothing, does not deskew, has 0 edges, 0 dpi and
 // 24 bits; a perfection profile has no name or operations and both flags false; a configuration
@@ -60,6 +60,11 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::TVXImageProcessorConfiguration> newImageProcessorConfiguration(
       const std::string& ippString) override;
   std::shared_ptr<kit::TVXQuickExtractionSettings> newQuickExtractionSettings() override;
+  std::shared_ptr<kit::tvxQAHDocumentType> newDocumentType(kit::FieldTypes fieldTypes) override;
+  std::shared_ptr<kit::tvxQAHDocument> newDocument(
+      std::shared_ptr<const kit::tvxQAHDocumentType> documentType,
+      std::optional<std::string> documentID) override;
+  std::shared_ptr<kit::tvxQAHPage> newPage() override;
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }

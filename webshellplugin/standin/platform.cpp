@@ -69,7 +69,19 @@ void Fonts::addFont(const std::string& name) {
 std::uint32_t RandomSource::uniform(std::uint32_t upperBound) {
   if (upperBound == 0) return 0;
   std::lock_guard lock(mutex_);
+  if (auto script = scripted_.find(upperBound);
+      script != scripted_.end() && !script->second.empty()) {
+    const std::uint32_t value = script->second.front() % upperBound;
+    script->second.pop_front();
+    return value;
+  }
   return std::uniform_int_distribution<std::uint32_t>(0, upperBound - 1)(generator_);
+}
+
+void RandomSource::scriptDraws(std::uint32_t upperBound, std::vector<std::uint32_t> values) {
+  std::lock_guard lock(mutex_);
+  std::deque<std::uint32_t>& script = scripted_[upperBound];
+  script.insert(script.end(), values.begin(), values.end());
 }
 
 void RandomSource::seed(std::uint32_t seed) {

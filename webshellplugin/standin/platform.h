@@ -7,6 +7,7 @@
 // source is a seeded generator, the UUIDs come from it, and the log keeps its lines for reading.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <random>
@@ -67,9 +68,12 @@ class RandomSource : public platform::RandomSource {
  public:
   std::uint32_t uniform(std::uint32_t upperBound) override;
   void seed(std::uint32_t seed);
+  // Draws below `upperBound` answer these values first, in order.
+  void scriptDraws(std::uint32_t upperBound, std::vector<std::uint32_t> values);
 
  private:
   std::mutex mutex_;
+  std::map<std::uint32_t, std::deque<std::uint32_t>> scripted_;
   std::mt19937 generator_{20240611};
 };
 
