@@ -217,7 +217,17 @@ int align_standard(Lines lines) {
   const bool is_card = lines.size() == 3;
   for (mrz_char_type& c : lines[is_card ? 2 : 0].chars) mrz_restrict_char(c, kLettersOrFiller);
   const bool is_long = align_columns(lines) > kMaxLargeCardColumns;
-  return fit_to_layout(lines, is_card ? kCard : is_long ? kPassport : kLargeCard);
+  if (is_card || is_long || lines[1].length() <= kMaxLargeCardColumns) {
+    return fit_to_layout(lines, is_card ? kCard : is_long ? kPassport : kLargeCard);
+  }
+  // A first line that came out short, as a name and its fillers can, must not cut a second line
+  // that was read whole: the passport's layout is kept when the checks that only it has hold.
+  MrzLines as_passport(lines.begin(), lines.end());
+  const int passport_score = fit_to_layout(as_passport, kPassport);
+  const int large_card_score = fit_to_layout(lines, kLargeCard);
+  if (passport_score <= large_card_score) return large_card_score;
+  std::ranges::move(as_passport, lines.begin());
+  return passport_score;
 }
 
 std::string_view align_two_lines_of_unknown_kind(MrzLines& lines) {
