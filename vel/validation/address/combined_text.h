@@ -1,5 +1,5 @@
 // Text joined from several address lines that remembers, for every character, the line it came
-// from and its position there, so that any piece cut out of it leads back to its input line.
+// from and its position there, so that whatever is cut out of it leads back to its input line.
 #pragma once
 
 #include <cstddef>
