@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "field_harvest/common/names.h"
@@ -33,8 +34,9 @@ recognition::ISyncTextRecognizer& recognizerOf(jlong handle) {
   return *fromHandle<RecognizerCell>(handle);
 }
 
-// Copies of the fields, read before any of them is checked. A zero handle throws.
+// Copies of the fields, read before any of them is checked. A null array or a zero handle throws.
 std::vector<OcrField> knownFieldsOf(JNIEnv* env, jlongArray handles) {
+  if (handles == nullptr) throw std::runtime_error("The field array is null.");
   std::vector<jlong> addresses(static_cast<size_t>(env->GetArrayLength(handles)));
   env->GetLongArrayRegion(handles, 0, static_cast<jsize>(addresses.size()), addresses.data());
   tavex::natives::check(env);

@@ -151,6 +151,8 @@ public class TextRecognizerTest {
       }
       assertRaises("The native object is null.",
           () -> TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {0}));
+      assertRaises("The field array is null.",
+          () -> TextRecognizer.recognizeText(recognizer, page.handle(), null));
     } finally {
       LogConfig.setEqpxDumpEnabled(false);
       LogConfig.setDumpDir("");
