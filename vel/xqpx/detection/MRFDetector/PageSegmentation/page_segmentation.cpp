@@ -47,6 +47,50 @@ bool sameShape(const Corners& a, const Corners& b, double cornerTolerance) {
   return true;
 }
 
+// On a scan, the segments near the others' middle and not too short for their spread.
+std::vector<cv::Vec4f> centralSegments(const std::vector<cv::Vec4f>& segments) {
+  if (segments.empty()) return segments;
+  std::vector<cv::Point2f> middles;
+  cv::Point2f mean(0, 0);
+  for (const cv::Vec4f& s : segments) {
+    middles.emplace_back((s[0] + s[2]) * 0.5f, (s[1] + s[3]) * 0.5f);
+    mean += middles.back();
+  }
+  mean /= static_cast<float>(segments.size());
+  std::vector<float> distances;
+  float meanDistance = 0;
+  for (const cv::Point2f& middle : middles) {
+    distances.push_back(static_cast<float>(cv::norm(middle - mean)));
+    meanDistance += distances.back();
+  }
+  meanDistance /= static_cast<float>(distances.size());
+  float variance = 0;
+  for (const float d : distances) variance += (d - meanDistance) * (d - meanDistance);
+  const float deviation = std::sqrt(variance / static_cast<float>(distances.size()));
+  std::vector<cv::Vec4f> kept;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (distances[i] < PageSegmentationDetail::kDeviationFactor * deviation &&
+        ColorLineSegmentaton::segmentLength(segments[i]) >
+            PageSegmentationDetail::kLengthFactor * meanDistance) {
+      kept.push_back(segments[i]);
+    }
+  }
+  return kept;
+}
+
+// The corners of the smallest rotated rectangle around the segments' ends; all at the origin
+// when there are none.
+Corners rectangleAround(const std::vector<cv::Vec4f>& segments) {
+  std::vector<cv::Point2f> points;
+  for (const cv::Vec4f& s : segments) {
+    points.emplace_back(s[0], s[1]);
+    points.emplace_back(s[2], s[3]);
+  }
+  cv::Point2f vertices[kCorners] = {};
+  if (!points.empty()) cv::minAreaRect(points).points(vertices);
+  return Corners(vertices, vertices + kCorners);
+}
+
 }  // namespace
 
 void PageSegmentationDetail::configure(const configuration::Configuration& configuration,
@@ -255,43 +299,10 @@ bool PageSegmentationDetail::processWithHough(const cv::Mat& /*image*/, double a
     }
   } else {
     // The rectangle around the segments, with no confidence in any edge.
-    std::vector<cv::Vec4f> kept = wide;
-    if (configuration.scannerImage && !kept.empty()) {
-      std::vector<cv::Point2f> middles;
-      cv::Point2f mean(0, 0);
-      for (const cv::Vec4f& s : kept) {
-        middles.emplace_back((s[0] + s[2]) * 0.5f, (s[1] + s[3]) * 0.5f);
-        mean += middles.back();
-      }
-      mean /= static_cast<float>(kept.size());
-      std::vector<float> distances;
-      float meanDistance = 0;
-      for (const cv::Point2f& middle : middles) {
-        distances.push_back(static_cast<float>(cv::norm(middle - mean)));
-        meanDistance += distances.back();
-      }
-      meanDistance /= static_cast<float>(distances.size());
-      float variance = 0;
-      for (const float d : distances) variance += (d - meanDistance) * (d - meanDistance);
-      const float deviation = std::sqrt(variance / static_cast<float>(distances.size()));
-      std::vector<cv::Vec4f> filtered;
-      for (size_t i = 0; i < kept.size(); ++i) {
-        if (distances[i] < kDeviationFactor * deviation &&
-            ColorLineSegmentaton::segmentLength(kept[i]) > kLengthFactor * meanDistance) {
-          filtered.push_back(kept[i]);
-        }
-      }
-      kept = std::move(filtered);
-    }
-    std::vector<cv::Point2f> points;
-    for (const cv::Vec4f& s : kept) {
-      points.emplace_back(s[0], s[1]);
-      points.emplace_back(s[2], s[3]);
-    }
-    cv::Point2f vertices[kCorners] = {};
-    if (!points.empty()) cv::minAreaRect(points).points(vertices);
-    corners.assign(kCorners, cv::Point2f());
-    for (int i = 0; i < kCorners; ++i) corners[i] = vertices[i] / static_cast<float>(workingScale);
+    const Corners around =
+        rectangleAround(configuration.scannerImage ? centralSegments(wide) : wide);
+    corners.resize(kCorners);
+    for (int i = 0; i < kCorners; ++i) corners[i] = around[i] / static_cast<float>(workingScale);
     edgeConfidences.assign(kCorners, 0.0f);
     replaced = true;
   }

@@ -29,6 +29,9 @@ struct Candidate {
   bool similar = false;
 };
 
+int chooseCandidate(std::vector<Candidate>& candidates, const Quadrilateral& first,
+                    double firstArea, double cosC);
+
 }  // namespace
 
 void SearchQuadrilateral::searchLineInRange(const cv::Point_<float>& p1,
@@ -120,36 +123,48 @@ Quadrilateral SearchQuadrilateral::searchASecondPass(const Lines& lines, Quadril
     }
   }
   if (candidates.empty()) return first;
+  const int chosen = chooseCandidate(candidates, first, firstArea, cosC);
+  return chosen <= 0 ? first : candidates[chosen].quadrilateral;
+}
 
-  // Best supported among similar shapes of about the first one's size...
-  float mostSupport = 0;
-  int chosen = -1;
+namespace {
+
+// The best supported candidate of about the first one's size and of its shape, then the last
+// larger one that is nearly as well supported; -1 when none qualifies.
+int chooseCandidate(std::vector<Candidate>& candidates, const Quadrilateral& first,
+                    double firstArea, double cosC) {
   for (Candidate& candidate : candidates) {
     for (const float support : candidate.quadrilateral.edgeSupports) candidate.support += support;
-    candidate.ratio = candidate.quadrilateral.Area() / (firstArea + DOUBLEFLOOR);
-    candidate.similar = checkSimilarity(candidate.quadrilateral, first, cosC);
+    candidate.ratio =
+        candidate.quadrilateral.Area() / (firstArea + SearchQuadrilateral::DOUBLEFLOOR);
+    candidate.similar = SearchQuadrilateral::checkSimilarity(candidate.quadrilateral, first, cosC);
   }
   const auto sizeAndShape = [](const Candidate& candidate) {
-    return candidate.similar && candidate.ratio > LOWERAREARATIO &&
-           candidate.ratio < UPPERAREARATIO;
+    return candidate.similar && candidate.ratio > SearchQuadrilateral::LOWERAREARATIO &&
+           candidate.ratio < SearchQuadrilateral::UPPERAREARATIO;
   };
+  float mostSupport = 0;
+  int best = -1;
   for (size_t j = 0; j < candidates.size(); ++j) {
     if (candidates[j].support > mostSupport && sizeAndShape(candidates[j])) {
       mostSupport = candidates[j].support;
-      chosen = static_cast<int>(j);
+      best = static_cast<int>(j);
     }
   }
-  if (chosen < 0) return first;
-  // ...then the last larger one that is nearly as well supported.
-  const auto chosenArea = static_cast<float>(candidates[chosen].quadrilateral.Area());
-  int result = chosen;
+  if (best < 0) return -1;
+  const auto bestArea = static_cast<float>(candidates[best].quadrilateral.Area());
+  int chosen = best;
   for (size_t i = 0; i < candidates.size(); ++i) {
-    if (static_cast<int>(i) != chosen && candidates[i].support > MAXRELATIVECF * mostSupport &&
-        sizeAndShape(candidates[i]) && candidates[i].quadrilateral.Area() > chosenArea) {
-      result = static_cast<int>(i);
+    if (static_cast<int>(i) != best &&
+        candidates[i].support > SearchQuadrilateral::MAXRELATIVECF * mostSupport &&
+        sizeAndShape(candidates[i]) && candidates[i].quadrilateral.Area() > bestArea) {
+      chosen = static_cast<int>(i);
     }
   }
-  return result == 0 ? first : candidates[result].quadrilateral;
+  // Index 0 answers with the first pass's own quadrilateral.
+  return chosen;
 }
+
+}  // namespace
 
 }  // namespace tavex::vel::xqpx::detection::detail
