@@ -15,28 +15,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kParallelTolerance = 0.001;
 constexpr size_t kReservedBandPoints = 1000;
 
-// Half of the band beside the centre pixel, and how near a pixel's centre the band's edge must
-// come for the pixel to count.
-struct BandShape {
-  int half;
-  double tolerance;
-};
-
-BandShape bandShape(int thickness) {
-  return thickness % 2 == 1 ? BandShape{(thickness - 1) / 2, 0.5}
-                            : BandShape{(thickness - 2) / 2, 1.0};
-}
-
-int firstPixel(double v, double tolerance) {
-  const double below = std::floor(v);
-  return static_cast<int>(v - below < tolerance ? below : below + 1);
-}
-
-int lastPixel(double v, double tolerance) {
-  const double above = std::ceil(v);
-  return static_cast<int>(above - v < tolerance ? above : above - 1);
-}
-
 }  // namespace
 
 const cv::Point DirectedLine::s_invalidPoint(kInvalidCoordinate, kInvalidCoordinate);
@@ -87,21 +65,11 @@ void DirectedLine::shiftY(int dy) {
 }
 
 std::vector<cv::Point> DirectedLine::bandPoints(int axis, int from, int to, int thickness) const {
-  const int boundsStart = axis == 0 ? m_bounds.x : m_bounds.y;
-  const int boundsEnd = boundsStart + (axis == 0 ? m_bounds.width : m_bounds.height);
-  const int low = std::clamp(std::min(from, to), boundsStart, boundsEnd);
-  const int high = std::clamp(std::max(from, to), boundsStart, boundsEnd);
-  const BandShape band = bandShape(thickness);
+  const auto span = static_cast<size_t>(std::abs(int64_t{to} - from));
   std::vector<cv::Point> points;
-  points.reserve(std::max<size_t>(kReservedBandPoints, size_t(high - low) * thickness));
-  for (int v = low; v <= high; ++v) {
-    const double centre = m_slope * v + m_intercept;
-    if (axis == 0) {
-      addPointsInRegion(v, v, centre - band.half, centre + band.half, band.tolerance, points);
-    } else {
-      addPointsInRegion(centre - band.half, centre + band.half, v, v, band.tolerance, points);
-    }
-  }
+  points.reserve(std::max(kReservedBandPoints, span * thickness));
+  auto collect = [&points](cv::Point point) { points.push_back(point); };
+  visitBand(axis, from, to, thickness, collect);
   return points;
 }
 
@@ -146,13 +114,8 @@ std::vector<cv::Point> DirectedLine::getPointsInSegment(int thickness) const {
 
 void DirectedLine::addPointsInRegion(double x0, double x1, double y0, double y1, double tolerance,
                                      std::vector<cv::Point>& points) const {
-  const int xFirst = std::max(firstPixel(x0, tolerance), m_bounds.x);
-  const int xLast = std::min(lastPixel(x1, tolerance), m_bounds.x + m_bounds.width);
-  const int yFirst = std::max(firstPixel(y0, tolerance), m_bounds.y);
-  const int yLast = std::min(lastPixel(y1, tolerance), m_bounds.y + m_bounds.height);
-  for (int x = xFirst; x <= xLast; ++x) {
-    for (int y = yFirst; y <= yLast; ++y) points.emplace_back(x, y);
-  }
+  auto collect = [&points](cv::Point point) { points.push_back(point); };
+  visitRegion(x0, x1, y0, y1, tolerance, collect);
 }
 
 cv::Point2d DirectedLine::getPointFrom(cv::Point2d start, double distance,

@@ -3,6 +3,8 @@
 // The bounds include both ends: x in [x, x + width], y in [y, y + height].
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,16 @@ class DirectedLine {
   cv::Point getPointAtY(int y) const;
   // Between the defining points along the main direction.
   std::vector<cv::Point> getPointsInSegment(int thickness) const;
+  // Hands the same points, in the same order, to `visit` without collecting them.
+  template <class Visit>
+  void visitPointsInSegment(int thickness, Visit&& visit) const {
+    if (!isSet() || thickness < 1) return;
+    if (m_orientation == kMostlyHorizontal) {
+      visitBand(0, m_first.x, m_second.x, thickness, visit);
+    } else {
+      visitBand(1, m_first.y, m_second.y, thickness, visit);
+    }
+  }
 
   // `distance` from `start` along the line (towards the second point) or across it.
   cv::Point2d getPointFrom(cv::Point2d start, double distance, Direction direction) const;
@@ -71,7 +83,49 @@ class DirectedLine {
                          std::vector<cv::Point>& points) const;
 
  private:
-  // Fills the band over the main range [low, high] of `axis` (0 for x, 1 for y).
+  // The pixels whose centres lie within `tolerance` of [from, to], the ends included.
+  static int firstPixel(double v, double tolerance) {
+    const double below = std::floor(v);
+    return static_cast<int>(v - below < tolerance ? below : below + 1);
+  }
+  static int lastPixel(double v, double tolerance) {
+    const double above = std::ceil(v);
+    return static_cast<int>(above - v < tolerance ? above : above - 1);
+  }
+
+  template <class Visit>
+  void visitRegion(double x0, double x1, double y0, double y1, double tolerance,
+                   Visit& visit) const {
+    const int xFirst = std::max(firstPixel(x0, tolerance), m_bounds.x);
+    const int xLast = std::min(lastPixel(x1, tolerance), m_bounds.x + m_bounds.width);
+    const int yFirst = std::max(firstPixel(y0, tolerance), m_bounds.y);
+    const int yLast = std::min(lastPixel(y1, tolerance), m_bounds.y + m_bounds.height);
+    for (int x = xFirst; x <= xLast; ++x) {
+      for (int y = yFirst; y <= yLast; ++y) visit(cv::Point(x, y));
+    }
+  }
+
+  // The band over the main range between `from` and `to` of `axis` (0 for x, 1 for y), clamped
+  // to the bounds. An odd thickness takes the nearest pixel and as many on either side; an even
+  // one the pixels that straddle the line and as many more.
+  template <class Visit>
+  void visitBand(int axis, int from, int to, int thickness, Visit& visit) const {
+    const int boundsStart = axis == 0 ? m_bounds.x : m_bounds.y;
+    const int boundsEnd = boundsStart + (axis == 0 ? m_bounds.width : m_bounds.height);
+    const int low = std::clamp(std::min(from, to), boundsStart, boundsEnd);
+    const int high = std::clamp(std::max(from, to), boundsStart, boundsEnd);
+    const int half = thickness % 2 == 1 ? (thickness - 1) / 2 : (thickness - 2) / 2;
+    const double tolerance = thickness % 2 == 1 ? 0.5 : 1.0;
+    for (int v = low; v <= high; ++v) {
+      const double centre = m_slope * v + m_intercept;
+      if (axis == 0) {
+        visitRegion(v, v, centre - half, centre + half, tolerance, visit);
+      } else {
+        visitRegion(centre - half, centre + half, v, v, tolerance, visit);
+      }
+    }
+  }
+
   std::vector<cv::Point> bandPoints(int axis, int from, int to, int thickness) const;
 
   cv::Point m_first, m_second;

@@ -172,12 +172,13 @@ std::pair<MagneticStripAdjuster::Line, double> MagneticStripAdjuster::findBestLi
       // Points that coincide make no line.
       if (a == b) continue;
       const Line candidate(a, b, size);
-      const std::vector<cv::Point> band = candidate.getPointsInSegment(kScoreBandThickness);
-      int onEdges = 0;
-      for (const cv::Point p : band) {
-        if (p.x < edges.cols && p.y < edges.rows && edges.at<uint8_t>(p) == 0) ++onEdges;
-      }
-      const double score = band.empty() ? 0 : double(onEdges) / double(band.size());
+      // The band's pixels are counted as the line yields them, without collecting them.
+      int onEdges = 0, inBand = 0;
+      candidate.visitPointsInSegment(kScoreBandThickness, [&](cv::Point p) {
+        ++inBand;
+        if (edges.ptr<uint8_t>(p.y)[p.x] == 0) ++onEdges;
+      });
+      const double score = inBand == 0 ? 0 : double(onEdges) / double(inBand);
       if (score > bestScore) {
         bestScore = score;
         best = candidate;
