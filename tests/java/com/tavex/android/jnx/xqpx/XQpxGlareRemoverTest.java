@@ -10,6 +10,7 @@ import android.graphics.Point;
 import android.graphics.Rect;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Random;
 import org.junit.Test;
 
 public class XQpxGlareRemoverTest {
@@ -41,6 +42,62 @@ public class XQpxGlareRemoverTest {
     Bitmap bitmap = Bitmap.createBitmap(100, 100, Bitmap.Config.ARGB_8888);
     bitmap.eraseColor(0xFF808080);
     return new XQpxImage(bitmap);
+  }
+
+  /**
+   * A document of random cells on a dark canvas, its top-left corner at (left, 70), with a white
+   * spot of glare at (spotX, spotY) on it.
+   */
+  private static XQpxImage shot(int left, int spotX, int spotY) {
+    Bitmap bitmap = Bitmap.createBitmap(400, 480, Bitmap.Config.ARGB_8888);
+    bitmap.eraseColor(0xFF141414);
+    Random random = new Random(7);
+    for (int cellY = 0; cellY < 320; cellY += 8) {
+      for (int cellX = 0; cellX < 240; cellX += 8) {
+        int level = 40 + random.nextInt(150);
+        int color = 0xFF000000 | level << 16 | (level * 9 / 10) << 8 | (level * 8 / 10);
+        for (int y = cellY; y < cellY + 8; ++y) {
+          for (int x = cellX; x < cellX + 8; ++x) {
+            bitmap.setPixel(left + x, 70 + y, color);
+          }
+        }
+      }
+    }
+    for (int y = -18; y <= 18; ++y) {
+      for (int x = -18; x <= 18; ++x) {
+        if (x * x + y * y <= 18 * 18) {
+          bitmap.setPixel(left + spotX + x, 70 + spotY + y, 0xFFFFFFFF);
+        }
+      }
+    }
+    return new XQpxImage(bitmap);
+  }
+
+  private static ArrayList<Point> documentAt(int left) {
+    return new ArrayList<>(List.of(new Point(left, 70), new Point(left + 240, 70),
+        new Point(left + 240, 390), new Point(left, 390)));
+  }
+
+  @Test
+  public void removesGlareAndKeepsTheLastError() {
+    try (XQpxGlareRemover remover = new XQpxGlareRemover(); XQpxImage first = shot(60, 60, 80);
+         XQpxImage second = shot(80, 170, 240)) {
+      remover.nativeInitializeFromString(settings(3));
+      assertNull(remover.nativeRemoveGlareUsing(
+          "Glare", first.handle(), documentAt(60), second.handle(), documentAt(80)));
+      remover.nativeInitializeFromString(settings(1));
+      try (XQpxImage result = remover.nativeRemoveGlareUsing(
+               "Glare", first.handle(), documentAt(60), second.handle(), documentAt(80))) {
+        assertEquals(400, result.nativeWidth());
+        // In the first shot's frame, its spot is gone; the input still shows it.
+        Bitmap pixels = result.nativeToBitmap();
+        assertTrue(Integer.toHexString(pixels.getPixel(120, 150)),
+            (pixels.getPixel(120, 150) & 0xFF) < 200);
+        assertEquals(0xFFFFFFFF, first.nativeToBitmap().getPixel(120, 150));
+      }
+      // A success leaves the text of the last failure.
+      assertEquals("Incorrect Algorithm Selection", remover.nativeGetError());
+    }
   }
 
   @Test
