@@ -54,8 +54,17 @@ TEST(Dispatcher, UnwiredFamiliesAnswerNothing) {
 
 // Each action of the built families answers once, and keeps its callback, whatever the argument.
 TEST(Dispatcher, EveryBuiltActionAnswersOnceToOddArguments) {
-  const std::set<Family> built = {Family::Utility,      Family::ImageArray, Family::Engines,
-                                  Family::DocumentType, Family::Document,   Family::Page};
+  const std::set<Family> built = {Family::Utility,
+                                  Family::ImageArray,
+                                  Family::Engines,
+                                  Family::DocumentType,
+                                  Family::Document,
+                                  Family::Page,
+                                  Family::CaptureServer,
+                                  Family::ServerExtractor,
+                                  Family::ServerProjectProvider,
+                                  Family::LocalProjectProvider,
+                                  Family::BundleCacheProvider};
   // Listener actions that answer only events: the add and remove answer, nothing else comes.
   for (const char* arguments : {"[]", "[null]", "[7]"}) {
     TestHost host;

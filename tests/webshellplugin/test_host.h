@@ -60,7 +60,8 @@ class TestHost {
   bool call(std::string_view action, std::string_view argumentsJson = "[]",
             std::optional<std::string> callbackId = "cb");
   // Runs the queued work until nothing is left: background blocks, kit threads, the photo
-  // library's thread and the main queue. Without `kitToo` it leaves a held kit thread alone.
+  // library's thread, the scripted outcomes that are not held and the main queue. Without
+  // `kitToo` it leaves a held processor alone.
   void settle(bool kitToo = true);
   // As `call`, then settles, then answers the callback's one answer; fails the test unless
   // exactly one came.

@@ -6,6 +6,9 @@
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/servers/capture_server.h"
+#include "webshellplugin/bridge/servers/project_providers.h"
+#include "webshellplugin/bridge/servers/server_extractor.h"
 #include "webshellplugin/bridge/utilities/utilities.h"
 
 namespace webshell::bridge {
@@ -29,7 +32,6 @@ tvxPGUtilities& Services::utilities() {
   return get(utilities_, [&] { return std::make_shared<tvxPGUtilities>(*this); });
 }
 
-// The services of the page's own data, which the capture server reads too.
 template <typename T>
 static std::shared_ptr<T> makeOver(Services& services) {
   return std::make_shared<T>(services);
@@ -43,6 +45,22 @@ tvxPGDocument& Services::documents() {
 }
 tvxPGPage& Services::pages() {
   return get(pages_, [&] { return makeOver<tvxPGPage>(*this); });
+}
+
+tvxPGServerExtractor& Services::serverExtractor() {
+  return get(serverExtractor_, [&] { return makeOver<tvxPGServerExtractor>(*this); });
+}
+tvxPGCaptureServer& Services::captureServer() {
+  return get(captureServer_, [&] { return makeOver<tvxPGCaptureServer>(*this); });
+}
+tvxPGBundleCacheProvider& Services::bundleCache() {
+  return get(bundleCache_, [&] { return makeOver<tvxPGBundleCacheProvider>(*this); });
+}
+tvxPGLocalProjectProvider& Services::localProjectProvider() {
+  return get(localProjectProvider_, [&] { return makeOver<tvxPGLocalProjectProvider>(*this); });
+}
+tvxPGServerProjectProvider& Services::serverProjectProvider() {
+  return get(serverProjectProvider_, [&] { return makeOver<tvxPGServerProjectProvider>(*this); });
 }
 
 }  // namespace webshell::bridge

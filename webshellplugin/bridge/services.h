@@ -16,6 +16,11 @@ class tvxPGUtilities;
 class tvxPGDocumentType;
 class tvxPGDocument;
 class tvxPGPage;
+class tvxPGServerExtractor;
+class tvxPGCaptureServer;
+class tvxPGBundleCacheProvider;
+class tvxPGLocalProjectProvider;
+class tvxPGServerProjectProvider;
 
 class Services {
  public:
@@ -34,6 +39,11 @@ class Services {
   tvxPGDocumentType& documentTypes();
   tvxPGDocument& documents();
   tvxPGPage& pages();
+  tvxPGServerExtractor& serverExtractor();
+  tvxPGCaptureServer& captureServer();
+  tvxPGBundleCacheProvider& bundleCache();
+  tvxPGLocalProjectProvider& localProjectProvider();
+  tvxPGServerProjectProvider& serverProjectProvider();
 
  private:
   // Made once under its own guard, so that one shared object may make another.
@@ -56,6 +66,11 @@ class Services {
   Lazy<tvxPGDocumentType> documentTypes_;
   Lazy<tvxPGDocument> documents_;
   Lazy<tvxPGPage> pages_;
+  Lazy<tvxPGServerExtractor> serverExtractor_;
+  Lazy<tvxPGCaptureServer> captureServer_;
+  Lazy<tvxPGBundleCacheProvider> bundleCache_;
+  Lazy<tvxPGLocalProjectProvider> localProjectProvider_;
+  Lazy<tvxPGServerProjectProvider> serverProjectProvider_;
 };
 
 }  // namespace webshell::bridge

@@ -9,7 +9,9 @@
 #include "webshellplugin/kit/errors.h"
 #include "webshellplugin/kit/image.h"
 #include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/kit/projects.h"
 #include "webshellplugin/kit/quick_extraction.h"
+#include "webshellplugin/kit/servers.h"
 #include "webshellplugin/kit/versions.h"
 #include "webshellplugin/platform/platform.h"
 
@@ -37,6 +39,24 @@ class Environment {
       std::shared_ptr<const tvxQAHDocumentType> documentType,
       std::optional<std::string> documentID) = 0;
   virtual std::shared_ptr<tvxQAHPage> newPage() = 0;
+
+  // Servers and projects. A provider or cache made without a path, or without a cache, is the
+  // kit's plain one.
+  virtual std::shared_ptr<TVXXELTServerConnection> newXELTServerConnection(
+      const std::string& url) = 0;
+  virtual std::shared_ptr<TVXVRLServerConnection> newVRLServerConnection(
+      const std::string& url) = 0;
+  virtual std::shared_ptr<tvxQAHServerExtractor> newServerExtractor(
+      std::shared_ptr<TVXServerConnection> connection) = 0;
+  virtual std::shared_ptr<tvxQAHUserProfile> newUserProfile() = 0;
+  virtual std::shared_ptr<TVXCaptureServer> newCaptureServer(int serverType,
+                                                             const std::string& url) = 0;
+  virtual std::shared_ptr<TVXLocalBundleProjectProvider> newLocalBundleProjectProvider(
+      Text path, std::shared_ptr<TVXBundleCacheProvider> cache) = 0;
+  virtual std::shared_ptr<TVXServerProjectProvider> newServerProjectProvider(
+      const std::string& url, std::shared_ptr<TVXBundleCacheProvider> cache) = 0;
+  virtual std::shared_ptr<TVXBundleCacheProvider> newBundleCacheProvider(Text path) = 0;
+  virtual std::shared_ptr<TVXZipBundle> newZipBundle(const std::string& file) = 0;
 
   // The kit's shared objects; each lives as long as the environment.
   virtual tvxQAGImageProcessor& imageProcessorInstance() = 0;

@@ -9,6 +9,9 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/plugin_callback.h"
+#include "webshellplugin/bridge/servers/capture_server.h"
+#include "webshellplugin/bridge/servers/project_providers.h"
+#include "webshellplugin/bridge/servers/server_extractor.h"
 #include "webshellplugin/bridge/utilities/utilities.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -143,15 +146,25 @@ bridge::ActionTarget* tvxPlugin::createDocumentObject() {
   return delegateOf(&services_.documents());
 }
 bridge::ActionTarget* tvxPlugin::createPageObject() { return delegateOf(&services_.pages()); }
+bridge::ActionTarget* tvxPlugin::createServerExtractorObject() {
+  return delegateOf(&services_.serverExtractor());
+}
+bridge::ActionTarget* tvxPlugin::createCaptureServerObject() {
+  return delegateOf(&services_.captureServer());
+}
+bridge::ActionTarget* tvxPlugin::createBundleCacheProviderObject() {
+  return delegateOf(&services_.bundleCache());
+}
+bridge::ActionTarget* tvxPlugin::createLocalProjectProviderObject() {
+  return delegateOf(&services_.localProjectProvider());
+}
+bridge::ActionTarget* tvxPlugin::createServerProjectProviderObject() {
+  return delegateOf(&services_.serverProjectProvider());
+}
 
 // Families whose shared objects are not built yet.
 bridge::ActionTarget* tvxPlugin::createAppStatsObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createCaptureServerObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createServerExtractorObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createOnDeviceExtractionObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createServerProjectProviderObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createLocalProjectProviderObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createBundleCacheProviderObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createGlareRemover() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createQuickExtractorObject() { return nullptr; }
 bridge::ActionTarget* tvxPlugin::createNFCReaderObject() { return nullptr; }

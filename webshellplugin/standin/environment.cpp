@@ -3,10 +3,11 @@
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/standin/documents.h"
 #include "webshellplugin/standin/image.h"
+#include "webshellplugin/standin/projects.h"
 
 namespace webshell::standin {
 
-Environment::Environment() = default;
+Environment::Environment() : scripts_(std::make_unique<Scripts>()) {}
 
 std::shared_ptr<Image> Environment::makeImage(platform::PlatformImage picture) {
   return std::make_shared<Image>(platform_.uuids().make(), platform_.codec(), std::move(picture));
@@ -75,6 +76,56 @@ std::shared_ptr<kit::tvxQAHPage> Environment::newPage() {
   return std::make_shared<Page>(platform_.uuids().make());
 }
 
+std::shared_ptr<kit::TVXXELTServerConnection> Environment::newXELTServerConnection(
+    const std::string& url) {
+  scripts_->calls.record("xelt.init", {url});
+  return std::make_shared<XeltConnection>(url);
+}
+
+std::shared_ptr<kit::TVXVRLServerConnection> Environment::newVRLServerConnection(
+    const std::string& url) {
+  scripts_->calls.record("vrl.init", {url});
+  return std::make_shared<VrlConnection>(*scripts_, url);
+}
+
+std::shared_ptr<kit::tvxQAHServerExtractor> Environment::newServerExtractor(
+    std::shared_ptr<kit::TVXServerConnection> connection) {
+  return std::make_shared<ServerExtractor>(*scripts_, std::move(connection));
+}
+
+std::shared_ptr<kit::tvxQAHUserProfile> Environment::newUserProfile() {
+  return std::make_shared<kit::tvxQAHUserProfile>();
+}
+
+std::shared_ptr<kit::TVXCaptureServer> Environment::newCaptureServer(int serverType,
+                                                                     const std::string& url) {
+  return std::make_shared<CaptureServer>(*scripts_, serverType, url);
+}
+
+std::shared_ptr<kit::TVXLocalBundleProjectProvider> Environment::newLocalBundleProjectProvider(
+    kit::Text path, std::shared_ptr<kit::TVXBundleCacheProvider> cache) {
+  std::vector<std::string> folders;
+  if (path) folders.push_back(*path);
+  if (auto* ours = dynamic_cast<BundleCache*>(cache.get())) folders.push_back(ours->root());
+  if (folders.empty()) folders.push_back(platform_.paths().bundle() + "/Projects");
+  return std::make_shared<LocalBundleProvider>(*scripts_, std::move(folders));
+}
+
+std::shared_ptr<kit::TVXServerProjectProvider> Environment::newServerProjectProvider(
+    const std::string& url, std::shared_ptr<kit::TVXBundleCacheProvider> cache) {
+  scripts_->calls.record("serverProvider.init", {url, cache != nullptr});
+  return std::make_shared<ServerProjectProvider>(*scripts_, url, std::move(cache));
+}
+
+std::shared_ptr<kit::TVXBundleCacheProvider> Environment::newBundleCacheProvider(kit::Text path) {
+  return std::make_shared<BundleCache>(
+      path ? *path : platform_.paths().documents() + "/ProjectBundleCache");
+}
+
+std::shared_ptr<kit::TVXZipBundle> Environment::newZipBundle(const std::string& file) {
+  return std::make_shared<ZipBundle>(file);
+}
+
 kit::tvxModuleLogging& Environment::logging(kit::LoggingModule module) {
   return moduleLogging(module);
 }
@@ -87,6 +138,7 @@ ModuleLogging& Environment::moduleLogging(kit::LoggingModule module) {
 void Environment::stopThreads() {
   platform_.global().workers().stop();
   processor_.stop();
+  scripts_->thread.stop();
   platform_.stopThreads();
 }
 

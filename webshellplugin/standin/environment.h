@@ -12,10 +12,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "webshellplugin/kit/environment.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/image_processor.h"
+#include "webshellplugin/standin/kit_scripts.h"
 #include "webshellplugin/standin/platform.h"
 
 namespace webshell::standin {
@@ -65,6 +67,21 @@ class Environment : public kit::Environment {
       std::shared_ptr<const kit::tvxQAHDocumentType> documentType,
       std::optional<std::string> documentID) override;
   std::shared_ptr<kit::tvxQAHPage> newPage() override;
+  std::shared_ptr<kit::TVXXELTServerConnection> newXELTServerConnection(
+      const std::string& url) override;
+  std::shared_ptr<kit::TVXVRLServerConnection> newVRLServerConnection(
+      const std::string& url) override;
+  std::shared_ptr<kit::tvxQAHServerExtractor> newServerExtractor(
+      std::shared_ptr<kit::TVXServerConnection> connection) override;
+  std::shared_ptr<kit::tvxQAHUserProfile> newUserProfile() override;
+  std::shared_ptr<kit::TVXCaptureServer> newCaptureServer(int serverType,
+                                                          const std::string& url) override;
+  std::shared_ptr<kit::TVXLocalBundleProjectProvider> newLocalBundleProjectProvider(
+      kit::Text path, std::shared_ptr<kit::TVXBundleCacheProvider> cache) override;
+  std::shared_ptr<kit::TVXServerProjectProvider> newServerProjectProvider(
+      const std::string& url, std::shared_ptr<kit::TVXBundleCacheProvider> cache) override;
+  std::shared_ptr<kit::TVXBundleCacheProvider> newBundleCacheProvider(kit::Text path) override;
+  std::shared_ptr<kit::TVXZipBundle> newZipBundle(const std::string& file) override;
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -76,6 +93,8 @@ class Environment : public kit::Environment {
   Platform& standinPlatform() { return platform_; }
   ImageProcessor& processor() { return processor_; }
   ModuleLogging& moduleLogging(kit::LoggingModule module);
+  // The scripted objects' outcomes, their call log and their kit thread.
+  Scripts& scripts() { return *scripts_; }
   // A new working image under a new ID.
   std::shared_ptr<class Image> makeImage(platform::PlatformImage picture);
   // Ends every thread of the kit and the platform; blocks already queued run first.
@@ -89,6 +108,7 @@ class Environment : public kit::Environment {
   ModuleVersion interfaceVersion_{"3.7.0.8"};
   ModuleLogging logging_[4];
   ImageProcessor processor_{*this};
+  std::unique_ptr<Scripts> scripts_;
 };
 
 }  // namespace webshell::standin

@@ -25,6 +25,16 @@ constexpr ErrorText kErrors[] = {
     {kQuickAnalysisNotAvailable, "Quick analysis not available",
      "Quick analysis is not available in this kit."},
     {kFileDeleteFailed, "Unable to delete file", "The image file could not be deleted."},
+    {kNotAvailable, "Not available", "No outcome is scripted for this call of the stand-in kit."},
+    {kProjectNotFound, "Project not found",
+     "No bundle of that project, variant or version exists."},
+    {kBundleUnreadable, "Bundle unreadable", "The bundle file could not be read."},
+    {kInvalidName, "Invalid name",
+     "A project, variant or version name is missing or names a path."},
+    {kNotRecording, "Not recording", "The recorder is not recording."},
+    {kNoStoreFile, "No store file", "No statistics store file was set."},
+    {kStatisticsFileFailed, "Statistics file failed",
+     "The statistics file could not be written or read."},
 };
 
 constexpr ErrorText kUnknown = {-1, "Unknown error", "The kit has no text for this error code."};

@@ -18,6 +18,13 @@ enum ErrorCode : int {
   kProcessingCancelled = 20488,
   kQuickAnalysisNotAvailable = 20489,
   kFileDeleteFailed = 20490,
+  kNotAvailable = 20491,
+  kProjectNotFound = 20492,
+  kBundleUnreadable = 20493,
+  kInvalidName = 20494,
+  kNotRecording = 20495,
+  kNoStoreFile = 20496,
+  kStatisticsFileFailed = 20497,
 };
 
 class ErrorTable : public kit::tvxError {

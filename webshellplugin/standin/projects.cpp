@@ -1,0 +1,170 @@
+#include "webshellplugin/standin/projects.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/kit_scripts.h"
+
+namespace webshell::standin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kBundleFileName = "bundle.zip";
+
+bool isFolderName(const kit::Text& name) {
+  return name && !name->empty() && *name != "." && *name != ".." &&
+         name->find('/') == std::string::npos && name->find('\0') == std::string::npos;
+}
+
+bool isFolder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+// The highest version folder of a project under `root`.
+kit::Text highestVersion(const std::string& root, const std::string& projectName) {
+  kit::Text highest;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fs::path(root) / projectName, error)) {
+    if (!entry.is_directory(error)) continue;
+    const std::string version = entry.path().filename().string();
+    if (!highest || compareVersions(version, *highest) > 0) highest = version;
+  }
+  return highest;
+}
+
+// The project's folder under `root`, of the version or else of the highest one.
+kit::Text projectFolder(const std::string& root, const kit::Text& projectName,
+                        const kit::Text& version) {
+  if (!isFolderName(projectName)) return std::nullopt;
+  const kit::Text chosen = version ? version : highestVersion(root, *projectName);
+  if (!isFolderName(chosen)) return std::nullopt;
+  const fs::path folder = fs::path(root) / *projectName / *chosen;
+  return isFolder(folder) ? kit::Text(folder.string()) : std::nullopt;
+}
+
+kit::Text variantFolder(const std::string& root, const kit::Text& variantName,
+                        const kit::Text& projectName, const kit::Text& version) {
+  const kit::Text project = projectFolder(root, projectName, version);
+  if (!project || !isFolderName(variantName)) return std::nullopt;
+  const fs::path folder = fs::path(*project) / *variantName;
+  return isFolder(folder) ? kit::Text(folder.string()) : std::nullopt;
+}
+
+kit::ErrorObject errorOf(int code) {
+  ErrorTable errors;
+  return {code, errors.findErrDesc(code)};
+}
+
+}  // namespace
+
+int compareVersions(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    const auto number = [](const std::string& text, std::size_t& at) {
+      unsigned long long value = 0;
+      while (at < text.size() && text[at] != '.') {
+        if (text[at] >= '0' && text[at] <= '9') value = value * 10 + (text[at] - '0');
+        ++at;
+      }
+      if (at < text.size()) ++at;
+      return value;
+    };
+    const unsigned long long left = number(a, i), right = number(b, j);
+    if (left != right) return left < right ? -1 : 1;
+  }
+  return 0;
+}
+
+kit::Text BundleCache::latestVersionForProject(kit::Text projectName) {
+  return isFolderName(projectName) ? highestVersion(root_, *projectName) : std::nullopt;
+}
+
+kit::Text BundleCache::getProjectWithName(kit::Text projectName, kit::Text version) {
+  return projectFolder(root_, projectName, version);
+}
+
+kit::Text BundleCache::getVariantWithName(kit::Text variantName, kit::Text projectName,
+                                          kit::Text version) {
+  return variantFolder(root_, variantName, projectName, version);
+}
+
+kit::Text BundleCache::cache(const std::string& folder, const kit::TVXZipBundle* bundle,
+                             std::optional<kit::ErrorObject>& error) {
+  std::error_code failure;
+  if (!bundle || !fs::is_regular_file(bundle->file(), failure)) {
+    error = errorOf(kBundleUnreadable);
+    return std::nullopt;
+  }
+  fs::create_directories(folder, failure);
+  fs::copy_file(bundle->file(), fs::path(folder) / kBundleFileName,
+                fs::copy_options::overwrite_existing, failure);
+  if (failure) {
+    error = errorOf(kBundleUnreadable);
+    return std::nullopt;
+  }
+  return folder;
+}
+
+kit::Text BundleCache::cacheProjectWithName(kit::Text projectName,
+                                            std::shared_ptr<kit::TVXZipBundle> bundle,
+                                            kit::Text version,
+                                            std::optional<kit::ErrorObject>& error) {
+  if (!isFolderName(projectName) || !isFolderName(version)) {
+    error = errorOf(kInvalidName);
+    return std::nullopt;
+  }
+  return cache((fs::path(root_) / *projectName / *version).string(), bundle.get(), error);
+}
+
+kit::Text BundleCache::cacheVariantWithName(kit::Text variantName, kit::Text projectName,
+                                            std::shared_ptr<kit::TVXZipBundle> bundle,
+                                            kit::Text version,
+                                            std::optional<kit::ErrorObject>& error) {
+  if (!isFolderName(variantName) || !isFolderName(projectName) || !isFolderName(version)) {
+    error = errorOf(kInvalidName);
+    return std::nullopt;
+  }
+  return cache((fs::path(root_) / *projectName / *version / *variantName).string(), bundle.get(),
+               error);
+}
+
+void LocalBundleProvider::answer(kit::Text found, Handler handler) {
+  std::optional<kit::ErrorObject> error;
+  if (!found) error = errorOf(kProjectNotFound);
+  scripts_.thread.post(
+      [handler = std::move(handler), found = std::move(found), error] { handler(found, error); });
+}
+
+void LocalBundleProvider::getHighestVersion(kit::Text projectName, kit::Text, Handler handler) {
+  kit::Text highest;
+  if (isFolderName(projectName)) {
+    for (const std::string& folder : folders_) {
+      const kit::Text version = highestVersion(folder, *projectName);
+      if (version && (!highest || compareVersions(*version, *highest) > 0)) highest = version;
+    }
+  }
+  answer(std::move(highest), std::move(handler));
+}
+
+void LocalBundleProvider::getProject(kit::Text projectName, kit::Text version, Handler handler) {
+  kit::Text found;
+  for (const std::string& folder : folders_) {
+    if ((found = projectFolder(folder, projectName, version))) break;
+  }
+  answer(std::move(found), std::move(handler));
+}
+
+void LocalBundleProvider::getVariant(kit::Text variantName, kit::Text projectName,
+                                     kit::Text version, Handler handler) {
+  kit::Text found;
+  for (const std::string& folder : folders_) {
+    if ((found = variantFolder(folder, variantName, projectName, version))) break;
+  }
+  answer(std::move(found), std::move(handler));
+}
+
+}  // namespace webshell::standin
