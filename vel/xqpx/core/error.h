@@ -63,5 +63,7 @@ bool setBreakOnError(bool value);
 // Raises kErrorAssertion, with the condition's text, unless it holds.
 #define XQPX_CHECK(condition) XQPX_CHECK_AS(condition, #condition)
 // The same with the text spelt out, where the formatting of the code must not change it.
-#define XQPX_CHECK_AS(condition, text) \
-  if (!(condition)) XQPX_ERROR(::tavex::vel::core::kErrorAssertion, text)
+#define XQPX_CHECK_AS(condition, text)                                       \
+  do {                                                                       \
+    if (!(condition)) XQPX_ERROR(::tavex::vel::core::kErrorAssertion, text); \
+  } while (false)
