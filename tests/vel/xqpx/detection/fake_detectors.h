@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,6 +23,8 @@ namespace tavex::vel::xqpx::detection::testing {
 struct FakeBehaviour {
   Document document;
   bool throws = false;
+  // How many fakes must be running at once before any of them finishes: the workers of a pool.
+  int together = 1;
   int calls = 0;
   std::set<std::thread::id> threads;
   std::vector<int> widths;  // of the images it was given, in order
@@ -35,15 +38,24 @@ class Fakes {
   }
 
   // Registers `name` with this result and forgets what an earlier fake of that name saw.
-  void add(const std::wstring& name, Document document, bool throws = false) {
+  void add(const std::wstring& name, Document document, bool throws = false, int together = 1) {
     std::lock_guard lock(m_mutex);
-    m_behaviours[name] = FakeBehaviour{std::move(document), throws};
+    m_behaviours[name] = FakeBehaviour{std::move(document), throws, together};
+    m_arrived = 0;
     DetectorFactory::getInstance().RegisterDetector(name, creatorOf(name));
   }
 
   FakeBehaviour seen(const std::wstring& name) {
     std::lock_guard lock(m_mutex);
     return m_behaviours.at(name);
+  }
+
+  // Waits, for a few seconds at most, until `together` fakes have come here.
+  void meet(int together) {
+    std::unique_lock lock(m_mutex);
+    ++m_arrived;
+    m_met.notify_all();
+    m_met.wait_for(lock, std::chrono::seconds(5), [&] { return m_arrived >= together; });
   }
 
   // Runs under the lock, as detectors on several threads may report at once.
@@ -57,6 +69,8 @@ class Fakes {
   DetectorFactory::Create creatorOf(const std::wstring& name);
 
   std::mutex m_mutex;
+  std::condition_variable m_met;
+  int m_arrived = 0;
   std::map<std::wstring, FakeBehaviour> m_behaviours;
   std::vector<std::wstring> m_names;
 };
@@ -69,15 +83,16 @@ class FakeDetector : public Detector {
   void reset() override {}
   void process(const QpxImage& image) override {
     bool throws = false;
+    int together = 1;
     Fakes::instance().update(m_name, [&](FakeBehaviour& behaviour) {
       ++behaviour.calls;
       behaviour.threads.insert(std::this_thread::get_id());
       behaviour.widths.push_back(image.width());
       throws = behaviour.throws;
+      together = behaviour.together;
       m_document = behaviour.document;
     });
-    // Slow enough that the pool's workers all get a task.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Fakes::instance().meet(together);
     if (throws) throw std::runtime_error("fake failure");
   }
   QpxImage getProcessedImage() const override {

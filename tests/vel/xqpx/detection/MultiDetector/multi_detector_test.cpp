@@ -121,7 +121,10 @@ TEST_F(StillMultiDetector, GivesTheInputWhenNothingWasFound) {
 TEST(ThreadsMultiDetector, RunsOnTheCallerOrOnAPoolOfAtMostOneWorkerPerDetector) {
   for (const auto& [threads, workers] : {std::pair{1, 0}, {2, 2}, {8, 3}}) {
     const std::vector<std::wstring> names = {L"ThreadsFakeA", L"ThreadsFakeB", L"ThreadsFakeC"};
-    for (const std::wstring& name : names) Fakes::instance().add(name, foundDocument(name, 0.5f));
+    // The pooled fakes wait for each other, so that every worker takes one of them.
+    for (const std::wstring& name : names) {
+      Fakes::instance().add(name, foundDocument(name, 0.5f), false, std::max(workers, 1));
+    }
     MultiDetector detector;
     detector.configure(treeOf(names, L"Still", intParameter(L"ConcurrentThreadsCount", threads)),
                        L"Multi");
