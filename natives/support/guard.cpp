@@ -15,7 +15,9 @@ void raise(JNIEnv* env, const char* nativeName, const char* text) noexcept {
   // The library is silent unless a native's contract names a log line.
   if (nativeName == nullptr || std::string_view(nativeName) == kUnlogged) return;
   try {
-    jnx::base::android::logDebug(std::string(nativeName) + " Exception: <" + text + ">");
+    const std::string line = std::string("Exception: <") + text + ">";
+    jnx::base::android::logDebug(nativeName == kLoggedWithoutName ? line
+                                                                  : nativeName + (" " + line));
   } catch (const std::bad_alloc&) {
     // Only the log line is lost.
   }

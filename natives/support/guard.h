@@ -31,6 +31,9 @@ Result checked(JNIEnv* env, Result result) {
 // As a `nativeName`: the exception goes to Java without a log line, as it does without a name.
 inline constexpr char kUnlogged[] = "";
 
+// As a `nativeName`: the log line is "Exception: <<text>>", without a name before it.
+inline constexpr char kLoggedWithoutName[] = "Exception";
+
 // Inside a handler: raises a RuntimeException with the text of the exception in flight, unless a
 // Java exception is pending already. Only with a `nativeName` does it log, at debug priority,
 // "<nativeName> Exception: <<text>>".
