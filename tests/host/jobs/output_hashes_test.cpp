@@ -73,8 +73,7 @@ uint64_t crop_hash(const cv::Mat& photograph, int dpi) {
   Hash hash;
   hash.add(done.status).add(done.text);
   if (done.front.height > 0) hash.add(done.front.mat());
-          done.text.substr(0, 3000).c_str());
-          return hash.value();
+  return hash.value();
 }
 
 uint64_t zone_hash(const RenderedCase& zone) {
