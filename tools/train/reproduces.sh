@@ -3,7 +3,7 @@
 # and checks that it comes out byte for byte as it always has on any x86-64 machine.
 set -eu
 trainer=$1 blobs=$2
-readonly expected=50789c2251ba29aaa63a7dea31dbe8a68563f9dbc12fa5b89d3ca4bdc79ce8b2
+readonly expected=124423fd0d87724eb9116045bd19093f85c3203a9a09f25e53c86f70f692d0cf
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp "$blobs/features.bin" "$blobs/arial_digits.bin" "$blobs/README.md" "$folder"

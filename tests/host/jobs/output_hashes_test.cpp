@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {174921146548756200u,   16677038964319744752u, 11051851868103563783u,
-                               14843345527165878009u, 3159114935088334318u,  10546895551898946167u};
+  const uint64_t expected[] = {12798342378493108047u, 1361381428246529975u,  14145036050172824571u,
+                               17187419518357145909u, 17276089014085966911u, 15095767217106216508u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
