@@ -53,6 +53,19 @@ TEST(MagneticStripAdjuster, LeavesOtherShapesAndDetectorsAlone) {
   EXPECT_FALSE(adjuster.isNeedsAdjustment(three));
 }
 
+TEST(MagneticStripAdjuster, GivesUpWhereCornersMeetOnTheReducedGrid) {
+  // A step of 9 pixels puts the left side's two corners on one grid point.
+  QpxImage wide(4000, 200, 3);
+  wide.detail().mat.setTo(cv::Scalar::all(128));
+  Document tiny(
+      L"MRFDetector",
+      DocumentBoundary({{100, 99}, {111, 99}, {111, 104}, {100, 104}}, std::vector(4, 0.8f)), {},
+      0.8f);
+  const Document before = tiny;
+  EXPECT_FALSE(MagneticStripAdjuster().adjustDocument(tiny, wide));
+  EXPECT_EQ(tiny.boundary.corners, before.boundary.corners);
+}
+
 TEST(MagneticStripAdjuster, NeedsContrastBeyondTheEdge) {
   QpxImage flat(1400, 1200, 3);
   flat.detail().mat.setTo(cv::Scalar(128, 128, 128));
