@@ -54,23 +54,15 @@ TEST(Dispatcher, UnwiredFamiliesAnswerNothing) {
 
 // Each action of the built families answers once, and keeps its callback, whatever the argument.
 TEST(Dispatcher, EveryBuiltActionAnswersOnceToOddArguments) {
-  const std::set<Family> built = {Family::Utility,
-                                  Family::ImageArray,
-                                  Family::Engines,
-                                  Family::DocumentType,
-                                  Family::Document,
-                                  Family::Page,
-                                  Family::CaptureServer,
-                                  Family::ServerExtractor,
-                                  Family::ServerProjectProvider,
-                                  Family::LocalProjectProvider,
-                                  Family::BundleCacheProvider};
+  // Every family but the view controls.
+  const std::set<Family> controls = {Family::ImageCaptureControl, Family::BarcodeCaptureControl,
+                                     Family::ImageReviewEdit};
   // Listener actions that answer only events: the add and remove answer, nothing else comes.
   for (const char* arguments : {"[]", "[null]", "[7]"}) {
     TestHost host;
     int callback = 0;
     for (const plugin::ActionRow& row : plugin::actionTable()) {
-      if (!built.count(row.family)) continue;
+      if (controls.count(row.family)) continue;
       const std::string id = "cb" + std::to_string(callback++);
       ASSERT_TRUE(host.call(row.action, arguments, id));
       host.settle();

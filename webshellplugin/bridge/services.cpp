@@ -4,11 +4,16 @@
 #include "webshellplugin/bridge/documents/documents.h"
 #include "webshellplugin/bridge/documents/pages.h"
 #include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/extraction/on_device_extraction.h"
+#include "webshellplugin/bridge/extraction/quick_extractor.h"
+#include "webshellplugin/bridge/glare/glare_remover.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/nfc/nfc_reader.h"
 #include "webshellplugin/bridge/servers/capture_server.h"
 #include "webshellplugin/bridge/servers/project_providers.h"
 #include "webshellplugin/bridge/servers/server_extractor.h"
+#include "webshellplugin/bridge/statistics/app_statistics.h"
 #include "webshellplugin/bridge/utilities/utilities.h"
 
 namespace webshell::bridge {
@@ -61,6 +66,21 @@ tvxPGLocalProjectProvider& Services::localProjectProvider() {
 }
 tvxPGServerProjectProvider& Services::serverProjectProvider() {
   return get(serverProjectProvider_, [&] { return makeOver<tvxPGServerProjectProvider>(*this); });
+}
+tvxPGOnDeviceIdExtraction& Services::onDeviceExtraction() {
+  return get(onDeviceExtraction_, [&] { return tvxPGOnDeviceIdExtraction::make(*this); });
+}
+tvxPGQuickExtractor& Services::quickExtractor() {
+  return get(quickExtractor_, [&] { return makeOver<tvxPGQuickExtractor>(*this); });
+}
+tvxPGAppStatistics& Services::appStatistics() {
+  return get(appStatistics_, [&] { return makeOver<tvxPGAppStatistics>(*this); });
+}
+tvxPGNFCReader& Services::nfcReader() {
+  return get(nfcReader_, [&] { return makeOver<tvxPGNFCReader>(*this); });
+}
+tvxPGGlareRemover& Services::glareRemover() {
+  return get(glareRemover_, [&] { return makeOver<tvxPGGlareRemover>(*this); });
 }
 
 }  // namespace webshell::bridge

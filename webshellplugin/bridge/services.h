@@ -21,6 +21,11 @@ class tvxPGCaptureServer;
 class tvxPGBundleCacheProvider;
 class tvxPGLocalProjectProvider;
 class tvxPGServerProjectProvider;
+class tvxPGOnDeviceIdExtraction;
+class tvxPGQuickExtractor;
+class tvxPGAppStatistics;
+class tvxPGNFCReader;
+class tvxPGGlareRemover;
 
 class Services {
  public:
@@ -44,6 +49,11 @@ class Services {
   tvxPGBundleCacheProvider& bundleCache();
   tvxPGLocalProjectProvider& localProjectProvider();
   tvxPGServerProjectProvider& serverProjectProvider();
+  tvxPGOnDeviceIdExtraction& onDeviceExtraction();
+  tvxPGQuickExtractor& quickExtractor();
+  tvxPGAppStatistics& appStatistics();
+  tvxPGNFCReader& nfcReader();
+  tvxPGGlareRemover& glareRemover();
 
  private:
   // Made once under its own guard, so that one shared object may make another.
@@ -71,6 +81,11 @@ class Services {
   Lazy<tvxPGBundleCacheProvider> bundleCache_;
   Lazy<tvxPGLocalProjectProvider> localProjectProvider_;
   Lazy<tvxPGServerProjectProvider> serverProjectProvider_;
+  Lazy<tvxPGOnDeviceIdExtraction> onDeviceExtraction_;
+  Lazy<tvxPGQuickExtractor> quickExtractor_;
+  Lazy<tvxPGAppStatistics> appStatistics_;
+  Lazy<tvxPGNFCReader> nfcReader_;
+  Lazy<tvxPGGlareRemover> glareRemover_;
 };
 
 }  // namespace webshell::bridge

@@ -5,12 +5,17 @@
 #include <memory>
 #include <string>
 
+#include "webshellplugin/kit/app_statistics.h"
 #include "webshellplugin/kit/documents.h"
 #include "webshellplugin/kit/errors.h"
+#include "webshellplugin/kit/glare_remover.h"
+#include "webshellplugin/kit/id_extraction.h"
 #include "webshellplugin/kit/image.h"
 #include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/kit/nfc.h"
 #include "webshellplugin/kit/projects.h"
 #include "webshellplugin/kit/quick_extraction.h"
+#include "webshellplugin/kit/quick_extractor.h"
 #include "webshellplugin/kit/servers.h"
 #include "webshellplugin/kit/versions.h"
 #include "webshellplugin/platform/platform.h"
@@ -57,6 +62,18 @@ class Environment {
       const std::string& url, std::shared_ptr<TVXBundleCacheProvider> cache) = 0;
   virtual std::shared_ptr<TVXBundleCacheProvider> newBundleCacheProvider(Text path) = 0;
   virtual std::shared_ptr<TVXZipBundle> newZipBundle(const std::string& file) = 0;
+
+  // Extraction on the device, chips and glare. A provider or settings of none make the kit's
+  // plain object.
+  virtual std::shared_ptr<tvxQAPIDExtractor> newIDExtractor(
+      std::shared_ptr<TVXProjectProvider> provider) = 0;
+  // The project of a region (0 to 6) and ID type (0 or 1), or none when the kit has none.
+  virtual Text projectNameForRegion(int region, int idType) = 0;
+  virtual std::shared_ptr<TVXQuickExtractor> newQuickExtractor(
+      std::shared_ptr<const TVXQuickExtractionSettings> settings) = 0;
+  virtual std::shared_ptr<TVXNFCTagReader> newNFCTagReader() = 0;
+  virtual std::shared_ptr<tvxQAFGlareRemover> newGlareRemover() = 0;
+  virtual tvxQAMAppStatistics& appStatisticsInstance() = 0;
 
   // The kit's shared objects; each lives as long as the environment.
   virtual tvxQAGImageProcessor& imageProcessorInstance() = 0;

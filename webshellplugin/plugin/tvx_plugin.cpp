@@ -6,12 +6,17 @@
 #include "webshellplugin/bridge/documents/documents.h"
 #include "webshellplugin/bridge/documents/pages.h"
 #include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/extraction/on_device_extraction.h"
+#include "webshellplugin/bridge/extraction/quick_extractor.h"
+#include "webshellplugin/bridge/glare/glare_remover.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/nfc/nfc_reader.h"
 #include "webshellplugin/bridge/plugin_callback.h"
 #include "webshellplugin/bridge/servers/capture_server.h"
 #include "webshellplugin/bridge/servers/project_providers.h"
 #include "webshellplugin/bridge/servers/server_extractor.h"
+#include "webshellplugin/bridge/statistics/app_statistics.h"
 #include "webshellplugin/bridge/utilities/utilities.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -162,12 +167,21 @@ bridge::ActionTarget* tvxPlugin::createServerProjectProviderObject() {
   return delegateOf(&services_.serverProjectProvider());
 }
 
-// Families whose shared objects are not built yet.
-bridge::ActionTarget* tvxPlugin::createAppStatsObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createOnDeviceExtractionObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createGlareRemover() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createQuickExtractorObject() { return nullptr; }
-bridge::ActionTarget* tvxPlugin::createNFCReaderObject() { return nullptr; }
+bridge::ActionTarget* tvxPlugin::createOnDeviceExtractionObject() {
+  return delegateOf(&services_.onDeviceExtraction());
+}
+bridge::ActionTarget* tvxPlugin::createQuickExtractorObject() {
+  return delegateOf(&services_.quickExtractor());
+}
+bridge::ActionTarget* tvxPlugin::createAppStatsObject() {
+  return delegateOf(&services_.appStatistics());
+}
+bridge::ActionTarget* tvxPlugin::createNFCReaderObject() {
+  return delegateOf(&services_.nfcReader());
+}
+bridge::ActionTarget* tvxPlugin::createGlareRemover() {
+  return delegateOf(&services_.glareRemover());
+}
 
 // Numbers travel as 32-bit integers: a fraction is cut off, a flag is 0 or 1.
 void tvxPlugin::sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) {

@@ -126,6 +126,42 @@ std::shared_ptr<kit::TVXZipBundle> Environment::newZipBundle(const std::string& 
   return std::make_shared<ZipBundle>(file);
 }
 
+std::shared_ptr<kit::tvxQAPIDExtractor> Environment::newIDExtractor(
+    std::shared_ptr<kit::TVXProjectProvider> provider) {
+  scripts_->calls.record("idExtractor.init", {provider != nullptr});
+  return std::make_shared<IDExtractor>(*scripts_, [this](platform::PlatformImage picture) {
+    return newImageWithImage(std::move(picture));
+  });
+}
+
+kit::Text Environment::projectNameForRegion(int region, int idType) {
+  return standin::projectNameForRegion(region, idType);
+}
+
+std::shared_ptr<kit::TVXQuickExtractor> Environment::newQuickExtractor(
+    std::shared_ptr<const kit::TVXQuickExtractionSettings> settings) {
+  const kit::TVXQuickExtractionSettings plain;
+  const kit::TVXQuickExtractionSettings& used = settings ? *settings : plain;
+  host::Array barcodes;
+  for (int barcode : used.barcodes) barcodes.emplace_back(barcode);
+  scripts_->calls.record("quickExtractor.init",
+                         {std::move(barcodes), used.faceLeftPadding, used.faceRightPadding,
+                          used.faceTopPadding, used.faceBottomPadding});
+  return std::make_shared<QuickExtractor>(*scripts_, [this](platform::PlatformImage picture) {
+    return newImageWithImage(std::move(picture));
+  });
+}
+
+std::shared_ptr<kit::TVXNFCTagReader> Environment::newNFCTagReader() {
+  return std::make_shared<NfcReader>(*scripts_);
+}
+
+std::shared_ptr<kit::tvxQAFGlareRemover> Environment::newGlareRemover() {
+  return std::make_shared<GlareRemover>(*scripts_, [this](platform::PlatformImage picture) {
+    return newImageWithImage(std::move(picture));
+  });
+}
+
 kit::tvxModuleLogging& Environment::logging(kit::LoggingModule module) {
   return moduleLogging(module);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "webshellplugin/kit/environment.h"
+#include "webshellplugin/standin/app_statistics.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/image_processor.h"
 #include "webshellplugin/standin/kit_scripts.h"
@@ -82,6 +83,14 @@ class Environment : public kit::Environment {
       const std::string& url, std::shared_ptr<kit::TVXBundleCacheProvider> cache) override;
   std::shared_ptr<kit::TVXBundleCacheProvider> newBundleCacheProvider(kit::Text path) override;
   std::shared_ptr<kit::TVXZipBundle> newZipBundle(const std::string& file) override;
+  std::shared_ptr<kit::tvxQAPIDExtractor> newIDExtractor(
+      std::shared_ptr<kit::TVXProjectProvider> provider) override;
+  kit::Text projectNameForRegion(int region, int idType) override;
+  std::shared_ptr<kit::TVXQuickExtractor> newQuickExtractor(
+      std::shared_ptr<const kit::TVXQuickExtractionSettings> settings) override;
+  std::shared_ptr<kit::TVXNFCTagReader> newNFCTagReader() override;
+  std::shared_ptr<kit::tvxQAFGlareRemover> newGlareRemover() override;
+  kit::tvxQAMAppStatistics& appStatisticsInstance() override { return appStatistics_; }
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -109,6 +118,7 @@ class Environment : public kit::Environment {
   ModuleLogging logging_[4];
   ImageProcessor processor_{*this};
   std::unique_ptr<Scripts> scripts_;
+  AppStatistics appStatistics_;
 };
 
 }  // namespace webshell::standin

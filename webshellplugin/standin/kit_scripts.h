@@ -2,6 +2,7 @@
 // were passed, and the kit thread that delivers them. One set per environment.
 #pragma once
 
+#include "webshellplugin/standin/extraction.h"
 #include "webshellplugin/standin/scripts.h"
 #include "webshellplugin/standin/servers.h"
 
@@ -16,6 +17,12 @@ struct Scripts {
   Script<CaptureServerOutcome> captureServer;
   Script<int> cancelSubmission;
   Script<ProviderOutcome> serverProvider;
+  Script<IDExtractionOutcome> idExtraction;
+  Script<QuickExtractionOutcome> quickExtraction;
+  Script<NfcReadOutcome> nfcRead;
+  Script<NfcVerifyOutcome> nfcVerify;
+  Script<GlareRemovalOutcome> glareRemoval;
+  Script<double> glareFraction;
 };
 
 }  // namespace webshell::standin

@@ -1,0 +1,109 @@
+// App statistics through `exec`, over the stand-in kit's working recorder.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+
+namespace webshell::testing {
+namespace {
+
+constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class Statistics : public ::testing::Test {
+ protected:
+  void recordSession() {
+    host.answer("qamAppStatsStartRecord");
+    ASSERT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "capture"}])").ok());
+    ASSERT_TRUE(
+        host.answer("qamAppStatsLogSessionEvent", R"([{"type": "tap", "response": "it's"}])").ok());
+    ASSERT_TRUE(host.answer("qamAppStatsEndSession", R"([{"success": "yes"}])").ok());
+  }
+
+  TestHost host;
+};
+
+TEST_F(Statistics, SetsOptionsUnderDocumentsOnly) {
+  const Answer set = host.answer("qamAppStatsSetOptions",
+                                 R"([{"filePath": "stats/s.db", "fileSizeThreshold": "500"}])");
+  EXPECT_TRUE(set.ok());
+  const Answer options = host.answer("qamAppStatsGetOptions");
+  EXPECT_EQ(options.at("fileSizeThreshold"), host::Value(500));
+  EXPECT_EQ(options.at("filePath"), host::Value(host.documents() + "/stats/s.db"));
+  EXPECT_TRUE(std::filesystem::exists(host.documents() + "/stats/s.db"));
+  EXPECT_EQ(host.answer("qamAppStatsSetOptions", R"([{"filePath": "../s.db"}])").message,
+            host::Value(kParametersIncorrect));
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("filePath"),
+            host::Value(host.documents() + "/stats/s.db"));
+  EXPECT_TRUE(host.answer("qamAppStatsSetOptions", "[{}]").ok());
+  EXPECT_EQ(host.answer("qamAppStatsIsRecording").message, host::Value(0));
+  // Sessions while not recording are refused by the recorder.
+  EXPECT_EQ(host.answer("qamAppStatsBeginSession", "[{}]").status, host::ResultStatus::Error);
+}
+
+TEST_F(Statistics, WritesWithProgressAndExportsInBothFormats) {
+  host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.db", "deviceId": "dev"}])");
+  host.answer("qamAppStatsAddAppStatsWriteFileListener", "[]", "W");
+  recordSession();
+  EXPECT_GT(*host.answer("qamAppStatsGetOptions").at("ramSize").asInteger(), 0);
+  const Answer written = host.answer("qamAppStatsWriteToFile");
+  EXPECT_TRUE(written.ok());
+  EXPECT_EQ(written.origin, Origin::GlobalQueue);
+  const std::vector<Answer> progress = host.answersFor("W");
+  ASSERT_GE(progress.size(), 3u);
+  for (std::size_t i = 1; i + 1 < progress.size(); ++i)
+    EXPECT_EQ(progress[i].at("status"), host::Value("WRITE_STATUS_WRITING"));
+  EXPECT_EQ(progress.back().at("status"), host::Value("WRITE_STATUS_COMPLETE"));
+  EXPECT_EQ(progress.back().at("percentComplete"), host::Value(100));
+  EXPECT_EQ(progress.back().origin, Origin::GlobalQueue);
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("ramSize"), host::Value(0));
+
+  EXPECT_TRUE(
+      host.answer("qamAppStatsExport", R"([{"filePath": "out/rows", "format": "sql"}])").ok());
+  const std::string rows = fileText(host.documents() + "/out/rows");
+  EXPECT_EQ(rows.rfind("sequence,device,kind,session,first,second\n", 0), 0u);
+  EXPECT_NE(rows.find(",dev,SessionEvent,"), std::string::npos);
+  EXPECT_TRUE(
+      host.answer("qamAppStatsExport", R"([{"filePath": "out/s.sql", "format": "SQL"}])").ok());
+  const std::string sql = fileText(host.documents() + "/out/s.sql");
+  EXPECT_EQ(sql.rfind("CREATE TABLE", 0), 0u);
+  EXPECT_NE(sql.find("'tap', 'it''s');"), std::string::npos);
+  EXPECT_EQ(host.answer("qamAppStatsExport", R"([{"filePath": "x"}])").message,
+            host::Value(kParametersIncorrect));
+  EXPECT_EQ(host.answer("qamAppStatsExport", R"([{"filePath": "../x", "format": "SQL"}])").message,
+            host::Value(kParametersIncorrect));
+  EXPECT_TRUE(host.answer("qamAppStatsPurge").ok());
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("fileSize"), host::Value(0));
+}
+
+TEST_F(Statistics, TellsTheThresholdListenerWhenMemoryOutgrowsItsThreshold) {
+  host.answer("qamAppStatsSetOptions", R"([{"ramSizeThreshold": 10}])");
+  // Without a listener nothing is sent.
+  recordSession();
+  host.answer("qamAppStatsAddAppThresholdListener", "[]", "T");
+  host.answer("qamAppStatsLogSessionEvent", R"([{"type": "more"}])");
+  const std::vector<Answer> events = host.answersFor("T");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].at("status"), host::Value("THRESH_TYPE_RAM"));
+  EXPECT_EQ(events[1].at("eventType"), host::Value("eventRaised"));
+  EXPECT_EQ(events[1].at("size"), host.answer("qamAppStatsGetOptions").at("ramSize"));
+  EXPECT_EQ(host.answer("qamAppStatsRemoveAppStatsThresholdListener", "[]", "R").message,
+            fromJson(R"({"eventType": "eventUnregistered"})"));
+  // A write without a store file fails, and so does its progress event.
+  host.answer("qamAppStatsAddAppStatsWriteFileListener", "[]", "W");
+  EXPECT_EQ(host.answer("qamAppStatsWriteToFile").status, host::ResultStatus::Error);
+  EXPECT_EQ(host.answersFor("W").back().status, host::ResultStatus::Error);
+  EXPECT_EQ(host.answersFor("W").back().at("status"), host::Value("WRITE_STATUS_FAILED"));
+}
+
+}  // namespace
+}  // namespace webshell::testing

@@ -1,0 +1,250 @@
+#include "webshellplugin/bridge/statistics/app_statistics.h"
+
+#include "webshellplugin/bridge/answers.h"
+#include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/helper_methods.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/coercions.h"
+
+namespace webshell::bridge {
+
+namespace {
+
+using Self = tvxPGAppStatistics;
+
+constexpr Method<Self> kMethods[] = {
+    {"startRecord", &Self::startRecord},
+    {"stopRecord", &Self::stopRecord},
+    {"writeToFile", &Self::writeToFile},
+    {"setOptions", &Self::setOptions},
+    {"getOptions", &Self::getOptions},
+    {"purge", &Self::purge},
+    {"isRecording", &Self::isRecording},
+    {"export", &Self::exportStatistics},
+    {"addExportListener", &Self::addExportListener},
+    {"addWriteToFileListener", &Self::addWriteToFileListener},
+    {"addThresholdListener", &Self::addThresholdListener},
+    {"removeExportListener", &Self::removeExportListener},
+    {"removeWriteToFileListener", &Self::removeWriteToFileListener},
+    {"removeThresholdListener", &Self::removeThresholdListener},
+    {"beginSession", &Self::beginSession},
+    {"logSessionEvent", &Self::logSessionEvent},
+    {"endSession", &Self::endSession},
+};
+
+std::string_view writeStatusName(int status) {
+  return status == kit::kStatisticsInProgress ? "WRITE_STATUS_WRITING"
+         : status == kit::kStatisticsComplete ? "WRITE_STATUS_COMPLETE"
+                                              : "WRITE_STATUS_FAILED";
+}
+
+std::string_view exportStatusName(int status) {
+  return status == kit::kStatisticsInProgress ? "EXPORTING"
+         : status == kit::kStatisticsComplete ? "COMPLETE"
+                                              : "FAILED";
+}
+
+std::optional<std::string> textEntry(const host::Dictionary& dictionary, std::string_view key) {
+  const std::string* text = stringEntry(dictionary, key);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+}  // namespace
+
+tvxPGAppStatistics::tvxPGAppStatistics(Services& services)
+    : services_(services), appStatistics_(services.environment().appStatisticsInstance()) {}
+
+bool tvxPGAppStatistics::perform(std::string_view method, const host::Command& command) {
+  return performFrom<Self>(*this, kMethods, method, command);
+}
+
+void tvxPGAppStatistics::sendCode(int code, const host::Command& command) {
+  sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
+}
+
+void tvxPGAppStatistics::startRecord(const host::Command& command) {
+  sendCode(appStatistics_.startRecord(), command);
+}
+
+void tvxPGAppStatistics::stopRecord(const host::Command& command) {
+  sendCode(appStatistics_.stopRecord(), command);
+}
+
+void tvxPGAppStatistics::writeToFile(const host::Command& command) {
+  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), command] {
+    self->sendCode(self->appStatistics_.writeToFile(), command);
+  });
+}
+
+void tvxPGAppStatistics::purge(const host::Command& command) {
+  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), command] {
+    self->sendCode(self->appStatistics_.purge(), command);
+  });
+}
+
+void tvxPGAppStatistics::isRecording(const host::Command& command) {
+  delegate_.success(appStatistics_.isRecording(), command->callbackId);
+}
+
+// A store path that leaves Documents, or is no text, fails as the parameters do; the options
+// applied before it stay applied.
+void tvxPGAppStatistics::setOptions(const host::Command& command) {
+  const host::Dictionary* argument = firstDictionary(*command);
+  if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  const host::Value* filePath = presentEntry(*argument, "filePath");
+  services_.logging().logLazily([&] {
+    return "app stats file path is " + appStatistics_.filePath().value_or("(null)") +
+           " and the params file path is " +
+           (filePath ? platform::description(*filePath) : std::string("(null)"));
+  });
+  if (const std::string* deviceID = stringEntry(*argument, "deviceId"))
+    appStatistics_.setDeviceID(*deviceID);
+  if (const host::Value* threshold = presentEntry(*argument, "fileSizeThreshold"))
+    appStatistics_.setFileSizeThreshold(platform::intValue(*threshold));
+  if (const host::Value* threshold = presentEntry(*argument, "ramSizeThreshold"))
+    appStatistics_.setRamSizeThreshold(platform::intValue(*threshold));
+  if (!filePath) return sendCode(0, command);
+  const std::optional<std::string> absolute =
+      filePath->isString()
+          ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
+          : std::nullopt;
+  if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  sendCode(appStatistics_.initAppStats(*absolute), command);
+}
+
+void tvxPGAppStatistics::getOptions(const host::Command& command) {
+  host::Dictionary options{
+      {"fileSizeThreshold", appStatistics_.fileSizeThreshold()},
+      {"ramSizeThreshold", appStatistics_.ramSizeThreshold()},
+      {"fileSize", appStatistics_.fileSize()},
+      {"ramSize", appStatistics_.ramSize()},
+  };
+  if (auto path = appStatistics_.filePath()) options.emplace("filePath", std::move(*path));
+  if (auto deviceID = appStatistics_.deviceID()) options.emplace("deviceId", std::move(*deviceID));
+  delegate_.success(std::move(options), command->callbackId);
+}
+
+// Checks included, the whole export runs in the background.
+void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
+  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), command] {
+    const host::Dictionary* argument = firstDictionary(*command);
+    const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
+    const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
+    const std::optional<std::string> absolute =
+        filePath ? self->services_.imageArray().absoluteImagePathFromRelative(*filePath)
+                 : std::nullopt;
+    if (!format || !absolute)
+      return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
+    const bool sql = format->isString() && *format->asString() == "SQL";
+    self->sendCode(
+        self->appStatistics_.exportWithFormat(*absolute, sql ? kit::kExportSql : kit::kExportRows),
+        command);
+  });
+}
+
+void tvxPGAppStatistics::beginSession(const host::Command& command) {
+  const host::Dictionary* argument = firstDictionary(*command);
+  if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  sendCode(appStatistics_.beginSession(services_.platform().uuids().make(),
+                                       textEntry(*argument, "category")),
+           command);
+}
+
+void tvxPGAppStatistics::logSessionEvent(const host::Command& command) {
+  const host::Dictionary* argument = firstDictionary(*command);
+  if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  kit::tvxQAMAppStatsSessionEvent event;
+  event.type = textEntry(*argument, "type");
+  event.response = textEntry(*argument, "response");
+  sendCode(appStatistics_.logSessionEvent(event), command);
+}
+
+void tvxPGAppStatistics::endSession(const host::Command& command) {
+  const host::Dictionary* argument = firstDictionary(*command);
+  if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  const host::Value* success = presentEntry(*argument, "success");
+  sendCode(appStatistics_.endSession(success && platform::boolValue(*success),
+                                     textEntry(*argument, "description")),
+           command);
+}
+
+void tvxPGAppStatistics::addListener(ListenerSlot<std::string>& slot,
+                                     const host::Command& command) {
+  if (command->callbackId) {
+    slot.set(*command->callbackId);
+  } else {
+    slot.clear();
+  }
+  appStatistics_.setDelegate(weak_from_this());
+  delegate_.success(eventRegistered(), command->callbackId);
+}
+
+void tvxPGAppStatistics::removeListener(ListenerSlot<std::string>& slot,
+                                        const host::Command& command) {
+  slot.clear();
+  delegate_.success(eventUnregistered(), command->callbackId);
+}
+
+void tvxPGAppStatistics::addExportListener(const host::Command& command) {
+  addListener(exportCallbackId_, command);
+}
+void tvxPGAppStatistics::addWriteToFileListener(const host::Command& command) {
+  addListener(writeToFileCallbackId_, command);
+}
+void tvxPGAppStatistics::addThresholdListener(const host::Command& command) {
+  addListener(thresholdCallbackId_, command);
+}
+void tvxPGAppStatistics::removeExportListener(const host::Command& command) {
+  removeListener(exportCallbackId_, command);
+}
+void tvxPGAppStatistics::removeWriteToFileListener(const host::Command& command) {
+  removeListener(writeToFileCallbackId_, command);
+}
+void tvxPGAppStatistics::removeThresholdListener(const host::Command& command) {
+  removeListener(thresholdCallbackId_, command);
+}
+
+// Sent to the listener of the moment the block runs, and sent without one too: it reaches no
+// page callback then.
+void tvxPGAppStatistics::sendProgress(const ListenerSlot<std::string>& slot, bool writing,
+                                      int status, int progress, int errorCode) {
+  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), &slot,
+                                                           writing, status, progress, errorCode] {
+    host::Dictionary event = eventRaised({
+        {"error", tvxError2Dictionary::getDictionaryFromErrorCode(
+                      self->services_.environment().errors(), errorCode)},
+        {"status", writing ? writeStatusName(status) : exportStatusName(status)},
+        {"percentComplete", progress},
+    });
+    const std::optional<std::string> listener = slot.get();
+    if (errorCode == 0) {
+      self->delegate_.success(std::move(event), listener);
+    } else {
+      self->delegate_.failure(std::move(event), listener);
+    }
+  });
+}
+
+void tvxPGAppStatistics::writeFileStatusEvent(int status, int progress, int errorCode,
+                                              const std::string&) {
+  sendProgress(writeToFileCallbackId_, true, status, progress, errorCode);
+}
+
+void tvxPGAppStatistics::exportStatusEvent(int status, int progress, int errorCode,
+                                           const std::string&) {
+  sendProgress(exportCallbackId_, false, status, progress, errorCode);
+}
+
+void tvxPGAppStatistics::sizeThresholdReached(int thresholdType, std::int64_t size) {
+  const std::optional<std::string> listener = thresholdCallbackId_.get();
+  if (!listener) return;
+  delegate_.success(
+      eventRaised({{"size", size},
+                   {"status",
+                    thresholdType == kit::kThresholdRam ? "THRESH_TYPE_RAM" : "THRESH_TYPE_FILE"}}),
+      listener);
+}
+
+}  // namespace webshell::bridge

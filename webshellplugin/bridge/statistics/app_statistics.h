@@ -1,0 +1,65 @@
+// The app statistics family: the kit's one usage-statistics recorder, its store file, device ID
+// and thresholds, recording, sessions, writing, purging and exporting, and three listeners:
+// write progress, export progress and thresholds. Writes, purges and exports run on the global
+// queue, where their progress events are sent too; thresholds answer on the recorder's thread.
+#pragma once
+
+#include <memory>
+
+#include "webshellplugin/bridge/action_target.h"
+#include "webshellplugin/bridge/listener_slot.h"
+#include "webshellplugin/kit/app_statistics.h"
+
+namespace webshell::bridge {
+
+class Services;
+
+class tvxPGAppStatistics : public ActionTarget,
+                           public kit::tvxQAMAppStatisticsDelegate,
+                           public std::enable_shared_from_this<tvxPGAppStatistics> {
+ public:
+  explicit tvxPGAppStatistics(Services& services);
+
+  void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
+  bool perform(std::string_view method, const host::Command& command) override;
+
+  void startRecord(const host::Command& command);
+  void stopRecord(const host::Command& command);
+  void writeToFile(const host::Command& command);
+  void setOptions(const host::Command& command);
+  void getOptions(const host::Command& command);
+  void purge(const host::Command& command);
+  void isRecording(const host::Command& command);
+  void exportStatistics(const host::Command& command);
+  void addExportListener(const host::Command& command);
+  void addWriteToFileListener(const host::Command& command);
+  void addThresholdListener(const host::Command& command);
+  void removeExportListener(const host::Command& command);
+  void removeWriteToFileListener(const host::Command& command);
+  void removeThresholdListener(const host::Command& command);
+  void beginSession(const host::Command& command);
+  void logSessionEvent(const host::Command& command);
+  void endSession(const host::Command& command);
+
+  void writeFileStatusEvent(int status, int progress, int errorCode,
+                            const std::string& message) override;
+  void exportStatusEvent(int status, int progress, int errorCode,
+                         const std::string& message) override;
+  void sizeThresholdReached(int thresholdType, std::int64_t size) override;
+
+ private:
+  void sendCode(int code, const host::Command& command);
+  void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
+  void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
+  void sendProgress(const ListenerSlot<std::string>& slot, bool writing, int status, int progress,
+                    int errorCode);
+
+  Services& services_;
+  kit::tvxQAMAppStatistics& appStatistics_;
+  DelegateRef delegate_;
+  ListenerSlot<std::string> thresholdCallbackId_;
+  ListenerSlot<std::string> exportCallbackId_;
+  ListenerSlot<std::string> writeToFileCallbackId_;
+};
+
+}  // namespace webshell::bridge

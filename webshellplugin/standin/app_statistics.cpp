@@ -1,0 +1,283 @@
+#include "webshellplugin/standin/app_statistics.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "webshellplugin/platform/files.h"
+#include "webshellplugin/standin/error_codes.h"
+
+namespace webshell::standin {
+
+namespace {
+
+constexpr const char* kHeader = "sequence,device,kind,session,first,second";
+constexpr int kFailedStatus = 3;
+
+// A field of a comma-separated row: quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c == '\n' || c == '\r' ? ' ' : c;
+  }
+  return quoted + "\"";
+}
+
+// The fields of one row that `csvField` wrote.
+std::vector<std::string> csvFields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::string sqlInsert(const std::string& row) {
+  std::string statement = "INSERT INTO AppStats VALUES (";
+  const std::vector<std::string> fields = csvFields(row);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) statement += ", ";
+    statement += '\'';
+    for (char c : fields[i]) statement += c == '\'' ? std::string("''") : std::string(1, c);
+    statement += '\'';
+  }
+  return statement + ");";
+}
+
+std::int64_t sizeOf(const std::optional<std::string>& path) {
+  std::error_code error;
+  if (!path) return 0;
+  const auto size = std::filesystem::file_size(*path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+void AppStatistics::setDelegate(std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<kit::tvxQAMAppStatisticsDelegate> AppStatistics::delegate() {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+void AppStatistics::report(Report event, int status, int progress, int code) {
+  if (auto listener = delegate()) ((*listener).*event)(status, progress, code, "");
+}
+
+int AppStatistics::startRecord() {
+  std::lock_guard lock(mutex_);
+  recording_ = true;
+  return kSuccess;
+}
+
+int AppStatistics::stopRecord() {
+  std::lock_guard lock(mutex_);
+  recording_ = false;
+  return kSuccess;
+}
+
+bool AppStatistics::isRecording() {
+  std::lock_guard lock(mutex_);
+  return recording_;
+}
+
+int AppStatistics::record(const char* kind, const std::string& first, const std::string& second) {
+  std::int64_t size = 0;
+  bool crossed = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!recording_) return kNotRecording;
+    std::string row = std::to_string(++sequence_) + "," + csvField(deviceID_.value_or("")) + "," +
+                      kind + "," + csvField(session_.value_or("")) + "," + csvField(first) + "," +
+                      csvField(second);
+    ramSize_ += static_cast<std::int64_t>(row.size());
+    rows_.push_back(std::move(row));
+    size = ramSize_;
+    crossed = ramSizeThreshold_ > 0 && ramSize_ > ramSizeThreshold_;
+  }
+  if (crossed) {
+    if (auto listener = delegate()) listener->sizeThresholdReached(kit::kThresholdRam, size);
+  }
+  return kSuccess;
+}
+
+int AppStatistics::beginSession(const std::string& sessionKey,
+                                const std::optional<std::string>& category) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!recording_) return kNotRecording;
+    session_ = sessionKey;
+  }
+  return record("SessionBegin", category.value_or(""), "");
+}
+
+int AppStatistics::logSessionEvent(const kit::tvxQAMAppStatsSessionEvent& event) {
+  return record("SessionEvent", event.type.value_or(""), event.response.value_or(""));
+}
+
+int AppStatistics::endSession(bool success, const std::optional<std::string>& description) {
+  const int code = record("SessionEnd", success ? "1" : "0", description.value_or(""));
+  if (code == kSuccess) {
+    std::lock_guard lock(mutex_);
+    session_.reset();
+  }
+  return code;
+}
+
+// Streams the rows to the end of the store file, then empties memory.
+int AppStatistics::writeToFile() {
+  std::optional<std::string> path;
+  std::vector<std::string> rows;
+  {
+    std::lock_guard lock(mutex_);
+    path = filePath_;
+    rows = rows_;
+  }
+  const Report event = &kit::tvxQAMAppStatisticsDelegate::writeFileStatusEvent;
+  if (!path) {
+    report(event, kFailedStatus, 0, kNoStoreFile);
+    return kNoStoreFile;
+  }
+  report(event, kit::kStatisticsInProgress, 0, kSuccess);
+  std::ofstream file(*path, std::ios::app | std::ios::binary);
+  for (std::size_t i = 0; i < rows.size() && file; ++i) {
+    file << rows[i] << '\n';
+    if (i == rows.size() / 2) report(event, kit::kStatisticsInProgress, 50, kSuccess);
+  }
+  file.close();
+  if (!file) {
+    report(event, kFailedStatus, 0, kStatisticsFileFailed);
+    return kStatisticsFileFailed;
+  }
+  std::int64_t size;
+  int threshold;
+  {
+    std::lock_guard lock(mutex_);
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(rows.size()));
+    ramSize_ = 0;
+    for (const std::string& row : rows_) ramSize_ += static_cast<std::int64_t>(row.size());
+    threshold = fileSizeThreshold_;
+  }
+  size = sizeOf(path);
+  report(event, kit::kStatisticsComplete, 100, kSuccess);
+  if (threshold > 0 && size > threshold) {
+    if (auto listener = delegate()) listener->sizeThresholdReached(kit::kThresholdFile, size);
+  }
+  return kSuccess;
+}
+
+int AppStatistics::purge() {
+  std::optional<std::string> path;
+  {
+    std::lock_guard lock(mutex_);
+    rows_.clear();
+    ramSize_ = 0;
+    path = filePath_;
+  }
+  if (path && !std::ofstream(*path, std::ios::trunc | std::ios::binary))
+    return kStatisticsFileFailed;
+  return kSuccess;
+}
+
+int AppStatistics::initAppStats(const std::string& absolutePath) {
+  platform::prepareOutputPath(absolutePath);
+  if (!std::ofstream(absolutePath, std::ios::app | std::ios::binary)) return kStatisticsFileFailed;
+  std::lock_guard lock(mutex_);
+  filePath_ = absolutePath;
+  return kSuccess;
+}
+
+int AppStatistics::exportWithFormat(const std::string& absolutePath, int format) {
+  const std::optional<std::string> store = filePath();
+  const Report event = &kit::tvxQAMAppStatisticsDelegate::exportStatusEvent;
+  if (!store) {
+    report(event, kFailedStatus, 0, kNoStoreFile);
+    return kNoStoreFile;
+  }
+  report(event, kit::kStatisticsInProgress, 0, kSuccess);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
+  std::ifstream rows(*store, std::ios::binary);
+  std::ofstream out(absolutePath, std::ios::trunc | std::ios::binary);
+  if (format == kit::kExportSql) {
+    out << "CREATE TABLE IF NOT EXISTS AppStats (sequence, device, kind, session, first, "
+           "second);\n";
+  } else {
+    out << kHeader << '\n';
+  }
+  const std::int64_t total = sizeOf(store);
+  bool halfway = false;
+  for (std::string row; std::getline(rows, row) && out;) {
+    out << (format == kit::kExportSql ? sqlInsert(row) : row) << '\n';
+    if (!halfway && total > 0 && rows.tellg() * 2 >= total) {
+      halfway = true;
+      report(event, kit::kStatisticsInProgress, 50, kSuccess);
+    }
+  }
+  out.close();
+  if (!out) {
+    report(event, kFailedStatus, 0, kStatisticsFileFailed);
+    return kStatisticsFileFailed;
+  }
+  report(event, kit::kStatisticsComplete, 100, kSuccess);
+  return kSuccess;
+}
+
+void AppStatistics::setDeviceID(const std::string& deviceID) {
+  std::lock_guard lock(mutex_);
+  deviceID_ = deviceID;
+}
+
+void AppStatistics::setFileSizeThreshold(int bytes) {
+  std::lock_guard lock(mutex_);
+  fileSizeThreshold_ = bytes;
+}
+
+void AppStatistics::setRamSizeThreshold(int bytes) {
+  std::lock_guard lock(mutex_);
+  ramSizeThreshold_ = bytes;
+}
+
+int AppStatistics::fileSizeThreshold() {
+  std::lock_guard lock(mutex_);
+  return fileSizeThreshold_;
+}
+
+int AppStatistics::ramSizeThreshold() {
+  std::lock_guard lock(mutex_);
+  return ramSizeThreshold_;
+}
+
+std::int64_t AppStatistics::fileSize() { return sizeOf(filePath()); }
+
+std::int64_t AppStatistics::ramSize() {
+  std::lock_guard lock(mutex_);
+  return ramSize_;
+}
+
+std::optional<std::string> AppStatistics::filePath() {
+  std::lock_guard lock(mutex_);
+  return filePath_;
+}
+
+std::optional<std::string> AppStatistics::deviceID() {
+  std::lock_guard lock(mutex_);
+  return deviceID_;
+}
+
+}  // namespace webshell::standin
