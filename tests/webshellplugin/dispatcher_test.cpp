@@ -47,7 +47,7 @@ TEST(Dispatcher, LeavesUnknownActionsToTheHostAndMatchesNamesExactly) {
 // A family without its shared object yet takes the action and answers nothing.
 TEST(Dispatcher, UnwiredFamiliesAnswerNothing) {
   TestHost host;
-  EXPECT_TRUE(host.call("qajAddCameraView", "[{}]"));
+  EXPECT_TRUE(host.call("qajBCAddView", "[{}]"));
   host.settle();
   EXPECT_TRUE(host.delegate().answers().empty());
 }

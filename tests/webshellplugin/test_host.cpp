@@ -158,11 +158,12 @@ void TestHost::settle(bool kitToo) {
     platform.global().workers().drain();
     if (kitToo) kit_.processor().drain();
     kit_.scripts().thread.drain();
+    kit_.cameraThread().drain();
     platform.libraryThread().drain();
     const bool ran = platform.main().pump() > 0;
     if (!ran && platform.global().workers().pending() == 0 &&
         platform.libraryThread().pending() == 0 && kit_.scripts().thread.pending() == 0 &&
-        (!kitToo || kit_.processor().pending() == 0)) {
+        kit_.cameraThread().pending() == 0 && (!kitToo || kit_.processor().pending() == 0)) {
       return;
     }
   }

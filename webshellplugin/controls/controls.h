@@ -14,6 +14,8 @@
 
 namespace webshell::controls {
 
+class CameraControl;
+
 class ViewControl : public bridge::ActionTarget {
  public:
   // The view the control places its views over; it owns it.
@@ -23,9 +25,14 @@ class ViewControl : public bridge::ActionTarget {
 // The controls' shared objects, made on first use, one set per `Services`.
 class Controls {
  public:
-  explicit Controls(bridge::Services& services) : services_(services) {}
+  explicit Controls(bridge::Services& services);
+  ~Controls();
+  Controls(const Controls&) = delete;
+  Controls& operator=(const Controls&) = delete;
 
-  ViewControl* imageCaptureControl() { return nullptr; }
+  // Main thread only. Holds a camera view whenever it is handed out.
+  ViewControl* imageCaptureControl();
+  CameraControl& camera();
   ViewControl* barcodeCaptureControl() { return nullptr; }
   ViewControl* imageReviewEditControl() { return nullptr; }
 
@@ -33,6 +40,7 @@ class Controls {
 
  private:
   bridge::Services& services_;
+  std::shared_ptr<CameraControl> camera_;
 };
 
 }  // namespace webshell::controls

@@ -11,6 +11,7 @@
 #include "webshellplugin/kit/glare_remover.h"
 #include "webshellplugin/kit/id_extraction.h"
 #include "webshellplugin/kit/image.h"
+#include "webshellplugin/kit/image_capture_control.h"
 #include "webshellplugin/kit/image_processor.h"
 #include "webshellplugin/kit/nfc.h"
 #include "webshellplugin/kit/projects.h"
@@ -62,6 +63,10 @@ class Environment {
       const std::string& url, std::shared_ptr<TVXBundleCacheProvider> cache) = 0;
   virtual std::shared_ptr<TVXBundleCacheProvider> newBundleCacheProvider(Text path) = 0;
   virtual std::shared_ptr<TVXZipBundle> newZipBundle(const std::string& file) = 0;
+  // A new camera view: no frame, no parent, no delegate.
+  virtual std::shared_ptr<tvxQAJImageCaptureControl> newImageCaptureControl() = 0;
+  // Prepares the camera before a camera view first goes on screen.
+  virtual void initializeImageCaptureControl() = 0;
 
   // Extraction on the device, chips and glare. A provider or settings of none make the kit's
   // plain object.

@@ -175,6 +175,7 @@ void Environment::stopThreads() {
   platform_.global().workers().stop();
   processor_.stop();
   scripts_->thread.stop();
+  cameraThread_.stop();
   platform_.stopThreads();
 }
 

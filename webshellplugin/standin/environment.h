@@ -16,6 +16,7 @@
 
 #include "webshellplugin/kit/environment.h"
 #include "webshellplugin/standin/app_statistics.h"
+#include "webshellplugin/standin/camera.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/image_processor.h"
 #include "webshellplugin/standin/kit_scripts.h"
@@ -91,6 +92,8 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::TVXNFCTagReader> newNFCTagReader() override;
   std::shared_ptr<kit::tvxQAFGlareRemover> newGlareRemover() override;
   kit::tvxQAMAppStatistics& appStatisticsInstance() override { return appStatistics_; }
+  std::shared_ptr<kit::tvxQAJImageCaptureControl> newImageCaptureControl() override;
+  void initializeImageCaptureControl() override { cameraInitializations_.fetch_add(1); }
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -106,6 +109,10 @@ class Environment : public kit::Environment {
   Scripts& scripts() { return *scripts_; }
   // A new working image under a new ID.
   std::shared_ptr<class Image> makeImage(platform::PlatformImage picture);
+  // The camera view made last, and the thread on which camera views raise their events.
+  std::shared_ptr<Camera> latestCamera() const;
+  WorkerThreads& cameraThread() { return cameraThread_; }
+  int cameraInitializations() const { return cameraInitializations_.load(); }
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -119,6 +126,10 @@ class Environment : public kit::Environment {
   ImageProcessor processor_{*this};
   std::unique_ptr<Scripts> scripts_;
   AppStatistics appStatistics_;
+  WorkerThreads cameraThread_{ThreadRole::Kit, 1};
+  mutable std::mutex cameraMutex_;
+  std::weak_ptr<Camera> latestCamera_;
+  std::atomic<int> cameraInitializations_{0};
 };
 
 }  // namespace webshell::standin
