@@ -1,0 +1,65 @@
+// The MRZ detector's state and its road through the image engine: one zone search per frame on
+// the caller's pixels, and one page-processing call for the processed image.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <opencv2/core/mat.hpp>
+
+#include "jnx/qpxwrapper/qpx.h"
+#include "vel/xqpx/core/qpx_image.h"
+#include "vel/xqpx/detection/MrzDetector/mrz_detector_config.h"
+#include "vel/xqpx/detection/MrzDetector/mrz_orientation.h"
+#include "vel/xqpx/detection/document.h"
+
+namespace tavex::vel::xqpx::detection::detail {
+
+// The operations string that cuts the document of an engine result out of its page, straightens
+// it and scales it to `dpi`.
+std::string passportPageOperations(const mrz_info_type& info, int dpi);
+
+class MrzDetectorDetail {
+ public:
+  virtual ~MrzDetectorDetail() = default;
+
+  void configure(const configuration::Configuration& configuration, const std::wstring& prefix);
+  // An empty result of four zero corners and confidences, and the layouts copied again.
+  void reset();
+  void process(const QpxImage& image);
+  QpxImage getProcessedImage() const;
+  const Document& getDocument() const { return document; }
+  QpxImage getDebugImage() const { return debugImage; }
+  QpxImage getIntermediateImage() const;
+
+  // False for an empty matrix.
+  bool detect(const cv::Mat& mat);
+  // True when the engine found a document around a zone.
+  bool processMrzWithEQPX(const cv::Mat& mat);
+  // Corners top-left first and clockwise; the confidences are those of the upright document's
+  // edges, placed by the orientation.
+  void loadDocument(cv::Size size, const std::vector<cv::Point2f>& corners, bool flag,
+                    const std::vector<float>& confidences, cv::Rect roi,
+                    const std::vector<cv::Point2f>& lineCorners,
+                    const std::vector<cv::Point2f>& projectedCorners);
+
+  MrzDetectorDetailConfig config;
+  QpxImage image;
+  QpxImage debugImage;
+  Document document;
+  MrzOrientation orientation;
+  std::shared_ptr<mrz_info_type> mrzInfo = std::make_shared<mrz_info_type>();
+  int estimatedDpi = 0;
+  cv::Mat intermediateImage;
+  // The own road's character size factor and working scale (working = input · scale).
+  float sizeFactor = 1;
+  float workingScale = 1;
+  std::vector<int> mrzLines;
+  std::vector<int> mrzCharacters;
+  uint64_t minCharacters = UINT64_MAX;
+  uint64_t maxCharacters = 0;
+};
+
+}  // namespace tavex::vel::xqpx::detection::detail
