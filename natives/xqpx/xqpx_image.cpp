@@ -9,6 +9,7 @@
 #include "natives/support/java_values.h"
 #include "natives/support/jni_base.h"
 #include "natives/xqpx/images.h"
+#include "vel/xqpx/InputOutput/conversion.h"
 #include "vel/xqpx/core/image_files.h"
 
 using namespace tavex::natives;
@@ -57,18 +58,8 @@ jlong fromBitmap(JNIEnv* env, jobject self, jobject bitmap) {
 }
 
 jlong fromNv21(JNIEnv* env, jbyteArray frame, jint width, jint height) {
-  auto image = std::make_unique<QpxImage>(width, height, 3);
   const ByteArrayElements bytes(env, frame);
-  // The luma plane, then half as many rows of interleaved V and U.
-  const int64_t planeRows = int64_t{height} + height / 2;
-  if (std::ssize(bytes.bytes()) < int64_t{width} * planeRows) {
-    throw std::runtime_error(
-        "XQpxImage: the NV21 frame holds fewer than width x (height + "
-        "height / 2) bytes.");
-  }
-  const cv::Mat planes(static_cast<int>(planeRows), width, CV_8UC1, bytes.bytes().data());
-  cv::cvtColor(planes, image->detail().mat, cv::COLOR_YUV2BGR_NV21);
-  return toHandle(image.release());
+  return newHandle<QpxImage>(tavex::vel::xqpx::convertFromNv21(bytes.bytes(), width, height));
 }
 
 jobject toBitmap(JNIEnv* env, jobject self, const QpxImage& image) {

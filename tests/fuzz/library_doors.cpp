@@ -1,6 +1,8 @@
 // The main library's doors: XML, dictionary and similarity files, machine-readable zones and
 // addresses.
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "jnx/utilities/io.h"
@@ -278,6 +280,65 @@ Inputs address_seeds() {
           "CA\n123 MAIN ST\nTORONTO ON\nM5V 3L9"};
 }
 
+// A configuration whose section "Address" sets up the address engine, which then reads a few
+// addresses. Its files are always the door's own: the dictionaries, and no debug log.
+void configure_address(const std::string& xml) {
+  static const std::string cities = [] {
+    write_zip(
+        folder.file("cities.zip"),
+        {{"d/IL.txt", "SPRINGFIELD, IL 62704\n"}, {"d/MX.txt", "GUADALAJARA, 44100, JALISCO\n"}},
+        6);
+    return folder.file("cities.zip");
+  }();
+  static const std::string streets = [] {
+    write_zip(folder.file("streets.zip"), {{"d/IL.txt", "MAIN STREET\n"}}, 6);
+    return folder.file("streets.zip");
+  }();
+  const std::pair<const wchar_t*, std::string> ownFiles[] = {
+      {L"Address.CityDatabaseFile", cities},
+      {L"Address.StreetDatabaseFile", streets},
+      {L"Address.DebugFile", "/dev/null"}};
+  configuration::Configuration tree;
+  tree.loadFromString(Io::fromUTF8(xml));
+  for (const auto& [key, file] : ownFiles) {
+    std::string type;
+    std::wstring value;
+    if (!tree.getTypeAndValue(key, type, value)) continue;
+    tree.setWStringValue(key, Io::fromUTF8(file));
+    if (!tree.getTypeAndValue(key, type, value) || value != Io::fromUTF8(file)) {
+      throw std::runtime_error("refused");
+    }
+  }
+  validation::AddressValidationEngine engine;
+  engine.initialize(tree, L"Address");
+  std::vector<std::wstring> labels;
+  tree.tryGetWStringValues(L"Address.InLabels", labels);
+  for (const auto& [country, lines] :
+       {std::pair{L"US", std::vector<std::wstring>{L"123 MAIN ST APT 5", L"SPRINGFIELD IL 62704"}},
+        std::pair{L"MX",
+                  std::vector<std::wstring>{L"AV VALLARTA 100, GUADALAJARA, 44100, JAL."}}}) {
+    document::Document document;
+    document.addPage(0, 1, 1);
+    document.addField(0, {}, L"CountryShort", country, 1);
+    for (size_t line = 0; line < std::min(labels.size(), lines.size()); ++line) {
+      document.addField(0, {}, labels[line], lines[line], 1);
+    }
+    engine.validate(document, false);
+  }
+}
+
+Inputs address_configuration_seeds() {
+  std::ifstream example(SOURCE_ROOT "/examples/config/address_validation.xml", std::ios::binary);
+  std::string xml(std::istreambuf_iterator<char>(example), {});
+  for (const char* flag : {"UseCityDatabase", "UseStreetDatabase"}) {
+    const std::string off = "name=\"" + std::string(flag) + "\" type=\"bool\" value=\"no\"";
+    if (const size_t at = xml.find(off); at != std::string::npos) {
+      xml.replace(at + off.size() - 3, 2, "yes");
+    }
+  }
+  return {xml};
+}
+
 }  // namespace
 
 std::vector<Door> all_doors() {
@@ -291,7 +352,8 @@ std::vector<Door> all_doors() {
           {"compact_model", refusingModels(read_compact_model), compact_model_seeds},
           {"classifier_model", refusingModels(read_classifier_model), classifier_model_seeds},
           {"matcher_features", refusingModels(read_matcher_features), matcher_features_seeds},
-          {"address", refusing(validate_address), address_seeds}};
+          {"address", refusing(validate_address), address_seeds},
+          {"address_configuration", refusing(configure_address), address_configuration_seeds}};
 }
 
 }  // namespace test_support

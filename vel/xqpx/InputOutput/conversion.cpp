@@ -1,6 +1,8 @@
 #include "vel/xqpx/InputOutput/conversion.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
 #include "vel/xqpx/core/error.h"
 
@@ -63,6 +65,23 @@ QpxImage convertFromBinaryBuffer(const uint8_t* pixels, int width, int height, i
     uint8_t* row = mat.ptr<uint8_t>(y);
     for (int x = 0; x < width; ++x) row[x] = (bits[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
   }
+  return image;
+}
+
+QpxImage convertFromNv21(std::span<const uint8_t> frame, int width, int height) {
+  XQPX_CHECK(width > 0);
+  XQPX_CHECK(height > 0);
+  // The size is checked first, so that a short frame claiming a vast size allocates nothing.
+  const int64_t planeRows = int64_t{height} + height / 2;
+  if (std::ssize(frame) < int64_t{width} * planeRows) {
+    throw std::runtime_error(
+        "XQpxImage: the NV21 frame holds fewer than width x (height + height / 2) bytes.");
+  }
+  QpxImage image(width, height, 3);
+  // OpenCV reads the frame only.
+  const cv::Mat planes(static_cast<int>(planeRows), width, CV_8UC1,
+                       const_cast<uint8_t*>(frame.data()));
+  cv::cvtColor(planes, image.detail().mat, cv::COLOR_YUV2BGR_NV21);
   return image;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include <opencv2/core/mat.hpp>
 
@@ -21,5 +22,10 @@ QpxImage convertFromBuffer(const uint8_t* pixels, int width, int height, int str
                            int channels, bool copy);
 // A new image of 0 and 255.
 QpxImage convertFromBinaryBuffer(const uint8_t* pixels, int width, int height, int stride);
+
+// A new BGR image from a camera preview frame in NV21 order: the luma plane of `height` rows, then
+// height / 2 rows of interleaved V and U, each row `width` bytes. A frame shorter than that throws
+// std::runtime_error before any picture is allocated; OpenCV refuses odd sizes.
+QpxImage convertFromNv21(std::span<const uint8_t> frame, int width, int height);
 
 }  // namespace tavex::vel::xqpx

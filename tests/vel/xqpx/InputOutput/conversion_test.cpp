@@ -43,6 +43,20 @@ TEST(ConvertFromBuffer, UnpacksBitsMostSignificantFirst) {
   EXPECT_EQ(row0.at<uint8_t>(0, 2), 255);
 }
 
+TEST(ConvertFromNv21, ConvertsAFrameAndRefusesAShortOneBeforeAllocating) {
+  // A 2 x 2 frame: four luma bytes, then one V and one U for the block.
+  const uint8_t frame[6] = {200, 200, 200, 200, 128, 128};
+  const QpxImage image = convertFromNv21(frame, 2, 2);
+  // Luma of video range: 16 is black, 235 white.
+  EXPECT_EQ(image.detail().mat.at<cv::Vec3b>(1, 1), cv::Vec3b(214, 214, 214));
+
+  // Allocating the claimed picture first would ask for exabytes.
+  const int vast = 1 << 30;
+  EXPECT_THROW(convertFromNv21(frame, vast, vast), std::runtime_error);
+  EXPECT_THROW(convertFromNv21(std::span(frame, 5), 2, 2), std::runtime_error);
+  EXPECT_THROW(convertFromNv21(frame, -2, 2), core::Exception);
+}
+
 TEST(ConvertMatrices, ShareUnlessCopied) {
   cv::Mat matrix(2, 2, CV_8UC1, cv::Scalar(5));
   EXPECT_EQ(convertFromMat(matrix, false).detail().mat.data, matrix.data);
