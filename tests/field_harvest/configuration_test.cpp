@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "field_harvest/common/names.h"
+#include "field_harvest/common/omra_image.h"
 #include "field_harvest/engines/ocr_configuration.h"
 #include "field_harvest/engines/omra_ocr_configuration.h"
+#include "field_harvest/recognition/sync_text_recognizer.h"
+#include "jnx/utilities/io.h"
 #include "tests/field_harvest/fixtures.h"
 
 namespace field_harvest_test {
@@ -51,6 +54,26 @@ TEST(ConfigurationNameTest, KindsAndParts) {
   } catch (const std::runtime_error& failure) {
     EXPECT_EQ(std::string(failure.what()), "Invalid configuration name: EQPX\x30");
   }
+}
+
+TEST(OmraOcrConfigurationTest, TheSampleFindsAPagesWords) {
+  startEngine();
+  tavex::vel::configuration::Configuration tree;
+  tree.load(
+      tavex::jnx::utilities::Io::fromUTF8(SOURCE_ROOT "/examples/config/text_recognition.xml"));
+  auto configuration = std::make_unique<OmraOcrConfiguration>(tree);
+  EXPECT_TRUE(configuration->isFallbackEnabled());
+  EXPECT_EQ(configuration->getEngineConfiguration().tesseractDataPath, L"tessdata");
+  const auto byKind = configuration->getFieldConfigurationsByKind();
+  EXPECT_EQ(byKind.at(Eqpx)[0].fieldName, L"Total");
+  EXPECT_EQ(byKind.at(Tesseract)[0].templateName, L"Invoice");
+
+  recognition::SyncTextRecognizer recognizer;
+  recognizer.initialize(std::move(configuration));
+  QpxImage image = engineImage(renderTextLine("INVOICE 12345").pixels);
+  const auto found = recognizer.findText(image::OmraImage(&image));
+  EXPECT_THAT(found->getElements(0), ElementsAre(testing::Field(&OcrElement::token, L"INVOICE"),
+                                                 testing::Field(&OcrElement::token, L"12345")));
 }
 
 TEST(OmraOcrConfigurationTest, ReadsAndWritesItsOwnCopy) {
