@@ -13,7 +13,9 @@
 #include "tests/vel/database/similarity_files.h"
 #include "vel/classification/svm/compact_multi_model_serializer.h"
 #include "vel/classification/svm/model_serializers.h"
+#include "vel/classification/svm/xml_parsing.h"
 #include "vel/configuration/configuration.h"
+#include "vel/content_analytics/extraction/rel/rel_extraction_engine.h"
 #include "vel/database/fuzzy_match/database_map.h"
 #include "vel/database/fuzzy_match/fast_serializer.h"
 #include "vel/document/storage/serializer.h"
@@ -232,6 +234,50 @@ void read_matcher_features(const std::string& bytes) {
 
 Inputs matcher_features_seeds() { return {"0.5\n0.123457\n1e-07\n"}; }
 
+// A trained field locator's runtime model stream: the marker line, then a prefixed model.
+void read_rel_stream(const std::string& bytes) {
+  std::istringstream in(bytes);
+  content_analytics::extraction::RELExtractionEngine().loadRuntimeModelFrom(in);
+}
+
+Inputs rel_stream_seeds() {
+  std::ostringstream stream;
+  stream << "12345\n";
+  classification::svm::BinaryModel binary;
+  classification::svm::FeatureVector vector(6409);
+  vector.insert_element(9, 0.5f);
+  binary.getSupportVectors().emplace_back(1.0f, vector);
+  binary.setKernelType(classification::svm::LINEAR);
+  classification::svm::MultiModel model;
+  model.setName("R|RELExtractionEngine|1.0.0");
+  model.setBinaryModels({binary, binary});
+  content_analytics::extraction::RELExtractionEngineSerializer().saveModelToStream(model, stream);
+  return {stream.str()};
+}
+
+// One stored training document of the trained field locator.
+void read_rel_training_row(const std::string& bytes) {
+  std::string text = bytes;
+  std::vector<classification::svm::FeatureVector> features;
+  std::vector<std::vector<float>> labels;
+  content_analytics::extraction::RELExtractionEngineSerializer store;
+  classification::svm::parseXmlInPlace(text.data(), [&](const document::XmlNode* root) {
+    return store.loadTrainingDocumentFromXMLNode(features, labels, root);
+  });
+}
+
+Inputs rel_training_row_seeds() {
+  std::vector<classification::svm::FeatureVector> features(
+      2, classification::svm::FeatureVector(6409));
+  features[0](3) = 1.0f;
+  features[1](6408) = 0.25f;
+  const std::vector<std::vector<float>> labels{{1.0f, -1.0f}, {-1.0f, 1.0f}};
+  std::ostringstream row;
+  content_analytics::extraction::RELExtractionEngineSerializer().saveTrainingDocumentToStream(
+      features, labels, {false, false}, row);
+  return {row.str()};
+}
+
 // The first line names the country, the others are the address lines.
 void validate_address(const std::string& text) {
   static const configuration::Configuration kSection = [] {
@@ -353,7 +399,9 @@ std::vector<Door> all_doors() {
           {"classifier_model", refusingModels(read_classifier_model), classifier_model_seeds},
           {"matcher_features", refusingModels(read_matcher_features), matcher_features_seeds},
           {"address", refusing(validate_address), address_seeds},
-          {"address_configuration", refusing(configure_address), address_configuration_seeds}};
+          {"address_configuration", refusing(configure_address), address_configuration_seeds},
+          {"rel_stream", refusingModels(read_rel_stream), rel_stream_seeds},
+          {"rel_training_row", refusingModels(read_rel_training_row), rel_training_row_seeds}};
 }
 
 }  // namespace test_support

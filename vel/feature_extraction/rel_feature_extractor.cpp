@@ -58,10 +58,12 @@ class RELFeatureExtractor::Scratch {
       touched_.push_back(index);
     }
   }
-  void emit(FeatureVector& vector) {
+  // The entries written since begin(), ascending by index.
+  Entries finish() {
     std::sort(touched_.begin(), touched_.end());
-    auto& entries = vector.data();
-    for (Index index : touched_) entries.emplace_hint(entries.end(), index, values_[index]);
+    entries_.clear();
+    for (Index index : touched_) entries_.emplace_back(index, values_[index]);
+    return entries_;
   }
 
   // Writes indices start, start + 1, ... start + span (wrapping) that lie below the size, and
@@ -90,6 +92,7 @@ class RELFeatureExtractor::Scratch {
   std::vector<unsigned> stamps_;
   unsigned stamp_ = 0;
   std::vector<Index> touched_;
+  std::vector<std::pair<Index, float>> entries_;
 };
 
 namespace {
@@ -133,8 +136,28 @@ std::vector<FeatureVector> RELFeatureExtractor::extract(const document::Document
   return extract(document, {});
 }
 
+namespace {
+
+void fill(FeatureVector& vector, RELFeatureExtractor::Entries entries) {
+  auto& map = vector.data();
+  for (const auto& [index, value] : entries) map.emplace_hint(map.end(), index, value);
+}
+
+}  // namespace
+
 std::vector<FeatureVector> RELFeatureExtractor::extract(
     const document::Document& document, const std::vector<std::wstring>& labels) const {
+  std::vector<FeatureVector> vectors;
+  visitVectors(document, labels, [&](std::size_t, Entries entries) {
+    vectors.emplace_back(kDimension);
+    fill(vectors.back(), entries);
+  });
+  return vectors;
+}
+
+std::size_t RELFeatureExtractor::visitVectors(
+    const document::Document& document, const std::vector<std::wstring>& labels,
+    const std::function<void(std::size_t, Entries)>& visit) const {
   RELData data{document, {}};
   loadDocument(data);
   std::vector<Rectangle> fieldRectangles;
@@ -143,28 +166,28 @@ std::vector<FeatureVector> RELFeatureExtractor::extract(
       fieldRectangles.push_back(field.getRectangle(&document, true, false));
     }
   }
-  std::vector<FeatureVector> vectors(data.rectangles.size() + fieldRectangles.size(),
-                                     FeatureVector(kDimension));
   Scratch scratch(kDimension);
   std::size_t next = 0;
   for (const auto* rectangles : {&data.rectangles, &fieldRectangles}) {
     for (const Rectangle& rectangle : *rectangles) {
-      loadFeatureVector(scratch, vectors[next++], rectangle, data.rectangles);
+      loadFeatureVector(scratch, rectangle, data.rectangles);
+      visit(next++, scratch.finish());
     }
   }
-  return vectors;
+  return next;
 }
 
 void RELFeatureExtractor::loadFeatureVector(std::vector<FeatureVector>& vectors, Index index,
                                             const Rectangle& rectangle,
                                             const std::vector<Rectangle>& neighbours,
                                             Index size) const {
+  FeatureVector& vector = vectors.at(index);
   Scratch scratch(size);
-  loadFeatureVector(scratch, vectors.at(index), rectangle, neighbours);
+  loadFeatureVector(scratch, rectangle, neighbours);
+  fill(vector, scratch.finish());
 }
 
-void RELFeatureExtractor::loadFeatureVector(Scratch& scratch, FeatureVector& vector,
-                                            const Rectangle& rectangle,
+void RELFeatureExtractor::loadFeatureVector(Scratch& scratch, const Rectangle& rectangle,
                                             const std::vector<Rectangle>& neighbours) const {
   scratch.begin();
   const Index positionCell =
@@ -193,7 +216,6 @@ void RELFeatureExtractor::loadFeatureVector(Scratch& scratch, FeatureVector& vec
                cellOf(neighbour.bottom + dy, kWindowCell), cellOf(neighbour.left + dx, kWindowCell),
                cellOf(neighbour.right + dx, kWindowCell), weight);
   }
-  scratch.emit(vector);
 }
 
 }  // namespace tavex::vel::feature_extraction

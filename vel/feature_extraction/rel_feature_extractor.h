@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <boost/numeric/ublas/vector_sparse.hpp>
@@ -40,6 +43,14 @@ class RELFeatureExtractor {
   std::vector<FeatureVector> extract(const document::Document& document,
                                      const std::vector<std::wstring>& labels) const;
 
+  // The entries of one vector, ascending by index.
+  using Entries = std::span<const std::pair<std::uint64_t, float>>;
+  // Hands each vector of extract(document, labels) to `visit` as it is made, with its position,
+  // instead of keeping them all. Returns the number of vectors.
+  std::size_t visitVectors(const document::Document& document,
+                           const std::vector<std::wstring>& labels,
+                           const std::function<void(std::size_t, Entries)>& visit) const;
+
   // Writes the features of `rectangle` among `neighbours` into vectors[index], which should be
   // empty. Only indices below `size` are written.
   void loadFeatureVector(std::vector<FeatureVector>& vectors, std::uint64_t index,
@@ -49,8 +60,7 @@ class RELFeatureExtractor {
 
  private:
   class Scratch;
-  void loadFeatureVector(Scratch& scratch, FeatureVector& vector,
-                         const document::Rectangle& rectangle,
+  void loadFeatureVector(Scratch& scratch, const document::Rectangle& rectangle,
                          const std::vector<document::Rectangle>& neighbours) const;
 
   float maxFieldHeight = -1.0f;

@@ -10,6 +10,7 @@
 
 #include "jnx/utilities/io.h"
 #include "vel/classification/svm/compact_multi_model_serializer.h"
+#include "vel/classification/svm/errors.h"
 #include "vel/content_analytics/extraction/extraction_errors.h"
 #include "vel/document/layout/line_segment_creator.h"
 
@@ -164,11 +165,23 @@ bool RELExtractionEngine::extract(Document& document) {
   debugStream.line("[", sectionName, "] Extracting document");
   if (!isModelLoaded) return true;
   if (!document.getAreAllElementsValid(true)) return false;
-  const std::vector<FeatureVector> vectors = featureExtractor.extract(Document(document));
-  if (vectors.size() != document.getElements().size()) {
-    throw std::runtime_error(errors::kFeatureMatrix);
-  }
-  const std::vector<std::vector<float>> scores = classifier.classify(vectors);
+  // Scored as each vector is made, as the classifier scores a sparse vector.
+  const auto& model = classifier.getModel();
+  const auto& table = model.getFeatures();
+  if (table.empty()) throw std::runtime_error(classification::svm::errors::kEmptyModel);
+  std::vector<std::vector<float>> scores(document.getElements().size());
+  const std::size_t count = featureExtractor.visitVectors(
+      Document(document), {},
+      [&](std::size_t index, feature_extraction::RELFeatureExtractor::Entries entries) {
+        if (index >= scores.size()) return;
+        std::vector<float> score = model.getThresholds();
+        for (const auto& [feature, value] : entries) {
+          if (feature >= table.size()) continue;
+          for (const auto& [c, weight] : table[feature]) score[c] = weight * value + score[c];
+        }
+        scores[index] = std::move(score);
+      });
+  if (count != scores.size()) throw std::runtime_error(errors::kFeatureMatrix);
   const auto segments = document::LineSegmentCreator(document).getLineSegmentIndices();
 
   std::vector<Run> runs;
