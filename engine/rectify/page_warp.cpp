@@ -1,6 +1,8 @@
 #include "engine/rectify/page_warp.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "engine/core/drawing.h"
 #include "engine/rectify/source_mapping.h"
@@ -141,6 +143,22 @@ void sample_bilinear(ImageView source, std::span<const Position> positions, cons
   if (i < count) sample_one<kChannels>(source, positions[i], blank, out + i * kChannels);
 }
 
+// The first and the last row of `source` that sampling at `positions` reads; none if last < first.
+std::pair<int, int> rows_read(ImageView source, std::span<const Position> positions) {
+  const double last_column = source.width() - 1;
+  const double last_row = source.height() - 1;
+  double top = last_row;
+  double bottom = -1;
+  for (const Position p : positions) {
+    if (p.x > -1 && p.y > -1 && p.x < last_column && p.y < last_row) {
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+  }
+  if (bottom < top) return {0, -1};
+  return {static_cast<int>(top), static_cast<int>(bottom) + 1};
+}
+
 // The pixels from `first` on, and the padding, as a new canvas has them.
 void blank_row_tail(MutableImageView canvas, int y, int first, const Blank& blank) {
   const int channels = canvas.channels();
@@ -198,9 +216,17 @@ Status warp(ImageView source, const WarpFrame& frame, Position start, Image& res
                                                    : sample_bilinear<4>;
   Vector<Position> positions(std::clamp(frame.width, 0, canvas.width()));
   const int rows = std::clamp(frame.height, 0, canvas.height());
+  std::optional<CorrectedRows> corrected;
+  if (frame.corrections) corrected.emplace(source, *frame.corrections);
   for (int y = 0; y < rows; ++y) {
     EQPX_TRY(locate_row(y, start, locate, positions));
-    sample_row(source, positions, blank, canvas.row(y));
+    ImageView sampled = source;
+    if (corrected) {
+      const auto [first, last] = rows_read(source, positions);
+      corrected->keep_band(first, last);
+      sampled = corrected->view();
+    }
+    sample_row(sampled, positions, blank, canvas.row(y));
     blank_row_tail(canvas, y, count_of(positions), blank);
   }
   for (int y = rows; y < canvas.height(); ++y) blank_row_tail(canvas, y, 0, blank);

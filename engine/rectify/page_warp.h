@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/image.h"
+#include "engine/rectify/cell_corrections.h"
 #include "engine/rectify/page_geometry.h"
 
 namespace eqpx {
@@ -14,6 +15,7 @@ struct WarpFrame {
   Rgb fill;                       // For pixels without a source. A gray image takes the blue.
   bool keep_source_size = false;  // The result is as large as the source, the rest filled.
   Point padding{};                // Otherwise, filled columns and rows beyond the resampled part.
+  const CellCorrections* corrections = nullptr;  // Lighting to correct as the source is read.
 };
 
 // `homography` leads from the target to the page.

@@ -190,12 +190,23 @@ class PageProcessor {
     EQPX_TRY(advance());
     if (levels.empty()) result_.illumination_correction_failed = true;
     if (is_uneven(levels)) {
-      // A warp may fail, and the next try must find the input unchanged.
-      const ImageView source = work();
-      if (replacement_.empty() && will_warp()) replacement_ = make_image(input_.format());
-      correct_illumination(levels, settings_.percent_correct_illumination, source, work());
+      const int percent = settings_.percent_correct_illumination;
+      // A warp may fail, and the next try must find the input unchanged: so the warp corrects
+      // what it reads, or else works on a corrected copy.
+      if (replacement_.empty() && will_warp() && warp_reads_only_once()) {
+        corrections_ = illumination_cell_corrections(levels, percent, input_);
+      } else {
+        const ImageView source = work();
+        if (replacement_.empty() && will_warp()) replacement_ = make_image(input_.format());
+        correct_illumination(levels, percent, source, work());
+      }
     }
     return advance();
+  }
+
+  // Whether a warp is sure to follow, after which nothing reads the image.
+  bool warp_reads_only_once() const {
+    return settings_.rectangularize_projective || settings_.rectangularize_curvature;
   }
 
   // Scales and shifts the target so that the image holds it, and returns the part to resample.
@@ -252,11 +263,24 @@ class PageProcessor {
     return advance(2);
   }
 
+  // From the image as its lighting was corrected.
+  void record_background() {
+    const tetragon_type& page = lms_.crop_tetragon;
+    if (corrections_.levels.empty() || result_.background.bkg_done) {
+      return record_scanner_background(work(), page, ring_pixels_, result_.background);
+    }
+    CorrectedRows corrected(work(), corrections_);
+    corrected.correct_rows(
+        [&](int y) { return scanner_background_reads_row(work(), page, ring_pixels_, y); });
+    record_scanner_background(corrected.view(), page, ring_pixels_, result_.background);
+  }
+
   Status rectangularize() {
     WarpFrame frame = place_target();
     frame.fill = settings_.fill_color;
+    if (!corrections_.levels.empty()) frame.corrections = &corrections_;
     if (settings_.fill_color_scanner_bkg) {
-      record_scanner_background(work(), lms_.crop_tetragon, ring_pixels_, result_.background);
+      record_background();
       frame.fill = result_.background.median;
     }
     EQPX_TRY(advance());
@@ -267,7 +291,8 @@ class PageProcessor {
   }
 
   Image& input_;
-  Image replacement_;  // Takes the input's place once all has gone well.
+  Image replacement_;            // Takes the input's place once all has gone well.
+  CellCorrections corrections_;  // Of the lighting, that the warp makes as it reads the input.
   const page_detect_settings_type& settings_;
   PageContents contents_;
   PageOutline& outline_;

@@ -14,7 +14,7 @@ constexpr int kPaperSharePercent = 15;  // Of a block.
 constexpr int kDarkestPaper = 96;       // Excluded.
 constexpr double kMaxTintDistance = 0.125;
 constexpr double kFitToleranceLevels = 6;
-constexpr int kCellPixels = 3;  // The correction is constant over squares of this size.
+constexpr int kCellPixels = kCorrectionCellPixels;
 
 constexpr BackgroundSearch kPaperSearch = {
     .radius = 2, .share_percent = kPaperSharePercent, .cluster_limit = 3, .dark_threshold = 60};
@@ -241,27 +241,55 @@ Status measure_illumination(ImageView image, const tetragon_type& page, int bloc
   return Status::kOk;
 }
 
-void correct_illumination(std::span<const PaperLevel> levels, int percent, ImageView source,
-                          MutableImageView image) {
-  const int width = (source.width() - 2) / kCellPixels * kCellPixels;
-  const int height = (source.height() - 2) / kCellPixels * kCellPixels;
-  const int channels = source.channels();
-  const int corrected_bytes = std::max(width, 0) * channels;
-  const int row_bytes = std::min(source.stride(), image.stride());
-  const bool in_place = source.row(0) == image.row(0);
-  const int cells = std::max(width, 0) / kCellPixels;
+namespace {
+
+// The corrected part of an image: whole cells, leaving out the last column and row.
+struct CorrectedPart {
+  int width = 0;
+  int height = 0;
+  int cells = 0;  // Across.
+
+  explicit CorrectedPart(ImageView image)
+      : width(std::max((image.width() - 2) / kCellPixels * kCellPixels, 0)),
+        height(std::max((image.height() - 2) / kCellPixels * kCellPixels, 0)),
+        cells(width / kCellPixels) {}
+};
+
+// Calls `use(y, corrections)` for each row of cells from the top, with the corrections of its
+// cells, channel by channel as the pixels hold them. Channels without a level get none.
+template <class Use>
+void for_each_cell_row(std::span<const PaperLevel> levels, int percent, const CorrectedPart& part,
+                       int channels, Use use) {
   Vector<ColumnTerms> terms;
-  for (const PaperLevel& level : levels) terms.push_back(column_terms(level.surface, cells));
-  Vector<int16_t> cell_corrections(cells);
-  Vector<int16_t> corrections(corrected_bytes);
-  for (int y = 0; y < height; y += kCellPixels) {
+  for (const PaperLevel& level : levels) terms.push_back(column_terms(level.surface, part.cells));
+  Vector<int16_t> cell_corrections(part.cells);
+  Vector<int16_t> corrections(part.cells * channels);
+  for (int y = 0; y < part.height; y += kCellPixels) {
     for (int channel = 0; channel < count_of(levels); ++channel) {
       correct_cells(levels[channel], terms[channel], y, percent, cell_corrections);
-      int16_t* out = corrections.data() + channel;
-      for (int cell = 0; cell < cells; ++cell) {
-        for (int i = 0; i < kCellPixels; ++i) {
-          out[(cell * kCellPixels + i) * channels] = cell_corrections[cell];
-        }
+      for (int cell = 0; cell < part.cells; ++cell) {
+        corrections[cell * channels + channel] = cell_corrections[cell];
+      }
+    }
+    use(y, std::span<const int16_t>(corrections));
+  }
+}
+
+}  // namespace
+
+void correct_illumination(std::span<const PaperLevel> levels, int percent, ImageView source,
+                          MutableImageView image) {
+  const CorrectedPart part(source);
+  const int channels = source.channels();
+  const int corrected_bytes = part.width * channels;
+  const int row_bytes = std::min(source.stride(), image.stride());
+  const bool in_place = source.row(0) == image.row(0);
+  Vector<int16_t> corrections(corrected_bytes);
+  for_each_cell_row(levels, percent, part, channels, [&](int y, std::span<const int16_t> cells) {
+    for (int cell = 0; cell < part.cells; ++cell) {
+      for (int i = 0; i < kCellPixels; ++i) {
+        std::copy_n(cells.data() + cell * channels, channels,
+                    corrections.data() + (cell * kCellPixels + i) * channels);
       }
     }
     for (int i = 0; i < kCellPixels; ++i) {
@@ -271,10 +299,24 @@ void correct_illumination(std::span<const PaperLevel> levels, int percent, Image
                     row_bytes - corrected_bytes);
       }
     }
-  }
-  for (int y = std::max(height, 0); !in_place && y < source.height(); ++y) {
+  });
+  for (int y = part.height; !in_place && y < source.height(); ++y) {
     std::memcpy(image.row(y), source.row(y), row_bytes);
   }
+}
+
+CellCorrections illumination_cell_corrections(std::span<const PaperLevel> levels, int percent,
+                                              ImageView source) {
+  const CorrectedPart part(source);
+  CellCorrections corrected = {
+      .columns = part.cells, .rows = part.height / kCellPixels, .channels = source.channels()};
+  corrected.levels.reserve(static_cast<size_t>(corrected.columns) * corrected.rows *
+                           corrected.channels);
+  for_each_cell_row(levels, percent, part, source.channels(),
+                    [&](int, std::span<const int16_t> cells) {
+                      corrected.levels.insert(corrected.levels.end(), cells.begin(), cells.end());
+                    });
+  return corrected;
 }
 
 bool is_uneven(std::span<const PaperLevel> levels) {

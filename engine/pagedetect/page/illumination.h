@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/image.h"
+#include "engine/rectify/cell_corrections.h"
 #include "numeric/surface_fit.h"
 
 namespace eqpx {
@@ -24,6 +25,10 @@ Status measure_illumination(ImageView image, const tetragon_type& page, int bloc
 // into `image`, which is `source` itself or an image of its format.
 void correct_illumination(std::span<const PaperLevel> levels, int percent, ImageView source,
                           MutableImageView image);
+
+// The same correction, for the warp to apply as it reads `source`.
+CellCorrections illumination_cell_corrections(std::span<const PaperLevel> levels, int percent,
+                                              ImageView source);
 
 // False if the correction would change nothing.
 bool is_uneven(std::span<const PaperLevel> levels);

@@ -42,29 +42,44 @@ struct RingSamples {
   }
 };
 
+// The ring between `inner` and `outer`, walked from row `top` before `end`, every `step`.
+struct Ring {
+  tetragon_type inner;
+  tetragon_type outer;
+  int step = 1;
+  Rect area;  // Of the neighbourhoods' centres.
+  int top = 0;
+  int end = 0;
+};
+
+Ring ring_around(ImageView image, const tetragon_type& page, int distance) {
+  Ring ring = {page, page};
+  inset_tetragon(ring.inner, -distance);
+  inset_tetragon(ring.outer, -2.0 * distance);
+  ring.step = sampling_step(image, ring.outer, distance);
+  ring.area = image.bounds().widened(-distance, -distance).clipped_to(neighbourhood_centres(image));
+  const tetragon_type& outer = ring.outer;
+  ring.top = std::max(ring.area.top, truncate(std::min(outer.top_left.y, outer.top_right.y)));
+  ring.end =
+      std::min(ring.area.bottom + 1, truncate(std::max(outer.bottom_left.y, outer.bottom_right.y)));
+  return ring;
+}
+
 RingSamples sample_ring(ImageView image, const tetragon_type& page, int distance) {
-  tetragon_type inner = page;
-  tetragon_type outer = page;
-  inset_tetragon(inner, -distance);
-  inset_tetragon(outer, -2.0 * distance);
-  const int step = sampling_step(image, outer, distance);
-  const Rect area =
-      image.bounds().widened(-distance, -distance).clipped_to(neighbourhood_centres(image));
-  const int top = std::max(area.top, truncate(std::min(outer.top_left.y, outer.top_right.y)));
-  const int end =
-      std::min(area.bottom + 1, truncate(std::max(outer.bottom_left.y, outer.bottom_right.y)));
+  const Ring ring = ring_around(image, page, distance);
+  const Rect& area = ring.area;
   const auto misses = [&](Interval span) { return span.first > image.width() || span.last < 0; };
 
   RingSamples samples;
-  for (int y = top; y < end; y += step) {
-    const Interval ring = tetragon_span_at_row(y, outer);
-    if (misses(ring)) continue;
-    const int left = std::max(ring.first, area.left);
-    const int right = std::min(ring.last, area.right + 1);
-    Interval hole = tetragon_span_at_row(y, inner);
+  for (int y = ring.top; y < ring.end; y += ring.step) {
+    const Interval outer = tetragon_span_at_row(y, ring.outer);
+    if (misses(outer)) continue;
+    const int left = std::max(outer.first, area.left);
+    const int right = std::min(outer.last, area.right + 1);
+    Interval hole = tetragon_span_at_row(y, ring.inner);
     if (misses(hole)) hole = {right, right};
-    samples.add_run(image, y, left, std::min(hole.first, right), step);
-    samples.add_run(image, y, std::max(hole.last, left), right, step);
+    samples.add_run(image, y, left, std::min(hole.first, right), ring.step);
+    samples.add_run(image, y, std::max(hole.last, left), right, ring.step);
   }
   return samples;
 }
@@ -86,6 +101,16 @@ scanner_bkg_stats_type measure_scanner_background(ImageView image, const tetrago
     stats.background[c] = level_reaching(samples.medians[c], samples.count / 2);
   }
   return stats;
+}
+
+bool scanner_background_reads_row(ImageView image, const tetragon_type& page, int distance, int y) {
+  const Ring ring = ring_around(image, page, distance);
+  for (int sampled = y - kNeighbourhoodRowReach; sampled <= y + kNeighbourhoodRowReach; ++sampled) {
+    if (sampled >= ring.top && sampled < ring.end && (sampled - ring.top) % ring.step == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void record_scanner_background(ImageView image, const tetragon_type& page, int distance,

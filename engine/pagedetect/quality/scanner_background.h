@@ -23,6 +23,9 @@ struct scanner_bkg_stats_type {
 scanner_bkg_stats_type measure_scanner_background(ImageView image, const tetragon_type& page,
                                                   int distance);
 
+// Whether the measure reads row `y` of the image.
+bool scanner_background_reads_row(ImageView image, const tetragon_type& page, int distance, int y);
+
 // Measures likewise and fills `record`, unless that was done before or there are too few samples.
 // It counts as done afterwards.
 void record_scanner_background(ImageView image, const tetragon_type& page, int distance,

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "engine/rectify/page_warp.h"
 #include "tests/engine/support/images.h"
 
 namespace eqpx {
@@ -38,6 +40,35 @@ TEST(Illumination, CorrectingIntoACopyLeavesTheSourceAndMatchesInPlace) {
     correct_illumination(levels, 75, source, copy);
     EXPECT_TRUE(same_bytes(copy, in_place)) << format.channels;
     EXPECT_FALSE(same_bytes(copy, source)) << format.channels;
+  }
+}
+
+// The warp may correct what it reads instead of reading a corrected copy; the bytes must agree,
+// for a turn that moves the rows read up and down the source and samples its uncorrected edges.
+TEST(Illumination, AWarpCorrectingAsItReadsMatchesOneOfACorrectedCopy) {
+  const double turn = 0.2;
+  const Homography turned = {
+      {{std::cos(turn), -std::sin(turn), 8.5}, {std::sin(turn), std::cos(turn), -6.25}, {0, 0, 1}}};
+  for (const ImageFormat format :
+       {ImageFormat{61, 47, 24, 3}, ImageFormat{61, 47, 24, 4}, ImageFormat{62, 46, 8, 1}}) {
+    const Image source = test_support::random_image(format, 11);
+    const Vector<PaperLevel> levels = sloped_levels(format.bits / 8);
+    Image corrected = make_image(format);
+    correct_illumination(levels, 75, source, corrected);
+    const CellCorrections cells = illumination_cell_corrections(levels, 75, source);
+
+    WarpFrame frame = {60, 50, {1, 2, 3}};
+    Image from_copy, while_reading;
+    ASSERT_EQ(rectangularize_image_projective(corrected, frame, turned, from_copy), Status::kOk);
+    frame.corrections = &cells;
+    ASSERT_EQ(rectangularize_image_projective(source, frame, turned, while_reading), Status::kOk);
+    EXPECT_TRUE(same_bytes(from_copy, while_reading)) << format.channels;
+
+    CorrectedRows rows(source, cells);
+    rows.correct_rows([](int y) { return y % 4 == 1; });
+    for (int y = 1; y < format.height; y += 4) {
+      EXPECT_EQ(std::memcmp(rows.view().row(y), corrected.row(y), source.row_bytes()), 0) << y;
+    }
   }
 }
 

@@ -1,0 +1,79 @@
+#include "engine/rectify/cell_corrections.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace eqpx {
+
+namespace {
+
+// Written so that it vectorises.
+void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint8_t* out) {
+  const int count = count_of(corrections);
+  const int16_t* correction = corrections.data();
+  for (int i = 0; i < count; ++i) {
+    // Sixteen bits hold every sum.
+    const auto level = static_cast<int16_t>(in[i] + correction[i]);
+    out[i] = static_cast<uint8_t>(level < 0 ? int16_t{0} : level > 255 ? int16_t{255} : level);
+  }
+}
+
+}  // namespace
+
+void expand_cell_row(const CellCorrections& corrections, int y, Vector<int16_t>& bytes) {
+  const int channels = corrections.channels;
+  bytes.resize(static_cast<size_t>(corrections.columns) * kCorrectionCellPixels * channels);
+  const int16_t* cells =
+      corrections.levels.data() +
+      static_cast<size_t>(y / kCorrectionCellPixels) * corrections.columns * channels;
+  for (int cell = 0; cell < corrections.columns; ++cell) {
+    for (int i = 0; i < kCorrectionCellPixels; ++i) {
+      std::copy_n(cells + cell * channels, channels,
+                  bytes.data() + (cell * kCorrectionCellPixels + i) * channels);
+    }
+  }
+}
+
+void correct_row(ImageView source, std::span<const int16_t> expanded, int y, uint8_t* out) {
+  const uint8_t* in = source.row(y);
+  add_saturated(expanded, in, out);
+  std::memcpy(out + expanded.size(), in + expanded.size(), source.stride() - expanded.size());
+}
+
+void CorrectedRows::correct(int y) {
+  if (owner_of_.empty()) owner_of_.assign(source_.height(), -1);
+  if (owner_of_[y] >= 0) return;
+  if (free_.empty()) {
+    free_.push_back(count_of(buffers_));
+    buffers_.emplace_back(source_.stride());
+  }
+  owner_of_[y] = free_.back();
+  free_.pop_back();
+  rows_[y] = buffers_[owner_of_[y]].data();
+  if (y >= corrections_.rows * kCorrectionCellPixels) {
+    std::memcpy(rows_[y], source_.row(y), source_.stride());
+    return;
+  }
+  if (const int cell_row = y / kCorrectionCellPixels; cell_row != expanded_row_) {
+    expand_cell_row(corrections_, y, expanded_);
+    expanded_row_ = cell_row;
+  }
+  correct_row(source_, expanded_, y, rows_[y]);
+}
+
+void CorrectedRows::forget(int y) {
+  free_.push_back(std::exchange(owner_of_[y], -1));
+  rows_[y] = nullptr;
+}
+
+void CorrectedRows::keep_band(int first, int last) {
+  for (int y = first_; y <= last_; ++y) {
+    if (y < first || y > last) forget(y);
+  }
+  for (int y = first; y <= last; ++y) correct(y);
+  first_ = first;
+  last_ = last;
+}
+
+}  // namespace eqpx
