@@ -5,37 +5,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "numeric/side_boundary.h"
+#include "vel/machine_vision/detectors/mrz/filler_shapes.h"
 
 namespace tavex::vel::machine_vision {
 namespace {
-
-constexpr int kTemplateWidth = 16;
-constexpr int kTemplateHeight = 21;
-
-// A bold and a light print of the filler, side by side.
-constexpr const char* kFillerRows[kTemplateHeight][2] = {
-    {"............###.", "..............##"},  //
-    {"...........#####", "............####"},  //
-    {".........#######", "............####"},  //
-    {"........#######.", "..........######"},  //
-    {".......########.", "........#######."},  //
-    {".....#########..", "........#######."},  //
-    {"...#########....", "......#######..."},  //
-    {"..#########.....", "....#######....."},  //
-    {".########.......", "..#######......."},  //
-    {"########........", ".#######........"},  //
-    {"#######.........", "######.........."},  //
-    {"########........", "#######........."},  //
-    {".#########......", "..######........"},  //
-    {"...########.....", "...########....."},  //
-    {"....########....", ".....########..."},  //
-    {"......########..", "........######.."},  //
-    {".......########.", "........######.."},  //
-    {".........#######", "..........######"},  //
-    {"..........######", "...........#####"},  //
-    {"............####", "............####"},  //
-    {".............##.", "..............##"},  //
-};
 
 // The best matches of a zone may be flukes; the next few decide.
 constexpr size_t kIgnoredMatches = 2;
@@ -46,17 +19,7 @@ constexpr int kInkLevel = 128;
 // How well the characters seen so far match the filler when it points one way.
 class FillerScores {
  public:
-  explicit FillerScores(bool mirrored) {
-    for (size_t print = 0; print < m_templates.size(); ++print) {
-      m_templates[print].create(kTemplateHeight, kTemplateWidth);
-      for (int y = 0; y < kTemplateHeight; ++y) {
-        for (int x = 0; x < kTemplateWidth; ++x) {
-          const char cell = kFillerRows[y][print][mirrored ? kTemplateWidth - 1 - x : x];
-          m_templates[print](y, x) = cell == '#' ? 255 : 0;
-        }
-      }
-    }
-  }
+  explicit FillerScores(bool mirrored) : m_templates(fillerTemplates(mirrored)) {}
 
   void add(const cv::Mat& character) {
     m_distances.push_back(std::min(cv::norm(character, m_templates[0], cv::NORM_L1),
@@ -72,7 +35,7 @@ class FillerScores {
   }
 
  private:
-  std::array<cv::Mat1b, 2> m_templates;
+  const std::array<cv::Mat1b, 2>& m_templates;
   std::vector<double> m_distances;
 };
 
@@ -84,18 +47,9 @@ cv::Rect findMinimumBoundingBox(const cv::Mat& image) {
 
 // A character turned anticlockwise and stretched to the size of the templates.
 cv::Mat normalised(const cv::Mat& character, double degrees) {
-  const cv::Size2f size = character.size();
-  const cv::Point2f centre(size.width / 2, size.height / 2);
-  const cv::Size bounds =
-      cv::RotatedRect(centre, size, static_cast<float>(degrees)).boundingRect().size();
-  cv::Matx23d turn = cv::getRotationMatrix2D_(centre, degrees, 1);
-  turn(0, 2) += bounds.width / 2.0 - centre.x;
-  turn(1, 2) += bounds.height / 2.0 - centre.y;
-
-  cv::Mat turned;
-  cv::warpAffine(character, turned, turn, bounds);
+  const cv::Mat turned = levelCharacter(character, degrees, false);
   cv::Mat stretched;
-  cv::resize(turned(findMinimumBoundingBox(turned)), stretched, {kTemplateWidth, kTemplateHeight});
+  cv::resize(turned(findMinimumBoundingBox(turned)), stretched, {kFillerWidth, kFillerHeight});
   return stretched;
 }
 
