@@ -44,14 +44,6 @@ TEST(Dispatcher, LeavesUnknownActionsToTheHostAndMatchesNamesExactly) {
   EXPECT_TRUE(host.delegate().answers().empty());
 }
 
-// A family without its shared object yet takes the action and answers nothing.
-TEST(Dispatcher, UnwiredFamiliesAnswerNothing) {
-  TestHost host;
-  EXPECT_TRUE(host.call("qajBCAddView", "[{}]"));
-  host.settle();
-  EXPECT_TRUE(host.delegate().answers().empty());
-}
-
 // Each action of the built families answers once, and keeps its callback, whatever the argument.
 TEST(Dispatcher, EveryBuiltActionAnswersOnceToOddArguments) {
   // Every family but the view controls.

@@ -1,9 +1,6 @@
 // The plugin's view controls: the image capture control with its experiences, barcode capture,
 // and image review and edit. Each is a shared object that places native views over the page's
 // web view, which the dispatcher hands it before every action.
-//
-// A control that is not built yet has no object: its factory yields none, and its actions then
-// do nothing and answer nothing, as a message to an absent object does.
 #pragma once
 
 #include <memory>
@@ -15,6 +12,8 @@
 namespace webshell::controls {
 
 class CameraControl;
+class BarcodeControl;
+class ReviewControl;
 
 class ViewControl : public bridge::ActionTarget {
  public:
@@ -33,14 +32,16 @@ class Controls {
   // Main thread only. Holds a camera view whenever it is handed out.
   ViewControl* imageCaptureControl();
   CameraControl& camera();
-  ViewControl* barcodeCaptureControl() { return nullptr; }
-  ViewControl* imageReviewEditControl() { return nullptr; }
+  ViewControl* barcodeCaptureControl();
+  ViewControl* imageReviewEditControl();
 
   bridge::Services& services() const { return services_; }
 
  private:
   bridge::Services& services_;
   std::shared_ptr<CameraControl> camera_;
+  std::shared_ptr<BarcodeControl> barcode_;
+  std::shared_ptr<ReviewControl> review_;
 };
 
 }  // namespace webshell::controls

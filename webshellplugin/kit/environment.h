@@ -6,6 +6,7 @@
 #include <string>
 
 #include "webshellplugin/kit/app_statistics.h"
+#include "webshellplugin/kit/barcode_capture_control.h"
 #include "webshellplugin/kit/documents.h"
 #include "webshellplugin/kit/errors.h"
 #include "webshellplugin/kit/glare_remover.h"
@@ -17,6 +18,7 @@
 #include "webshellplugin/kit/projects.h"
 #include "webshellplugin/kit/quick_extraction.h"
 #include "webshellplugin/kit/quick_extractor.h"
+#include "webshellplugin/kit/review_view.h"
 #include "webshellplugin/kit/servers.h"
 #include "webshellplugin/kit/versions.h"
 #include "webshellplugin/platform/platform.h"
@@ -67,6 +69,9 @@ class Environment {
   virtual std::shared_ptr<tvxQAJImageCaptureControl> newImageCaptureControl() = 0;
   // Prepares the camera before a camera view first goes on screen.
   virtual void initializeImageCaptureControl() = 0;
+  virtual std::shared_ptr<tvxQAJImageReviewAndEdit> newImageReviewAndEdit() = 0;
+  virtual std::shared_ptr<tvxQAJBarCodeCaptureControl> newBarCodeCaptureControl() = 0;
+  virtual void initializeBarCodeCaptureControl() = 0;
 
   // Extraction on the device, chips and glare. A provider or settings of none make the kit's
   // plain object.

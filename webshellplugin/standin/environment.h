@@ -16,11 +16,13 @@
 
 #include "webshellplugin/kit/environment.h"
 #include "webshellplugin/standin/app_statistics.h"
+#include "webshellplugin/standin/barcode_view.h"
 #include "webshellplugin/standin/camera.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/image_processor.h"
 #include "webshellplugin/standin/kit_scripts.h"
 #include "webshellplugin/standin/platform.h"
+#include "webshellplugin/standin/review_view.h"
 
 namespace webshell::standin {
 
@@ -94,6 +96,9 @@ class Environment : public kit::Environment {
   kit::tvxQAMAppStatistics& appStatisticsInstance() override { return appStatistics_; }
   std::shared_ptr<kit::tvxQAJImageCaptureControl> newImageCaptureControl() override;
   void initializeImageCaptureControl() override { cameraInitializations_.fetch_add(1); }
+  std::shared_ptr<kit::tvxQAJImageReviewAndEdit> newImageReviewAndEdit() override;
+  std::shared_ptr<kit::tvxQAJBarCodeCaptureControl> newBarCodeCaptureControl() override;
+  void initializeBarCodeCaptureControl() override { barcodeInitializations_.fetch_add(1); }
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -113,6 +118,9 @@ class Environment : public kit::Environment {
   std::shared_ptr<Camera> latestCamera() const;
   WorkerThreads& cameraThread() { return cameraThread_; }
   int cameraInitializations() const { return cameraInitializations_.load(); }
+  std::shared_ptr<ReviewView> latestReview() const;
+  std::shared_ptr<BarcodeView> latestBarcode() const;
+  int barcodeInitializations() const { return barcodeInitializations_.load(); }
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -130,6 +138,9 @@ class Environment : public kit::Environment {
   mutable std::mutex cameraMutex_;
   std::weak_ptr<Camera> latestCamera_;
   std::atomic<int> cameraInitializations_{0};
+  std::weak_ptr<ReviewView> latestReview_;
+  std::weak_ptr<BarcodeView> latestBarcode_;
+  std::atomic<int> barcodeInitializations_{0};
 };
 
 }  // namespace webshell::standin
