@@ -52,6 +52,22 @@ TEST(Tetragon, IntersectsWithoutHoldingACorner) {
   EXPECT_FALSE(tetragons_intersect(kTilted, upright_tetragon(0, 0, 3, 3)));
 }
 
+TEST(Tetragon, APointOnASideLineLiesWithinTheSides) {
+  const tetragon_type apex = {{10, 0}, {10, 0}, {0, 20}, {20, 20}};
+  const struct {
+    tetragon_type tetragon;
+    double_point_type point;
+    bool inside;
+  } cases[] = {
+      {kTilted, {20, 5}, true},  {kTilted, {5, 30}, true}, {kTilted, {50, 40}, true},
+      {kTilted, {20, 4}, false}, {apex, {10, 0}, true},    {apex, {10, 21}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(point_inside_tetragon_sides(c.point, c.tetragon), c.inside)
+        << c.point.x << ", " << c.point.y;
+  }
+}
+
 TEST(Tetragon, CornersKeepTrueNamesThroughAnyTurn) {
   const tetragon_type box = upright_tetragon(10, 20, 30, 25);
   expect_near(tetragon_rotate(100, 50, 90, box), upright_tetragon(20, 69, 25, 89));

@@ -178,6 +178,18 @@ TEST(DetectPage, ANarrowPageIsTooLittlePaperToLevel) {
   EXPECT_TRUE(job.result.illumination_correction_failed);
 }
 
+TEST(DetectPage, AnImageTooSmallForAPageIsNotMeasuredForContentSkew) {
+  // With the default offsets of 2 pixels a side, a page needs 28 pixels both ways.
+  for (const auto& [size, measured] : {std::pair(27, false), std::pair(28, true)}) {
+    cv::Mat image(size, size, CV_8UC3, cv::Scalar::all(20));
+    image(cv::Rect(5, 5, size - 10, size - 10)) = cv::Scalar::all(230);
+    Job job(image);
+    job.settings.auto_deskew_content = true;
+    ASSERT_OK(job.run());
+    EXPECT_EQ(job.result.page_result.alt_angle_used, measured) << size;
+  }
+}
+
 TEST(DetectPage, ARejectedPageLeavesNoBoxOfItsOwn) {
   cv::Mat one_edge = scan({0, 0, 1, 1});
   const std::vector<cv::Point> beyond_edge = {{300, 0}, {699, 0}, {699, 799}, {400, 799}};

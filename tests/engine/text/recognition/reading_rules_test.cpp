@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/text/recognition/chars/char_reader.h"
 #include "engine/text/recognition/gray/char_merge.h"
 #include "engine/text/recognition/language/language_options.h"
+#include "engine/text/recognition/reading_quality.h"
 #include "engine/text/recognition/rules/address_repair.h"
 #include "engine/text/recognition/rules/context_rules.h"
 #include "engine/text/recognition/rules/numeric_words.h"
@@ -70,6 +73,16 @@ TEST(ReadingRules, OnesNeedAWiderGapForASpace) {
   Chars chars = chars_of("AB11");  // Each gap is 6.
   insert_spaces_by_gap(chars, 13, 40);
   EXPECT_EQ(written_text(chars), "A B11");
+}
+
+TEST(ReadingQuality, CountsOnlyConfidencesBeyondItsBounds) {
+  // The full stop counts towards the length alone.
+  const std::array confidences = {0.35, 0.36, 0.15, 0.14, 0.9};
+  const ReadingQuality quality = count_low_confidence_chars("ABCD.", confidences);
+  EXPECT_EQ(quality.length, 5);
+  EXPECT_EQ(quality.strong, 1);
+  EXPECT_EQ(quality.weak, 1);
+  EXPECT_EQ(quality.lowest_acceptable, 0.15);
 }
 
 TEST(ReferenceLines, IgnoreAStrayBoxAndNeverDependOnThePlaceOnThePage) {

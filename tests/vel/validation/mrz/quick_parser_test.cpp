@@ -141,6 +141,28 @@ TEST(QuickParser, GradesUncheckedFieldsByTheirLeastSureCharacter) {
               testing::Each(testing::Not(testing::StartsWith("Nationality"))));
 }
 
+TEST(QuickParser, ARomanianCardKeepsANationalityOfExactlyTheLeastGrade) {
+  const Texts lines = {"I<ROUERIKSSON<<ANNA<MARIA<<<<<<<<<<<",
+                       "D231458907UTO7408122F1204159<<<<<<<6"};
+  // The nationality, characters 10 to 12 of the second line, is graded 0.2 + 0.1 x their
+  // confidence.
+  for (const auto& [confidence, kept] : {std::pair(0.5f, true), std::pair(0.49f, false)}) {
+    std::vector<MrzData> data;
+    for (const std::string& line : lines) {
+      std::vector<MrzDigit> digits;
+      for (size_t i = 0; i < line.size(); ++i) {
+        const bool nationality = &line == &lines[1] && i >= 10 && i < 13;
+        digits.push_back({line[i], nationality ? confidence : 1.0f});
+      }
+      data.emplace_back(std::move(digits));
+    }
+    const auto fields = ValidatorBasedMrzParser().parse(Mrz(std::move(data)));
+    EXPECT_EQ(std::ranges::count(fields, L"Nationality", &vel::document::Field::getLabel),
+              kept ? 1 : 0)
+        << confidence;
+  }
+}
+
 TEST(QuickParser, ThreadsShareALayout) {
   const auto readings = {readingOf(kPassportZone),
                          readingOf(passportWith("L898902C03UTO7408122F1204159<<<<<<<<<<<<<<04"))};
