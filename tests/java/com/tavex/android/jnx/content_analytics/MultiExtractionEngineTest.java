@@ -71,6 +71,30 @@ public class MultiExtractionEngineTest {
   }
 
   @Test
+  public void labelsAnUnseenFormWithATrainedModel() throws IOException {
+    String folder = System.getProperty("docsight.trainedFields");
+    configuration = example("<Section name='Y'><Parm name='Debug' type='bool' value='no'/>"
+        + "<List name='ExtractionEngines'><Param type='string' value='R'/></List>"
+        + "<List name='SingleInstanceFieldNames'/>"
+        + "<Parm name='FullyQualifyLabels' type='bool' value='no'/><Section name='Models'>"
+        + "<Parm name='CacheSize' type='int' value='10'/>"
+        + "<Parm name='ModelPath' type='string' value='" + folder + "'/>"
+        + "<Parm name='ModelFile' type='string' value='cache.db'/></Section></Section>");
+    configuration.nativeSetStringValue("R.Models.ModelPath", folder);
+    engine.nativeInitialize(configuration.handle(), "Y");
+    document.nativeAddPage(0, 1000, 1000);
+    for (String line : Files.readAllLines(Paths.get(folder, "unseen.txt"))) {
+      String[] word = line.split(" ");
+      document.nativeAddElement(0,
+          new Rect(Integer.parseInt(word[1]), Integer.parseInt(word[2]), Integer.parseInt(word[3]),
+              Integer.parseInt(word[4])),
+          word[0]);
+    }
+    assertTrue(engine.nativeExtract(document.handle()));
+    assertEquals(List.of("Name=J77 S77", "Date=D77"), fields());
+  }
+
+  @Test
   public void raisesTheEnginesErrors() throws IOException {
     configuration = example("<Section name='Bad'><Section name='Name'>"
         + "<Parm name='Debug' type='bool' value='no'/></Section></Section>"
