@@ -87,8 +87,10 @@ struct PluginHost {
       platform.global().workers().drain();
       kit.processor().drain();
       platform.libraryThread().drain();
+      kit.scripts().thread.drain();
       if (platform.main().pump() == 0 && platform.global().workers().pending() == 0 &&
-          kit.processor().pending() == 0 && platform.libraryThread().pending() == 0) {
+          kit.processor().pending() == 0 && platform.libraryThread().pending() == 0 &&
+          kit.scripts().thread.pending() == 0) {
         return;
       }
     }
@@ -115,8 +117,12 @@ bool runAction(const std::string& bytes) {
   const std::string callbackId = "door" + std::to_string(host.inputs++);
   const bool known = host::exec(host.plugin, action, std::move(arguments), callbackId);
   host.settle();
-  // No action answers its own callback twice.
-  if (host.delegate.answersTo(callbackId) > 1) std::abort();
+  // No action answers its own callback twice, but a project query: it answers "eventRegistered",
+  // then its result and "eventUnregistered".
+  const bool query = action.rfind("qagLocalProjectProviderGet", 0) == 0 ||
+                     action.rfind("qagServerProjectProviderGet", 0) == 0 ||
+                     action == "qagServerProjectProviderLoadAllVariantsForProject";
+  if (host.delegate.answersTo(callbackId) > (query ? 3 : 1)) std::abort();
   if (host.inputs % 64 == 0) {
     host::exec(host.plugin, "qafRemoveAllImages", {}, std::nullopt);
     host.settle();

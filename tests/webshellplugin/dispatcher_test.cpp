@@ -68,6 +68,28 @@ TEST(Dispatcher, EveryBuiltActionAnswersOnceToOddArguments) {
   }
 }
 
+// Arguments of the right outer kind with odd contents: nothing breaks, and no action answers its
+// command more than a project query does (registered, result, unregistered).
+TEST(Dispatcher, EveryBuiltActionSurvivesOddDictionariesAndTexts) {
+  const std::set<Family> controls = {Family::ImageCaptureControl, Family::BarcodeCaptureControl,
+                                     Family::ImageReviewEdit};
+  for (const char* arguments :
+       {"[{}]", R"(["x"])", R"([[1, null, "a"]])",
+        R"([{"imageIDs": [7], "region": 3, "path": 1, "filePath": "", "format": null,
+             "provider": "1", "fields": [7], "side": 1, "serverUrl": "u", "serverType": "server_vrl",
+             "quickExtractionSettings": {"barcodes": [1]}, "documentSecurityObject": "=="}])"}) {
+    TestHost host;
+    int callback = 0;
+    for (const plugin::ActionRow& row : plugin::actionTable()) {
+      if (controls.count(row.family)) continue;
+      const std::string id = "cb" + std::to_string(callback++);
+      ASSERT_TRUE(host.call(row.action, arguments, id));
+      host.settle();
+      EXPECT_LE(host.answersFor(id).size(), 3u) << row.action << " " << arguments;
+    }
+  }
+}
+
 TEST(Dispatcher, SetsItselfTheDelegateOfEachSharedObject) {
   TestHost host;
   EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(0));
