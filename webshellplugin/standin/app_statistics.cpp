@@ -139,14 +139,20 @@ int AppStatistics::endSession(bool success, const std::optional<std::string>& de
   return code;
 }
 
-// Streams the rows to the end of the store file, then empties memory.
+// Takes the rows out of memory, streams them to the end of the store file, and puts them back
+// when the write fails.
 int AppStatistics::writeToFile() {
   std::optional<std::string> path;
   std::vector<std::string> rows;
+  int threshold;
   {
     std::lock_guard lock(mutex_);
     path = filePath_;
-    rows = rows_;
+    threshold = fileSizeThreshold_;
+    if (path) {
+      rows.swap(rows_);
+      ramSize_ = 0;
+    }
   }
   const Report event = &kit::tvxQAMAppStatisticsDelegate::writeFileStatusEvent;
   if (!path) {
@@ -161,19 +167,16 @@ int AppStatistics::writeToFile() {
   }
   file.close();
   if (!file) {
+    {
+      std::lock_guard lock(mutex_);
+      rows_.insert(rows_.begin(), rows.begin(), rows.end());
+      ramSize_ = 0;
+      for (const std::string& row : rows_) ramSize_ += static_cast<std::int64_t>(row.size());
+    }
     report(event, kFailedStatus, 0, kStatisticsFileFailed);
     return kStatisticsFileFailed;
   }
-  std::int64_t size;
-  int threshold;
-  {
-    std::lock_guard lock(mutex_);
-    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(rows.size()));
-    ramSize_ = 0;
-    for (const std::string& row : rows_) ramSize_ += static_cast<std::int64_t>(row.size());
-    threshold = fileSizeThreshold_;
-  }
-  size = sizeOf(path);
+  const std::int64_t size = sizeOf(path);
   report(event, kit::kStatisticsComplete, 100, kSuccess);
   if (threshold > 0 && size > threshold) {
     if (auto listener = delegate()) listener->sizeThresholdReached(kit::kThresholdFile, size);
