@@ -110,7 +110,14 @@ TEST(CardEngine, RefusesOtherTypesAndTooFewLabels) {
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "[04052] Extraction type must be NECCExtractionEngine");
   }
+  // Without the log, the log's file need not be named.
+  Configuration bare = exampleConfiguration(
+      "<Section name='Bare'><Parm name='EngineType' type='string' value='NECCExtractionEngine'/>"
+      "<Parm name='Debug' type='bool' value='no'/><List name='FieldNames'>"
+      "<Param type='string' value='N'/><Param type='string' value='E'/></List></Section>");
+  engine.initialize(bare, L"Bare");
   const auto status = engine.getModelStatus();
+  EXPECT_EQ(status.modelName, L"Bare");
   EXPECT_TRUE(status.isReady);
   EXPECT_EQ(status.engineType, L"NECCExtractionEngine");
   EXPECT_EQ(status.modelVersion, L"1.0");
