@@ -206,6 +206,11 @@ TEST_F(Binarize, TellsDotMatrixPrintFromSolidPrintEitherWayUp) {
   EXPECT_TRUE(detects(dots));
   EXPECT_TRUE(detects(dots.t()));
   EXPECT_FALSE(detects(text));
+  // The dots fill 12 percent of their lines, and a line must fill more than the least share.
+  for (const auto& [least_fill, found] : {std::pair(11, true), std::pair(12, false)}) {
+    search.min_fill_perc = least_fill;
+    EXPECT_EQ(detects(dots), found) << least_fill;
+  }
 }
 
 TEST_F(Binarize, ShortcutsForBitonalTinyAndFullyGivenInput) {

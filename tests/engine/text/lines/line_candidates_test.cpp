@@ -7,6 +7,7 @@
 #include "engine/text/lines/leftovers.h"
 #include "engine/text/lines/line_cleanup.h"
 #include "engine/text/lines/line_scores.h"
+#include "engine/text/lines/small_components.h"
 #include "engine/text/lines/stroke_width.h"
 
 namespace eqpx::textlines {
@@ -119,6 +120,17 @@ TEST_F(LineCandidates, LeftoversGoToTheCloserLineOfTheirPen) {
     attach_leftover_components(components, Axis::kHorizontal, lines);
     EXPECT_EQ(lines.horizontal[0].members.size(), size_t(c.left_count));
     EXPECT_EQ(lines.horizontal[1].members.size(), size_t(c.right_count));
+  }
+}
+
+TEST_F(LineCandidates, TakeAStrayOnlyWhenItLiesWithinTheirRows) {
+  // Rows 0 to 29: a stray from row 10 is neither over the line nor under it.
+  for (const auto& [bottom, taken] : {std::pair(29, true), std::pair(30, false)}) {
+    LineList lines = {line_of({{0, 0, 9, 29}, {30, 0, 39, 29}})};
+    const Component stray = component({15, 10, 20, bottom});
+    Components components{.large = {stray}, .id_count = static_cast<int>(regions.size())};
+    attach_small_components_exclusive(lines, components, 5);
+    EXPECT_EQ(lines[0].members.size(), taken ? 3u : 2u) << bottom;
   }
 }
 

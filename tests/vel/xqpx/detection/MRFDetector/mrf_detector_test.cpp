@@ -101,6 +101,17 @@ TEST(MRFDetector, TestsTheCombinedModeFirst) {
   EXPECT_TRUE(idle.getDocument().name.empty());
 }
 
+TEST(MRFDetector, GivesTheColourMethodAGreyFrameInThreeChannels) {
+  const cv::Mat grey(300, 400, CV_8UC1, cv::Scalar(128));
+  MRFDetector colour;
+  colour.configure(settings(L"<Parm name=\"UseRandomFieldsOnly\" type=\"bool\" value=\"yes\"/>"
+                            L"<Parm name=\"UseCombined\" type=\"bool\" value=\"no\"/>"),
+                   L"P");
+  ASSERT_NO_THROW(colour.process(imageOf(grey)));
+  EXPECT_EQ(colour.getDocument().name, L"MRFDetector");
+  EXPECT_EQ(colour.getDocument().boundary.corners.size(), 4u);
+}
+
 class PageDetection : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
