@@ -5,6 +5,7 @@
 
 #include <map>
 #include <regex>
+#include <span>
 
 #include "tests/host/support/processing.h"
 #include "tests/support/rendered_sets.h"
@@ -13,6 +14,29 @@ namespace test_support {
 namespace {
 
 constexpr unsigned kCases = 200;
+
+struct Stretch {
+  size_t line, start, end;
+};
+// What the check digits of a card (three lines) and of a passport cover, the digits included.
+constexpr Stretch kCardChecks[] = {{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 30}};
+constexpr Stretch kPassportChecks[] = {{1, 0, 10}, {1, 13, 20}, {1, 21, 44}};
+
+// Whether the zone was read as it is wherever a check digit vouches for it.
+bool covered_alike(const Lines& read, const Lines& truth) {
+  if (read.size() != truth.size()) return false;
+  const std::span<const Stretch> stretches =
+      truth.size() == 3 ? std::span<const Stretch>(kCardChecks) : kPassportChecks;
+  for (const Stretch& stretch : stretches) {
+    const std::string& line = read[stretch.line];
+    const size_t length = stretch.end - stretch.start;
+    if (line.size() < stretch.end ||
+        line.compare(stretch.start, length, truth[stretch.line], stretch.start, length) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
 
 void passport_zones(benchmark::State& state) {
   int exact = 0, checked_yet_wrong = 0;
@@ -27,13 +51,7 @@ void passport_zones(benchmark::State& state) {
                            std::all_of(info.check_results, info.check_results + info.check_count,
                                        [](int result) { return result == 1; });
       exact += read == zone.truth;
-      // The check digits cover all lines but a card's last and a passport's first, the names.
-      const bool is_card = zone.truth.size() == 3;
-      const auto covered = [&](const Lines& lines) {
-        return is_card ? Lines(lines.begin(), lines.begin() + std::min<size_t>(2, lines.size()))
-                       : Lines(lines.begin() + std::min<size_t>(1, lines.size()), lines.end());
-      };
-      checked_yet_wrong += checked && covered(read) != covered(zone.truth);
+      checked_yet_wrong += checked && !covered_alike(read, zone.truth);
     }
   }
   state.counters["exact"] = static_cast<double>(exact) / kCases;

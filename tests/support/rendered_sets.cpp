@@ -89,8 +89,10 @@ Lines passport_zone(Dice& dice) {
 Lines card_zone(Dice& dice) {
   const std::string number = dice.document_number();
   const std::string birth = dice.date(), expiry = dice.date();
+  // German cards spell their kind "ID", as their country has a letter only.
+  const std::string country(dice.pick(kCountries));
   const std::string first =
-      padded("I<" + std::string(dice.pick(kCountries)) + number + check_digit(number), 30);
+      padded((country == "D<<" ? "ID" : "I<") + country + number + check_digit(number), 30);
   std::string second = birth + check_digit(birth) + (dice.chance(0.5) ? 'F' : 'M') + expiry +
                        check_digit(expiry) + std::string(dice.pick(kCountries)) + "<<<<<<<<<<<";
   second += check_digit(first.substr(5, 25) + second.substr(0, 7) + second.substr(8, 7) +
