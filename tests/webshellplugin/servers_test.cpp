@@ -88,6 +88,24 @@ TEST_F(Servers, CaptureServerSubmitsADocumentWithProgressToTheListener) {
   EXPECT_EQ(unscripted.at("ErrorMsg"), host::Value("Not available"));
 }
 
+// A submission started before the listener was added reports to it once it is there.
+TEST_F(Servers, HeldProgressReachesAListenerAddedAfterTheStart) {
+  host.answer("qahCaptureServerCreate", R"([{"serverUrl": "u", "serverType": "SERVER_WBN"}])");
+  std::string imageID;
+  const std::string documentID = storedDocument(imageID);
+  scripts().thread.hold();
+  scripts().captureServer.queue({0, std::nullopt, {}, std::nullopt, nullptr, {{100, "J"}}});
+  host.call("qahCaptureServerSubmitDocument", "[\"" + documentID + "\"]", "S");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("S").empty());
+  host.answer("qahCaptureServeraddProgressListener", "[]", "P");
+  scripts().thread.release();
+  host.settle();
+  EXPECT_EQ(host.answersFor("S").size(), 1u);
+  ASSERT_EQ(host.answersFor("P").size(), 2u);
+  EXPECT_EQ(*host.answersFor("P")[1].message.find("submissionJobID"), host::Value("J"));
+}
+
 TEST_F(Servers, CaptureServerAnswersEachCompletionInItsForm) {
   host.answer("qahCaptureServerCreate", R"([{"serverUrl": "u", "serverType": "SERVER_VRL"}])");
   scripts().captureServer.queue({0});
