@@ -57,6 +57,16 @@ TEST(Quadrilateral, CoverageCountsWhatSegmentsOverlapOfEachSide) {
   EXPECT_NEAR(page.edgeRatios[3], 0.9, 1e-6);
 }
 
+TEST(Quadrilateral, ASideAsNearToTwoLinesAsToItsOwnHasNoSupport) {
+  Quadrilateral page;
+  page.ComputeFourCorners(
+      horizontal(100, 1, {{100, 100, 300, 100}}), vertical(300, 1, {{300, 100, 300, 300}}),
+      horizontal(300, 1, {{100, 300, 300, 300}}), vertical(100, 1, {{100, 100, 100, 300}}));
+  EXPECT_GT(page.LineSegmentConfidence({100, 100}, {300, 100}).first, 0);
+  // The diagonal's middle lies 100 pixels from every line.
+  EXPECT_EQ(page.LineSegmentConfidence({100, 100}, {300, 300}), Quadrilateral::EdgeResult(0, 0));
+}
+
 TEST(Quadrilateral, WeighsTheAnglesAndTheFrame) {
   // A rhombus of 80 and 100 degrees.
   const float side = 200;
