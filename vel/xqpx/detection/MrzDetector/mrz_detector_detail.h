@@ -11,6 +11,7 @@
 
 #include "jnx/qpxwrapper/qpx.h"
 #include "vel/xqpx/core/qpx_image.h"
+#include "vel/xqpx/detection/MrzDetector/mrz.h"
 #include "vel/xqpx/detection/MrzDetector/mrz_detector_config.h"
 #include "vel/xqpx/detection/MrzDetector/mrz_orientation.h"
 #include "vel/xqpx/detection/document.h"
@@ -44,6 +45,32 @@ class MrzDetectorDetail {
                     const std::vector<float>& confidences, cv::Rect roi,
                     const std::vector<cv::Point2f>& lineCorners,
                     const std::vector<cv::Point2f>& projectedCorners);
+
+  // The own road's zone search in a grey image: character boxes of three binarisations, lines
+  // with filler marks, matched against the layouts (lines[i] lines of characters[i]).
+  // `layoutIndex` gets the layout chosen, or -1.
+  Mrz detectMrz(const cv::Mat& image, const std::vector<int>& lines,
+                const std::vector<int>& characters, int& layoutIndex, bool horizontalOnly);
+  // The character boxes of a binary image, upright in rows and upright in columns.
+  void getValidRects(const cv::Mat& binary, int minSize, int maxSize, int maxArea,
+                     bool horizontalOnly, std::vector<cv::Rect>& horizontalRects,
+                     std::vector<cv::Rect>& verticalRects) const;
+  // A candidate line's index and the chevrons found in it.
+  struct LineRecord {
+    int index;
+    int chevrons;
+  };
+  // The layout that the zone's lines fit best, or -1; a zone short of lines takes the close
+  // candidates without fillers as further lines.
+  static int findBestMRZSpec(const std::vector<std::vector<cv::Rect>>& candidateLines,
+                             const std::vector<double>& skews,
+                             const std::vector<LineRecord>& records, std::vector<MrzLine>& mrzLines,
+                             std::vector<double>& mrzSkews, const std::vector<int>& lines,
+                             const std::vector<int>& characters, bool horizontal);
+  // Whether B runs beside A box for box, a few misses allowed.
+  static bool twoLinesClose(const std::vector<cv::Rect>& lineA, const std::vector<cv::Rect>& lineB);
+  // From the mean character size across the reading direction; also kept.
+  int estimateDPI(Mrz& mrz);
 
   MrzDetectorDetailConfig config;
   QpxImage image;
