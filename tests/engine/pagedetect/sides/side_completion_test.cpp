@@ -30,6 +30,27 @@ TEST(SideCompletion, ALoneSideGetsThreeUprightOnesAtTheMargin) {
   }
 }
 
+TEST(SideCompletion, ASideBoundsThePageAtTheRegionsCornerOnlyWhenItPassesOutside) {
+  // The region's top-left corner is (100, 50); the left side x = y / 2 + offset.
+  const CompletionRules rules = {.border = {100, 999, 50, 799}, .margin = 35};
+  const struct {
+    double offset;
+    double_point_type bound;
+  } cases[] = {
+      {75, {75, 0}},    // through the corner: the side's own point at the image's top
+      {74, {100, 50}},  // outside the corner
+  };
+  for (const auto& c : cases) {
+    SideSets sides;
+    sides.set(Side::kLeft, {0, 0.5, c.offset, 0});
+    edges_struct edges;
+    ASSERT_TRUE(complete_sides({.left = true}, rules, sides, edges));
+    ASSERT_FALSE(edges.extra_edges.empty());
+    EXPECT_EQ(edges.extra_edges[0].x, c.bound.x) << c.offset;
+    EXPECT_EQ(edges.extra_edges[0].y, c.bound.y) << c.offset;
+  }
+}
+
 TEST(SideCompletion, EveryMadeUpSideJustReachesTheMargin) {
   CompletionRules rules = kRules;
   rules.lone_damping = 0;
