@@ -7,6 +7,13 @@
 namespace tavex::vel::validation {
 namespace {
 
+// Instrumented builds run many times slower; there the test holds the result, not the time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kTimeLimit = std::chrono::seconds(60);
+#else
+constexpr auto kTimeLimit = std::chrono::seconds(1);
+#endif
+
 // A line of that length ends in a result or in the pattern's error, never in a stack overflow,
 // and soon.
 TEST(LongAddressLine, GivesAResultOrAnErrorWithinASecond) {
@@ -21,7 +28,7 @@ TEST(LongAddressLine, GivesAResultOrAnErrorWithinASecond) {
       } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "The value is too long for the regular expression.") << code;
       }
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << code;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeLimit) << code;
     }
   }
 }
