@@ -5,8 +5,6 @@
 
 namespace tavex::vel::content_analytics::extraction {
 
-const std::wstring EXTRACTION_ENGINE_VERSION = L"1.0.0";
-
 std::unique_ptr<ExtractionEngine> createEngine(const std::wstring& type) {
   if (type == NECCExtractionEngine::NECC_EXTRACTION_ENGINE_TYPE) {
     return std::make_unique<NECCExtractionEngine>();
