@@ -130,8 +130,10 @@ TEST_F(Extraction, QuickExtractorKeepsItsSettingsAndAnswersTheListener) {
   scripts().quickExtraction.queue({std::vector<kit::TVXDataField>{}});
   scripts().quickExtraction.queue({std::nullopt, std::nullopt, kit::ErrorObject{3, "no barcode"}});
   scripts().quickExtraction.queue({std::nullopt, testPicture(3, 2)});
-  for (int i = 0; i < 3; ++i) host.call("qagQEQuickExtract", quoted(a), "ignored");
-  host.settle();
+  for (int i = 0; i < 3; ++i) {
+    host.call("qagQEQuickExtract", quoted(a), "ignored");
+    host.settle();
+  }
   EXPECT_TRUE(host.answersFor("ignored").empty());
   const std::vector<Answer> results = host.answersFor("Q");
   ASSERT_EQ(results.size(), 4u);

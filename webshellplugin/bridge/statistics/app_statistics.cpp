@@ -206,25 +206,46 @@ void tvxPGAppStatistics::removeThresholdListener(const host::Command& command) {
   removeListener(thresholdCallbackId_, command);
 }
 
-// Sent to the listener of the moment the block runs, and sent without one too: it reaches no
-// page callback then.
+// Sent to the listener of the moment it goes out, and sent without one too: it reaches no page
+// callback then. The global queue runs blocks side by side, so one block at a time sends the
+// queued events, lest "complete" overtake "writing".
 void tvxPGAppStatistics::sendProgress(const ListenerSlot<std::string>& slot, bool writing,
                                       int status, int progress, int errorCode) {
-  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), &slot,
-                                                           writing, status, progress, errorCode] {
-    host::Dictionary event = eventRaised({
-        {"error", tvxError2Dictionary::getDictionaryFromErrorCode(
-                      self->services_.environment().errors(), errorCode)},
-        {"status", writing ? writeStatusName(status) : exportStatusName(status)},
-        {"percentComplete", progress},
-    });
-    const std::optional<std::string> listener = slot.get();
-    if (errorCode == 0) {
-      self->delegate_.success(std::move(event), listener);
-    } else {
-      self->delegate_.failure(std::move(event), listener);
+  {
+    std::lock_guard lock(progressMutex_);
+    progressQueue_.push_back({&slot, writing, status, progress, errorCode});
+    if (sendingProgress_) return;
+    sendingProgress_ = true;
+  }
+  tvxHelperMethods::runInBackground(services_.platform(),
+                                    [self = shared_from_this()] { self->sendQueuedProgress(); });
+}
+
+void tvxPGAppStatistics::sendQueuedProgress() {
+  for (;;) {
+    Progress next;
+    {
+      std::lock_guard lock(progressMutex_);
+      if (progressQueue_.empty()) {
+        sendingProgress_ = false;
+        return;
+      }
+      next = progressQueue_.front();
+      progressQueue_.pop_front();
     }
-  });
+    host::Dictionary event = eventRaised({
+        {"error", tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(),
+                                                                  next.errorCode)},
+        {"status", next.writing ? writeStatusName(next.status) : exportStatusName(next.status)},
+        {"percentComplete", next.progress},
+    });
+    const std::optional<std::string> listener = next.slot->get();
+    if (next.errorCode == 0) {
+      delegate_.success(std::move(event), listener);
+    } else {
+      delegate_.failure(std::move(event), listener);
+    }
+  }
 }
 
 void tvxPGAppStatistics::writeFileStatusEvent(int status, int progress, int errorCode,

@@ -4,7 +4,9 @@
 // queue, where their progress events are sent too; thresholds answer on the recorder's thread.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
@@ -51,8 +53,14 @@ class tvxPGAppStatistics : public ActionTarget,
   void sendCode(int code, const host::Command& command);
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
+  struct Progress {
+    const ListenerSlot<std::string>* slot;
+    bool writing;
+    int status, progress, errorCode;
+  };
   void sendProgress(const ListenerSlot<std::string>& slot, bool writing, int status, int progress,
                     int errorCode);
+  void sendQueuedProgress();
 
   Services& services_;
   kit::tvxQAMAppStatistics& appStatistics_;
@@ -60,6 +68,11 @@ class tvxPGAppStatistics : public ActionTarget,
   ListenerSlot<std::string> thresholdCallbackId_;
   ListenerSlot<std::string> exportCallbackId_;
   ListenerSlot<std::string> writeToFileCallbackId_;
+  // Progress goes out on the global queue in the order the recorder reported it: one background
+  // block at a time sends what is queued.
+  std::mutex progressMutex_;
+  std::deque<Progress> progressQueue_;
+  bool sendingProgress_ = false;
 };
 
 }  // namespace webshell::bridge
