@@ -64,7 +64,8 @@ bool readConfiguration(const std::string& bytes) {
     settings.eqpxFindTextOpStringFile = settings.eqpxRecognizeTextOpStringFile = Io::fromUTF8(file);
     configuration.setEngineConfiguration(settings);
     configuration.setFieldConfigurations(configuration.getFieldConfigurations());
-    recognise(configuration, configuration.getEngineConfiguration());
+    // Not read back: an inheriting key could lead the path elsewhere.
+    recognise(configuration, settings);
     return true;
   } catch (const std::runtime_error&) {
     return false;
