@@ -68,7 +68,7 @@ void CameraControl::setDelegate(bridge::tvxPluginProtocol* delegate) {
 
 bool CameraControl::perform(std::string_view method, const host::Command& command) {
   return bridge::performFrom<CameraControl>(*this, kMethods, method, command) ||
-         events_->perform(method, command);
+         events_->perform(method, command) || experiences_.perform(method, command);
 }
 
 const std::shared_ptr<kit::tvxQAJImageCaptureControl>& CameraControl::cameraView() {
@@ -160,6 +160,7 @@ void CameraControl::showCameraView(bool visible, platform::Rect frame,
 }
 
 void CameraControl::removeCameraView(const host::Command& command) {
+  experiences_.releaseForCameraRemoval();
   services_.platform().mainQueue().async([this] {
     if (!camera_) return;
     camera_->removeFromSuperview();

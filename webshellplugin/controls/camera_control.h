@@ -12,6 +12,7 @@
 
 #include "webshellplugin/controls/capture_events.h"
 #include "webshellplugin/controls/control_base.h"
+#include "webshellplugin/controls/experiences/experience_set.h"
 
 namespace webshell::controls {
 
@@ -26,6 +27,7 @@ class CameraControl : public ControlBase {
   const std::shared_ptr<kit::tvxQAJImageCaptureControl>& cameraView();
   std::int32_t captureControlID() const { return captureControlID_; }
   CaptureEvents& events() { return *events_; }
+  ExperienceSet& experiences() { return experiences_; }
 
   void getCaptureControlID(const host::Command& command);
   void forceTakePicture(const host::Command& command);
@@ -51,6 +53,7 @@ class CameraControl : public ControlBase {
   std::shared_ptr<CaptureEvents> events_;
   std::shared_ptr<kit::tvxQAJImageCaptureControl> camera_;
   std::int32_t captureControlID_ = 0;
+  ExperienceSet experiences_{*this};
 };
 
 }  // namespace webshell::controls

@@ -7,6 +7,7 @@
 
 #include "webshellplugin/kit/app_statistics.h"
 #include "webshellplugin/kit/barcode_capture_control.h"
+#include "webshellplugin/kit/capture_experience.h"
 #include "webshellplugin/kit/documents.h"
 #include "webshellplugin/kit/errors.h"
 #include "webshellplugin/kit/glare_remover.h"
@@ -72,6 +73,11 @@ class Environment {
   virtual std::shared_ptr<tvxQAJImageReviewAndEdit> newImageReviewAndEdit() = 0;
   virtual std::shared_ptr<tvxQAJBarCodeCaptureControl> newBarCodeCaptureControl() = 0;
   virtual void initializeBarCodeCaptureControl() = 0;
+  virtual std::shared_ptr<tvxQAJDocumentCaptureExperienceCriteriaHolder>
+  newDocumentCaptureCriteria() = 0;
+  virtual std::shared_ptr<tvxQAJDocumentCaptureExperience> newDocumentCaptureExperience(
+      std::shared_ptr<tvxQAJImageCaptureControl> control,
+      std::shared_ptr<tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) = 0;
 
   // Extraction on the device, chips and glare. A provider or settings of none make the kit's
   // plain object.

@@ -155,6 +155,11 @@ void Camera::setReportsCaptureEvents(bool reportsEvents) {
   std::lock_guard lock(mutex_);
   reportsEvents_ = reportsEvents;
 }
+std::size_t Camera::frameCount() const {
+  std::lock_guard lock(mutex_);
+  return frames_.size();
+}
+
 bool Camera::reportsCaptureEvents() const {
   std::lock_guard lock(mutex_);
   return reportsEvents_;

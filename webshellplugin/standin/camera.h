@@ -56,6 +56,7 @@ class Camera : public kit::tvxQAJImageCaptureControl {
   // Whether pictures are reported as captured events, as a guided capture over the view does.
   void setReportsCaptureEvents(bool reportsEvents);
   bool reportsCaptureEvents() const;
+  std::size_t frameCount() const;
   void raiseStabilityDelay(int delay);
   void raiseLevel(int pitch, int roll);
   void raiseFocus(bool focused);

@@ -19,6 +19,7 @@
 #include "webshellplugin/standin/barcode_view.h"
 #include "webshellplugin/standin/camera.h"
 #include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/experiences.h"
 #include "webshellplugin/standin/image_processor.h"
 #include "webshellplugin/standin/kit_scripts.h"
 #include "webshellplugin/standin/platform.h"
@@ -99,6 +100,11 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::tvxQAJImageReviewAndEdit> newImageReviewAndEdit() override;
   std::shared_ptr<kit::tvxQAJBarCodeCaptureControl> newBarCodeCaptureControl() override;
   void initializeBarCodeCaptureControl() override { barcodeInitializations_.fetch_add(1); }
+  std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> newDocumentCaptureCriteria()
+      override;
+  std::shared_ptr<kit::tvxQAJDocumentCaptureExperience> newDocumentCaptureExperience(
+      std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+      std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) override;
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -121,6 +127,7 @@ class Environment : public kit::Environment {
   std::shared_ptr<ReviewView> latestReview() const;
   std::shared_ptr<BarcodeView> latestBarcode() const;
   int barcodeInitializations() const { return barcodeInitializations_.load(); }
+  std::shared_ptr<DocumentExperience> latestDocument() const;
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -141,6 +148,7 @@ class Environment : public kit::Environment {
   std::weak_ptr<ReviewView> latestReview_;
   std::weak_ptr<BarcodeView> latestBarcode_;
   std::atomic<int> barcodeInitializations_{0};
+  std::weak_ptr<DocumentExperience> latestDocument_;
 };
 
 }  // namespace webshell::standin

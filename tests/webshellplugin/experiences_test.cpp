@@ -1,0 +1,182 @@
+// The guided experiences through `exec`: binding with the capture control ID, their options in
+// and out, the shared message and look-and-feel forms, the tutorial watch and destroy.
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+#include "webshellplugin/controls/control_base.h"
+
+namespace webshell::testing {
+namespace {
+
+constexpr const char* kShown =
+    R"([{"x": 0, "y": 0, "width": 320, "height": 400, "visibility": true}])";
+
+class Experiences : public ::testing::Test {
+ protected:
+  Experiences() {
+    host.platform().cameraPermission().setStatus(platform::CameraAuthorization::Authorized);
+    host.platform().randomSource().scriptDraws(9999, {41});
+    id = std::to_string(
+        static_cast<int>(host.answer("qajGetImageCaptureControlID").message.number()));
+  }
+  void bindDocument() { ASSERT_TRUE(host.answer("qajDCBindCaptureControl", "[" + id + "]").ok()); }
+  Answer setDocument(const std::string& options) {
+    return host.answer("qajDCSetOptions", "[" + options + "]");
+  }
+  host::Value documentOptions() { return host.answer("qajDCGetOptions").message; }
+  std::shared_ptr<standin::DocumentExperience> document() { return host.kit().latestDocument(); }
+
+  TestHost host;
+  std::string id;
+};
+
+TEST_F(Experiences, BindsOnlyWithTheDrawnId) {
+  EXPECT_EQ(id, "42");
+  const Answer wrong = host.answer("qajDCBindCaptureControl", "[41]");
+  EXPECT_EQ(wrong.message, host::Value("Invalid Capture Control ID"));
+  EXPECT_EQ(wrong.origin, Origin::MainQueue);
+  EXPECT_EQ(host.answer("qajDCTakePicture").message,
+            host::Value("Please create document experience object"));
+  bindDocument();
+  const auto first = document();
+  bindDocument();
+  EXPECT_EQ(document(), first);
+  EXPECT_EQ(host.answer("qajDCBindCaptureControl", R"([{"id": 42}])").message,
+            host::Value("The parameters you have sent are incorrect."));
+}
+
+TEST_F(Experiences, TakePictureReachesTheLastImageListener) {
+  host.answer("qajAddImageCapturedListener", "[]", "A");
+  host.answer("qajDCAddImageCapturedListener", "[]", "B");
+  ASSERT_TRUE(host.answer("qajAddCameraView", kShown).ok());
+  bindDocument();
+  host.kit().latestCamera()->supplyFrame({testPicture(40, 30), std::nullopt, 0});
+  const Answer taken = host.answer("qajDCTakePicture");
+  EXPECT_TRUE(taken.ok());
+  EXPECT_EQ(host.answersFor("A").size(), 1u);
+  const std::vector<Answer> b = host.answersFor("B");
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[1].origin, Origin::MainQueue);
+  EXPECT_EQ(b[1].at("height"), host::Value(40));
+  EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));
+}
+
+TEST_F(Experiences, DocumentOptionsReadBack) {
+  bindDocument();
+  EXPECT_TRUE(setDocument(R"({"CaptureCriteria": {"focusEnabled": true, "pitchThreshold": 12.7,
+      "glareThresholdiOS": 0.25, "glareThreshold": 0.9,
+      "DocumentDetectionSettings": {"edgeDetection": "gpubased", "shortEdgeThreshold": 30,
+        "DetectionSettings": {"aspectRatio": 0.75, "toleranceFraction": 0.2,
+                              "centerPoint": {"x": 0.5}}}},
+      "RotateMessage": {"message": "turn"}})")
+                  .ok());
+  const host::Value options = documentOptions();
+  const host::Value& criteria = *options.find("CaptureCriteria");
+  EXPECT_EQ(*criteria.find("focusEnabled"), host::Value(1));
+  EXPECT_EQ(*criteria.find("pitchThreshold"), host::Value(12));
+  EXPECT_EQ(*criteria.find("glareThresholdiOS"), host::Value(0.25));
+  const host::Value& settings = *criteria.find("DocumentDetectionSettings");
+  EXPECT_EQ(*settings.find("edgeDetection"), host::Value("GPUBased"));
+  EXPECT_EQ(*settings.find("shortEdgeThreshold"), host::Value(30));
+  const host::Value& detection = *settings.find("DetectionSettings");
+  EXPECT_EQ(*detection.find("aspectRatio"), host::Value(0.75f));
+  EXPECT_EQ(*detection.find("toleranceFraction"), host::Value(0.2f));
+  EXPECT_EQ(*detection.find("centerPoint"),
+            host::Value(host::Dictionary{{"x", 0.0f}, {"y", 0.0f}}));
+  EXPECT_EQ(options.find("RotateMessage"), nullptr);
+  EXPECT_EQ(document()->message(kit::ExperienceMessage::Rotate)->message, "turn");
+  EXPECT_EQ(document()->criteriaHandovers(), 1);
+  // An unknown word keeps the detector and still succeeds.
+  EXPECT_TRUE(setDocument(R"({"CaptureCriteria": {"DocumentDetectionSettings":
+      {"edgeDetection": "canny"}}})")
+                  .ok());
+  EXPECT_EQ(*documentOptions()
+                 .find("CaptureCriteria")
+                 ->find("DocumentDetectionSettings")
+                 ->find("edgeDetection"),
+            host::Value("GPUBased"));
+  EXPECT_EQ(host.answer("qajDCGetDefaultGlareThreshold").message, host::Value("0.5"));
+}
+
+TEST_F(Experiences, MessageOptionsAndColours) {
+  host.platform().fontList().addFont("HelveticaNeue");
+  host.platform().fontList().addFont("Courier");
+  bindDocument();
+  const auto answerOf = [&](const char* key) { return *documentOptions().find(key); };
+  setDocument(R"({"UserInstructionMessage": {"message": "m"}})");
+  EXPECT_EQ(*answerOf("UserInstructionMessage").find("orientation"), host::Value("LANDSCAPE"));
+  EXPECT_EQ(*answerOf("UserInstructionMessage").find("fontiOS"), host::Value(host::Dictionary{}));
+  EXPECT_EQ(*answerOf("UserInstructionMessage").find("fontAndroid"),
+            host::Value(host::Dictionary{}));
+  setDocument(R"({"UserInstructionMessage": {"orientation": "portrait", "visible": false,
+      "textColor": "#A0C0E0", "backgroundColor": " #ff0000\n",
+      "size": {"width": 10, "height": 40}, "position": {"x": 0, "y": 0},
+      "fontiOS": {"fontName": "Courier", "fontSize": -1}}})");
+  host::Value message = answerOf("UserInstructionMessage");
+  EXPECT_EQ(*message.find("orientation"), host::Value("PORTRAIT"));
+  EXPECT_EQ(*message.find("visible"), host::Value(false));
+  EXPECT_EQ(*message.find("textColor"), host::Value("#FFA0C0E0"));
+  EXPECT_EQ(*message.find("backgroundColor"), host::Value("#FFFF0000"));
+  EXPECT_EQ(*message.find("fontiOS"),
+            host::Value(host::Dictionary{{"fontName", "Courier"}, {"fontSize", 20.0}}));
+  setDocument(R"({"UserInstructionMessage": {"size": {"width": -5, "height": 40},
+      "position": {"x": 10, "y": -1}, "fontiOS": {"fontName": "HelveticaNeue", "fontSize": -1}}})");
+  message = answerOf("UserInstructionMessage");
+  EXPECT_EQ(*message.find("size"),
+            host::Value(host::Dictionary{{"width", 10.0}, {"height", 40.0}}));
+  EXPECT_EQ(*message.find("position"), host::Value(host::Dictionary{{"x", 0.0}, {"y", 0.0}}));
+  EXPECT_EQ(*message.find("fontiOS")->find("fontName"), host::Value("Courier"));
+  // A refused colour answers alone, after the keys before it.
+  for (const char* colour : {"#GG0000", "FF0000", "#FF00000", "#12X456"}) {
+    const Answer refused = setDocument(std::string(R"({"LookAndFeel": {"vibrationEnabled": true,
+        "guidanceFrameColor": ")") + colour +
+                                       R"("}, "CaptureCriteria": {"tiltAngle": 9}})");
+    EXPECT_EQ(refused.message, host::Value("Invalid color")) << colour;
+  }
+  EXPECT_TRUE(document()->vibrationEnabled);
+  EXPECT_EQ(*documentOptions().find("CaptureCriteria")->find("tiltAngle"), host::Value(0));
+}
+
+TEST_F(Experiences, MissingSampleImageFailsOnlyWithTheTutorialOn) {
+  bindDocument();
+  EXPECT_TRUE(setDocument(R"({"LookAndFeel": {"tutorialSampleImagePath": "none.png"}})").ok());
+  const Answer refused = setDocument(R"({"LookAndFeel": {"enableAnimationTutor": true,
+      "tutorialSampleImagePath": "none.png", "vibrationEnabled": true}})");
+  EXPECT_EQ(refused.message, host::Value("Invalid image path"));
+  EXPECT_TRUE(document()->tutorialEnabled());
+  EXPECT_FALSE(document()->vibrationEnabled);
+}
+
+TEST_F(Experiences, OneTapEndsTheWatchedTutorial) {
+  ASSERT_TRUE(host.answer("qajAddCameraView", kShown).ok());
+  bindDocument();
+  for (int i = 0; i < 3; ++i) setDocument(R"({"LookAndFeel": {"enableAnimationTutor": true}})");
+  const auto camera = host.kit().latestCamera();
+  EXPECT_EQ(camera->gestureRecognizerCount(), 1u);
+  EXPECT_EQ(document()->tutorialObserverCount(), 1u);
+  camera->tap();
+  EXPECT_FALSE(document()->tutorialEnabled());
+  EXPECT_EQ(camera->gestureRecognizerCount(), 0u);
+  EXPECT_EQ(document()->tutorialObserverCount(), 0u);
+}
+
+TEST_F(Experiences, RemovalAndDestroyEndTheWatchAndTheExperience) {
+  ASSERT_TRUE(host.answer("qajAddCameraView", kShown).ok());
+  bindDocument();
+  setDocument(R"({"LookAndFeel": {"enableAnimationTutor": true}})");
+  const auto camera = host.kit().latestCamera();
+  const std::weak_ptr<standin::DocumentExperience> watched = document();
+  EXPECT_TRUE(host.answer("qajRemoveCameraView").ok());
+  EXPECT_EQ(camera->gestureRecognizerCount(), 0u);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(host.answer("qajDCGetOptions").message,
+            host::Value("Please create document experience object"));
+  bindDocument();
+  EXPECT_TRUE(host.answer("qajSCDestroy").ok());
+  EXPECT_EQ(host.answer("qajDCStopCapture").message,
+            host::Value("Please create document experience object"));
+  EXPECT_TRUE(host.answer("qajFCEDestroy").ok());
+}
+
+}  // namespace
+}  // namespace webshell::testing

@@ -1,0 +1,87 @@
+#include "webshellplugin/standin/experiences.h"
+
+#include "webshellplugin/standin/camera.h"
+#include "webshellplugin/standin/environment.h"
+
+namespace webshell::standin {
+
+namespace {
+constexpr double kDefaultGlareThreshold = 0.5;
+using M = kit::ExperienceMessage;
+}  // namespace
+
+template <typename Interface>
+Experience<Interface>::Experience(std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                                  std::vector<kit::ExperienceMessage> messages)
+    : control_(std::move(control)) {
+  for (kit::ExperienceMessage name : messages) messages_[name];
+}
+
+template <typename Interface>
+void Experience<Interface>::setTutorialEnabled(bool enabled) {
+  tutorialEnabled_ = enabled;
+  // A copy: an observer may remove itself.
+  const auto observers = observers_;
+  for (const auto& [id, changed] : observers) changed();
+}
+
+template <typename Interface>
+int Experience<Interface>::addTutorialObserver(std::function<void()> changed) {
+  observers_[nextObserver_] = std::move(changed);
+  return nextObserver_++;
+}
+
+template <typename Interface>
+kit::tvxQAJMessage* Experience<Interface>::message(kit::ExperienceMessage name) {
+  auto found = messages_.find(name);
+  return found == messages_.end() ? nullptr : &found->second;
+}
+
+template <typename Interface>
+void Experience<Interface>::takePicture() {
+  if (auto* camera = dynamic_cast<Camera*>(control_.get())) {
+    camera->setReportsCaptureEvents(true);
+    camera->forceTakePicture();
+  }
+}
+
+template <typename Interface>
+void Experience<Interface>::takePictureContinually() {
+  continual_ = true;
+  if (auto* camera = dynamic_cast<Camera*>(control_.get())) {
+    camera->setReportsCaptureEvents(true);
+    for (std::size_t frames = camera->frameCount(); frames > 0; --frames)
+      camera->forceTakePicture();
+  }
+}
+
+DocumentExperience::DocumentExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria)
+    : Experience(std::move(control),
+                 {M::UserInstruction, M::HoldSteady, M::Center, M::Captured, M::ZoomIn, M::ZoomOut,
+                  M::HoldParallel, M::TutorialDismiss, M::Rotate, M::TiltForward, M::TiltUp}),
+      criteria_(std::move(criteria)) {}
+
+std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder>
+Environment::newDocumentCaptureCriteria() {
+  auto criteria = std::make_shared<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder>();
+  criteria->defaultGlareThreshold = kDefaultGlareThreshold;
+  return criteria;
+}
+
+std::shared_ptr<kit::tvxQAJDocumentCaptureExperience> Environment::newDocumentCaptureExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) {
+  auto experience = std::make_shared<DocumentExperience>(std::move(control), std::move(criteria));
+  std::lock_guard lock(cameraMutex_);
+  latestDocument_ = experience;
+  return experience;
+}
+
+std::shared_ptr<DocumentExperience> Environment::latestDocument() const {
+  std::lock_guard lock(cameraMutex_);
+  return latestDocument_.lock();
+}
+
+}  // namespace webshell::standin
