@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <opencv2/core/utility.hpp>
+
 #include "tests/vel/xqpx/detection/FARDetector/frame_scene.h"
 #include "vel/xqpx/core/error.h"
 #include "vel/xqpx/detection/FARDetector/far_detector_detail.h"
@@ -152,6 +154,10 @@ TEST(FARDetector, ReportsTheEdgesFoundWhenOneIsMissing) {
 }
 
 TEST(ThreadsFARDetector, GivesTheSameDocumentOnAnyNumberOfWorkers) {
+  // OpenCV's own worker threads synchronise in a library the thread checker cannot see into; with
+  // them off, only the detector's workers run beside each other.
+  const int openCvThreads = cv::getNumThreads();
+  cv::setNumThreads(0);
   FrameSceneOptions options;
   options.ground = cv::Scalar(128, 128, 128);
   options.colour = cv::Scalar(200, 77, 200);
@@ -167,6 +173,7 @@ TEST(ThreadsFARDetector, GivesTheSameDocumentOnAnyNumberOfWorkers) {
     if (first.empty()) first = corners;
     EXPECT_EQ(corners, first) << threads;
   }
+  cv::setNumThreads(openCvThreads);
 }
 
 TEST(FARDetector, SearchesTheNewFrameAfterItIsMoved) {
