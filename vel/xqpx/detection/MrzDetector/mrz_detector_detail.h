@@ -72,6 +72,27 @@ class MrzDetectorDetail {
   // From the mean character size across the reading direction; also kept.
   int estimateDPI(Mrz& mrz);
 
+  // The own road's second half: the lines' ends, the upright image, the edges around the zone
+  // and the result document. True when it was filled.
+  bool detectDocumentWithMRZ(const cv::Mat& image, Mrz& mrz, int expectedLines,
+                             int expectedCharacters, bool edgeFlag);
+  // The middle of each line's leading and trailing edge, completing short lines by geometry or
+  // by a second reading through the engine, which may replace the zone.
+  bool getMrzStartsEnds(const cv::Mat& image, Mrz& mrz, std::vector<cv::Point2d>& starts,
+                        std::vector<cv::Point2d>& ends, uint64_t expectedLines,
+                        uint64_t expectedCharacters);
+  // The image turned by the orientation; empty while it is unknown.
+  cv::Mat getStraightImage(const cv::Mat& image) const;
+  // A point into the straight image of this size, or `inverse` out of it; (0, 0) while the
+  // orientation is unknown.
+  cv::Point2d rotate(const cv::Matx23d& matrix, cv::Point2d reference, cv::Size size,
+                     cv::Point2d point, bool inverse) const;
+  // A passport page around the first two lines; four (0, 0) points without them.
+  std::vector<cv::Point2f> getProjectedCorners(const std::vector<cv::Point2d>& starts,
+                                               const std::vector<cv::Point2d>& ends,
+                                               uint64_t expectedLines) const;
+  static constexpr double SIZE_OF_PASSPORT = 119.04f;
+
   MrzDetectorDetailConfig config;
   QpxImage image;
   QpxImage debugImage;
