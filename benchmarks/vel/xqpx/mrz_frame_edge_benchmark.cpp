@@ -1,6 +1,7 @@
 // The frame-edge and MRZ detectors beside what they are built on, in the same run: the frame-edge
 // search on one and on four workers beside the bare OpenCV edge and line transforms of its four
-// luma boxes, and the MRZ detector beside the bare zone search of the image engine.
+// luma boxes, the MRZ detector beside the bare zone search of the image engine, and its own zone
+// search beside the binarisations and labelling that it is built on.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "vel/xqpx/detection/FARDetector/far_detector.h"
 #include "vel/xqpx/detection/FARDetector/far_detector_detail.h"
 #include "vel/xqpx/detection/MrzDetector/mrz_detector.h"
+#include "vel/xqpx/detection/MrzDetector/mrz_detector_detail.h"
 
 namespace {
 
@@ -104,5 +106,47 @@ void BM_EngineFindMrzLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EngineFindMrzLine)->Unit(benchmark::kMillisecond);
+
+// A grey 1280 x 720 frame with a passport page in it.
+cv::Mat passportFrame() {
+  cv::Mat grey, frame;
+  cv::cvtColor(passportOnDesk(), grey, cv::COLOR_BGR2GRAY);
+  cv::resize(grey, frame, {1280, 720}, 0, 0, cv::INTER_AREA);
+  return frame;
+}
+
+void BM_OwnZoneSearch(benchmark::State& state) {
+  const cv::Mat frame = passportFrame();
+  Configuration tree;
+  tree.loadFromString(
+      L"<Configuration><Section name=\"M\">"
+      L"<Parm name=\"DetectorType\" type=\"string\" value=\"MrzDetector\"/>"
+      L"<List name=\"MRZLines\"><Parm type=\"int\" value=\"2\"/></List>"
+      L"<List name=\"MRZCharacters\"><Parm type=\"int\" value=\"44\"/></List>"
+      L"</Section></Configuration>");
+  detection::MrzDetector detector;
+  detector.configure(tree, L"M");
+  // Characters of this frame are about half the least size of the defaults.
+  detector.detail().sizeFactor = 0.5f;
+  int layout = -1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        detector.detail().detectMrz(frame, {2}, {44}, layout, false).Lines().size());
+  }
+}
+BENCHMARK(BM_OwnZoneSearch)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvThreeBinarisationsAndLabels(benchmark::State& state) {
+  const cv::Mat frame = passportFrame();
+  cv::Mat binary, labels, stats, centroids;
+  for (auto _ : state) {
+    for (const auto& [block, constant] : {std::pair{47, 27.0}, {23, 32.0}, {45, 65.0}}) {
+      cv::adaptiveThreshold(frame, binary, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV,
+                            block, constant);
+      benchmark::DoNotOptimize(cv::connectedComponentsWithStats(binary, labels, stats, centroids));
+    }
+  }
+}
+BENCHMARK(BM_OpenCvThreeBinarisationsAndLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
