@@ -1,6 +1,7 @@
 #include "vel/xqpx/detection/MrzDetector/mrz_edge_finder.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <opencv2/imgproc.hpp>
@@ -172,19 +173,18 @@ std::pair<std::vector<cv::Point>, std::vector<cv::Point>> sidePoints(const Regio
 
 }  // namespace
 
-DirectedLine MrzEdgeFinder::findBestLine2(const cv::Mat& edges, const Region& region,
-                                          bool vertical) const {
+// The best scoring of the lines between the two sides' points, the first of equal scores.
+template <class Score>
+DirectedLine MrzEdgeFinder::walkLines(const Region& region, bool vertical, Score score) const {
   const auto [from, to] = sidePoints(region, vertical, sideBounds);
   if (from.empty() || to.empty()) return DirectedLine();
-  int best = 0;
+  double best = -std::numeric_limits<double>::infinity();
   cv::Point bestFrom = from.front(), bestTo = to.front();
   for (const cv::Point& p : from) {
     for (const cv::Point& q : to) {
-      cv::LineIterator pixels(edges, p, q, 8, true);
-      int count = 0;
-      for (int k = 0; k < pixels.count; ++k, ++pixels) count += **pixels == 0;
-      if (count > best) {
-        best = count;
+      const double value = score(p, q);
+      if (value > best) {
+        best = value;
         bestFrom = p;
         bestTo = q;
       }
@@ -193,27 +193,27 @@ DirectedLine MrzEdgeFinder::findBestLine2(const cv::Mat& edges, const Region& re
   return DirectedLine(bestFrom, bestTo, workingSize());
 }
 
+DirectedLine MrzEdgeFinder::findBestLine2(const cv::Mat& edges, const Region& region,
+                                          bool vertical) const {
+  // The edge pixels on the digital line.
+  return walkLines(region, vertical, [&](cv::Point p, cv::Point q) {
+    cv::LineIterator pixels(edges, p, q, 8, true);
+    int count = 0;
+    for (int k = 0; k < pixels.count; ++k, ++pixels) count += **pixels == 0;
+    return static_cast<double>(count);
+  });
+}
+
 DirectedLine MrzEdgeFinder::findBestLine(const cv::Mat& edges, const Region& region,
                                          bool vertical) const {
-  const auto [from, to] = sidePoints(region, vertical, sideBounds);
-  if (from.empty() || to.empty()) return DirectedLine();
-  DirectedLine best;
-  double bestShare = -1;
-  for (const cv::Point& p : from) {
-    for (const cv::Point& q : to) {
-      if (p == q) continue;
-      const DirectedLine candidate(p, q, workingSize());
-      const std::vector<cv::Point> points = candidate.getPointsInSegment(2);
-      int onEdges = 0;
-      for (const cv::Point& point : points) onEdges += edges.at<uchar>(point) == 0;
-      const double share = points.empty() ? 0 : static_cast<double>(onEdges) / points.size();
-      if (share > bestShare) {
-        bestShare = share;
-        best = candidate;
-      }
-    }
-  }
-  return best;
+  // The share of edge pixels in a band two pixels wide.
+  return walkLines(region, vertical, [&](cv::Point p, cv::Point q) {
+    if (p == q) return -std::numeric_limits<double>::infinity();
+    const std::vector<cv::Point> points = DirectedLine(p, q, workingSize()).getPointsInSegment(2);
+    int onEdges = 0;
+    for (const cv::Point& point : points) onEdges += edges.at<uchar>(point) == 0;
+    return points.empty() ? 0.0 : static_cast<double>(onEdges) / points.size();
+  });
 }
 
 int MrzEdgeFinder::detectDocumentBoundaries(bool noTop, cv::Point mrzTopLeft, cv::Point mrzTopRight,

@@ -87,6 +87,8 @@ class MrzEdgeFinder {
  private:
   // The share of the columns (or rows) between two corners that an edge map supports.
   float sideConfidence(cv::Point2d from, cv::Point2d to, const cv::Mat& edges, bool alongX) const;
+  template <class Score>
+  DirectedLine walkLines(const Region& region, bool vertical, Score score) const;
   // The working size's bounds, less one.
   cv::Size workingSize() const { return {width, height}; }
 };

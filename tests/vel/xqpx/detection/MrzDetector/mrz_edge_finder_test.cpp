@@ -105,6 +105,27 @@ TEST(MrzEdgeFinder, FindsThePageAroundItsZone) {
   EXPECT_EQ(noTop.getEdgeConfidences(true)[1], 0);
 }
 
+TEST(MrzEdgeFinder, WalksTheLinesOfABandToItsEdge) {
+  const MrzDetectorDetailConfig config = defaults();
+  MrzEdgeFinder finder(config);
+  finder.width = 100;
+  finder.height = 50;
+  finder.sideBounds = {-100, -50, 300, 150};
+  cv::Mat edges(50, 100, CV_8UC1, cv::Scalar(255));
+  edges.row(20).colRange(10, 91).setTo(0);
+  const Region band({10, 5}, {90, 5}, {90, 35}, {10, 35});
+  for (const DirectedLine& line :
+       {finder.findBestLine2(edges, band, false), finder.findBestLine(edges, band, false)}) {
+    ASSERT_TRUE(line.isSet());
+    EXPECT_EQ(line.getPointAtX(50), cv::Point(50, 20));
+  }
+  // A band without edges takes its first line.
+  const DirectedLine none =
+      finder.findBestLine2(cv::Mat(50, 100, CV_8UC1, cv::Scalar(255)), band, false);
+  EXPECT_EQ(none.getEndPoints().first, cv::Point(10, 5));
+  EXPECT_EQ(none.getEndPoints().second, cv::Point(90, 5));
+}
+
 TEST(MrzEdgeFinder, ChecksTheOutlinesShape) {
   const MrzDetectorDetailConfig config = defaults();
   MrzEdgeFinder finder(config);
