@@ -6,20 +6,15 @@
 
 namespace eqpx {
 
-namespace {
-
-// Written so that it vectorises.
 void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint8_t* out) {
   const int count = count_of(corrections);
   const int16_t* correction = corrections.data();
   for (int i = 0; i < count; ++i) {
-    // Sixteen bits hold every sum.
+    // Sixteen bits hold every sum, and let the most of them share a register.
     const auto level = static_cast<int16_t>(in[i] + correction[i]);
     out[i] = static_cast<uint8_t>(level < 0 ? int16_t{0} : level > 255 ? int16_t{255} : level);
   }
 }
-
-}  // namespace
 
 void expand_cell_row(const CellCorrections& corrections, int y, Vector<int16_t>& bytes) {
   const int channels = corrections.channels;

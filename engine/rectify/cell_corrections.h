@@ -21,6 +21,9 @@ struct CellCorrections {
   Vector<int16_t> levels;  // By row of cells, then cell, then channel.
 };
 
+// Adds each correction to its byte, saturated. Written so that it vectorises; `in` may be `out`.
+void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint8_t* out);
+
 // The corrections of the bytes of row `y`, as far as its whole cells reach.
 void expand_cell_row(const CellCorrections& corrections, int y, Vector<int16_t>& bytes);
 

@@ -197,17 +197,6 @@ void correct_cells(const PaperLevel& level, const ColumnTerms& terms, int y, int
   }
 }
 
-// Written so that it vectorises; `in` may be `out`.
-void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint8_t* out) {
-  const int count = count_of(corrections);
-  const int16_t* correction = corrections.data();
-  for (int i = 0; i < count; ++i) {
-    // Sixteen bits hold every sum, and let the most of them share a register.
-    const auto level = static_cast<int16_t>(in[i] + correction[i]);
-    out[i] = static_cast<uint8_t>(level < 0 ? int16_t{0} : level > 255 ? int16_t{255} : level);
-  }
-}
-
 }  // namespace
 
 Status measure_illumination(ImageView image, const tetragon_type& page, int block_size,
