@@ -178,5 +178,49 @@ TEST_F(Experiences, RemovalAndDestroyEndTheWatchAndTheExperience) {
   EXPECT_TRUE(host.answer("qajFCEDestroy").ok());
 }
 
+// The document and passport experiences run one flow; each answers with its own name.
+TEST_F(Experiences, EachKindFailsUnboundWithItsName) {
+  for (const auto& [prefix, name] : {std::pair{"qajDC", "document"}, {"qajPC", "passport"}}) {
+    const std::string unbound = std::string("Please create ") + name + " experience object";
+    for (const char* action :
+         {"TakePicture", "TakePictureContinually", "StopCapture", "GetOptions", "SetOptions"}) {
+      const Answer answer = host.answer(std::string(prefix) + action, "[{}]");
+      EXPECT_EQ(answer.message, host::Value(unbound)) << prefix << action;
+      EXPECT_EQ(answer.origin, Origin::MainQueue);
+    }
+    EXPECT_EQ(host.answer(std::string(prefix) + "BindCaptureControlWithOptions",
+                          R"([{"ImageCaptureControlID": )" + id + "}]")
+                  .message,
+              host::Value("The parameters you have sent are incorrect."));
+    EXPECT_TRUE(host.answer(std::string(prefix) + "GetOptions").ok()) << prefix;
+  }
+  // Any destroy ends both.
+  EXPECT_TRUE(host.answer("qajDCDestroy").ok());
+  EXPECT_EQ(host.answer("qajPCTakePicture").message,
+            host::Value("Please create passport experience object"));
+}
+
+TEST_F(Experiences, PassportReadsItsOwnCriteria) {
+  const Answer bound = host.answer("qajPCBindCaptureControlWithOptions", R"([{
+      "ImageCaptureControlID": )" + id + R"(, "CaptureExperienceOptions": {
+      "CaptureCriteria": {"glareDetectionEnabled": true, "rollThreshold": 4,
+        "PassportDetectionSettings": {"centerPoint": {"x": 9, "y": 9},
+          "DetectionSettings": {"centerPoint": {"x": 0.5, "y": 0.5}, "padding": 1.9}}},
+      "TiltUpMessage": {"message": "up"}, "RotateMessage": {"message": "turn"}}}])");
+  EXPECT_TRUE(bound.ok());
+  const host::Value options = host.answer("qajPCGetOptions").message;
+  const host::Value& criteria = *options.find("CaptureCriteria");
+  EXPECT_EQ(criteria.find("glareDetectionEnabled"), nullptr);
+  EXPECT_EQ(*criteria.find("rollThreshold"), host::Value(4));
+  const host::Value& detection =
+      *criteria.find("PassportDetectionSettings")->find("DetectionSettings");
+  EXPECT_EQ(*detection.find("centerPoint"),
+            host::Value(host::Dictionary{{"x", 0.5f}, {"y", 0.5f}}));
+  EXPECT_EQ(*detection.find("padding"), host::Value(1.9f));
+  EXPECT_EQ(options.find("RotateMessage"), nullptr);
+  EXPECT_EQ(options.find("TiltUpMessage"), nullptr);
+  EXPECT_NE(options.find("TutorialDismissMessage"), nullptr);
+}
+
 }  // namespace
 }  // namespace webshell::testing

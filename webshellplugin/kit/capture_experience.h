@@ -78,6 +78,15 @@ class tvxQAJDocumentCaptureExperienceCriteriaHolder {
   DocumentDetectionSettings documentDetectionSettings;
 };
 
+// A property holder; the kit's factory makes it with its defaults.
+class TVXPassportCaptureExperienceCriteriaHolder {
+ public:
+  bool pitchThresholdEnabled = false, rollThresholdEnabled = false;
+  bool stabilityThresholdEnabled = false, focusConstraintEnabled = false;
+  int pitchThreshold = 0, rollThreshold = 0, stabilityThreshold = 0;
+  DetectionSettings passportDetectionSettings;
+};
+
 class tvxQAJCaptureExperience {
  public:
   virtual ~tvxQAJCaptureExperience() = default;
@@ -106,6 +115,12 @@ class tvxQAJDocumentCaptureExperience : public tvxQAJCaptureExperience {
  public:
   virtual void setDocumentCriteria(
       std::shared_ptr<tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) = 0;
+};
+
+class TVXPassportCaptureExperience : public tvxQAJCaptureExperience {
+ public:
+  virtual void setPassportCriteria(
+      std::shared_ptr<TVXPassportCaptureExperienceCriteriaHolder> criteria) = 0;
 };
 
 }  // namespace webshell::kit

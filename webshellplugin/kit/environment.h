@@ -78,6 +78,11 @@ class Environment {
   virtual std::shared_ptr<tvxQAJDocumentCaptureExperience> newDocumentCaptureExperience(
       std::shared_ptr<tvxQAJImageCaptureControl> control,
       std::shared_ptr<tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) = 0;
+  virtual std::shared_ptr<TVXPassportCaptureExperienceCriteriaHolder>
+  newPassportCaptureCriteria() = 0;
+  virtual std::shared_ptr<TVXPassportCaptureExperience> newPassportCaptureExperience(
+      std::shared_ptr<tvxQAJImageCaptureControl> control,
+      std::shared_ptr<TVXPassportCaptureExperienceCriteriaHolder> criteria) = 0;
 
   // Extraction on the device, chips and glare. A provider or settings of none make the kit's
   // plain object.

@@ -105,6 +105,11 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::tvxQAJDocumentCaptureExperience> newDocumentCaptureExperience(
       std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
       std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) override;
+  std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> newPassportCaptureCriteria()
+      override;
+  std::shared_ptr<kit::TVXPassportCaptureExperience> newPassportCaptureExperience(
+      std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+      std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria) override;
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -128,6 +133,7 @@ class Environment : public kit::Environment {
   std::shared_ptr<BarcodeView> latestBarcode() const;
   int barcodeInitializations() const { return barcodeInitializations_.load(); }
   std::shared_ptr<DocumentExperience> latestDocument() const;
+  std::shared_ptr<PassportExperience> latestPassport() const;
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -149,6 +155,7 @@ class Environment : public kit::Environment {
   std::weak_ptr<BarcodeView> latestBarcode_;
   std::atomic<int> barcodeInitializations_{0};
   std::weak_ptr<DocumentExperience> latestDocument_;
+  std::weak_ptr<PassportExperience> latestPassport_;
 };
 
 }  // namespace webshell::standin

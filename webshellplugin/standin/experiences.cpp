@@ -63,6 +63,33 @@ DocumentExperience::DocumentExperience(
                   M::HoldParallel, M::TutorialDismiss, M::Rotate, M::TiltForward, M::TiltUp}),
       criteria_(std::move(criteria)) {}
 
+PassportExperience::PassportExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria)
+    : Experience(std::move(control),
+                 {M::UserInstruction, M::HoldSteady, M::TutorialDismiss, M::Center, M::Captured,
+                  M::ZoomIn, M::ZoomOut, M::HoldParallel, M::Rotate}),
+      criteria_(std::move(criteria)) {}
+
+std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder>
+Environment::newPassportCaptureCriteria() {
+  return std::make_shared<kit::TVXPassportCaptureExperienceCriteriaHolder>();
+}
+
+std::shared_ptr<kit::TVXPassportCaptureExperience> Environment::newPassportCaptureExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria) {
+  auto experience = std::make_shared<PassportExperience>(std::move(control), std::move(criteria));
+  std::lock_guard lock(cameraMutex_);
+  latestPassport_ = experience;
+  return experience;
+}
+
+std::shared_ptr<PassportExperience> Environment::latestPassport() const {
+  std::lock_guard lock(cameraMutex_);
+  return latestPassport_.lock();
+}
+
 std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder>
 Environment::newDocumentCaptureCriteria() {
   auto criteria = std::make_shared<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder>();

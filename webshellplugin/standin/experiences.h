@@ -1,7 +1,8 @@
 // The stand-in kit's guided capture experiences. Property holders with documented defaults:
 // tutorial, vibration and diagnostics off, white guidance frame of thickness 0, half-black outer
 // viewfinder, messages with empty text, white on clear, shown, orientation 0, no size, position or
-// font; document criteria all off and 0 with a default glare threshold of 0.5. Working: a picture
+// font; document and passport criteria all off and 0, the document one with a default glare
+// threshold of 0.5. Working: a picture
 // request takes the camera view's next frame and reports it as a captured event; a continual
 // request takes every frame supplied until the stop; the tutorial flag tells its observers.
 #pragma once
@@ -63,6 +64,19 @@ class DocumentExperience : public Experience<kit::tvxQAJDocumentCaptureExperienc
  private:
   std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria_;
   int criteriaHandovers_ = 0;
+};
+
+class PassportExperience : public Experience<kit::TVXPassportCaptureExperience> {
+ public:
+  PassportExperience(std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                     std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria);
+  void setPassportCriteria(
+      std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria) override {
+    criteria_ = std::move(criteria);
+  }
+
+ private:
+  std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria_;
 };
 
 }  // namespace webshell::standin

@@ -1,13 +1,8 @@
-// The document experience's actions: bind, options in and out, and the picture requests.
-#include <array>
+// The document experience: its criteria with their detection settings, and its keys.
 #include <cctype>
 
-#include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
-#include "webshellplugin/bridge/logging.h"
-#include "webshellplugin/controls/camera_control.h"
-#include "webshellplugin/controls/experiences/experience_set.h"
-#include "webshellplugin/controls/experiences/experience_settings.h"
+#include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
 namespace webshell::controls {
@@ -17,18 +12,11 @@ namespace {
 using Criteria = kit::tvxQAJDocumentCaptureExperienceCriteriaHolder;
 using M = kit::ExperienceMessage;
 
-constexpr std::string_view kNoDocumentExperience = "Please create document experience object";
-
 constexpr LookStep kDocumentLook[] = {LookStep::Tutorial,        LookStep::SampleImage,
                                       LookStep::Vibration,       LookStep::GuidanceFrame,
                                       LookStep::OuterViewFinder, LookStep::Diagnostics,
                                       LookStep::FrameThickness};
 
-struct MessageKey {
-  std::string_view key;
-  M message;
-  bool answered;
-};
 constexpr MessageKey kDocumentMessages[] = {
     {"UserInstructionMessage", M::UserInstruction, true},
     {"HoldSteadyMessage", M::HoldSteady, true},
@@ -79,36 +67,9 @@ constexpr DetectionKey kDetectionKeys[] = {
     {"maxSkewAngle", &kit::DetectionSettings::turnSkewAngleTolerance},
 };
 
-double floatOf(const host::Value& value) { return platform::floatValue(value); }
+}  // namespace
 
-void configureDetectionSettings(kit::DetectionSettings& settings, const host::Dictionary& keys) {
-  if (const host::Dictionary* center = bridge::dictionaryEntry(keys, "centerPoint")) {
-    const host::Value* x = bridge::presentEntry(*center, "x");
-    const host::Value* y = bridge::presentEntry(*center, "y");
-    if (x && y) settings.targetFrameCenter = {floatOf(*x), floatOf(*y)};
-  }
-  for (const DetectionKey& key : kDetectionKeys) {
-    if (const host::Value* value = bridge::presentEntry(keys, key.key))
-      settings.*key.field = floatOf(*value);
-  }
-  if (const host::Value* tolerance = bridge::presentEntry(keys, "toleranceFraction")) {
-    settings.horizontalMovementTolerance = floatOf(*tolerance);
-    settings.verticalMovementTolerance = floatOf(*tolerance);
-  }
-}
-
-host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings) {
-  const auto single = [](double value) { return host::Value(static_cast<float>(value)); };
-  host::Dictionary answer{
-      {"centerPoint", host::Dictionary{{"x", single(settings.targetFrameCenter.x)},
-                                       {"y", single(settings.targetFrameCenter.y)}}},
-      {"toleranceFraction", single(settings.horizontalMovementTolerance)}};
-  for (const DetectionKey& key : kDetectionKeys)
-    answer[std::string(key.key)] = single(settings.*key.field);
-  return answer;
-}
-
-void configureDocumentCriteria(Criteria& criteria, const host::Dictionary& keys) {
+void DocumentKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys) {
   for (const FlagKey& key : kCriteriaFlags) {
     if (const host::Value* value = bridge::presentEntry(keys, key.key))
       criteria.*key.field = platform::boolValue(*value);
@@ -136,7 +97,7 @@ void configureDocumentCriteria(Criteria& criteria, const host::Dictionary& keys)
     configureDetectionSettings(settings.detection, *detection);
 }
 
-host::Dictionary criteriaAnswer(const Criteria& criteria) {
+host::Dictionary DocumentKind::criteriaAnswer(const Criteria& criteria) {
   host::Dictionary answer;
   for (const FlagKey& key : kCriteriaFlags) answer[std::string(key.key)] = criteria.*key.field;
   answer["focusEnabled"] = criteria.focusConstraintEnabled ? 1 : 0;
@@ -151,121 +112,48 @@ host::Dictionary criteriaAnswer(const Criteria& criteria) {
   return answer;
 }
 
-}  // namespace
-
-void ExperienceSet::makeDocumentExperience() {
-  bridge::Services& services = camera_.services();
-  if (!documentCriteria_) documentCriteria_ = services.environment().newDocumentCaptureCriteria();
-  if (!document_) {
-    document_ = services.environment().newDocumentCaptureExperience(camera_.cameraView(),
-                                                                    documentCriteria_);
+void configureDetectionSettings(kit::DetectionSettings& settings, const host::Dictionary& keys) {
+  if (const host::Dictionary* center = bridge::dictionaryEntry(keys, "centerPoint")) {
+    const host::Value* x = bridge::presentEntry(*center, "x");
+    const host::Value* y = bridge::presentEntry(*center, "y");
+    if (x && y) settings.targetFrameCenter = {platform::floatValue(*x), platform::floatValue(*y)};
+  }
+  for (const DetectionKey& key : kDetectionKeys) {
+    if (const host::Value* value = bridge::presentEntry(keys, key.key))
+      settings.*key.field = platform::floatValue(*value);
+  }
+  if (const host::Value* tolerance = bridge::presentEntry(keys, "toleranceFraction")) {
+    settings.horizontalMovementTolerance = platform::floatValue(*tolerance);
+    settings.verticalMovementTolerance = platform::floatValue(*tolerance);
   }
 }
 
-bool ExperienceSet::documentBound(const host::Command& command) {
-  if (document_ && documentCriteria_) return true;
-  failLater(kNoDocumentExperience, command);
-  return false;
+host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings) {
+  const auto single = [](double value) { return host::Value(static_cast<float>(value)); };
+  host::Dictionary answer{
+      {"centerPoint", host::Dictionary{{"x", single(settings.targetFrameCenter.x)},
+                                       {"y", single(settings.targetFrameCenter.y)}}},
+      {"toleranceFraction", single(settings.horizontalMovementTolerance)}};
+  for (const DetectionKey& key : kDetectionKeys)
+    answer[std::string(key.key)] = single(settings.*key.field);
+  return answer;
 }
 
-void ExperienceSet::createDocumentExperience(const host::Command& command) {
-  camera_.services().logging().log("Create document Object");
-  const host::Value* id = bridge::firstArgument(*command);
-  if (!id || !(id->isNumber() || id->isString())) {
-    bridge::sendFailureText(camera_.delegate(), bridge::kParametersIncorrect, command->callbackId);
-    return;
-  }
-  if (!bindable(*id, command)) return;
-  makeDocumentExperience();
-  answerCodeZeroLater(command);
+const FlowTexts DocumentKind::kTexts = {"Please create document experience object",
+                                        "Create document Object", "Create document Object",
+                                        "Set document Capture Experience"};
+
+std::span<const LookStep> DocumentKind::look() { return kDocumentLook; }
+std::span<const MessageKey> DocumentKind::messages() { return kDocumentMessages; }
+
+std::shared_ptr<DocumentKind::Criteria> DocumentKind::makeCriteria(kit::Environment& kit) {
+  return kit.newDocumentCaptureCriteria();
 }
 
-void ExperienceSet::createDocumentExperienceWithOptions(const host::Command& command) {
-  camera_.services().logging().log("Create document Object");
-  const host::Dictionary* bind = bridge::firstDictionary(*command);
-  if (!bind) {
-    bridge::sendFailureText(camera_.delegate(), bridge::kParametersIncorrect, command->callbackId);
-    return;
-  }
-  const host::Value* id = bridge::presentEntry(*bind, "ImageCaptureControlID");
-  if (!bindable(id ? *id : host::Value(0), command)) return;
-  makeDocumentExperience();
-  setDocumentExperienceOptions(bridge::presentEntry(*bind, "CaptureExperienceOptions"), command);
-}
-
-void ExperienceSet::setDocumentCaptureExperienceOptions(const host::Command& command) {
-  camera_.services().logging().log("Set document Capture Experience");
-  if (!documentBound(command)) return;
-  if (command->arguments.empty()) {
-    failLater(bridge::kParametersIncorrect, command);
-    return;
-  }
-  setDocumentExperienceOptions(bridge::firstArgument(*command), command);
-}
-
-void ExperienceSet::setDocumentExperienceOptions(const host::Value* value,
-                                                 const host::Command& command) {
-  const host::Dictionary* options = value ? value->asDictionary() : nullptr;
-  if (!options) {
-    bridge::sendFailureText(camera_.delegate(), bridge::kParametersIncorrect, command->callbackId);
-    return;
-  }
-  if (const host::Dictionary* look = bridge::dictionaryEntry(*options, "LookAndFeel")) {
-    if (configureLookAndFeel(camera_, *document_, *look, kDocumentLook, *command,
-                             [this] { armTutorialWatch(); }) != LookResult::Applied)
-      return;
-  }
-  if (const host::Dictionary* criteria = bridge::dictionaryEntry(*options, "CaptureCriteria"))
-    configureDocumentCriteria(*documentCriteria_, *criteria);
-  document_->setDocumentCriteria(documentCriteria_);
-  for (const MessageKey& key : kDocumentMessages) {
-    const host::Dictionary* messageOptions = bridge::dictionaryEntry(*options, key.key);
-    kit::tvxQAJMessage* message = document_->message(key.message);
-    if (messageOptions && message &&
-        !configureMessage(camera_, *message, *messageOptions, *command))
-      return;
-  }
-  answerCodeZeroLater(command);
-}
-
-void ExperienceSet::getDocumentCaptureExperienceOptions(const host::Command& command) {
-  if (!documentBound(command)) return;
-  host::Dictionary answer{{"LookAndFeel", getLookAndFeel(*document_)},
-                          {"CaptureCriteria", criteriaAnswer(*documentCriteria_)}};
-  for (const MessageKey& key : kDocumentMessages) {
-    const kit::tvxQAJMessage* message = document_->message(key.message);
-    if (key.answered && message) answer[std::string(key.key)] = getMessageOptions(*message);
-  }
-  camera_.services().platform().mainQueue().async(
-      [this, command, answer = std::move(answer)]() mutable {
-        camera_.delegate().success(std::move(answer), command->callbackId);
-      });
-}
-
-void ExperienceSet::getDocumentCaptureExperienceDefaultGlareThreshold(
-    const host::Command& command) {
-  if (!documentBound(command)) return;
-  camera_.delegate().success(
-      host::Value(platform::description(host::Value(documentCriteria_->defaultGlareThreshold))),
-      command->callbackId);
-}
-
-void ExperienceSet::takePictureOnDocumentExperience(const host::Command& command) {
-  if (!documentBound(command)) return;
-  document_->takePicture();
-  answerCodeZeroLater(command);
-}
-
-void ExperienceSet::takePictureContinuallyOnDocumentExperience(const host::Command& command) {
-  if (!documentBound(command)) return;
-  document_->takePictureContinually();
-  answerCodeZeroLater(command);
-}
-
-void ExperienceSet::stopDocumentCapture(const host::Command& command) {
-  if (!documentBound(command)) return;
-  document_->stopCapture();
-  answerCodeZeroLater(command);
+std::shared_ptr<DocumentKind::Experience> DocumentKind::make(
+    kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<Criteria> criteria) {
+  return kit.newDocumentCaptureExperience(std::move(control), std::move(criteria));
 }
 
 }  // namespace webshell::controls

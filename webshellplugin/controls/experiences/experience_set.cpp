@@ -1,41 +1,69 @@
 #include "webshellplugin/controls/experiences/experience_set.h"
 
-#include "webshellplugin/bridge/action_target.h"
-#include "webshellplugin/bridge/answers.h"
-#include "webshellplugin/bridge/argument_reader.h"
-#include "webshellplugin/bridge/logging.h"
-#include "webshellplugin/controls/camera_control.h"
-#include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/controls/experiences/experience_flow.h"
 
 namespace webshell::controls {
 
 namespace {
 
-constexpr bridge::Method<ExperienceSet> kMethods[] = {
-    {"destroyExperience", &ExperienceSet::destroyExperience},
-    {"createDocumentExperience", &ExperienceSet::createDocumentExperience},
-    {"createDocumentExperienceWithOptions", &ExperienceSet::createDocumentExperienceWithOptions},
-    {"takePictureOnDocumentExperience", &ExperienceSet::takePictureOnDocumentExperience},
-    {"takePictureContinuallyOnDocumentExperience",
-     &ExperienceSet::takePictureContinuallyOnDocumentExperience},
-    {"stopDocumentCapture", &ExperienceSet::stopDocumentCapture},
-    {"setDocumentCaptureExperienceOptions", &ExperienceSet::setDocumentCaptureExperienceOptions},
-    {"getDocumentCaptureExperienceOptions", &ExperienceSet::getDocumentCaptureExperienceOptions},
-    {"getDocumentCaptureExperienceDefaultGlareThreshold",
-     &ExperienceSet::getDocumentCaptureExperienceDefaultGlareThreshold},
+enum class Kind { Document, Passport };
+
+struct FlowAction {
+  std::string_view method;
+  Kind kind;
+  FlowStep step;
+};
+
+constexpr FlowAction kFlowActions[] = {
+    {"createDocumentExperience", Kind::Document, FlowStep::Bind},
+    {"createDocumentExperienceWithOptions", Kind::Document, FlowStep::BindWithOptions},
+    {"takePictureOnDocumentExperience", Kind::Document, FlowStep::TakePicture},
+    {"takePictureContinuallyOnDocumentExperience", Kind::Document,
+     FlowStep::TakePictureContinually},
+    {"stopDocumentCapture", Kind::Document, FlowStep::Stop},
+    {"setDocumentCaptureExperienceOptions", Kind::Document, FlowStep::SetOptions},
+    {"getDocumentCaptureExperienceOptions", Kind::Document, FlowStep::GetOptions},
+    {"getDocumentCaptureExperienceDefaultGlareThreshold", Kind::Document,
+     FlowStep::DefaultGlareThreshold},
+    {"createPassportExperience", Kind::Passport, FlowStep::Bind},
+    {"createPassportExperienceWithOptions", Kind::Passport, FlowStep::BindWithOptions},
+    {"takePictureOnPassportExperience", Kind::Passport, FlowStep::TakePicture},
+    {"takePictureContinuallyOnPassportExperience", Kind::Passport,
+     FlowStep::TakePictureContinually},
+    {"stopPassportCapture", Kind::Passport, FlowStep::Stop},
+    {"setPassportCaptureExperienceOptions", Kind::Passport, FlowStep::SetOptions},
+    {"getPassportCaptureExperienceOptions", Kind::Passport, FlowStep::GetOptions},
 };
 
 constexpr std::string_view kInvalidCaptureControlID = "Invalid Capture Control ID";
 
 }  // namespace
 
+ExperienceSet::ExperienceSet(CameraControl& camera)
+    : camera_(camera),
+      document_(std::make_unique<ExperienceFlow<DocumentKind>>(*this)),
+      passport_(std::make_unique<ExperienceFlow<PassportKind>>(*this)) {}
+
+ExperienceSet::~ExperienceSet() = default;
+
 bool ExperienceSet::perform(std::string_view method, const host::Command& command) {
-  return bridge::performFrom<ExperienceSet>(*this, kMethods, method, command);
+  if (method == "destroyExperience") {
+    destroyExperience(command);
+    return true;
+  }
+  for (const FlowAction& action : kFlowActions) {
+    if (action.method != method) continue;
+    if (action.kind == Kind::Document) document_->run(action.step, command);
+    if (action.kind == Kind::Passport) passport_->run(action.step, command);
+    return true;
+  }
+  return false;
 }
 
 std::shared_ptr<kit::tvxQAJCaptureExperience> ExperienceSet::tutorialShowing() const {
-  for (const std::shared_ptr<kit::tvxQAJCaptureExperience>& experience :
-       {std::shared_ptr<kit::tvxQAJCaptureExperience>(document_)}) {
+  const std::shared_ptr<kit::tvxQAJCaptureExperience> inOrder[] = {document_->experience(),
+                                                                   passport_->experience()};
+  for (const auto& experience : inOrder) {
     if (experience && experience->tutorialEnabled()) return experience;
   }
   return nullptr;
@@ -45,14 +73,14 @@ void ExperienceSet::armTutorialWatch() { watch_.arm(tutorialShowing(), camera_.c
 
 void ExperienceSet::releaseForCameraRemoval() {
   watch_.disarm();
-  document_.reset();
-  documentCriteria_.reset();
+  passport_->release();
+  document_->release();
 }
 
 void ExperienceSet::destroyExperience(const host::Command& command) {
   watch_.disarm();
-  document_.reset();
-  documentCriteria_.reset();
+  passport_->release();
+  document_->release();
   bridge::sendCodeAnswer(camera_.delegate(), camera_.services().environment().errors(), 0,
                          command->callbackId);
 }

@@ -1,0 +1,156 @@
+// One experience's slot and the flow that every kind shares: bind with the drawn ID, options in
+// and out, and the picture requests. `Kind` (experience_kinds.h) brings what differs.
+#pragma once
+
+#include "webshellplugin/bridge/answers.h"
+#include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/controls/camera_control.h"
+#include "webshellplugin/controls/experiences/experience_kinds.h"
+#include "webshellplugin/platform/coercions.h"
+
+namespace webshell::controls {
+
+enum class FlowStep {
+  Bind,
+  BindWithOptions,
+  TakePicture,
+  TakePictureContinually,
+  Stop,
+  SetOptions,
+  GetOptions,
+  DefaultGlareThreshold,
+};
+
+template <typename Kind>
+class ExperienceFlow {
+ public:
+  using Experience = typename Kind::Experience;
+  using Criteria = typename Kind::Criteria;
+
+  explicit ExperienceFlow(ExperienceSet& set) : set_(set) {}
+
+  void run(FlowStep step, const host::Command& command);
+  void release() {
+    experience_.reset();
+    criteria_.reset();
+  }
+  const std::shared_ptr<Experience>& experience() const { return experience_; }
+
+ private:
+  CameraControl& camera() const { return set_.camera(); }
+  void log(std::string_view line) const { camera().services().logging().log(std::string(line)); }
+  void failAtOnce(std::string_view text, const host::Command& command) const {
+    bridge::sendFailureText(camera().delegate(), text, command->callbackId);
+  }
+  bool bound(const host::Command& command) const {
+    if (experience_ && criteria_) return true;
+    set_.failLater(Kind::kTexts.noExperience, command);
+    return false;
+  }
+  void make() {
+    kit::Environment& kit = camera().services().environment();
+    if (!criteria_) criteria_ = Kind::makeCriteria(kit);
+    if (!experience_) experience_ = Kind::make(kit, camera().cameraView(), criteria_);
+  }
+  void bind(const host::Command& command);
+  void bindWithOptions(const host::Command& command);
+  void setOptions(const host::Value* value, const host::Command& command);
+  void getOptions(const host::Command& command);
+
+  ExperienceSet& set_;
+  std::shared_ptr<Experience> experience_;
+  std::shared_ptr<Criteria> criteria_;
+};
+
+template <typename Kind>
+void ExperienceFlow<Kind>::run(FlowStep step, const host::Command& command) {
+  switch (step) {
+    case FlowStep::Bind:
+      return bind(command);
+    case FlowStep::BindWithOptions:
+      return bindWithOptions(command);
+    case FlowStep::SetOptions:
+      log(Kind::kTexts.setLog);
+      if (!bound(command)) return;
+      if (command->arguments.empty()) return set_.failLater(bridge::kParametersIncorrect, command);
+      return setOptions(bridge::firstArgument(*command), command);
+    case FlowStep::GetOptions:
+      return getOptions(command);
+    case FlowStep::DefaultGlareThreshold:
+      if (!bound(command)) return;
+      camera().delegate().success(
+          host::Value(platform::description(host::Value(Kind::defaultGlareThreshold(*criteria_)))),
+          command->callbackId);
+      return;
+    case FlowStep::TakePicture:
+    case FlowStep::TakePictureContinually:
+    case FlowStep::Stop:
+      if (!bound(command)) return;
+      if (step == FlowStep::TakePicture) experience_->takePicture();
+      if (step == FlowStep::TakePictureContinually) experience_->takePictureContinually();
+      if (step == FlowStep::Stop) experience_->stopCapture();
+      return set_.answerCodeZeroLater(command);
+  }
+}
+
+template <typename Kind>
+void ExperienceFlow<Kind>::bind(const host::Command& command) {
+  log(Kind::kTexts.bindLog);
+  const host::Value* id = bridge::firstArgument(*command);
+  if (!id || !(id->isNumber() || id->isString()))
+    return failAtOnce(bridge::kParametersIncorrect, command);
+  if (!set_.bindable(*id, command)) return;
+  make();
+  set_.answerCodeZeroLater(command);
+}
+
+template <typename Kind>
+void ExperienceFlow<Kind>::bindWithOptions(const host::Command& command) {
+  log(Kind::kTexts.bindWithOptionsLog);
+  const host::Dictionary* bind = bridge::firstDictionary(*command);
+  if (!bind) return failAtOnce(bridge::kParametersIncorrect, command);
+  const host::Value* id = bridge::presentEntry(*bind, "ImageCaptureControlID");
+  if (!set_.bindable(id ? *id : host::Value(0), command)) return;
+  make();
+  setOptions(bridge::presentEntry(*bind, "CaptureExperienceOptions"), command);
+}
+
+template <typename Kind>
+void ExperienceFlow<Kind>::setOptions(const host::Value* value, const host::Command& command) {
+  const host::Dictionary* options = value ? value->asDictionary() : nullptr;
+  if (!options) return failAtOnce(bridge::kParametersIncorrect, command);
+  if (const host::Dictionary* look = bridge::dictionaryEntry(*options, "LookAndFeel")) {
+    if (configureLookAndFeel(camera(), *experience_, *look, Kind::look(), *command,
+                             [this] { set_.armTutorialWatch(); }) != LookResult::Applied)
+      return;
+  }
+  if (const host::Dictionary* criteria = bridge::dictionaryEntry(*options, "CaptureCriteria"))
+    Kind::configureCriteria(*criteria_, *criteria);
+  Kind::handOver(*experience_, criteria_);
+  for (const MessageKey& key : Kind::messages()) {
+    const host::Dictionary* messageOptions = bridge::dictionaryEntry(*options, key.key);
+    kit::tvxQAJMessage* message = experience_->message(key.message);
+    if (messageOptions && message &&
+        !configureMessage(camera(), *message, *messageOptions, *command))
+      return;
+  }
+  set_.answerCodeZeroLater(command);
+}
+
+template <typename Kind>
+void ExperienceFlow<Kind>::getOptions(const host::Command& command) {
+  if (!bound(command)) return;
+  host::Dictionary answer{{"LookAndFeel", getLookAndFeel(*experience_)},
+                          {"CaptureCriteria", Kind::criteriaAnswer(*criteria_)}};
+  for (const MessageKey& key : Kind::messages()) {
+    const kit::tvxQAJMessage* message = experience_->message(key.message);
+    if (key.answered && message) answer[std::string(key.key)] = getMessageOptions(*message);
+  }
+  camera().services().platform().mainQueue().async(
+      [&camera = camera(), command, answer = std::move(answer)]() mutable {
+        camera.delegate().success(std::move(answer), command->callbackId);
+      });
+}
+
+}  // namespace webshell::controls

@@ -1,0 +1,73 @@
+// What tells the guided experiences apart, as data and a few steps: their texts, their
+// look-and-feel order, their messages, and how their criteria are read and answered. One flow
+// (experience_flow.h) runs every kind.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "webshellplugin/controls/experiences/experience_settings.h"
+#include "webshellplugin/kit/environment.h"
+
+namespace webshell::controls {
+
+struct FlowTexts {
+  std::string_view noExperience;
+  std::string_view bindLog;
+  std::string_view bindWithOptionsLog;
+  std::string_view setLog;
+};
+
+// A message key of the options; some are set but never answered.
+struct MessageKey {
+  std::string_view key;
+  kit::ExperienceMessage message;
+  bool answered;
+};
+
+// The "DetectionSettings" block that the document and passport criteria share.
+void configureDetectionSettings(kit::DetectionSettings& settings, const host::Dictionary& keys);
+host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings);
+
+struct DocumentKind {
+  using Experience = kit::tvxQAJDocumentCaptureExperience;
+  using Criteria = kit::tvxQAJDocumentCaptureExperienceCriteriaHolder;
+  static constexpr bool kHasDefaultGlareThreshold = true;
+  static const FlowTexts kTexts;
+  static std::span<const LookStep> look();
+  static std::span<const MessageKey> messages();
+  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
+  static std::shared_ptr<Experience> make(kit::Environment& kit,
+                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                                          std::shared_ptr<Criteria> criteria);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys);
+  static host::Dictionary criteriaAnswer(const Criteria& criteria);
+  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+    experience.setDocumentCriteria(std::move(criteria));
+  }
+  static double defaultGlareThreshold(const Criteria& criteria) {
+    return criteria.defaultGlareThreshold;
+  }
+};
+
+struct PassportKind {
+  using Experience = kit::TVXPassportCaptureExperience;
+  using Criteria = kit::TVXPassportCaptureExperienceCriteriaHolder;
+  static constexpr bool kHasDefaultGlareThreshold = false;
+  static const FlowTexts kTexts;
+  static std::span<const LookStep> look();
+  static std::span<const MessageKey> messages();
+  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
+  static std::shared_ptr<Experience> make(kit::Environment& kit,
+                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                                          std::shared_ptr<Criteria> criteria);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys);
+  static host::Dictionary criteriaAnswer(const Criteria& criteria);
+  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+    experience.setPassportCriteria(std::move(criteria));
+  }
+  static double defaultGlareThreshold(const Criteria&) { return 0; }
+};
+
+}  // namespace webshell::controls
