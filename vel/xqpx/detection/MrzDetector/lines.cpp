@@ -28,6 +28,8 @@ bool continuesRow(const cv::Rect& a, const cv::Rect& b) {
 
 std::vector<std::vector<cv::Rect>> Lines::clusterLines(const std::vector<cv::Rect>& boxes,
                                                        bool horizontal) {
+  // The matrix library's partition reads the first element of any list.
+  if (boxes.empty()) return {};
   std::vector<int> labels;
   const int classes =
       cv::partition(boxes, labels, [horizontal](const cv::Rect& a, const cv::Rect& b) {
