@@ -20,7 +20,9 @@ namespace {
 using namespace tavex::vel::xqpx;
 using tavex::vel::configuration::Configuration;
 
-[[maybe_unused]] const bool kOneThread = (cv::setNumThreads(1), true);
+// OpenCV runs each call on its caller's thread: its own threads would blur the comparison, and a
+// shared pool of one would make the frame-edge workers queue for it.
+[[maybe_unused]] const bool kOneThread = (cv::setNumThreads(0), true);
 [[maybe_unused]] const bool kEngine = tavex::jnx::qpxwrapper::native::Qpx::initialize() >= 0;
 
 QpxImage imageOf(const cv::Mat& mat) {

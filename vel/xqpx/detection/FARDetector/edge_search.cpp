@@ -2,12 +2,14 @@
 // on the caller's thread or on two or four workers, then the corners where the edges cross.
 
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <span>
-#include <thread>
 
 #include <opencv2/imgproc.hpp>
 
+#include "vel/xqpx/Helpers/thread_pool.h"
 #include "vel/xqpx/detection/FARDetector/edge_map.h"
 #include "vel/xqpx/detection/FARDetector/far_detector_detail.h"
 
@@ -52,26 +54,29 @@ void FARDetectorDetail::findEdges(far::EdgeDetectionBoxes& set) const {
     set.edges = edges;
     return;
   }
-  std::vector<std::exception_ptr> failures(plan.size());
-  std::vector<std::thread> workers;
-  const auto joinAll = [&] {
-    for (std::thread& worker : workers) worker.join();
-  };
-  try {
-    for (size_t i = 0; i < plan.size(); ++i) {
-      workers.emplace_back([&, i] {
-        try {
-          searchSides(set, plan[i], edges);
-        } catch (...) {
-          failures[i] = std::current_exception();
-        }
-      });
-    }
-  } catch (...) {
-    joinAll();
-    throw;
+  // The workers are kept from call to call; each call waits for all of its searches.
+  if (!workers || workers->size() != static_cast<int>(plan.size())) {
+    workers = std::make_unique<xqpx::detail::ThreadPool>(static_cast<int>(plan.size()));
   }
-  joinAll();
+  std::vector<std::exception_ptr> failures(plan.size());
+  std::mutex mutex;
+  std::condition_variable finished;
+  size_t pending = plan.size();
+  for (size_t i = 0; i < plan.size(); ++i) {
+    workers->push([&, i](int) {
+      try {
+        searchSides(set, plan[i], edges);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+      const std::lock_guard lock(mutex);
+      if (--pending == 0) finished.notify_one();
+    });
+  }
+  {
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return pending == 0; });
+  }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

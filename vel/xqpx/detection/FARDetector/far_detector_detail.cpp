@@ -1,8 +1,13 @@
 #include "vel/xqpx/detection/FARDetector/far_detector_detail.h"
 
+#include "vel/xqpx/Helpers/thread_pool.h"
 #include "vel/xqpx/core/geometry.h"
 
 namespace tavex::vel::xqpx::detection::detail {
+
+FARDetectorDetail::FARDetectorDetail() = default;
+
+FARDetectorDetail::~FARDetectorDetail() = default;
 
 void FARDetectorDetailConfig::configure(const configuration::Configuration& configuration,
                                         const std::wstring& prefix) {

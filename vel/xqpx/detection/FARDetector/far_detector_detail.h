@@ -2,6 +2,7 @@
 // target frame, working scale and planes, the edge search on worker threads, and the corners.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "vel/xqpx/detection/FARDetector/edge.h"
 #include "vel/xqpx/detection/FARDetector/far_detector.h"
 #include "vel/xqpx/detection/document.h"
+
+namespace tavex::vel::xqpx::detail {
+class ThreadPool;
+}
 
 namespace tavex::vel::xqpx::detection::detail {
 
@@ -36,7 +41,8 @@ class FARDetectorDetailConfig {
 
 class FARDetectorDetail {
  public:
-  virtual ~FARDetectorDetail() = default;
+  FARDetectorDetail();
+  virtual ~FARDetectorDetail();
 
   void configure(const configuration::Configuration& configuration, const std::wstring& prefix);
   void reset() {}
@@ -72,6 +78,8 @@ class FARDetectorDetail {
  private:
   // The target frame for which `boxes` were computed.
   FARDetectorConfig cachedFrame;
+  // The edge searches' workers, made on first use for their number.
+  mutable std::unique_ptr<xqpx::detail::ThreadPool> workers;
 };
 
 }  // namespace tavex::vel::xqpx::detection::detail
