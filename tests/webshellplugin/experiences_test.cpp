@@ -222,5 +222,43 @@ TEST_F(Experiences, PassportReadsItsOwnCriteria) {
   EXPECT_NE(options.find("TutorialDismissMessage"), nullptr);
 }
 
+TEST_F(Experiences, FixedAspectRatioGoesOnAfterAMissingSample) {
+  ASSERT_TRUE(host.answer("qajFCEBindCaptureControl", "[" + id + "]").ok());
+  ASSERT_TRUE(host.call("qajFCESetOptions", R"([{"LookAndFeel": {"enableAnimationTutor": true,
+      "tutorialSampleImagePath": "missing.png", "vibrationEnabled": true},
+      "CaptureCriteria": {"holdSteadyDelay": 1.8, "focusEnabled": true,
+        "refoucsBeforeCaptureEnabled": "yes", "pageDetectionEnabled": true,
+        "FarDetectionSettings": {"DetectionSettings": {"centerPoint": {"x": 3}, "aspectRatio": 1.5}}},
+      "TiltUpMessage": {"message": "up"}}])",
+                        "s"));
+  host.settle();
+  const std::vector<Answer> answers = host.answersFor("s");
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].message, host::Value("Invalid image path"));
+  EXPECT_EQ(answers[0].origin, Origin::AtOnce);
+  EXPECT_TRUE(answers[1].ok());
+  EXPECT_EQ(answers[1].origin, Origin::MainQueue);
+  const auto experience = host.kit().latestFixedAspectRatio();
+  EXPECT_FALSE(experience->vibrationEnabled);
+  EXPECT_EQ(experience->criteriaHandovers(), 1);
+  const host::Value options = host.answer("qajFCEGetOptions", "[]", "get").message;
+  const host::Value& criteria = *options.find("CaptureCriteria");
+  EXPECT_EQ(*criteria.find("holdSteadyDelay"), host::Value(1));
+  EXPECT_EQ(*criteria.find("focusEnabled"), host::Value(1));
+  EXPECT_EQ(*criteria.find("refoucsBeforeCaptureEnabled"), host::Value(true));
+  EXPECT_EQ(criteria.find("pageDetectionEnabled"), nullptr);
+  EXPECT_EQ(*criteria.find("FarDetectionSettings")->find("DetectionSettings")->find("centerPoint"),
+            host::Value(host::Dictionary{{"x", 0.0f}, {"y", 0.0f}}));
+  EXPECT_EQ(*criteria.find("FarDetectionSettings")->find("DetectionSettings")->find("aspectRatio"),
+            host::Value(1.5f));
+  EXPECT_EQ(*options.find("TiltUpMessage")->find("message"), host::Value("up"));
+  EXPECT_EQ(host.answer("qajFCEGetDefaultGlareThreshold", "[]", "g").message, host::Value("0.5"));
+  // An options value that is no dictionary fails from the main queue.
+  const Answer missing = host.answer("qajFCEBindCaptureControlWithOptions",
+                                     R"([{"ImageCaptureControlID": )" + id + "}]", "w");
+  EXPECT_EQ(missing.origin, Origin::MainQueue);
+  EXPECT_EQ(missing.message, host::Value("The parameters you have sent are incorrect."));
+}
+
 }  // namespace
 }  // namespace webshell::testing

@@ -87,6 +87,20 @@ class TVXPassportCaptureExperienceCriteriaHolder {
   DetectionSettings passportDetectionSettings;
 };
 
+// A property holder; the kit's factory makes it with its defaults.
+class TVXFixedAspectRatioCaptureExperienceCriteriaHolder {
+ public:
+  bool stabilityThresholdEnabled = false, pitchThresholdEnabled = false;
+  bool focusConstraintEnabled = false, rollThresholdEnabled = false;
+  bool refocusBeforeCaptureEnabled = false, pageDetectionEnabled = false;
+  bool glareDetectionEnabled = false, launchGlareRemoverExperience = false;
+  int stabilityThreshold = 0, pitchThreshold = 0, rollThreshold = 0, tiltAngle = 0;
+  double holdSteadyDelay = 0;  // seconds
+  double glareThreshold = 0;
+  double defaultGlareThreshold = 0;  // read only
+  DetectionSettings farDetectionSettings;
+};
+
 class tvxQAJCaptureExperience {
  public:
   virtual ~tvxQAJCaptureExperience() = default;
@@ -121,6 +135,12 @@ class TVXPassportCaptureExperience : public tvxQAJCaptureExperience {
  public:
   virtual void setPassportCriteria(
       std::shared_ptr<TVXPassportCaptureExperienceCriteriaHolder> criteria) = 0;
+};
+
+class TVXFixedAspectRatioCaptureExperience : public tvxQAJCaptureExperience {
+ public:
+  virtual void setFarCriteria(
+      std::shared_ptr<TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) = 0;
 };
 
 }  // namespace webshell::kit

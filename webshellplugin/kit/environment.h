@@ -83,6 +83,12 @@ class Environment {
   virtual std::shared_ptr<TVXPassportCaptureExperience> newPassportCaptureExperience(
       std::shared_ptr<tvxQAJImageCaptureControl> control,
       std::shared_ptr<TVXPassportCaptureExperienceCriteriaHolder> criteria) = 0;
+  virtual std::shared_ptr<TVXFixedAspectRatioCaptureExperienceCriteriaHolder>
+  newFixedAspectRatioCaptureCriteria() = 0;
+  virtual std::shared_ptr<TVXFixedAspectRatioCaptureExperience>
+  newFixedAspectRatioCaptureExperience(
+      std::shared_ptr<tvxQAJImageCaptureControl> control,
+      std::shared_ptr<TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) = 0;
 
   // Extraction on the device, chips and glare. A provider or settings of none make the kit's
   // plain object.

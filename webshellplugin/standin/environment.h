@@ -110,6 +110,11 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::TVXPassportCaptureExperience> newPassportCaptureExperience(
       std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
       std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria) override;
+  std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder>
+  newFixedAspectRatioCaptureCriteria() override;
+  std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperience> newFixedAspectRatioCaptureExperience(
+      std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+      std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) override;
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -134,6 +139,7 @@ class Environment : public kit::Environment {
   int barcodeInitializations() const { return barcodeInitializations_.load(); }
   std::shared_ptr<DocumentExperience> latestDocument() const;
   std::shared_ptr<PassportExperience> latestPassport() const;
+  std::shared_ptr<FixedAspectRatioExperience> latestFixedAspectRatio() const;
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -156,6 +162,7 @@ class Environment : public kit::Environment {
   std::atomic<int> barcodeInitializations_{0};
   std::weak_ptr<DocumentExperience> latestDocument_;
   std::weak_ptr<PassportExperience> latestPassport_;
+  std::weak_ptr<FixedAspectRatioExperience> latestFixedAspectRatio_;
 };
 
 }  // namespace webshell::standin

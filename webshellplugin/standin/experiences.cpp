@@ -71,6 +71,37 @@ PassportExperience::PassportExperience(
                   M::ZoomIn, M::ZoomOut, M::HoldParallel, M::Rotate}),
       criteria_(std::move(criteria)) {}
 
+FixedAspectRatioExperience::FixedAspectRatioExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria)
+    : Experience(std::move(control),
+                 {M::UserInstruction, M::HoldSteady, M::Captured, M::HoldParallel,
+                  M::TutorialDismiss, M::TiltForward, M::TiltUp}),
+      criteria_(std::move(criteria)) {}
+
+std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder>
+Environment::newFixedAspectRatioCaptureCriteria() {
+  auto criteria = std::make_shared<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder>();
+  criteria->defaultGlareThreshold = kDefaultGlareThreshold;
+  return criteria;
+}
+
+std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperience>
+Environment::newFixedAspectRatioCaptureExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) {
+  auto experience =
+      std::make_shared<FixedAspectRatioExperience>(std::move(control), std::move(criteria));
+  std::lock_guard lock(cameraMutex_);
+  latestFixedAspectRatio_ = experience;
+  return experience;
+}
+
+std::shared_ptr<FixedAspectRatioExperience> Environment::latestFixedAspectRatio() const {
+  std::lock_guard lock(cameraMutex_);
+  return latestFixedAspectRatio_.lock();
+}
+
 std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder>
 Environment::newPassportCaptureCriteria() {
   return std::make_shared<kit::TVXPassportCaptureExperienceCriteriaHolder>();

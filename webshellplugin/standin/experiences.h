@@ -1,8 +1,8 @@
 // The stand-in kit's guided capture experiences. Property holders with documented defaults:
 // tutorial, vibration and diagnostics off, white guidance frame of thickness 0, half-black outer
 // viewfinder, messages with empty text, white on clear, shown, orientation 0, no size, position or
-// font; document and passport criteria all off and 0, the document one with a default glare
-// threshold of 0.5. Working: a picture
+// font; document, passport and fixed-aspect-ratio criteria all off and 0, the document and
+// fixed-aspect-ratio ones with a default glare threshold of 0.5. Working: a picture
 // request takes the camera view's next frame and reports it as a captured event; a continual
 // request takes every frame supplied until the stop; the tutorial flag tells its observers.
 #pragma once
@@ -77,6 +77,23 @@ class PassportExperience : public Experience<kit::TVXPassportCaptureExperience> 
 
  private:
   std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria_;
+};
+
+class FixedAspectRatioExperience : public Experience<kit::TVXFixedAspectRatioCaptureExperience> {
+ public:
+  FixedAspectRatioExperience(
+      std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+      std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria);
+  void setFarCriteria(
+      std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) override {
+    criteria_ = std::move(criteria);
+    ++criteriaHandovers_;
+  }
+  int criteriaHandovers() const { return criteriaHandovers_; }
+
+ private:
+  std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria_;
+  int criteriaHandovers_ = 0;
 };
 
 }  // namespace webshell::standin

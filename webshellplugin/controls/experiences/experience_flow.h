@@ -119,11 +119,17 @@ void ExperienceFlow<Kind>::bindWithOptions(const host::Command& command) {
 template <typename Kind>
 void ExperienceFlow<Kind>::setOptions(const host::Value* value, const host::Command& command) {
   const host::Dictionary* options = value ? value->asDictionary() : nullptr;
-  if (!options) return failAtOnce(bridge::kParametersIncorrect, command);
+  if (!options) {
+    if (Kind::kRules.missingOptionsFailLater)
+      return set_.failLater(bridge::kParametersIncorrect, command);
+    return failAtOnce(bridge::kParametersIncorrect, command);
+  }
   if (const host::Dictionary* look = bridge::dictionaryEntry(*options, "LookAndFeel")) {
-    if (configureLookAndFeel(camera(), *experience_, *look, Kind::look(), *command,
-                             [this] { set_.armTutorialWatch(); }) != LookResult::Applied)
-      return;
+    const LookResult result = configureLookAndFeel(camera(), *experience_, *look, Kind::look(),
+                                                   *command, [this] { set_.armTutorialWatch(); });
+    const bool goesOn = result == LookResult::Applied || (result == LookResult::InvalidImagePath &&
+                                                          Kind::kRules.goesOnAfterInvalidImagePath);
+    if (!goesOn) return;
   }
   if (const host::Dictionary* criteria = bridge::dictionaryEntry(*options, "CaptureCriteria"))
     Kind::configureCriteria(*criteria_, *criteria);
@@ -146,6 +152,10 @@ void ExperienceFlow<Kind>::getOptions(const host::Command& command) {
   for (const MessageKey& key : Kind::messages()) {
     const kit::tvxQAJMessage* message = experience_->message(key.message);
     if (key.answered && message) answer[std::string(key.key)] = getMessageOptions(*message);
+  }
+  if (Kind::kRules.logsOptionsAnswer) {
+    camera().services().logging().logLazily(
+        [&] { return "capture experience options are " + platform::description(answer); });
   }
   camera().services().platform().mainQueue().async(
       [&camera = camera(), command, answer = std::move(answer)]() mutable {

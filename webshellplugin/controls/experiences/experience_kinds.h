@@ -30,10 +30,18 @@ struct MessageKey {
 void configureDetectionSettings(kit::DetectionSettings& settings, const host::Dictionary& keys);
 host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings);
 
+// How a kind differs in its answers: an options value that is no dictionary fails at once or from
+// the main queue; a tutorial image that cannot be loaded stops the action or lets it go on.
+struct FlowRules {
+  bool missingOptionsFailLater = false;
+  bool goesOnAfterInvalidImagePath = false;
+  bool logsOptionsAnswer = false;
+};
+
 struct DocumentKind {
   using Experience = kit::tvxQAJDocumentCaptureExperience;
   using Criteria = kit::tvxQAJDocumentCaptureExperienceCriteriaHolder;
-  static constexpr bool kHasDefaultGlareThreshold = true;
+  static constexpr FlowRules kRules{};
   static const FlowTexts kTexts;
   static std::span<const LookStep> look();
   static std::span<const MessageKey> messages();
@@ -54,7 +62,7 @@ struct DocumentKind {
 struct PassportKind {
   using Experience = kit::TVXPassportCaptureExperience;
   using Criteria = kit::TVXPassportCaptureExperienceCriteriaHolder;
-  static constexpr bool kHasDefaultGlareThreshold = false;
+  static constexpr FlowRules kRules{};
   static const FlowTexts kTexts;
   static std::span<const LookStep> look();
   static std::span<const MessageKey> messages();
@@ -68,6 +76,27 @@ struct PassportKind {
     experience.setPassportCriteria(std::move(criteria));
   }
   static double defaultGlareThreshold(const Criteria&) { return 0; }
+};
+
+struct FixedAspectRatioKind {
+  using Experience = kit::TVXFixedAspectRatioCaptureExperience;
+  using Criteria = kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder;
+  static constexpr FlowRules kRules{true, true, true};
+  static const FlowTexts kTexts;
+  static std::span<const LookStep> look();
+  static std::span<const MessageKey> messages();
+  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
+  static std::shared_ptr<Experience> make(kit::Environment& kit,
+                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                                          std::shared_ptr<Criteria> criteria);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys);
+  static host::Dictionary criteriaAnswer(const Criteria& criteria);
+  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+    experience.setFarCriteria(std::move(criteria));
+  }
+  static double defaultGlareThreshold(const Criteria& criteria) {
+    return criteria.defaultGlareThreshold;
+  }
 };
 
 }  // namespace webshell::controls

@@ -6,7 +6,7 @@ namespace webshell::controls {
 
 namespace {
 
-enum class Kind { Document, Passport };
+enum class Kind { Document, Passport, FixedAspectRatio };
 
 struct FlowAction {
   std::string_view method;
@@ -33,6 +33,17 @@ constexpr FlowAction kFlowActions[] = {
     {"stopPassportCapture", Kind::Passport, FlowStep::Stop},
     {"setPassportCaptureExperienceOptions", Kind::Passport, FlowStep::SetOptions},
     {"getPassportCaptureExperienceOptions", Kind::Passport, FlowStep::GetOptions},
+    {"createFixedAspectRatioExperience", Kind::FixedAspectRatio, FlowStep::Bind},
+    {"createFixedAspectRatioExperienceWithOptions", Kind::FixedAspectRatio,
+     FlowStep::BindWithOptions},
+    {"takePictureOnFixedAspectRatioExperience", Kind::FixedAspectRatio, FlowStep::TakePicture},
+    {"takePictureContinuallyOnFixedAspectRatioExperience", Kind::FixedAspectRatio,
+     FlowStep::TakePictureContinually},
+    {"stopCaptureOnFixedAspectRatioExperience", Kind::FixedAspectRatio, FlowStep::Stop},
+    {"setOptionsOnFixedAspectRatioExperience", Kind::FixedAspectRatio, FlowStep::SetOptions},
+    {"getOptionsOfFixedAspectRatioExperience", Kind::FixedAspectRatio, FlowStep::GetOptions},
+    {"getFixedAspectRatioDefaultGlareThreshold", Kind::FixedAspectRatio,
+     FlowStep::DefaultGlareThreshold},
 };
 
 constexpr std::string_view kInvalidCaptureControlID = "Invalid Capture Control ID";
@@ -42,7 +53,8 @@ constexpr std::string_view kInvalidCaptureControlID = "Invalid Capture Control I
 ExperienceSet::ExperienceSet(CameraControl& camera)
     : camera_(camera),
       document_(std::make_unique<ExperienceFlow<DocumentKind>>(*this)),
-      passport_(std::make_unique<ExperienceFlow<PassportKind>>(*this)) {}
+      passport_(std::make_unique<ExperienceFlow<PassportKind>>(*this)),
+      fixedAspectRatio_(std::make_unique<ExperienceFlow<FixedAspectRatioKind>>(*this)) {}
 
 ExperienceSet::~ExperienceSet() = default;
 
@@ -55,14 +67,15 @@ bool ExperienceSet::perform(std::string_view method, const host::Command& comman
     if (action.method != method) continue;
     if (action.kind == Kind::Document) document_->run(action.step, command);
     if (action.kind == Kind::Passport) passport_->run(action.step, command);
+    if (action.kind == Kind::FixedAspectRatio) fixedAspectRatio_->run(action.step, command);
     return true;
   }
   return false;
 }
 
 std::shared_ptr<kit::tvxQAJCaptureExperience> ExperienceSet::tutorialShowing() const {
-  const std::shared_ptr<kit::tvxQAJCaptureExperience> inOrder[] = {document_->experience(),
-                                                                   passport_->experience()};
+  const std::shared_ptr<kit::tvxQAJCaptureExperience> inOrder[] = {
+      document_->experience(), passport_->experience(), fixedAspectRatio_->experience()};
   for (const auto& experience : inOrder) {
     if (experience && experience->tutorialEnabled()) return experience;
   }
@@ -75,12 +88,14 @@ void ExperienceSet::releaseForCameraRemoval() {
   watch_.disarm();
   passport_->release();
   document_->release();
+  fixedAspectRatio_->release();
 }
 
 void ExperienceSet::destroyExperience(const host::Command& command) {
   watch_.disarm();
   passport_->release();
   document_->release();
+  fixedAspectRatio_->release();
   bridge::sendCodeAnswer(camera_.delegate(), camera_.services().environment().errors(), 0,
                          command->callbackId);
 }

@@ -16,6 +16,7 @@ namespace webshell::controls {
 class CameraControl;
 struct DocumentKind;
 struct PassportKind;
+struct FixedAspectRatioKind;
 template <typename Kind>
 class ExperienceFlow;
 
@@ -48,6 +49,7 @@ class ExperienceSet {
   TutorialWatch watch_;
   std::unique_ptr<ExperienceFlow<DocumentKind>> document_;
   std::unique_ptr<ExperienceFlow<PassportKind>> passport_;
+  std::unique_ptr<ExperienceFlow<FixedAspectRatioKind>> fixedAspectRatio_;
 };
 
 }  // namespace webshell::controls

@@ -1,0 +1,121 @@
+// The fixed-aspect-ratio experience: a target frame of one aspect ratio, with criteria of its
+// own; its look goes on in the shared order.
+#include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/controls/experiences/experience_kinds.h"
+#include "webshellplugin/platform/coercions.h"
+
+namespace webshell::controls {
+
+namespace {
+
+using Criteria = kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder;
+using M = kit::ExperienceMessage;
+
+constexpr LookStep kFixedAspectRatioLook[] = {LookStep::Tutorial,        LookStep::SampleImage,
+                                              LookStep::OuterViewFinder, LookStep::Vibration,
+                                              LookStep::GuidanceFrame,   LookStep::FrameThickness,
+                                              LookStep::Diagnostics};
+
+constexpr MessageKey kFixedAspectRatioMessages[] = {
+    {"UserInstructionMessage", M::UserInstruction, true},
+    {"HoldSteadyMessage", M::HoldSteady, true},
+    {"CapturedMessage", M::Captured, true},
+    {"HoldParallelMessage", M::HoldParallel, true},
+    {"TutorialDismissMessage", M::TutorialDismiss, true},
+    {"TiltForwardMessage", M::TiltForward, true},
+    {"TiltUpMessage", M::TiltUp, true},
+};
+
+// One criterion: a flag, a whole number or a delay, in the order they are applied. Some are
+// set but not answered; "focusEnabled" is answered as a number, the delay truncated.
+struct CriterionKey {
+  std::string_view key;
+  bool Criteria::*flag = nullptr;
+  int Criteria::*number = nullptr;
+  bool answered = true;
+};
+constexpr CriterionKey kCriteria[] = {
+    {"stabilityThresholdEnabled", &Criteria::stabilityThresholdEnabled},
+    {"stabilityThreshold", nullptr, &Criteria::stabilityThreshold},
+    {"pitchThresholdEnabled", &Criteria::pitchThresholdEnabled},
+    {"pitchThreshold", nullptr, &Criteria::pitchThreshold},
+    {"focusEnabled", &Criteria::focusConstraintEnabled},
+    {"rollThresholdEnabled", &Criteria::rollThresholdEnabled},
+    {"rollThreshold", nullptr, &Criteria::rollThreshold},
+    {"refoucsBeforeCaptureEnabled", &Criteria::refocusBeforeCaptureEnabled},
+    {"pageDetectionEnabled", &Criteria::pageDetectionEnabled, nullptr, false},
+    {"glareDetectionEnabled", &Criteria::glareDetectionEnabled},
+    {"launchGlareRemoverExperience", &Criteria::launchGlareRemoverExperience},
+    {"tiltAngle", nullptr, &Criteria::tiltAngle},
+};
+
+}  // namespace
+
+const FlowTexts FixedAspectRatioKind::kTexts = {
+    "Please create fixed aspect ratio experience object", "", "", ""};
+
+std::span<const LookStep> FixedAspectRatioKind::look() { return kFixedAspectRatioLook; }
+std::span<const MessageKey> FixedAspectRatioKind::messages() { return kFixedAspectRatioMessages; }
+
+std::shared_ptr<FixedAspectRatioKind::Criteria> FixedAspectRatioKind::makeCriteria(
+    kit::Environment& kit) {
+  return kit.newFixedAspectRatioCaptureCriteria();
+}
+
+std::shared_ptr<FixedAspectRatioKind::Experience> FixedAspectRatioKind::make(
+    kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<Criteria> criteria) {
+  return kit.newFixedAspectRatioCaptureExperience(std::move(control), std::move(criteria));
+}
+
+void FixedAspectRatioKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys) {
+  for (const CriterionKey& key : kCriteria) {
+    const host::Value* value = bridge::presentEntry(keys, key.key);
+    if (!value) continue;
+    if (key.flag) criteria.*key.flag = platform::boolValue(*value);
+    if (key.number) criteria.*key.number = platform::intValue(*value);
+  }
+  // Each key sets a field of its own, so the delay may follow the table.
+  if (const host::Value* delay = bridge::presentEntry(keys, "holdSteadyDelay"))
+    criteria.holdSteadyDelay = platform::floatValue(*delay);
+  if (const host::Value* threshold = bridge::presentEntry(keys, "glareThresholdiOS"))
+    criteria.glareThreshold = platform::doubleValue(*threshold);
+  const host::Dictionary* far = bridge::dictionaryEntry(keys, "FarDetectionSettings");
+  const host::Dictionary* detection =
+      far ? bridge::dictionaryEntry(*far, "DetectionSettings") : nullptr;
+  if (!detection) return;
+  kit::DetectionSettings& settings = criteria.farDetectionSettings;
+  if (const host::Dictionary* center = bridge::dictionaryEntry(*detection, "centerPoint")) {
+    const host::Value* x = bridge::presentEntry(*center, "x");
+    const host::Value* y = bridge::presentEntry(*center, "y");
+    if (x && y) settings.targetFrameCenter = {platform::floatValue(*x), platform::floatValue(*y)};
+  }
+  if (const host::Value* ratio = bridge::presentEntry(*detection, "aspectRatio"))
+    settings.targetFrameAspectRatio = platform::floatValue(*ratio);
+  if (const host::Value* padding = bridge::presentEntry(*detection, "padding"))
+    settings.targetFramePaddingPercent = platform::floatValue(*padding);
+}
+
+host::Dictionary FixedAspectRatioKind::criteriaAnswer(const Criteria& criteria) {
+  host::Dictionary answer;
+  for (const CriterionKey& key : kCriteria) {
+    if (!key.answered) continue;
+    if (key.flag) answer[std::string(key.key)] = criteria.*key.flag;
+    if (key.number) answer[std::string(key.key)] = criteria.*key.number;
+  }
+  answer["focusEnabled"] = criteria.focusConstraintEnabled ? 1 : 0;
+  answer["holdSteadyDelay"] = platform::saturatingInt32(criteria.holdSteadyDelay);
+  answer["glareThresholdiOS"] = criteria.glareThreshold;
+  const kit::DetectionSettings& settings = criteria.farDetectionSettings;
+  const auto single = [](double value) { return host::Value(static_cast<float>(value)); };
+  answer["FarDetectionSettings"] = host::Dictionary{
+      {"DetectionSettings",
+       host::Dictionary{
+           {"centerPoint", host::Dictionary{{"x", single(settings.targetFrameCenter.x)},
+                                            {"y", single(settings.targetFrameCenter.y)}}},
+           {"aspectRatio", single(settings.targetFrameAspectRatio)},
+           {"padding", single(settings.targetFramePaddingPercent)}}}};
+  return answer;
+}
+
+}  // namespace webshell::controls
