@@ -316,7 +316,27 @@ TEST_F(Camera, EveryCameraActionAnswersOnceToOddArguments) {
                            "qajRemoveTorchLuminanceListener",
                            "qajPCAddImageCapturedEventListener",
                            "qajFCERemoveImageJustCapturedListener",
-                           "qajCHEAddImageAboutToCaptureListener"};
+                           "qajCHEAddImageAboutToCaptureListener",
+                           "qajDCBindCaptureControl",
+                           "qajDCBindCaptureControlWithOptions",
+                           "qajDCTakePicture",
+                           "qajDCTakePictureContinually",
+                           "qajDCStopCapture",
+                           "qajDCSetOptions",
+                           "qajDCGetOptions",
+                           "qajDCGetDefaultGlareThreshold",
+                           "qajPCBindCaptureControl",
+                           "qajPCSetOptions",
+                           "qajPCGetOptions",
+                           "qajFCEBindCaptureControl",
+                           "qajFCEBindCaptureControlWithOptions",
+                           "qajFCESetOptions",
+                           "qajFCEGetDefaultGlareThreshold",
+                           "qajSCDestroy",
+                           "qajQEASetCaptureExperienceAndQuickExtractionSettings",
+                           "qajQEAAddQuickExtractionFieldsListener",
+                           "qajQEARemoveQuickExtractionFaceListener",
+                           "qajQEADestroy"};
   for (const char* arguments : {"[]", "[null]", "[7]"}) {
     TestHost odd;
     int callback = 0;

@@ -260,5 +260,54 @@ TEST_F(Experiences, FixedAspectRatioGoesOnAfterAMissingSample) {
   EXPECT_EQ(missing.message, host::Value("The parameters you have sent are incorrect."));
 }
 
+TEST_F(Experiences, AgentReadsFieldsAndFacesOverABoundExperience) {
+  const std::string set = R"([{"captureExperinceType": "DocumentExperience",
+      "quickExtractionSettings": {"barcodes": ["pdf417", "QR"]}}])";
+  EXPECT_EQ(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings", set).message,
+            host::Value("Document experience is not available"));
+  EXPECT_EQ(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings",
+                        R"([{"captureExperinceType": "CheckExperience",
+                             "quickExtractionSettings": {}}])")
+                .message,
+            host::Value("Check experience is not available"));
+  bindDocument();
+  EXPECT_EQ(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings",
+                        R"([{"captureExperinceType": "DocumentExperience",
+                             "quickExtractionSettings": {"barcodes": ["qr", "ean13"]}}])")
+                .message,
+            host::Value("The parameters you have sent are incorrect."));
+  EXPECT_EQ(host.kit().latestAgent(), nullptr);
+  EXPECT_TRUE(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings", set).ok());
+  const auto agent = host.kit().latestAgent();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->settings()->barcodes, (std::vector<int>{7, 8}));
+  EXPECT_EQ(agent->experience(), std::shared_ptr<kit::tvxQAJCaptureExperience>(document()));
+  // A second set changes nothing.
+  EXPECT_TRUE(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings", set).ok());
+  EXPECT_EQ(host.kit().latestAgent(), agent);
+
+  host.answer("qajQEAAddQuickExtractionFieldsListener", "[]", "F");
+  host.answer("qajQEAAddQuickExtractionFaceListener", "[]", "P");
+  agent->raiseFields({}, testPicture(8, 8));
+  agent->raiseFields({{"pdf417", "ABC", 0.87, {10, 20, 110, 70}}}, testPicture(16, 8));
+  agent->raiseFace(std::nullopt, std::nullopt);
+  host.settle();
+  const std::vector<Answer> fields = host.answersFor("F");
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[1].origin, Origin::Kit);
+  const host::Value& results = fields[1].at("extractionResults");
+  EXPECT_EQ(*results.find("fields"), fromJson(R"([{"fieldName": "pdf417", "fieldValue": "ABC",
+      "fieldConfidence": "0.870000",
+      "fieldLocation": {"x": "10", "y": "20", "width": "110", "height": "70"}}])"));
+  EXPECT_EQ(*results.find("previewImage")->find("height"), host::Value(16));
+  EXPECT_EQ(host.answersFor("P").back().message,
+            fromJson(R"({"eventType": "eventRaised", "extractionResults": {}})"));
+  EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));
+  EXPECT_TRUE(host.answer("qajQEADestroy").ok());
+  agent->raiseFields({{"qr", "X", 1, {}}}, std::nullopt);
+  host.settle();
+  EXPECT_EQ(host.answersFor("F").size(), 2u);
+}
+
 }  // namespace
 }  // namespace webshell::testing

@@ -59,7 +59,9 @@ std::string_view flashText(int flash) {
 }  // namespace
 
 CameraControl::CameraControl(bridge::Services& services)
-    : ControlBase(services), events_(std::make_shared<CaptureEvents>(services)) {}
+    : ControlBase(services),
+      events_(std::make_shared<CaptureEvents>(services)),
+      agent_(std::make_shared<QuickExtractionAgent>(*this, experiences_)) {}
 
 void CameraControl::setDelegate(bridge::tvxPluginProtocol* delegate) {
   ControlBase::setDelegate(delegate);
@@ -68,7 +70,8 @@ void CameraControl::setDelegate(bridge::tvxPluginProtocol* delegate) {
 
 bool CameraControl::perform(std::string_view method, const host::Command& command) {
   return bridge::performFrom<CameraControl>(*this, kMethods, method, command) ||
-         events_->perform(method, command) || experiences_.perform(method, command);
+         events_->perform(method, command) || experiences_.perform(method, command) ||
+         agent_->perform(method, command);
 }
 
 const std::shared_ptr<kit::tvxQAJImageCaptureControl>& CameraControl::cameraView() {

@@ -13,6 +13,7 @@
 #include "webshellplugin/controls/capture_events.h"
 #include "webshellplugin/controls/control_base.h"
 #include "webshellplugin/controls/experiences/experience_set.h"
+#include "webshellplugin/controls/quick_extraction_agent.h"
 
 namespace webshell::controls {
 
@@ -54,6 +55,7 @@ class CameraControl : public ControlBase {
   std::shared_ptr<kit::tvxQAJImageCaptureControl> camera_;
   std::int32_t captureControlID_ = 0;
   ExperienceSet experiences_{*this};
+  std::shared_ptr<QuickExtractionAgent> agent_;
 };
 
 }  // namespace webshell::controls

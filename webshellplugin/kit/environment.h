@@ -19,6 +19,7 @@
 #include "webshellplugin/kit/projects.h"
 #include "webshellplugin/kit/quick_extraction.h"
 #include "webshellplugin/kit/quick_extractor.h"
+#include "webshellplugin/kit/quick_extractor_agent.h"
 #include "webshellplugin/kit/review_view.h"
 #include "webshellplugin/kit/servers.h"
 #include "webshellplugin/kit/versions.h"
@@ -89,6 +90,9 @@ class Environment {
   newFixedAspectRatioCaptureExperience(
       std::shared_ptr<tvxQAJImageCaptureControl> control,
       std::shared_ptr<TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) = 0;
+  virtual std::shared_ptr<TVXQuickExtractorAgent> newQuickExtractorAgent(
+      std::shared_ptr<tvxQAJCaptureExperience> experience,
+      std::shared_ptr<const TVXQuickExtractionSettings> settings) = 0;
 
   // Extraction on the device, chips and glare. A provider or settings of none make the kit's
   // plain object.

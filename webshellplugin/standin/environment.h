@@ -23,6 +23,7 @@
 #include "webshellplugin/standin/image_processor.h"
 #include "webshellplugin/standin/kit_scripts.h"
 #include "webshellplugin/standin/platform.h"
+#include "webshellplugin/standin/quick_extractor_agent.h"
 #include "webshellplugin/standin/review_view.h"
 
 namespace webshell::standin {
@@ -115,6 +116,9 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperience> newFixedAspectRatioCaptureExperience(
       std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
       std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) override;
+  std::shared_ptr<kit::TVXQuickExtractorAgent> newQuickExtractorAgent(
+      std::shared_ptr<kit::tvxQAJCaptureExperience> experience,
+      std::shared_ptr<const kit::TVXQuickExtractionSettings> settings) override;
 
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
@@ -140,6 +144,7 @@ class Environment : public kit::Environment {
   std::shared_ptr<DocumentExperience> latestDocument() const;
   std::shared_ptr<PassportExperience> latestPassport() const;
   std::shared_ptr<FixedAspectRatioExperience> latestFixedAspectRatio() const;
+  std::shared_ptr<QuickExtractorAgent> latestAgent() const;
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -163,6 +168,7 @@ class Environment : public kit::Environment {
   std::weak_ptr<DocumentExperience> latestDocument_;
   std::weak_ptr<PassportExperience> latestPassport_;
   std::weak_ptr<FixedAspectRatioExperience> latestFixedAspectRatio_;
+  std::weak_ptr<QuickExtractorAgent> latestAgent_;
 };
 
 }  // namespace webshell::standin

@@ -82,6 +82,20 @@ std::shared_ptr<kit::tvxQAJCaptureExperience> ExperienceSet::tutorialShowing() c
   return nullptr;
 }
 
+std::shared_ptr<kit::tvxQAJCaptureExperience> ExperienceSet::experience(ExperienceKind kind) const {
+  switch (kind) {
+    case ExperienceKind::Document:
+      return document_->experience();
+    case ExperienceKind::Passport:
+      return passport_->experience();
+    case ExperienceKind::FixedAspectRatio:
+      return fixedAspectRatio_->experience();
+    case ExperienceKind::Check:
+      break;
+  }
+  return nullptr;
+}
+
 void ExperienceSet::armTutorialWatch() { watch_.arm(tutorialShowing(), camera_.cameraView()); }
 
 void ExperienceSet::releaseForCameraRemoval() {

@@ -14,6 +14,9 @@
 namespace webshell::controls {
 
 class CameraControl;
+
+// The experiences that can carry a quick-extraction agent.
+enum class ExperienceKind { Check, Passport, FixedAspectRatio, Document };
 struct DocumentKind;
 struct PassportKind;
 struct FixedAspectRatioKind;
@@ -31,6 +34,8 @@ class ExperienceSet {
   // What removing the camera view ends.
   void releaseForCameraRemoval();
   void destroyExperience(const host::Command& command);
+  // Nothing when that experience does not exist.
+  std::shared_ptr<kit::tvxQAJCaptureExperience> experience(ExperienceKind kind) const;
 
   // For the flows.
   CameraControl& camera() const { return camera_; }
