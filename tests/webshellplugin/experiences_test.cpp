@@ -309,5 +309,41 @@ TEST_F(Experiences, AgentReadsFieldsAndFacesOverABoundExperience) {
   EXPECT_EQ(host.answersFor("F").size(), 2u);
 }
 
+TEST_F(Experiences, SelfieReadsItsCriteriaFirstAndOutlivesTheCameraView) {
+  ASSERT_TRUE(host.answer("qajAddCameraView", kShown).ok());
+  const Answer bound = host.answer("qajSCBindCaptureControlWithOptions", R"([{
+      "ImageCaptureControlID": )" + id + R"(, "CaptureExperienceOptions": {
+      "CaptureCriteria": {"SelfieDetectionSettings": {"aspectRatio": 1.5, "minimumFaceSize": 2.9,
+                                                      "centerPoint": {"x": 0.5}}},
+      "LookAndFeel": {"enableAnimationTutor": true, "guidanceFrameColor": "#A0C0E0"},
+      "EyesBlinkInstructionMessage": {"message": "blink"}}}])");
+  EXPECT_TRUE(bound.ok());
+  const auto first = host.kit().latestSelfie();
+  EXPECT_FALSE(first->tutorialEnabled());
+  const host::Value options = host.answer("qajSCGetOptions").message;
+  EXPECT_EQ(*options.find("LookAndFeel"),
+            host::Value(host::Dictionary{{"outerViewFinderColor", "#7F000000"},
+                                         {"vibrationEnabled", false},
+                                         {"guidanceFrameColor", "#FFA0C0E0"}}));
+  const host::Value& selfie = *options.find("CaptureCriteria")->find("SelfieDetectionSettings");
+  EXPECT_EQ(*selfie.find("aspectRatio"), host::Value(1));
+  EXPECT_EQ(*selfie.find("minimumFaceSize"), host::Value(2));
+  EXPECT_EQ(*selfie.find("centerPoint"), host::Value(host::Dictionary{{"x", 0.0f}, {"y", 0.0f}}));
+  EXPECT_EQ(options.find("EyesBlinkInstructionMessage"), nullptr);
+
+  // The selfie experience stays over the released view; destroy and a new bind move it.
+  host.answer("qajRemoveCameraView");
+  ASSERT_TRUE(host.answer("qajAddCameraView", kShown).ok());
+  EXPECT_TRUE(host.answer("qajSCGetOptions").ok());
+  EXPECT_EQ(host.kit().latestSelfie(), first);
+  EXPECT_TRUE(host.answer("qajSCDestroy").ok());
+  ASSERT_TRUE(host.answer("qajSCBindCaptureControl", "[" + id + "]").ok());
+  host.answer("qajSCAddImageCapturedListener", "[]", "S");
+  host.kit().latestCamera()->supplyFrame({testPicture(30, 20), std::nullopt, 0});
+  EXPECT_TRUE(host.answer("qajSCTakePicture").ok());
+  ASSERT_EQ(host.answersFor("S").size(), 2u);
+  EXPECT_EQ(host.answersFor("S")[1].at("height"), host::Value(30));
+}
+
 }  // namespace
 }  // namespace webshell::testing

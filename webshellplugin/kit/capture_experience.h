@@ -45,6 +45,7 @@ enum class ExperienceMessage {
   Rotate,
   TiltForward,
   TiltUp,
+  EyesBlinkInstruction,
 };
 
 // Where a document's outline should lie in the camera's frame, and how still it must be.
@@ -101,6 +102,20 @@ class TVXFixedAspectRatioCaptureExperienceCriteriaHolder {
   DetectionSettings farDetectionSettings;
 };
 
+struct SelfieDetectionSettings {
+  double minimumFaceSize = 0;
+  double faceAngleTolerance = 0;
+  double targetFrameAspectRatio = 0;
+  double targetFramePaddingPercent = 0;
+  Point targetFrameCenter;
+};
+
+// A property holder; the kit's factory makes it with its defaults.
+class TVXSelfieCaptureExperienceCriteriaHolder {
+ public:
+  SelfieDetectionSettings selfieDetectionSettings;
+};
+
 class tvxQAJCaptureExperience {
  public:
   virtual ~tvxQAJCaptureExperience() = default;
@@ -141,6 +156,13 @@ class TVXFixedAspectRatioCaptureExperience : public tvxQAJCaptureExperience {
  public:
   virtual void setFarCriteria(
       std::shared_ptr<TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) = 0;
+};
+
+// Its frame colour is the guidance frame colour of the other experiences.
+class TVXSelfieCaptureExperience : public tvxQAJCaptureExperience {
+ public:
+  virtual void setCriteriaHolder(
+      std::shared_ptr<TVXSelfieCaptureExperienceCriteriaHolder> criteria) = 0;
 };
 
 }  // namespace webshell::kit

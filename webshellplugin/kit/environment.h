@@ -90,6 +90,10 @@ class Environment {
   newFixedAspectRatioCaptureExperience(
       std::shared_ptr<tvxQAJImageCaptureControl> control,
       std::shared_ptr<TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) = 0;
+  virtual std::shared_ptr<TVXSelfieCaptureExperienceCriteriaHolder> newSelfieCaptureCriteria() = 0;
+  virtual std::shared_ptr<TVXSelfieCaptureExperience> newSelfieCaptureExperience(
+      std::shared_ptr<tvxQAJImageCaptureControl> control,
+      std::shared_ptr<TVXSelfieCaptureExperienceCriteriaHolder> criteria) = 0;
   virtual std::shared_ptr<TVXQuickExtractorAgent> newQuickExtractorAgent(
       std::shared_ptr<tvxQAJCaptureExperience> experience,
       std::shared_ptr<const TVXQuickExtractionSettings> settings) = 0;

@@ -116,6 +116,11 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperience> newFixedAspectRatioCaptureExperience(
       std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
       std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria) override;
+  std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> newSelfieCaptureCriteria()
+      override;
+  std::shared_ptr<kit::TVXSelfieCaptureExperience> newSelfieCaptureExperience(
+      std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+      std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> criteria) override;
   std::shared_ptr<kit::TVXQuickExtractorAgent> newQuickExtractorAgent(
       std::shared_ptr<kit::tvxQAJCaptureExperience> experience,
       std::shared_ptr<const kit::TVXQuickExtractionSettings> settings) override;
@@ -145,6 +150,7 @@ class Environment : public kit::Environment {
   std::shared_ptr<PassportExperience> latestPassport() const;
   std::shared_ptr<FixedAspectRatioExperience> latestFixedAspectRatio() const;
   std::shared_ptr<QuickExtractorAgent> latestAgent() const;
+  std::shared_ptr<SelfieExperience> latestSelfie() const;
   // Ends every thread of the kit and the platform; blocks already queued run first.
   void stopThreads();
 
@@ -169,6 +175,7 @@ class Environment : public kit::Environment {
   std::weak_ptr<PassportExperience> latestPassport_;
   std::weak_ptr<FixedAspectRatioExperience> latestFixedAspectRatio_;
   std::weak_ptr<QuickExtractorAgent> latestAgent_;
+  std::weak_ptr<SelfieExperience> latestSelfie_;
 };
 
 }  // namespace webshell::standin

@@ -102,6 +102,31 @@ std::shared_ptr<FixedAspectRatioExperience> Environment::latestFixedAspectRatio(
   return latestFixedAspectRatio_.lock();
 }
 
+SelfieExperience::SelfieExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> criteria)
+    : Experience(std::move(control), {M::UserInstruction, M::Captured, M::EyesBlinkInstruction}),
+      criteria_(std::move(criteria)) {}
+
+std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder>
+Environment::newSelfieCaptureCriteria() {
+  return std::make_shared<kit::TVXSelfieCaptureExperienceCriteriaHolder>();
+}
+
+std::shared_ptr<kit::TVXSelfieCaptureExperience> Environment::newSelfieCaptureExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> criteria) {
+  auto experience = std::make_shared<SelfieExperience>(std::move(control), std::move(criteria));
+  std::lock_guard lock(cameraMutex_);
+  latestSelfie_ = experience;
+  return experience;
+}
+
+std::shared_ptr<SelfieExperience> Environment::latestSelfie() const {
+  std::lock_guard lock(cameraMutex_);
+  return latestSelfie_.lock();
+}
+
 std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder>
 Environment::newPassportCaptureCriteria() {
   return std::make_shared<kit::TVXPassportCaptureExperienceCriteriaHolder>();

@@ -1,10 +1,11 @@
 // The stand-in kit's guided capture experiences. Property holders with documented defaults:
 // tutorial, vibration and diagnostics off, white guidance frame of thickness 0, half-black outer
 // viewfinder, messages with empty text, white on clear, shown, orientation 0, no size, position or
-// font; document, passport and fixed-aspect-ratio criteria all off and 0, the document and
-// fixed-aspect-ratio ones with a default glare threshold of 0.5. Working: a picture
-// request takes the camera view's next frame and reports it as a captured event; a continual
-// request takes every frame supplied until the stop; the tutorial flag tells its observers.
+// font; document, passport and fixed-aspect-ratio criteria and the selfie detection settings all
+// off and 0, the document and fixed-aspect-ratio ones with a default glare threshold of 0.5.
+// Working: a picture request takes the camera view's next frame and reports it as a captured event;
+// a continual request takes every frame supplied until the stop; the tutorial flag tells its
+// observers.
 #pragma once
 
 #include <map>
@@ -94,6 +95,19 @@ class FixedAspectRatioExperience : public Experience<kit::TVXFixedAspectRatioCap
  private:
   std::shared_ptr<kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder> criteria_;
   int criteriaHandovers_ = 0;
+};
+
+class SelfieExperience : public Experience<kit::TVXSelfieCaptureExperience> {
+ public:
+  SelfieExperience(std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                   std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> criteria);
+  void setCriteriaHolder(
+      std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> criteria) override {
+    criteria_ = std::move(criteria);
+  }
+
+ private:
+  std::shared_ptr<kit::TVXSelfieCaptureExperienceCriteriaHolder> criteria_;
 };
 
 }  // namespace webshell::standin

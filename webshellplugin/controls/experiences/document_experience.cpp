@@ -69,7 +69,8 @@ constexpr DetectionKey kDetectionKeys[] = {
 
 }  // namespace
 
-void DocumentKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys) {
+void DocumentKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                     bridge::tvxPGLoggingInternal&) {
   for (const FlagKey& key : kCriteriaFlags) {
     if (const host::Value* value = bridge::presentEntry(keys, key.key))
       criteria.*key.field = platform::boolValue(*value);

@@ -53,6 +53,13 @@ class ExperienceFlow {
     if (!criteria_) criteria_ = Kind::makeCriteria(kit);
     if (!experience_) experience_ = Kind::make(kit, camera().cameraView(), criteria_);
   }
+  // The "CaptureCriteria" of the options, when both are dictionaries.
+  void criteriaOf(const host::Value* options) {
+    const host::Dictionary* keys = options ? options->asDictionary() : nullptr;
+    const host::Dictionary* criteria =
+        keys ? bridge::dictionaryEntry(*keys, "CaptureCriteria") : nullptr;
+    if (criteria) Kind::configureCriteria(*criteria_, *criteria, camera().services().logging());
+  }
   void bind(const host::Command& command);
   void bindWithOptions(const host::Command& command);
   void setOptions(const host::Value* value, const host::Command& command);
@@ -74,6 +81,7 @@ void ExperienceFlow<Kind>::run(FlowStep step, const host::Command& command) {
       log(Kind::kTexts.setLog);
       if (!bound(command)) return;
       if (command->arguments.empty()) return set_.failLater(bridge::kParametersIncorrect, command);
+      if (Kind::kRules.criteriaFirst) criteriaOf(bridge::firstArgument(*command));
       return setOptions(bridge::firstArgument(*command), command);
     case FlowStep::GetOptions:
       return getOptions(command);
@@ -112,8 +120,13 @@ void ExperienceFlow<Kind>::bindWithOptions(const host::Command& command) {
   if (!bind) return failAtOnce(bridge::kParametersIncorrect, command);
   const host::Value* id = bridge::presentEntry(*bind, "ImageCaptureControlID");
   if (!set_.bindable(id ? *id : host::Value(0), command)) return;
+  const host::Value* options = bridge::presentEntry(*bind, "CaptureExperienceOptions");
+  if (Kind::kRules.criteriaFirst) {
+    if (!criteria_) criteria_ = Kind::makeCriteria(camera().services().environment());
+    criteriaOf(options);
+  }
   make();
-  setOptions(bridge::presentEntry(*bind, "CaptureExperienceOptions"), command);
+  setOptions(options, command);
 }
 
 template <typename Kind>
@@ -131,9 +144,10 @@ void ExperienceFlow<Kind>::setOptions(const host::Value* value, const host::Comm
                                                           Kind::kRules.goesOnAfterInvalidImagePath);
     if (!goesOn) return;
   }
-  if (const host::Dictionary* criteria = bridge::dictionaryEntry(*options, "CaptureCriteria"))
-    Kind::configureCriteria(*criteria_, *criteria);
-  Kind::handOver(*experience_, criteria_);
+  if (!Kind::kRules.criteriaFirst) {
+    criteriaOf(value);
+    Kind::handOver(*experience_, criteria_);
+  }
   for (const MessageKey& key : Kind::messages()) {
     const host::Dictionary* messageOptions = bridge::dictionaryEntry(*options, key.key);
     kit::tvxQAJMessage* message = experience_->message(key.message);
@@ -141,13 +155,20 @@ void ExperienceFlow<Kind>::setOptions(const host::Value* value, const host::Comm
         !configureMessage(camera(), *message, *messageOptions, *command))
       return;
   }
+  if (Kind::kRules.criteriaFirst) Kind::handOver(*experience_, criteria_);
   set_.answerCodeZeroLater(command);
 }
 
 template <typename Kind>
 void ExperienceFlow<Kind>::getOptions(const host::Command& command) {
   if (!bound(command)) return;
-  host::Dictionary answer{{"LookAndFeel", getLookAndFeel(*experience_)},
+  host::Dictionary look = getLookAndFeel(*experience_);
+  if (Kind::kRules.shortLookAnswer) {
+    look = {{"outerViewFinderColor", look["outerViewFinderColor"]},
+            {"vibrationEnabled", look["vibrationEnabled"]},
+            {"guidanceFrameColor", look["guidanceFrameColor"]}};
+  }
+  host::Dictionary answer{{"LookAndFeel", std::move(look)},
                           {"CaptureCriteria", Kind::criteriaAnswer(*criteria_)}};
   for (const MessageKey& key : Kind::messages()) {
     const kit::tvxQAJMessage* message = experience_->message(key.message);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/controls/experiences/experience_settings.h"
 #include "webshellplugin/kit/environment.h"
 
@@ -36,6 +37,11 @@ struct FlowRules {
   bool missingOptionsFailLater = false;
   bool goesOnAfterInvalidImagePath = false;
   bool logsOptionsAnswer = false;
+  // The criteria are read before the look, from the whole options (before the experience exists
+  // when binding), and handed over after the messages.
+  bool criteriaFirst = false;
+  // The look is answered with vibration and the two colours alone.
+  bool shortLookAnswer = false;
 };
 
 struct DocumentKind {
@@ -49,7 +55,8 @@ struct DocumentKind {
   static std::shared_ptr<Experience> make(kit::Environment& kit,
                                           std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
                                           std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                bridge::tvxPGLoggingInternal& logging);
   static host::Dictionary criteriaAnswer(const Criteria& criteria);
   static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
     experience.setDocumentCriteria(std::move(criteria));
@@ -70,7 +77,8 @@ struct PassportKind {
   static std::shared_ptr<Experience> make(kit::Environment& kit,
                                           std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
                                           std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                bridge::tvxPGLoggingInternal& logging);
   static host::Dictionary criteriaAnswer(const Criteria& criteria);
   static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
     experience.setPassportCriteria(std::move(criteria));
@@ -89,7 +97,8 @@ struct FixedAspectRatioKind {
   static std::shared_ptr<Experience> make(kit::Environment& kit,
                                           std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
                                           std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                bridge::tvxPGLoggingInternal& logging);
   static host::Dictionary criteriaAnswer(const Criteria& criteria);
   static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
     experience.setFarCriteria(std::move(criteria));
@@ -97,6 +106,26 @@ struct FixedAspectRatioKind {
   static double defaultGlareThreshold(const Criteria& criteria) {
     return criteria.defaultGlareThreshold;
   }
+};
+
+struct SelfieKind {
+  using Experience = kit::TVXSelfieCaptureExperience;
+  using Criteria = kit::TVXSelfieCaptureExperienceCriteriaHolder;
+  static constexpr FlowRules kRules{false, false, false, true, true};
+  static const FlowTexts kTexts;
+  static std::span<const LookStep> look();
+  static std::span<const MessageKey> messages();
+  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
+  static std::shared_ptr<Experience> make(kit::Environment& kit,
+                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                                          std::shared_ptr<Criteria> criteria);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                bridge::tvxPGLoggingInternal& logging);
+  static host::Dictionary criteriaAnswer(const Criteria& criteria);
+  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+    experience.setCriteriaHolder(std::move(criteria));
+  }
+  static double defaultGlareThreshold(const Criteria&) { return 0; }
 };
 
 }  // namespace webshell::controls

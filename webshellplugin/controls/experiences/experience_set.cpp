@@ -6,7 +6,7 @@ namespace webshell::controls {
 
 namespace {
 
-enum class Kind { Document, Passport, FixedAspectRatio };
+enum class Kind { Document, Passport, FixedAspectRatio, Selfie };
 
 struct FlowAction {
   std::string_view method;
@@ -44,6 +44,12 @@ constexpr FlowAction kFlowActions[] = {
     {"getOptionsOfFixedAspectRatioExperience", Kind::FixedAspectRatio, FlowStep::GetOptions},
     {"getFixedAspectRatioDefaultGlareThreshold", Kind::FixedAspectRatio,
      FlowStep::DefaultGlareThreshold},
+    {"createSelfieCaptureExperience", Kind::Selfie, FlowStep::Bind},
+    {"createSelfieCaptureExperienceWithOptions", Kind::Selfie, FlowStep::BindWithOptions},
+    {"takePictureOnSelfieCaptureExperience", Kind::Selfie, FlowStep::TakePicture},
+    {"stopCaptureOnSelfieCapture", Kind::Selfie, FlowStep::Stop},
+    {"setOptionsOnSelfieCaptureExperience", Kind::Selfie, FlowStep::SetOptions},
+    {"getOptionsOfSelfieCaptureExperience", Kind::Selfie, FlowStep::GetOptions},
 };
 
 constexpr std::string_view kInvalidCaptureControlID = "Invalid Capture Control ID";
@@ -54,7 +60,8 @@ ExperienceSet::ExperienceSet(CameraControl& camera)
     : camera_(camera),
       document_(std::make_unique<ExperienceFlow<DocumentKind>>(*this)),
       passport_(std::make_unique<ExperienceFlow<PassportKind>>(*this)),
-      fixedAspectRatio_(std::make_unique<ExperienceFlow<FixedAspectRatioKind>>(*this)) {}
+      fixedAspectRatio_(std::make_unique<ExperienceFlow<FixedAspectRatioKind>>(*this)),
+      selfie_(std::make_unique<ExperienceFlow<SelfieKind>>(*this)) {}
 
 ExperienceSet::~ExperienceSet() = default;
 
@@ -68,6 +75,7 @@ bool ExperienceSet::perform(std::string_view method, const host::Command& comman
     if (action.kind == Kind::Document) document_->run(action.step, command);
     if (action.kind == Kind::Passport) passport_->run(action.step, command);
     if (action.kind == Kind::FixedAspectRatio) fixedAspectRatio_->run(action.step, command);
+    if (action.kind == Kind::Selfie) selfie_->run(action.step, command);
     return true;
   }
   return false;
@@ -110,6 +118,7 @@ void ExperienceSet::destroyExperience(const host::Command& command) {
   passport_->release();
   document_->release();
   fixedAspectRatio_->release();
+  selfie_->release();
   bridge::sendCodeAnswer(camera_.delegate(), camera_.services().environment().errors(), 0,
                          command->callbackId);
 }

@@ -20,6 +20,7 @@ enum class ExperienceKind { Check, Passport, FixedAspectRatio, Document };
 struct DocumentKind;
 struct PassportKind;
 struct FixedAspectRatioKind;
+struct SelfieKind;
 template <typename Kind>
 class ExperienceFlow;
 
@@ -55,6 +56,7 @@ class ExperienceSet {
   std::unique_ptr<ExperienceFlow<DocumentKind>> document_;
   std::unique_ptr<ExperienceFlow<PassportKind>> passport_;
   std::unique_ptr<ExperienceFlow<FixedAspectRatioKind>> fixedAspectRatio_;
+  std::unique_ptr<ExperienceFlow<SelfieKind>> selfie_;
 };
 
 }  // namespace webshell::controls

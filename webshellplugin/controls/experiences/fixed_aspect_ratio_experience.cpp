@@ -68,7 +68,8 @@ std::shared_ptr<FixedAspectRatioKind::Experience> FixedAspectRatioKind::make(
   return kit.newFixedAspectRatioCaptureExperience(std::move(control), std::move(criteria));
 }
 
-void FixedAspectRatioKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys) {
+void FixedAspectRatioKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                             bridge::tvxPGLoggingInternal&) {
   for (const CriterionKey& key : kCriteria) {
     const host::Value* value = bridge::presentEntry(keys, key.key);
     if (!value) continue;

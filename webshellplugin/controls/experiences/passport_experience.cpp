@@ -66,7 +66,8 @@ std::shared_ptr<PassportKind::Experience> PassportKind::make(
   return kit.newPassportCaptureExperience(std::move(control), std::move(criteria));
 }
 
-void PassportKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys) {
+void PassportKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                     bridge::tvxPGLoggingInternal&) {
   for (const FlagKey& key : kFlags) {
     if (const host::Value* value = bridge::presentEntry(keys, key.key))
       criteria.*key.field = platform::boolValue(*value);
