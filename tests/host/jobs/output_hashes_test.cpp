@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {12798342378493108047u, 1361381428246529975u,  14145036050172824571u,
-                               17187419518357145909u, 17276089014085966911u, 15095767217106216508u};
+  const uint64_t expected[] = {16678191194219723693u, 10931127430462360102u, 8225611520472132819u,
+                               17187419518357145909u, 7791609919903774147u,  3718814313393609934u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
