@@ -39,6 +39,82 @@ double topSlope(MrzLine& line) {
   return std::atan2(static_cast<double>(top.height()), static_cast<double>(top.width()));
 }
 
+// The zone's lines by their box counts against the layout's: exact, near enough to be completed
+// from an exact line, and short.
+struct LinesByLength {
+  std::vector<size_t> exact, near, short_;
+};
+
+LinesByLength sortByLength(Mrz& mrz, uint64_t expectedCharacters) {
+  LinesByLength lines;
+  for (size_t i = 0; i < mrz.Lines().size(); ++i) {
+    const uint64_t count = mrz.Line(i).Size();
+    if (count == expectedCharacters) {
+      lines.exact.push_back(i);
+    } else if ((expectedCharacters - kNearShortBoxes <= count && count < expectedCharacters) ||
+               (expectedCharacters < count && count <= expectedCharacters + kNearLongBoxes)) {
+      lines.near.push_back(i);
+    } else if (count < expectedCharacters - kNearShortBoxes) {
+      lines.short_.push_back(i);
+    }
+  }
+  return lines;
+}
+
+// Places each near line beside the last exact one, at the distance of their nearest boxes.
+bool placeBesideReference(Mrz& mrz, const LinesByLength& lines, std::vector<cv::Point2d>& starts,
+                          std::vector<cv::Point2d>& ends) {
+  MrzLine& reference = mrz.Line(lines.exact.back());
+  const double angle = topSlope(reference);
+  const cv::Point2d start = reference.MidLine().start(), end = reference.MidLine().end();
+  const double c = std::cos(angle - CV_PI / 2), d = std::sin(angle - CV_PI / 2);
+  for (size_t i : lines.near) {
+    double distance = 999999.9;
+    bool before = false;
+    for (const cv::Rect& a : reference.Rects()) {
+      for (const cv::Rect& b : mrz.Line(i).Rects()) {
+        const double gap = cv::norm(a.tl() - b.tl());
+        if (gap < distance) {
+          distance = gap;
+          before = mrz.IsHorizontal() ? b.y < a.y : b.x < a.x;
+        }
+      }
+    }
+    if (before) distance = -distance;
+    starts.emplace_back(static_cast<int>(start.x + c * distance),
+                        static_cast<int>(start.y - distance * d));
+    ends.emplace_back(static_cast<int>(end.x + c * distance),
+                      static_cast<int>(end.y - distance * d));
+  }
+  return mrz.Lines().size() == starts.size() && mrz.Lines().size() == ends.size();
+}
+
+// The band across the zone, in working pixels, that the engine reads again: the zone's rows or
+// columns widened by a few characters and by those that its shortest line misses.
+cv::Rect rereadBand(Mrz& mrz, cv::Size image, double charPx, float workingScale,
+                    uint64_t expectedCharacters) {
+  double meanAngle = 0;
+  for (size_t i = 0; i < mrz.Lines().size(); ++i) meanAngle += topSlope(mrz.Line(i));
+  meanAngle /= static_cast<double>(mrz.Lines().size());
+  const double missing =
+      static_cast<double>(static_cast<int64_t>(expectedCharacters - mrz.MinLineLength()));
+  const BoundingBox zone = mrz.BB();
+  const int left = static_cast<int>(zone.tl().x / workingScale);
+  const int top = static_cast<int>(zone.tl().y / workingScale);
+  const int right = static_cast<int>(zone.br().x / workingScale);
+  const int bottom = static_cast<int>(zone.br().y / workingScale);
+  if (mrz.IsHorizontal()) {
+    const double extension = kRereadCharacters * charPx + std::sin(meanAngle) * missing * charPx;
+    const int y0 = cvRound(std::max(0.0, top - extension));
+    const int y1 = cvRound(std::min(bottom + extension, static_cast<double>(image.height)));
+    return {0, y0, image.width, y1 - y0};
+  }
+  const double extension = kRereadCharacters * charPx + std::cos(meanAngle) * missing * charPx;
+  const int x0 = cvRound(std::max(0.0, left - extension));
+  const int x1 = cvRound(std::min(right + extension, static_cast<double>(image.width)));
+  return {x0, 0, x1 - x0, image.height};
+}
+
 }  // namespace
 
 cv::Mat MrzDetectorDetail::getStraightImage(const cv::Mat& image) const {
@@ -72,76 +148,21 @@ bool MrzDetectorDetail::getMrzStartsEnds(const cv::Mat& image, Mrz& mrz,
   starts.clear();
   ends.clear();
   if (mrz.Lines().size() != expectedLines) return false;
-  std::vector<size_t> exact, near, short_;
-  for (size_t i = 0; i < mrz.Lines().size(); ++i) {
-    const uint64_t count = mrz.Line(i).Size();
-    if (count == expectedCharacters) {
-      exact.push_back(i);
-    } else if ((expectedCharacters - kNearShortBoxes <= count && count < expectedCharacters) ||
-               (expectedCharacters < count && count <= expectedCharacters + kNearLongBoxes)) {
-      near.push_back(i);
-    } else if (count < expectedCharacters - kNearShortBoxes) {
-      short_.push_back(i);
-    }
-  }
-  for (size_t i : exact) {
+  const LinesByLength lines = sortByLength(mrz, expectedCharacters);
+  for (size_t i : lines.exact) {
     starts.push_back(mrz.Line(i).MidLine().start());
     ends.push_back(mrz.Line(i).MidLine().end());
   }
   if (starts.size() == expectedLines && ends.size() == expectedLines) return true;
-  if (exact.empty() && near.empty()) return false;
+  if (lines.exact.empty() && lines.near.empty()) return false;
 
-  if (!exact.empty() && short_.empty()) {
-    // Beside the last exact line, at the distance of the nearest boxes.
-    MrzLine& reference = mrz.Line(exact.back());
-    const double angle = topSlope(reference);
-    const cv::Point2d start = reference.MidLine().start(), end = reference.MidLine().end();
-    const double c = std::cos(angle - CV_PI / 2), d = std::sin(angle - CV_PI / 2);
-    for (size_t i : near) {
-      double distance = 999999.9;
-      bool before = false;
-      for (const cv::Rect& a : reference.Rects()) {
-        for (const cv::Rect& b : mrz.Line(i).Rects()) {
-          const double gap = cv::norm(a.tl() - b.tl());
-          if (gap < distance) {
-            distance = gap;
-            before = mrz.IsHorizontal() ? b.y < a.y : b.x < a.x;
-          }
-        }
-      }
-      if (before) distance = -distance;
-      starts.emplace_back(static_cast<int>(start.x + c * distance),
-                          static_cast<int>(start.y - distance * d));
-      ends.emplace_back(static_cast<int>(end.x + c * distance),
-                        static_cast<int>(end.y - distance * d));
-    }
-    return mrz.Lines().size() == starts.size() && mrz.Lines().size() == ends.size();
+  if (!lines.exact.empty() && lines.short_.empty()) {
+    return placeBesideReference(mrz, lines, starts, ends);
   }
 
   // Read again by the engine, in a band across the zone.
   const double charPx = estimatedDpi * config.CharacterHeight;
-  double meanAngle = 0;
-  for (size_t i = 0; i < mrz.Lines().size(); ++i) meanAngle += topSlope(mrz.Line(i));
-  meanAngle /= static_cast<double>(mrz.Lines().size());
-  const double missing =
-      static_cast<double>(static_cast<int64_t>(expectedCharacters - mrz.MinLineLength()));
-  const BoundingBox zone = mrz.BB();
-  const int left = static_cast<int>(zone.tl().x / workingScale);
-  const int top = static_cast<int>(zone.tl().y / workingScale);
-  const int right = static_cast<int>(zone.br().x / workingScale);
-  const int bottom = static_cast<int>(zone.br().y / workingScale);
-  cv::Rect band;
-  if (mrz.IsHorizontal()) {
-    const double extension = kRereadCharacters * charPx + std::sin(meanAngle) * missing * charPx;
-    const int y0 = cvRound(std::max(0.0, top - extension));
-    const int y1 = cvRound(std::min(bottom + extension, static_cast<double>(image.rows)));
-    band = {0, y0, image.cols, y1 - y0};
-  } else {
-    const double extension = kRereadCharacters * charPx + std::cos(meanAngle) * missing * charPx;
-    const int x0 = cvRound(std::max(0.0, left - extension));
-    const int x1 = cvRound(std::min(right + extension, static_cast<double>(image.cols)));
-    band = {x0, 0, x1 - x0, image.rows};
-  }
+  const cv::Rect band = rereadBand(mrz, image.size(), charPx, workingScale, expectedCharacters);
   if (band.width <= 0 || band.height <= 0) return false;
   EngineImage region;
   region.fromMat(image(band), true, false, 100);
