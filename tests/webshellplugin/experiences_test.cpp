@@ -1,8 +1,10 @@
 // The guided experiences through `exec`: binding with the capture control ID, their options in
 // and out, the shared message and look-and-feel forms, the tutorial watch and destroy.
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include "test_host.h"
+#include "tests/support/documents.h"
 #include "webshellplugin/controls/control_base.h"
 
 namespace webshell::testing {
@@ -343,6 +345,169 @@ TEST_F(Experiences, SelfieReadsItsCriteriaFirstAndOutlivesTheCameraView) {
   EXPECT_TRUE(host.answer("qajSCTakePicture").ok());
   ASSERT_EQ(host.answersFor("S").size(), 2u);
   EXPECT_EQ(host.answersFor("S")[1].at("height"), host::Value(30));
+}
+
+// The cheque tutorial's two samples in the app's "uiimages" bundle: a drawn cheque and a drawn
+// back with its endorsement lines.
+class Check : public Experiences {
+ protected:
+  Check()
+      : front(pictureOf(test_support::render_cheque(test_support::kChequeCodeLine, 40))),
+        back(pictureOf(test_support::render_text_page({"ENDORSE HERE", "", "DO NOT WRITE BELOW"},
+                                                      {240, 110}, {}, 236))) {
+    host.platform().bundles().addImage("uiimages", "demo_check_front", front);
+    host.platform().bundles().addImage("uiimages", "demo_check_back", back);
+  }
+  static platform::PlatformImage pictureOf(const cv::Mat& bgr) {
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return {rgb.cols, rgb.rows, platform::PixelFormat::Rgb8,
+            std::vector<std::uint8_t>(rgb.datastart, rgb.dataend)};
+  }
+  void bindCheck() { ASSERT_TRUE(host.answer("qajCHEBindCaptureControl", "[" + id + "]").ok()); }
+  Answer setCheck(const std::string& options) {
+    return host.answer("qajCHESetOptions", "[" + options + "]");
+  }
+  host::Value checkCriteria() {
+    return *host.answer("qajCHEGetOptions").message.find("CaptureCriteria");
+  }
+  std::shared_ptr<standin::CheckExperience> check() { return host.kit().latestCheck(); }
+  // The sample the tutorial shows: "front", "back", "none" or "other".
+  std::string sample() {
+    const auto& image = check()->tutorialSampleImage();
+    if (!image) return "none";
+    if (image->pixels() == front.pixels()) return "front";
+    return image->pixels() == back.pixels() ? "back" : "other";
+  }
+
+  platform::PlatformImage front, back;
+};
+
+TEST_F(Check, TheSideChoosesTheDefaultSample) {
+  bindCheck();
+  struct SideCase {
+    const char* side;
+    const char* answered;
+    const char* sample;
+  };
+  const SideCase sides[] = {{"back", "BACK", "back"},
+                            {"Front", "FRONT", "front"},
+                            {"NONE", "NONE", "back"},
+                            {"sideways", "NONE", "back"},
+                            {"FRONT", "FRONT", "front"}};
+  for (const SideCase& side : sides) {
+    const Answer set = setCheck(std::string(R"({"LookAndFeel": {}, "CaptureCriteria":
+        {"CheckDetectionSettings": {"checkSide": ")") +
+                                side.side + R"("}}})");
+    EXPECT_TRUE(set.ok()) << side.side;
+    EXPECT_EQ(set.origin, Origin::MainQueue);
+    EXPECT_EQ(*checkCriteria().find("CheckDetectionSettings")->find("checkSide"),
+              host::Value(side.answered))
+        << side.side;
+    EXPECT_EQ(sample(), side.sample) << side.side;
+  }
+  // The page's sample counts only while the tutorial is on; a bundle without the image leaves
+  // none.
+  EXPECT_TRUE(setCheck(R"({"LookAndFeel": {"tutorialSampleImagePath": "none.png"}})").ok());
+  EXPECT_EQ(sample(), "front");
+  host.platform().bundles().addImage("uiimages", "demo_check_front", {});
+  EXPECT_TRUE(setCheck(R"({"LookAndFeel": {}})").ok());
+  EXPECT_EQ(check()->tutorialSampleImage()->width(), 0);
+}
+
+TEST_F(Check, ReadsItsCriteriaAndAnswersThem) {
+  const Answer bound = host.answer("qajCHEBindCaptureControlWithOptions", R"([{
+      "ImageCaptureControlID": )" + id + R"(, "CaptureExperienceOptions": {
+      "CaptureCriteria": {"focusEnabled": true, "rollThreshold": 7.9,
+        "CheckDetectionSettings": {"checkSide": 1, "DetectionSettings": {"toleranceFraction": 0.2,
+          "centerPoint": {"x": 0.4, "y": null}, "maxSkewAngle": 3.5}}},
+      "LookAndFeel": {"guidanceFrameColor": "#A0C0E0", "guidanceFrameThickness": 3},
+      "HoldParallelMessage": {"message": "flat"}, "ZoomInMessage": {"message": "closer"}}}])");
+  EXPECT_TRUE(bound.ok());
+  EXPECT_EQ(check()->criteriaHandovers(), 1);
+  EXPECT_EQ(check()->message(kit::ExperienceMessage::HoldParallel)->message, "flat");
+  const host::Value options = host.answer("qajCHEGetOptions").message;
+  const host::Value& criteria = *options.find("CaptureCriteria");
+  EXPECT_EQ(*criteria.find("focusEnabled"), host::Value(1));
+  EXPECT_EQ(*criteria.find("rollThreshold"), host::Value(7));
+  const host::Value& settings = *criteria.find("CheckDetectionSettings");
+  EXPECT_EQ(*settings.find("checkSide"), host::Value("FRONT"));
+  const host::Value& detection = *settings.find("DetectionSettings");
+  EXPECT_EQ(*detection.find("toleranceFraction"), host::Value(0.2f));
+  EXPECT_EQ(*detection.find("maxSkewAngle"), host::Value(3.5f));
+  EXPECT_EQ(*detection.find("centerPoint"),
+            host::Value(host::Dictionary{{"x", 0.0f}, {"y", 0.0f}}));
+  EXPECT_EQ(*options.find("ZoomInMessage")->find("message"), host::Value("closer"));
+  EXPECT_EQ(options.find("HoldParallelMessage"), nullptr);
+  EXPECT_EQ(options.find("RotateMessage"), nullptr);
+  EXPECT_NE(options.find("TutorialDismissMessage"), nullptr);
+  EXPECT_EQ(*options.find("LookAndFeel")->find("guidanceFrameColor"), host::Value("#FFA0C0E0"));
+  EXPECT_EQ(*options.find("LookAndFeel")->find("guidanceFrameThickness"), host::Value(3));
+}
+
+TEST_F(Check, NeedsItsLookAndKeepsTheCriteriaRead) {
+  EXPECT_EQ(host.answer("qajCHEGetOptions").message,
+            host::Value("Please create check capture experience object"));
+  bindCheck();
+  const Answer refused = setCheck(R"({"CaptureCriteria": {"pitchThreshold": 9},
+      "UserInstructionMessage": {"message": "m"}})");
+  EXPECT_EQ(refused.message, host::Value("The parameters you have sent are incorrect."));
+  EXPECT_EQ(refused.origin, Origin::AtOnce);
+  EXPECT_EQ(*checkCriteria().find("pitchThreshold"), host::Value(9));
+  EXPECT_EQ(check()->message(kit::ExperienceMessage::UserInstruction)->message, "");
+  EXPECT_EQ(check()->criteriaHandovers(), 0);
+  // A sample that cannot be found answers alone, from the main queue, after the rest.
+  const Answer missing = setCheck(R"({"LookAndFeel": {"enableAnimationTutor": true,
+      "tutorialSampleImagePath": "missing.png", "vibrationEnabled": true},
+      "CaptureCriteria": {"stabilityThreshold": 4}, "CenterMessage": {"message": "c"}})");
+  EXPECT_EQ(missing.message, host::Value("Invalid image path"));
+  EXPECT_EQ(missing.origin, Origin::MainQueue);
+  EXPECT_TRUE(check()->vibrationEnabled);
+  EXPECT_EQ(check()->message(kit::ExperienceMessage::Center)->message, "c");
+  EXPECT_EQ(*checkCriteria().find("stabilityThreshold"), host::Value(4));
+  EXPECT_EQ(sample(), "none");
+  // A refused colour ends it at once.
+  EXPECT_EQ(setCheck(R"({"LookAndFeel": {"outerViewFinderColor": "red"}})").message,
+            host::Value("Invalid color"));
+  EXPECT_EQ(host.answer("qajCHEBindCaptureControlWithOptions",
+                        R"([{"ImageCaptureControlID": )" + id + "}]")
+                .origin,
+            Origin::MainQueue);
+}
+
+TEST_F(Check, CarriesTheAgentAndEndsWithAnyDestroy) {
+  const std::string set = R"([{"captureExperinceType": "CheckExperience",
+      "quickExtractionSettings": {"barcodes": ["qr"]}}])";
+  EXPECT_EQ(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings", set).message,
+            host::Value("Check experience is not available"));
+  bindCheck();
+  EXPECT_TRUE(host.answer("qajQEASetCaptureExperienceAndQuickExtractionSettings", set).ok());
+  EXPECT_EQ(host.kit().latestAgent()->experience(),
+            std::shared_ptr<kit::tvxQAJCaptureExperience>(check()));
+  host.answer("qajQEADestroy");
+  EXPECT_TRUE(host.answer("qajSCDestroy").ok());
+  EXPECT_EQ(check(), nullptr);
+  EXPECT_EQ(host.answer("qajCHETakePicture").message,
+            host::Value("Please create check capture experience object"));
+}
+
+// The watch moves to the check experience, which comes first, and a removal ends it there.
+TEST_F(Check, ABoundLaterTutorialTakesTheWatchAndTheRemovalEndsIt) {
+  ASSERT_TRUE(host.answer("qajAddCameraView", kShown).ok());
+  bindDocument();
+  setDocument(R"({"LookAndFeel": {"enableAnimationTutor": true}})");
+  bindCheck();
+  EXPECT_TRUE(setCheck(R"({"LookAndFeel": {"enableAnimationTutor": true}})").ok());
+  const auto camera = host.kit().latestCamera();
+  const std::weak_ptr<standin::CheckExperience> watched = check();
+  EXPECT_EQ(document()->tutorialObserverCount(), 0u);
+  EXPECT_EQ(check()->tutorialObserverCount(), 1u);
+  EXPECT_EQ(camera->gestureRecognizerCount(), 1u);
+  EXPECT_TRUE(host.answer("qajRemoveCameraView").ok());
+  EXPECT_EQ(camera->gestureRecognizerCount(), 0u);
+  EXPECT_TRUE(watched.expired());
+  camera->tap();
+  host.settle();
 }
 
 }  // namespace

@@ -102,6 +102,23 @@ class TVXFixedAspectRatioCaptureExperienceCriteriaHolder {
   DetectionSettings farDetectionSettings;
 };
 
+enum class CheckSide { Front = 0, Back = 1, None = 2 };
+
+// The side of the cheque that the experience looks for, and its target frame.
+struct CheckDetectionSettings {
+  int checkSide = static_cast<int>(CheckSide::Front);  // a `CheckSide`
+  DetectionSettings detection;
+};
+
+// A property holder; the kit's factory makes it with its defaults.
+class tvxQAJCheckCaptureExperienceCriteriaHolder {
+ public:
+  bool pitchThresholdEnabled = false, rollThresholdEnabled = false;
+  bool stabilityThresholdEnabled = false, focusConstraintEnabled = false;
+  int pitchThreshold = 0, rollThreshold = 0, stabilityThreshold = 0;
+  CheckDetectionSettings checkDetectionSettings;
+};
+
 struct SelfieDetectionSettings {
   double minimumFaceSize = 0;
   double faceAngleTolerance = 0;
@@ -125,7 +142,8 @@ class tvxQAJCaptureExperience {
   virtual void setTutorialEnabled(bool enabled) = 0;
   virtual int addTutorialObserver(std::function<void()> changed) = 0;
   virtual void removeTutorialObserver(int observer) = 0;
-  virtual void setTutorialSampleImage(platform::PlatformImage image) = 0;
+  // None leaves the tutorial without a sample.
+  virtual void setTutorialSampleImage(std::optional<platform::PlatformImage> image) = 0;
 
   bool vibrationEnabled = false;
   bool diagnosticsViewEnabled = false;
@@ -144,6 +162,12 @@ class tvxQAJDocumentCaptureExperience : public tvxQAJCaptureExperience {
  public:
   virtual void setDocumentCriteria(
       std::shared_ptr<tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) = 0;
+};
+
+class tvxQAJCheckCaptureExperience : public tvxQAJCaptureExperience {
+ public:
+  virtual void setCheckCriteria(
+      std::shared_ptr<tvxQAJCheckCaptureExperienceCriteriaHolder> criteria) = 0;
 };
 
 class TVXPassportCaptureExperience : public tvxQAJCaptureExperience {

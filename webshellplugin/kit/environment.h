@@ -79,6 +79,10 @@ class Environment {
   virtual std::shared_ptr<tvxQAJDocumentCaptureExperience> newDocumentCaptureExperience(
       std::shared_ptr<tvxQAJImageCaptureControl> control,
       std::shared_ptr<tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) = 0;
+  virtual std::shared_ptr<tvxQAJCheckCaptureExperienceCriteriaHolder> newCheckCaptureCriteria() = 0;
+  virtual std::shared_ptr<tvxQAJCheckCaptureExperience> newCheckCaptureExperience(
+      std::shared_ptr<tvxQAJImageCaptureControl> control,
+      std::shared_ptr<tvxQAJCheckCaptureExperienceCriteriaHolder> criteria) = 0;
   virtual std::shared_ptr<TVXPassportCaptureExperienceCriteriaHolder>
   newPassportCaptureCriteria() = 0;
   virtual std::shared_ptr<TVXPassportCaptureExperience> newPassportCaptureExperience(

@@ -4,6 +4,7 @@
 #include "webshellplugin/platform/app_paths.h"
 #include "webshellplugin/platform/image_codec.h"
 #include "webshellplugin/platform/queues.h"
+#include "webshellplugin/platform/resource_bundles.h"
 #include "webshellplugin/platform/system_services.h"
 
 namespace webshell::platform {
@@ -18,6 +19,7 @@ class Platform {
   virtual CameraPermission& camera() = 0;
   virtual PhotoLibrary& photoLibrary() = 0;
   virtual Fonts& fonts() = 0;
+  virtual ResourceBundles& resourceBundles() = 0;
   virtual Device& device() = 0;
   virtual RandomSource& random() = 0;
   virtual UuidSource& uuids() = 0;

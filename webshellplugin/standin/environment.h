@@ -106,6 +106,11 @@ class Environment : public kit::Environment {
   std::shared_ptr<kit::tvxQAJDocumentCaptureExperience> newDocumentCaptureExperience(
       std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
       std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria) override;
+  std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> newCheckCaptureCriteria()
+      override;
+  std::shared_ptr<kit::tvxQAJCheckCaptureExperience> newCheckCaptureExperience(
+      std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+      std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> criteria) override;
   std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> newPassportCaptureCriteria()
       override;
   std::shared_ptr<kit::TVXPassportCaptureExperience> newPassportCaptureExperience(
@@ -147,6 +152,7 @@ class Environment : public kit::Environment {
   std::shared_ptr<BarcodeView> latestBarcode() const;
   int barcodeInitializations() const { return barcodeInitializations_.load(); }
   std::shared_ptr<DocumentExperience> latestDocument() const;
+  std::shared_ptr<CheckExperience> latestCheck() const;
   std::shared_ptr<PassportExperience> latestPassport() const;
   std::shared_ptr<FixedAspectRatioExperience> latestFixedAspectRatio() const;
   std::shared_ptr<QuickExtractorAgent> latestAgent() const;
@@ -172,6 +178,7 @@ class Environment : public kit::Environment {
   std::weak_ptr<BarcodeView> latestBarcode_;
   std::atomic<int> barcodeInitializations_{0};
   std::weak_ptr<DocumentExperience> latestDocument_;
+  std::weak_ptr<CheckExperience> latestCheck_;
   std::weak_ptr<PassportExperience> latestPassport_;
   std::weak_ptr<FixedAspectRatioExperience> latestFixedAspectRatio_;
   std::weak_ptr<QuickExtractorAgent> latestAgent_;

@@ -63,6 +63,33 @@ DocumentExperience::DocumentExperience(
                   M::HoldParallel, M::TutorialDismiss, M::Rotate, M::TiltForward, M::TiltUp}),
       criteria_(std::move(criteria)) {}
 
+CheckExperience::CheckExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> criteria)
+    : Experience(std::move(control),
+                 {M::UserInstruction, M::HoldSteady, M::Center, M::Captured, M::ZoomIn, M::ZoomOut,
+                  M::HoldParallel, M::TutorialDismiss, M::Rotate}),
+      criteria_(std::move(criteria)) {}
+
+std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder>
+Environment::newCheckCaptureCriteria() {
+  return std::make_shared<kit::tvxQAJCheckCaptureExperienceCriteriaHolder>();
+}
+
+std::shared_ptr<kit::tvxQAJCheckCaptureExperience> Environment::newCheckCaptureExperience(
+    std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+    std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> criteria) {
+  auto experience = std::make_shared<CheckExperience>(std::move(control), std::move(criteria));
+  std::lock_guard lock(cameraMutex_);
+  latestCheck_ = experience;
+  return experience;
+}
+
+std::shared_ptr<CheckExperience> Environment::latestCheck() const {
+  std::lock_guard lock(cameraMutex_);
+  return latestCheck_.lock();
+}
+
 PassportExperience::PassportExperience(
     std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<kit::TVXPassportCaptureExperienceCriteriaHolder> criteria)

@@ -1,8 +1,9 @@
 // The stand-in kit's guided capture experiences. Property holders with documented defaults:
 // tutorial, vibration and diagnostics off, white guidance frame of thickness 0, half-black outer
 // viewfinder, messages with empty text, white on clear, shown, orientation 0, no size, position or
-// font; document, passport and fixed-aspect-ratio criteria and the selfie detection settings all
-// off and 0, the document and fixed-aspect-ratio ones with a default glare threshold of 0.5.
+// font; document, check, passport and fixed-aspect-ratio criteria and the selfie detection
+// settings all off and 0 (the check side the front), the document and fixed-aspect-ratio ones
+// with a default glare threshold of 0.5.
 // Working: a picture request takes the camera view's next frame and reports it as a captured event;
 // a continual request takes every frame supplied until the stop; the tutorial flag tells its
 // observers.
@@ -27,7 +28,7 @@ class Experience : public Interface {
   void setTutorialEnabled(bool enabled) override;
   int addTutorialObserver(std::function<void()> changed) override;
   void removeTutorialObserver(int observer) override { observers_.erase(observer); }
-  void setTutorialSampleImage(platform::PlatformImage image) override {
+  void setTutorialSampleImage(std::optional<platform::PlatformImage> image) override {
     sample_ = std::move(image);
   }
   kit::tvxQAJMessage* message(kit::ExperienceMessage name) override;
@@ -64,6 +65,22 @@ class DocumentExperience : public Experience<kit::tvxQAJDocumentCaptureExperienc
 
  private:
   std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria_;
+  int criteriaHandovers_ = 0;
+};
+
+class CheckExperience : public Experience<kit::tvxQAJCheckCaptureExperience> {
+ public:
+  CheckExperience(std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                  std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> criteria);
+  void setCheckCriteria(
+      std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> criteria) override {
+    criteria_ = std::move(criteria);
+    ++criteriaHandovers_;
+  }
+  int criteriaHandovers() const { return criteriaHandovers_; }
+
+ private:
+  std::shared_ptr<kit::tvxQAJCheckCaptureExperienceCriteriaHolder> criteria_;
   int criteriaHandovers_ = 0;
 };
 

@@ -66,6 +66,20 @@ void Fonts::addFont(const std::string& name) {
   names_.insert(name);
 }
 
+std::optional<platform::PlatformImage> ResourceBundles::imageNamed(const std::string& bundle,
+                                                                   const std::string& name) {
+  std::lock_guard lock(mutex_);
+  const auto image = images_.find({bundle, name});
+  if (image == images_.end()) return std::nullopt;
+  return image->second;
+}
+
+void ResourceBundles::addImage(const std::string& bundle, const std::string& name,
+                               platform::PlatformImage picture) {
+  std::lock_guard lock(mutex_);
+  images_[{bundle, name}] = std::move(picture);
+}
+
 std::uint32_t RandomSource::uniform(std::uint32_t upperBound) {
   if (upperBound == 0) return 0;
   std::lock_guard lock(mutex_);

@@ -3,16 +3,21 @@
 // and libtiff, and the paths over roots that the test sets. Scripted: the camera permission
 // (NotDetermined until set; a request answers with the scripted grant on the photo library's
 // thread), the photo library (a URL answers the picture registered for it, else fails with
-// "The asset could not be found."), fonts (those added), the device model ("iPhone"). The random
-// source is a seeded generator, the UUIDs come from it, and the log keeps its lines for reading.
+// "The asset could not be found."), fonts (those added), the resource bundles (each holds the
+// images that the test adds to it: "uiimages" holds the cheque tutorial's "demo_check_front" and
+// "demo_check_back" once the test adds them, and nothing before), the device model ("iPhone").
+// The random source is a seeded generator, the UUIDs come from it, and the log keeps its lines
+// for reading.
 #pragma once
 
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "webshellplugin/platform/platform.h"
@@ -57,6 +62,18 @@ class Fonts : public platform::Fonts {
  private:
   std::mutex mutex_;
   std::set<std::string> names_;
+};
+
+class ResourceBundles : public platform::ResourceBundles {
+ public:
+  std::optional<platform::PlatformImage> imageNamed(const std::string& bundle,
+                                                    const std::string& name) override;
+  void addImage(const std::string& bundle, const std::string& name,
+                platform::PlatformImage picture);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::pair<std::string, std::string>, platform::PlatformImage> images_;
 };
 
 class Device : public platform::Device {
@@ -109,6 +126,7 @@ class Platform : public platform::Platform {
   platform::CameraPermission& camera() override { return camera_; }
   platform::PhotoLibrary& photoLibrary() override { return photoLibrary_; }
   platform::Fonts& fonts() override { return fonts_; }
+  platform::ResourceBundles& resourceBundles() override { return bundles_; }
   platform::Device& device() override { return device_; }
   platform::RandomSource& random() override { return random_; }
   platform::UuidSource& uuids() override { return uuids_; }
@@ -120,6 +138,7 @@ class Platform : public platform::Platform {
   PhotoLibrary& library() { return photoLibrary_; }
   CameraPermission& cameraPermission() { return camera_; }
   Fonts& fontList() { return fonts_; }
+  ResourceBundles& bundles() { return bundles_; }
   RandomSource& randomSource() { return random_; }
   SystemLog& systemLog() { return log_; }
   void stopThreads();
@@ -133,6 +152,7 @@ class Platform : public platform::Platform {
   CameraPermission camera_{libraryThread_};
   PhotoLibrary photoLibrary_{libraryThread_};
   Fonts fonts_;
+  ResourceBundles bundles_;
   Device device_;
   RandomSource random_;
   UuidSource uuids_{random_};

@@ -64,6 +64,7 @@ class ExperienceFlow {
   void bindWithOptions(const host::Command& command);
   void setOptions(const host::Value* value, const host::Command& command);
   void getOptions(const host::Command& command);
+  void finishOnMainQueue(std::string samplePath, const host::Command& command);
 
   ExperienceSet& set_;
   std::shared_ptr<Experience> experience_;
@@ -137,14 +138,19 @@ void ExperienceFlow<Kind>::setOptions(const host::Value* value, const host::Comm
       return set_.failLater(bridge::kParametersIncorrect, command);
     return failAtOnce(bridge::kParametersIncorrect, command);
   }
-  if (const host::Dictionary* look = bridge::dictionaryEntry(*options, "LookAndFeel")) {
+  const host::Dictionary* look = bridge::dictionaryEntry(*options, "LookAndFeel");
+  if (Kind::kRules.lookRequiredAfterCriteria) {
+    criteriaOf(value);
+    if (!look) return failAtOnce(bridge::kParametersIncorrect, command);
+  }
+  if (look) {
     const LookResult result = configureLookAndFeel(camera(), *experience_, *look, Kind::look(),
                                                    *command, [this] { set_.armTutorialWatch(); });
     const bool goesOn = result == LookResult::Applied || (result == LookResult::InvalidImagePath &&
                                                           Kind::kRules.goesOnAfterInvalidImagePath);
     if (!goesOn) return;
   }
-  if (!Kind::kRules.criteriaFirst) {
+  if (!Kind::kRules.criteriaFirst && !Kind::kRules.lookRequiredAfterCriteria) {
     criteriaOf(value);
     Kind::handOver(*experience_, criteria_);
   }
@@ -156,7 +162,35 @@ void ExperienceFlow<Kind>::setOptions(const host::Value* value, const host::Comm
       return;
   }
   if (Kind::kRules.criteriaFirst) Kind::handOver(*experience_, criteria_);
+  if constexpr (Kind::kRules.lookRequiredAfterCriteria) {
+    const std::string* path = bridge::stringEntry(*look, "tutorialSampleImagePath");
+    return finishOnMainQueue(path ? *path : std::string(), command);
+  }
   set_.answerCodeZeroLater(command);
+}
+
+// The criteria again, then the page's sample image while the tutorial is on, else the kind's
+// own, then the answer. Works on the experience that the options were applied to.
+template <typename Kind>
+void ExperienceFlow<Kind>::finishOnMainQueue(std::string samplePath, const host::Command& command) {
+  camera().services().platform().mainQueue().async([this, command, experience = experience_,
+                                                    criteria = criteria_,
+                                                    samplePath = std::move(samplePath)] {
+    Kind::handOver(*experience, criteria);
+    bridge::Services& services = camera().services();
+    if (!samplePath.empty() && experience->tutorialEnabled()) {
+      std::optional<platform::PlatformImage> image = getImageFromResourcePath(services, samplePath);
+      if (!image) {
+        bridge::sendFailureText(camera().delegate(), kInvalidImagePath, command->callbackId);
+        return;
+      }
+      experience->setTutorialSampleImage(std::move(image));
+    } else {
+      experience->setTutorialSampleImage(Kind::sampleImage(services.platform(), criteria.get()));
+    }
+    bridge::sendCodeAnswer(camera().delegate(), services.environment().errors(), 0,
+                           command->callbackId);
+  });
 }
 
 template <typename Kind>
@@ -174,9 +208,9 @@ void ExperienceFlow<Kind>::getOptions(const host::Command& command) {
     const kit::tvxQAJMessage* message = experience_->message(key.message);
     if (key.answered && message) answer[std::string(key.key)] = getMessageOptions(*message);
   }
-  if (Kind::kRules.logsOptionsAnswer) {
+  if (!Kind::kTexts.optionsLog.empty()) {
     camera().services().logging().logLazily(
-        [&] { return "capture experience options are " + platform::description(answer); });
+        [&] { return std::string(Kind::kTexts.optionsLog) + platform::description(answer); });
   }
   camera().services().platform().mainQueue().async(
       [&camera = camera(), command, answer = std::move(answer)]() mutable {

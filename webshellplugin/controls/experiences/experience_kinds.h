@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct FlowTexts {
   std::string_view bindLog;
   std::string_view bindWithOptionsLog;
   std::string_view setLog;
+  // What the options answer's trace line begins with; no line when empty.
+  std::string_view optionsLog;
 };
 
 // A message key of the options; some are set but never answered.
@@ -36,12 +39,15 @@ host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings)
 struct FlowRules {
   bool missingOptionsFailLater = false;
   bool goesOnAfterInvalidImagePath = false;
-  bool logsOptionsAnswer = false;
   // The criteria are read before the look, from the whole options (before the experience exists
   // when binding), and handed over after the messages.
   bool criteriaFirst = false;
   // The look is answered with vibration and the two colours alone.
   bool shortLookAnswer = false;
+  // The criteria are read before a look that must be there: without it the action fails at once
+  // and ends. The criteria are handed over, the sample image set (`Kind::sampleImage`) and the
+  // answer sent on the main queue.
+  bool lookRequiredAfterCriteria = false;
 };
 
 struct DocumentKind {
@@ -64,6 +70,31 @@ struct DocumentKind {
   static double defaultGlareThreshold(const Criteria& criteria) {
     return criteria.defaultGlareThreshold;
   }
+};
+
+struct CheckKind {
+  using Experience = kit::tvxQAJCheckCaptureExperience;
+  using Criteria = kit::tvxQAJCheckCaptureExperienceCriteriaHolder;
+  static constexpr FlowRules kRules{.missingOptionsFailLater = true,
+                                    .lookRequiredAfterCriteria = true};
+  static const FlowTexts kTexts;
+  static std::span<const LookStep> look();
+  static std::span<const MessageKey> messages();
+  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
+  static std::shared_ptr<Experience> make(kit::Environment& kit,
+                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
+                                          std::shared_ptr<Criteria> criteria);
+  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
+                                bridge::tvxPGLoggingInternal& logging);
+  static host::Dictionary criteriaAnswer(const Criteria& criteria);
+  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+    experience.setCheckCriteria(std::move(criteria));
+  }
+  static double defaultGlareThreshold(const Criteria&) { return 0; }
+  // The sample of the side the criteria look for, from the app's resource bundle; none when the
+  // bundle lacks it.
+  static std::optional<platform::PlatformImage> sampleImage(platform::Platform& platform,
+                                                            const Criteria* criteria);
 };
 
 struct PassportKind {
@@ -89,7 +120,8 @@ struct PassportKind {
 struct FixedAspectRatioKind {
   using Experience = kit::TVXFixedAspectRatioCaptureExperience;
   using Criteria = kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{true, true, true};
+  static constexpr FlowRules kRules{.missingOptionsFailLater = true,
+                                    .goesOnAfterInvalidImagePath = true};
   static const FlowTexts kTexts;
   static std::span<const LookStep> look();
   static std::span<const MessageKey> messages();
@@ -111,7 +143,7 @@ struct FixedAspectRatioKind {
 struct SelfieKind {
   using Experience = kit::TVXSelfieCaptureExperience;
   using Criteria = kit::TVXSelfieCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{false, false, false, true, true};
+  static constexpr FlowRules kRules{.criteriaFirst = true, .shortLookAnswer = true};
   static const FlowTexts kTexts;
   static std::span<const LookStep> look();
   static std::span<const MessageKey> messages();

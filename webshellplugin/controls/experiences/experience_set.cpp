@@ -6,7 +6,7 @@ namespace webshell::controls {
 
 namespace {
 
-enum class Kind { Document, Passport, FixedAspectRatio, Selfie };
+enum class Kind { Check, Document, Passport, FixedAspectRatio, Selfie };
 
 struct FlowAction {
   std::string_view method;
@@ -15,6 +15,14 @@ struct FlowAction {
 };
 
 constexpr FlowAction kFlowActions[] = {
+    {"createCheckCaptureExperience", Kind::Check, FlowStep::Bind},
+    {"createCheckCaptureExperienceWithOptions", Kind::Check, FlowStep::BindWithOptions},
+    {"takePictureOnCheckCaptureExperience", Kind::Check, FlowStep::TakePicture},
+    {"takePictureContinuallyOnCheckCaptureExperience", Kind::Check,
+     FlowStep::TakePictureContinually},
+    {"stopCaptureOnCheckCapture", Kind::Check, FlowStep::Stop},
+    {"setOptionsOnCheckCaptureExperience", Kind::Check, FlowStep::SetOptions},
+    {"getOptionsOfCheckCaptureExperience", Kind::Check, FlowStep::GetOptions},
     {"createDocumentExperience", Kind::Document, FlowStep::Bind},
     {"createDocumentExperienceWithOptions", Kind::Document, FlowStep::BindWithOptions},
     {"takePictureOnDocumentExperience", Kind::Document, FlowStep::TakePicture},
@@ -58,6 +66,7 @@ constexpr std::string_view kInvalidCaptureControlID = "Invalid Capture Control I
 
 ExperienceSet::ExperienceSet(CameraControl& camera)
     : camera_(camera),
+      check_(std::make_unique<ExperienceFlow<CheckKind>>(*this)),
       document_(std::make_unique<ExperienceFlow<DocumentKind>>(*this)),
       passport_(std::make_unique<ExperienceFlow<PassportKind>>(*this)),
       fixedAspectRatio_(std::make_unique<ExperienceFlow<FixedAspectRatioKind>>(*this)),
@@ -72,6 +81,7 @@ bool ExperienceSet::perform(std::string_view method, const host::Command& comman
   }
   for (const FlowAction& action : kFlowActions) {
     if (action.method != method) continue;
+    if (action.kind == Kind::Check) check_->run(action.step, command);
     if (action.kind == Kind::Document) document_->run(action.step, command);
     if (action.kind == Kind::Passport) passport_->run(action.step, command);
     if (action.kind == Kind::FixedAspectRatio) fixedAspectRatio_->run(action.step, command);
@@ -83,7 +93,8 @@ bool ExperienceSet::perform(std::string_view method, const host::Command& comman
 
 std::shared_ptr<kit::tvxQAJCaptureExperience> ExperienceSet::tutorialShowing() const {
   const std::shared_ptr<kit::tvxQAJCaptureExperience> inOrder[] = {
-      document_->experience(), passport_->experience(), fixedAspectRatio_->experience()};
+      check_->experience(), document_->experience(), passport_->experience(),
+      fixedAspectRatio_->experience()};
   for (const auto& experience : inOrder) {
     if (experience && experience->tutorialEnabled()) return experience;
   }
@@ -99,7 +110,7 @@ std::shared_ptr<kit::tvxQAJCaptureExperience> ExperienceSet::experience(Experien
     case ExperienceKind::FixedAspectRatio:
       return fixedAspectRatio_->experience();
     case ExperienceKind::Check:
-      break;
+      return check_->experience();
   }
   return nullptr;
 }
@@ -109,6 +120,7 @@ void ExperienceSet::armTutorialWatch() { watch_.arm(tutorialShowing(), camera_.c
 void ExperienceSet::releaseForCameraRemoval() {
   watch_.disarm();
   passport_->release();
+  check_->release();
   document_->release();
   fixedAspectRatio_->release();
 }
@@ -116,6 +128,7 @@ void ExperienceSet::releaseForCameraRemoval() {
 void ExperienceSet::destroyExperience(const host::Command& command) {
   watch_.disarm();
   passport_->release();
+  check_->release();
   document_->release();
   fixedAspectRatio_->release();
   selfie_->release();

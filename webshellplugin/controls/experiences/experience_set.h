@@ -18,6 +18,7 @@ class CameraControl;
 // The experiences that can carry a quick-extraction agent.
 enum class ExperienceKind { Check, Passport, FixedAspectRatio, Document };
 struct DocumentKind;
+struct CheckKind;
 struct PassportKind;
 struct FixedAspectRatioKind;
 struct SelfieKind;
@@ -53,6 +54,7 @@ class ExperienceSet {
 
   CameraControl& camera_;
   TutorialWatch watch_;
+  std::unique_ptr<ExperienceFlow<CheckKind>> check_;
   std::unique_ptr<ExperienceFlow<DocumentKind>> document_;
   std::unique_ptr<ExperienceFlow<PassportKind>> passport_;
   std::unique_ptr<ExperienceFlow<FixedAspectRatioKind>> fixedAspectRatio_;

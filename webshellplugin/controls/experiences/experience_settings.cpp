@@ -138,6 +138,9 @@ LookResult configureLookAndFeel(const ControlBase& control,
         armWatch();
         break;
       }
+      case LookStep::Watch:
+        armWatch();
+        break;
       case LookStep::OuterViewFinder:
         if (!colorKey(control, look, "outerViewFinderColor", command,
                       experience.outerViewfinderColor))

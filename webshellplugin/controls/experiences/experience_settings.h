@@ -26,6 +26,7 @@ int getOrientationFromString(const host::Value* value);
 enum class LookStep {
   Tutorial,         // "enableAnimationTutor"
   SampleImage,      // "tutorialSampleImagePath", then the tutorial watch is armed
+  Watch,            // the tutorial watch alone; the kind sets its sample image later
   OuterViewFinder,  // "outerViewFinderColor"
   Vibration,        // "vibrationEnabled"
   GuidanceFrame,    // "guidanceFrameColor"
@@ -35,7 +36,7 @@ enum class LookStep {
 
 enum class LookResult { Applied, InvalidColor, InvalidImagePath };
 
-// Applies the block; `armWatch` runs after the sample image step.
+// Applies the block; `armWatch` runs at the sample image or watch step.
 LookResult configureLookAndFeel(const ControlBase& control,
                                 kit::tvxQAJCaptureExperience& experience,
                                 const host::Dictionary& look, std::span<const LookStep> order,

@@ -52,7 +52,8 @@ constexpr CriterionKey kCriteria[] = {
 }  // namespace
 
 const FlowTexts FixedAspectRatioKind::kTexts = {
-    "Please create fixed aspect ratio experience object", "", "", ""};
+    "Please create fixed aspect ratio experience object", "", "", "",
+    "capture experience options are "};
 
 std::span<const LookStep> FixedAspectRatioKind::look() { return kFixedAspectRatioLook; }
 std::span<const MessageKey> FixedAspectRatioKind::messages() { return kFixedAspectRatioMessages; }
