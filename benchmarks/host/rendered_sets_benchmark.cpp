@@ -38,12 +38,14 @@ bool covered_alike(const Lines& read, const Lines& truth) {
   return true;
 }
 
+// Read as asked plainly, and with the check digits' repair that the capture example asks for.
 void passport_zones(benchmark::State& state) {
+  const int repair = static_cast<int>(state.range(0));
   int exact = 0, checked_yet_wrong = 0;
   for (auto _ : state) {
     for (unsigned number = 0; number < kCases; ++number) {
       const RenderedCase zone = rendered_zone(number);
-      mrz_info_type info{.read_mrz = 1};
+      mrz_info_type info{.read_mrz = 1, .repair_check_digits = repair};
       if (EQPX_GetMRZInfo(&info, host_image(zone.image, zone.dpi)) != 0) continue;
       Lines read;
       for (int i = 0; i < info.line_count; ++i) read.emplace_back(info.lines[i].text);
@@ -57,7 +59,12 @@ void passport_zones(benchmark::State& state) {
   state.counters["exact"] = static_cast<double>(exact) / kCases;
   state.counters["checked_yet_wrong"] = checked_yet_wrong;
 }
-BENCHMARK(passport_zones)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(passport_zones)
+    ->ArgName("repair")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void cheque_code_lines(benchmark::State& state) {
   std::array<int, 4> exact{};

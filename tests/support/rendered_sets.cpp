@@ -100,9 +100,16 @@ Lines card_zone(Dice& dice) {
   return {first, second, holder(dice, 30)};
 }
 
-// Ink within `contrast` levels of a paper of `paper`, the tints kept.
+// The document's ink within `contrast` levels of a paper of `paper`, the tints kept. Its own paper
+// and ink are measured first, so that the contrast is the one between them, not that of white
+// against black.
 void fade(cv::Mat& image, double paper, double contrast) {
-  image.convertTo(image, CV_8U, contrast / 255, paper - contrast);
+  cv::Mat gray;
+  cv::cvtColor(image, gray, cv::COLOR_BGR2GRAY);
+  double ink = 0, own_paper = 0;
+  cv::minMaxLoc(gray, &ink, &own_paper);
+  const double scale = contrast / std::max(own_paper - ink, 1.0);
+  image.convertTo(image, CV_8U, scale, paper - scale * own_paper);
 }
 
 cv::Mat compressed(const cv::Mat& image, int quality) {

@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {16678191194219723693u, 10931127430462360102u, 8225611520472132819u,
-                               17187419518357145909u, 7791609919903774147u,  3718814313393609934u};
+  const uint64_t expected[] = {15068649485806512085u, 431777704405574956u,   11210075264847979488u,
+                               5866202006496250253u,  11555055368118352474u, 152152119946574938u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
