@@ -22,10 +22,13 @@ inline int16_t fixed_sigmoid(int32_t sum) {
   return kSigmoidTable[std::clamp(sum, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach];
 }
 
-// `start` plus the products of `count` pairs, wrapping at 32 bits.
+// `start` plus the products of `count` pairs, wrapping at 32 bits. Sums that wrap do not depend on
+// their order, so the loop becomes multiply-adds of whole vectors; unrolled whole inside a loop
+// over rows, it would be spread across the rows instead, one scalar at a time.
 inline int32_t wrapping_dot(const int16_t* values, const int16_t* weights, int count,
                             int32_t start = 0) {
   uint32_t sum = static_cast<uint32_t>(start);
+#pragma GCC unroll 1
   for (int k = 0; k < count; ++k) {
     sum += static_cast<uint32_t>(int32_t{values[k]} * weights[k]);
   }
