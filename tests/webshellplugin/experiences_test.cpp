@@ -426,7 +426,11 @@ TEST_F(Check, ReadsItsCriteriaAndAnswersThem) {
   EXPECT_TRUE(bound.ok());
   EXPECT_EQ(check()->criteriaHandovers(), 1);
   EXPECT_EQ(check()->message(kit::ExperienceMessage::HoldParallel)->message, "flat");
+  host.answer("qamEnableLogging");
   const host::Value options = host.answer("qajCHEGetOptions").message;
+  const std::vector<std::string> lines = host.platform().systemLog().lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("getCheckCaptureOptions : {", 0), 0u) << lines.back();
   const host::Value& criteria = *options.find("CaptureCriteria");
   EXPECT_EQ(*criteria.find("focusEnabled"), host::Value(1));
   EXPECT_EQ(*criteria.find("rollThreshold"), host::Value(7));
