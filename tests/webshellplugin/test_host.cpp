@@ -1,6 +1,7 @@
 #include "test_host.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -139,8 +140,9 @@ bool RecordingDelegate::waitFor(const std::string& callbackId, std::size_t count
 TestHost::TestHost()
     : plugin_(delegate_, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}),
               services_, controls_) {
-  kit_.platform().paths().setRoots({documents_.path(), documents_.path() + "/bundle",
-                                    documents_.path() + "/bundle/resources", privateVar_.path()});
+  std::filesystem::create_directory(documents());
+  kit_.platform().paths().setRoots({documents(), documents() + "/bundle",
+                                    documents() + "/bundle/resources", privateVar_.path()});
 }
 
 // The kit's and the platform's threads end before the plugin that they answer through.

@@ -76,14 +76,16 @@ class TestHost {
   standin::Platform& platform() { return kit_.standinPlatform(); }
   bridge::Services& services() { return services_; }
   plugin::tvxPlugin& plugin() { return plugin_; }
-  std::string documents() const { return documents_.path(); }
+  // The Documents folder inside an app container of the host's own, so that nothing beside it is
+  // shared with another program.
+  std::string documents() const { return container_.path() + "/Documents"; }
   std::string privateVar() const { return privateVar_.path(); }
 
   // Stores a picture as the base64 import would, and answers its image ID.
   std::string storePicture(const platform::PlatformImage& picture);
 
  private:
-  test_support::TempFolder documents_, privateVar_;
+  test_support::TempFolder container_, privateVar_;
   standin::Environment kit_;
   bridge::Services services_{kit_};
   controls::Controls controls_{services_};
