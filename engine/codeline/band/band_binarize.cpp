@@ -52,15 +52,21 @@ class LineHistogram {
     for_each_in_line(gray_, axis_, position, [&](uint8_t level) { counts_[level] += weight; });
   }
 
+  // The first level from `level` on with the largest count. Asked once a line: the largest count
+  // is taken over whole vectors, and only then looked for.
   int commonest_from(int level) const {
-    return static_cast<int>(std::max_element(counts_.begin() + level, counts_.end()) -
-                            counts_.begin());
+    int most = counts_[level];
+    for (int i = level + 1; i < kLevels; ++i) most = std::max(most, counts_[i]);
+    while (counts_[level] != most) ++level;
+    return level;
   }
 
  private:
   MutableImageView gray_;
   Axis axis_;
-  std::array<int, 256> counts_{};
+  static constexpr int kLevels = 256;
+
+  std::array<int, kLevels> counts_{};
 };
 
 int central_paper_level(MutableImageView gray, Axis axis) {
