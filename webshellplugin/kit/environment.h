@@ -114,6 +114,11 @@ class Environment {
   virtual std::shared_ptr<tvxQAFGlareRemover> newGlareRemover() = 0;
   virtual tvxQAMAppStatistics& appStatisticsInstance() = 0;
 
+  // Prepares image processing before the first processor of one's own is made.
+  virtual void initializeImageProcessor() = 0;
+  // A processor of one's own, apart from the shared one: no delegate, the kit's defaults.
+  virtual std::shared_ptr<tvxQAGImageProcessor> newImageProcessor() = 0;
+
   // The kit's shared objects; each lives as long as the environment.
   virtual tvxQAGImageProcessor& imageProcessorInstance() = 0;
   virtual tvxError& errors() = 0;

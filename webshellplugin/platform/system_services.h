@@ -40,6 +40,9 @@ class Device {
  public:
   virtual ~Device() = default;
   virtual std::string model() = 0;  // such as "iPhone" or "iPad"
+  // The hardware model identifier, the machine field of the system's name record, such as
+  // "iPhone12,1" or "iPad3,4".
+  virtual std::string hardwareModel() = 0;
 };
 
 class RandomSource {

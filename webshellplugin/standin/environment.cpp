@@ -170,10 +170,31 @@ ModuleLogging& Environment::moduleLogging(kit::LoggingModule module) {
   return logging_[static_cast<int>(module)];
 }
 
+std::shared_ptr<kit::tvxQAGImageProcessor> Environment::newImageProcessor() {
+  auto processor = std::make_shared<ImageProcessor>(*this);
+  std::lock_guard lock(cameraMutex_);
+  std::erase_if(madeProcessors_, [](const auto& made) { return made.expired(); });
+  madeProcessors_.push_back(processor);
+  return processor;
+}
+
+std::shared_ptr<ImageProcessor> Environment::latestProcessor() const {
+  std::lock_guard lock(cameraMutex_);
+  return madeProcessors_.empty() ? nullptr : madeProcessors_.back().lock();
+}
+
 // Background blocks may start the kit, and kit threads use the photo library's thread.
 void Environment::stopThreads() {
   platform_.global().workers().stop();
   processor_.stop();
+  std::vector<std::shared_ptr<ImageProcessor>> made;
+  {
+    std::lock_guard lock(cameraMutex_);
+    for (const auto& processor : madeProcessors_) {
+      if (auto alive = processor.lock()) made.push_back(std::move(alive));
+    }
+  }
+  for (const auto& processor : made) processor->stop();
   scripts_->thread.stop();
   cameraThread_.stop();
   platform_.stopThreads();

@@ -2,6 +2,7 @@
 // processor, the error table, six versions and the document model (see documents.h). Property
 // holders with documented defaults: the profiles, the processor configuration and the
 // quick-analysis and quick-extraction settings. Scripted: quick analysis (see the processor).
+// Processors of one's own work as the shared one does (see image_processor.h).
 //
 // Defaults: a basic profile turns nothing, crops nothing, does not deskew, has 0 edges, 0 dpi and
 // 24 bits; a perfection profile has no name or operations and both flags false; a configuration
@@ -130,6 +131,8 @@ class Environment : public kit::Environment {
       std::shared_ptr<kit::tvxQAJCaptureExperience> experience,
       std::shared_ptr<const kit::TVXQuickExtractionSettings> settings) override;
 
+  void initializeImageProcessor() override { processorInitializations_.fetch_add(1); }
+  std::shared_ptr<kit::tvxQAGImageProcessor> newImageProcessor() override;
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor_; }
   kit::tvxError& errors() override { return errors_; }
   kit::tvxQAMSdkVersion& sdkInstance() override { return versions_; }
@@ -139,6 +142,9 @@ class Environment : public kit::Environment {
 
   Platform& standinPlatform() { return platform_; }
   ImageProcessor& processor() { return processor_; }
+  // The processor of one's own made last, each on a kit thread of its own.
+  std::shared_ptr<ImageProcessor> latestProcessor() const;
+  int processorInitializations() const { return processorInitializations_.load(); }
   ModuleLogging& moduleLogging(kit::LoggingModule module);
   // The scripted objects' outcomes, their call log and their kit thread.
   Scripts& scripts() { return *scripts_; }
@@ -174,6 +180,8 @@ class Environment : public kit::Environment {
   mutable std::mutex cameraMutex_;
   std::weak_ptr<Camera> latestCamera_;
   std::atomic<int> cameraInitializations_{0};
+  std::vector<std::weak_ptr<ImageProcessor>> madeProcessors_;
+  std::atomic<int> processorInitializations_{0};
   std::weak_ptr<ReviewView> latestReview_;
   std::weak_ptr<BarcodeView> latestBarcode_;
   std::atomic<int> barcodeInitializations_{0};

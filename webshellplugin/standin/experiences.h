@@ -62,6 +62,9 @@ class DocumentExperience : public Experience<kit::tvxQAJDocumentCaptureExperienc
     ++criteriaHandovers_;
   }
   int criteriaHandovers() const { return criteriaHandovers_; }
+  const std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder>& criteria() const {
+    return criteria_;
+  }
 
  private:
   std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria_;

@@ -111,6 +111,19 @@ void ImageProcessor::process(Job job) {
     if (auto listener = delegate()) listener->imageOut(kProcessingCancelled, "cancelled", nullptr);
     return;
   }
+  std::optional<int> scriptedStatus;
+  {
+    std::lock_guard lock(mutex_);
+    if (!failures_.empty()) {
+      scriptedStatus = failures_.front();
+      failures_.pop_front();
+      busy_ = false;
+    }
+  }
+  if (scriptedStatus) {
+    if (auto listener = delegate()) listener->imageOut(*scriptedStatus, "scripted", nullptr);
+    return;
+  }
   platform::PlatformImage turned = rotateQuarterTurns(job.picture, job.quarterTurns);
   std::shared_ptr<Image> output = environment_.makeImage(convertToDepth(turned, job.bitsPerPixel));
   output->setSourceID(inputID);
@@ -244,6 +257,11 @@ std::optional<std::string> ImageProcessor::getProcesedImageFilePath() const {
 void ImageProcessor::scriptQuickAnalysis(QuickAnalysisOutcome outcome) {
   std::lock_guard lock(mutex_);
   outcomes_.push_back(std::move(outcome));
+}
+
+void ImageProcessor::scriptProcessingFailure(int status) {
+  std::lock_guard lock(mutex_);
+  failures_.push_back(status);
 }
 
 void ImageProcessor::hold() {

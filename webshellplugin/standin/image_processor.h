@@ -8,7 +8,8 @@
 // image. New processors output bitmaps as JPEG at quality 90, without profiles or a file path.
 //
 // Scripted: quick analysis answers each outcome that a test queued, in order; without one it
-// answers the "not available" code and starts nothing.
+// answers the "not available" code and starts nothing. A processing ends with the failure status
+// that a test queued, in order, and no image, while one is queued.
 //
 // A test may hold the kit thread: results then wait until it releases it, and the processor
 // stays busy meanwhile.
@@ -59,6 +60,7 @@ class ImageProcessor : public kit::tvxQAGImageProcessor {
   std::optional<std::string> getProcesedImageFilePath() const override;
 
   void scriptQuickAnalysis(QuickAnalysisOutcome outcome);
+  void scriptProcessingFailure(int status);
   void hold();
   void release();
   void drain() { kitThread_.drain(); }
@@ -87,6 +89,7 @@ class ImageProcessor : public kit::tvxQAGImageProcessor {
   std::shared_ptr<const kit::tvxQAFImagePerfectionProfile> perfectionProfile_;
   std::optional<std::string> outputPath_;
   std::deque<QuickAnalysisOutcome> outcomes_;
+  std::deque<int> failures_;
   WorkerThreads kitThread_{ThreadRole::Kit, 1};
 };
 

@@ -80,6 +80,16 @@ void ResourceBundles::addImage(const std::string& bundle, const std::string& nam
   images_[{bundle, name}] = std::move(picture);
 }
 
+std::string Device::hardwareModel() {
+  std::lock_guard lock(mutex_);
+  return hardwareModel_;
+}
+
+void Device::setHardwareModel(std::string identifier) {
+  std::lock_guard lock(mutex_);
+  hardwareModel_ = std::move(identifier);
+}
+
 std::uint32_t RandomSource::uniform(std::uint32_t upperBound) {
   if (upperBound == 0) return 0;
   std::lock_guard lock(mutex_);

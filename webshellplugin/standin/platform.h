@@ -5,9 +5,9 @@
 // thread), the photo library (a URL answers the picture registered for it, else fails with
 // "The asset could not be found."), fonts (those added), the resource bundles (each holds the
 // images that the test adds to it: "uiimages" holds the cheque tutorial's "demo_check_front" and
-// "demo_check_back" once the test adds them, and nothing before), the device model ("iPhone").
-// The random source is a seeded generator, the UUIDs come from it, and the log keeps its lines
-// for reading.
+// "demo_check_back" once the test adds them, and nothing before), the device model ("iPhone")
+// and its hardware model identifier ("iPhone12,1" until a test sets another). The random source
+// is a seeded generator, the UUIDs come from it, and the log keeps its lines for reading.
 #pragma once
 
 #include <deque>
@@ -79,6 +79,12 @@ class ResourceBundles : public platform::ResourceBundles {
 class Device : public platform::Device {
  public:
   std::string model() override { return "iPhone"; }
+  std::string hardwareModel() override;
+  void setHardwareModel(std::string identifier);
+
+ private:
+  std::mutex mutex_;
+  std::string hardwareModel_ = "iPhone12,1";
 };
 
 class RandomSource : public platform::RandomSource {
@@ -139,6 +145,7 @@ class Platform : public platform::Platform {
   CameraPermission& cameraPermission() { return camera_; }
   Fonts& fontList() { return fonts_; }
   ResourceBundles& bundles() { return bundles_; }
+  Device& deviceModel() { return device_; }
   RandomSource& randomSource() { return random_; }
   SystemLog& systemLog() { return log_; }
   void stopThreads();
