@@ -8,6 +8,7 @@
 
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/platform/base64.h"
+#include "webshellplugin/plugin/plugin_classes.h"
 #include "webshellplugin/standin/codec.h"
 
 namespace webshell::testing {
@@ -143,6 +144,17 @@ TestHost::TestHost()
   std::filesystem::create_directory(documents());
   kit_.platform().paths().setRoots({documents(), documents() + "/bundle",
                                     documents() + "/bundle/resources", privateVar_.path()});
+  plugin::registerPluginClasses(classes_, controls_);
+}
+
+std::shared_ptr<host::Plugin> TestHost::createPlugin(std::string_view className) {
+  return classes_.create(className, delegate_, plugin_.webView());
+}
+
+bool TestHost::call(host::Plugin& plugin, std::string_view action, std::string_view argumentsJson,
+                    std::optional<std::string> callbackId) {
+  host::Value arguments = fromJson(argumentsJson);
+  return host::exec(plugin, action, std::move(*arguments.asArray()), std::move(callbackId));
 }
 
 // The kit's and the platform's threads end before the plugin that they answer through.
@@ -158,14 +170,17 @@ void TestHost::settle(bool kitToo) {
   standin::Platform& platform = kit_.standinPlatform();
   for (;;) {
     platform.global().workers().drain();
+    const std::shared_ptr<standin::ImageProcessor> ownProcessor = kit_.latestProcessor();
     if (kitToo) kit_.processor().drain();
+    if (kitToo && ownProcessor) ownProcessor->drain();
     kit_.scripts().thread.drain();
     kit_.cameraThread().drain();
     platform.libraryThread().drain();
     const bool ran = platform.main().pump() > 0;
     if (!ran && platform.global().workers().pending() == 0 &&
         platform.libraryThread().pending() == 0 && kit_.scripts().thread.pending() == 0 &&
-        kit_.cameraThread().pending() == 0 && (!kitToo || kit_.processor().pending() == 0)) {
+        kit_.cameraThread().pending() == 0 && (!kitToo || kit_.processor().pending() == 0) &&
+        (!kitToo || !ownProcessor || ownProcessor->pending() == 0)) {
       return;
     }
   }

@@ -11,6 +11,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/controls/controls.h"
+#include "webshellplugin/host/plugin_classes.h"
 #include "webshellplugin/plugin/tvx_plugin.h"
 #include "webshellplugin/standin/environment.h"
 
@@ -59,6 +60,12 @@ class TestHost {
   // Runs the action with the arguments of a JSON array, on this thread as the main thread.
   bool call(std::string_view action, std::string_view argumentsJson = "[]",
             std::optional<std::string> callbackId = "cb");
+  // A plugin of the deliverable, made by its class name as the framework makes it, over the same
+  // web view and delegate as the dispatcher.
+  std::shared_ptr<host::Plugin> createPlugin(std::string_view className);
+  // As `call`, on that plugin.
+  bool call(host::Plugin& plugin, std::string_view action, std::string_view argumentsJson = "[]",
+            std::optional<std::string> callbackId = "cb");
   // Runs the queued work until nothing is left: background blocks, kit threads, the photo
   // library's thread, the scripted outcomes that are not held and the main queue. Without
   // `kitToo` it leaves a held processor alone.
@@ -91,6 +98,7 @@ class TestHost {
   controls::Controls controls_{services_};
   RecordingDelegate delegate_;
   plugin::tvxPlugin plugin_;
+  host::PluginClasses classes_;
 };
 
 // A colour picture of the given size with a gradient in each channel.
