@@ -132,7 +132,7 @@ cv::Mat render_cheque(std::string_view code_line, double dpi, unsigned variation
   cheque.rule(0.75, 2.8, 2.07);
   cheque.rule(3.3, 5.6, 2.07);
   stamp(cheque.image(), draw_code_line(code_line, dpi, variation),
-        cheque.point(0.31, 2.75 - 0.2 - kCodeLineHeightInches), kInk);
+        cheque.point(kChequeCodeLineLeftInches, 2.75 - 0.2 - kCodeLineHeightInches), kInk);
   return cheque.image();
 }
 

@@ -39,6 +39,8 @@ cv::Mat render_mrz_document(const Lines& zone, double dpi);
 
 // A cheque of 6 x 2.75 inches. In `code_line` C is the transit symbol and P the on-us symbol. Its
 // glyphs are of the standard design unless `variation` says otherwise (drawn_glyphs.h).
+// The code line starts `kChequeCodeLineLeftInches` from the left edge, one pitch a character.
+inline constexpr double kChequeCodeLineLeftInches = 0.31;
 cv::Mat render_cheque(std::string_view code_line, double dpi, unsigned variation = 0);
 
 }  // namespace test_support

@@ -172,7 +172,10 @@ RenderedCase rendered_cheque(unsigned number) {
   }
   cv::Mat pattern;
   cv::cvtColor(ground, pattern, cv::COLOR_GRAY2BGR);
-  const double strip_end = 3.5 + dice.uniform(0, 1.6);  // Inches; the cheque is 6 wide.
+  // Inches; the cheque is 6 wide. The strip holds the whole line, with half a pitch to spare.
+  const double line_end = kChequeCodeLineLeftInches + code_line.size() * kCodeLinePitchInches;
+  const double strip_end =
+      std::max(3.5 + dice.uniform(0, 1.6), line_end + kCodeLinePitchInches / 2);
   const cv::Rect strip(cv::Point(0.15 * kDpi, 2.3 * kDpi),
                        cv::Point(strip_end * kDpi, 2.68 * kDpi));
   pattern(strip).setTo(cv::Scalar::all(255));
