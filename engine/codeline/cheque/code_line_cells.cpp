@@ -90,9 +90,9 @@ struct CellPlacer {
     chain.push_back(cell);
   }
 
-  // A cell of `width` tenths, `step` pixels before the chain's first.
-  Cell place_before(const Chain& chain, double step, double width) const {
-    const int right = round_half_up(chain.front().position - step);
+  // A cell of `width` tenths, `step` pixels before column `from`, beside the chain's first.
+  Cell place_before(const Chain& chain, double from, double step, double width) const {
+    const int right = round_half_up(from - step);
     const int left = std::max(0, round_half_up(right - width * step / 10));
     return place_cell(rows, right, {left, right}, step / 10, {chain.front()});
   }
@@ -124,30 +124,37 @@ struct CellPlacer {
                              last.position + tenth, last.position + spacing + 2 * tenth));
       }
       if (steps > 2)
-        prepend(right, place_before(right, first.next_dist, 7), first.next_dist / 10.0);
+        prepend(right, place_before(right, first.position, first.next_dist, 7),
+                first.next_dist / 10.0);
     }
   }
 
+  // The ends step on from where each cell was placed, not from where its ink was found, so that a
+  // mark beyond the line cannot shorten every step after it until the chain overflows.
   void extend_right(Chain& chain, double trend) const {
-    for (int blanks = 0; blanks < kMaxBlankRun && !is_overfull(chain);) {
+    double step = chain.back().prev_dist + trend;
+    double placed = chain.back().position;
+    for (int blanks = 0; blanks < kMaxBlankRun && !is_overfull(chain); step += trend) {
       const Cell last = chain.back();
-      const double step = last.prev_dist + trend;
       const double tenth = step / 10;
-      const int position = round_half_up(last.position + step);
+      const int position = round_half_up(placed + step);
       const Interval columns{round_half_up(position - 7.5 * tenth),
                              std::min(position, band.width() - 1)};
       if (step <= 0 || columns.last - columns.first < 2 * tenth) return;
       append(chain, refined(place_cell(rows, position, columns, tenth, {last}), tenth,
                             last.position + tenth, columns.last + 2 * tenth));
+      placed = position;
       blanks = chain.back().blank ? blanks + 1 : 0;
     }
   }
 
   void extend_left(Chain& chain, double trend) const {
-    for (int blanks = 0; blanks < kMaxBlankRun && !is_overfull(chain);) {
-      const double step = chain.front().next_dist - trend;
-      const Cell cell = place_before(chain, step, 7.5);
+    double step = chain.front().next_dist - trend;
+    double placed = chain.front().position;
+    for (int blanks = 0; blanks < kMaxBlankRun && !is_overfull(chain); step -= trend) {
+      const Cell cell = place_before(chain, placed, step, 7.5);
       if (step <= 0 || cell.box.right - cell.box.left < step / 5) return;
+      placed = cell.box.right;
       prepend(chain, cell, step / 10);
       blanks = chain.front().blank ? blanks + 1 : 0;
     }

@@ -6,6 +6,7 @@
 #include "engine/codeline/band/candidates.h"
 #include "engine/codeline/band/cell_refinement.h"
 #include "engine/codeline/band/cells.h"
+#include "engine/codeline/cheque/code_line_cells.h"
 #include "engine/codeline/mrz/line_cells.h"
 #include "engine/core/bits.h"
 #include "engine/text/network/network_registry.h"
@@ -127,6 +128,31 @@ TEST(Cells, ThePitchSuppliesWhatTheComponentsMissed) {
   for (int i = 0; i < count_of(kLine); ++i) {
     EXPECT_EQ(cells[i].blank, kLine[i] == ' ') << i;
     EXPECT_NEAR(centre_pixel(cells[i].box).x, centre_pixel(block(i)).x, 1) << i;
+  }
+}
+
+// Past the line a ground of narrow marks, closer than the pitch, pulls each end cell's right edge
+// back; stepping on from there shortened every step until the chain overflowed and the whole line
+// was lost.
+TEST(Cells, MarksPastACodeLineLeaveItsEndStepsAtThePitch) {
+  ASSERT_OK(load_char_networks());
+  constexpr int kCharacters = 10;
+  constexpr int kMarkSpacing = 8;
+  Image band = make_image({.width = 1400, .height = 70, .bits = 1}, kWhite);
+  BandComponents found{.rows = {{.offset = 20}, {.offset = 49}}};
+  for (int i = 0; i < kCharacters; ++i) {
+    bitonal_fill_rect(band, block(i), false);
+    found.boxes.push_back(block(i));
+  }
+  for (int x = block(kCharacters - 1).right + kMarkSpacing; x + 2 < band.width();
+       x += kMarkSpacing) {
+    bitonal_fill_rect(band, {x, 20, x + 2, 49}, false);
+  }
+  const Vector<Cell> cells = split_code_line_cells(band, found, kPitch);
+  ASSERT_GT(cells.size(), kCharacters);
+  for (int i = 0; i < kCharacters; ++i) EXPECT_EQ(cells[i].box.right, block(i).right) << i;
+  for (int i = kCharacters; i < count_of(cells); ++i) {
+    EXPECT_NEAR(cells[i].box.right - cells[i - 1].box.right, kPitch, kMarkSpacing) << i;
   }
 }
 
