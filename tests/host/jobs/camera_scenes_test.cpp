@@ -43,15 +43,17 @@ double found_overlap(const Scene& scene) {
 }
 
 TEST(CameraScenes, PagesTurnedFarOnAPlainDeskAreFound) {
-  for (const double degrees : {10.0, 20.0, 30.0, 44.0, 46.0}) {
+  for (const double degrees : {10.0, 20.0, 30.0, 44.0, 44.5, 45.5, 46.0}) {
     const Scene scene = photograph(letter_page(), kCameraFrame, turned_page(degrees));
     EXPECT_GT(found_overlap(scene), 0.97) << degrees << " degrees";
   }
 }
 
-// The page finder models the page as a rectangle of one slope between -1 and 1: at exactly 45
-// degrees the side that faces the image's top-left corner is lost, and a line through that corner
-// takes its place. Half a degree either way is found.
+// The walk in from a border keeps a point for that border's side only where the page's edge moves
+// by less than one step per step, so that of the two edges that face a border the steeper one is
+// the side. At exactly 45 degrees both edges facing the left border pass at about every other
+// point, no line fits the mixture, and the left side is completed as a side beyond the frame would
+// be: a margin inside the image's border. Half a degree either way is found.
 TEST(CameraScenes, KnownFailureAPageTurnedExactlyHalfwayLosesASide) {
   for (const double degrees : {45.0, -45.0, 135.0}) {
     const Scene scene = photograph(letter_page(), kCameraFrame, turned_page(degrees));
