@@ -3,7 +3,13 @@
 # and checks that it comes out byte for byte as it always has on any x86-64 machine.
 set -eu
 trainer=$1 blobs=$2
-readonly expected=124423fd0d87724eb9116045bd19093f85c3203a9a09f25e53c86f70f692d0cf
+readonly expected=16dffa0b791f65ed7da21d9f71db707d6b1f7d06cbecd0964bcd1b2b488af97f
+# The processor's estimates of reciprocals and their square roots differ from one maker to another,
+# so nothing that the trainer computes may start from them.
+if objdump -d --no-show-raw-insn "$trainer" | grep -qE $'\t''v?(rsqrt|rcp)[0-9]*[ps][sdh]\b'; then
+  echo "the trainer uses the processor's estimated reciprocals, which differ between makers"
+  exit 1
+fi
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp "$blobs/features.bin" "$blobs/arial_digits.bin" "$blobs/README.md" "$folder"

@@ -52,7 +52,7 @@ void Optimiser::step(const Matrix& gradient, float rate, Matrix& weights) {
   energy_ += (1 - kEnergyDecay) * (turned.cwiseAbs2() - energy_);
   const float start_up =
       std::sqrt(1 - std::pow(kEnergyDecay, steps_)) / (1 - std::pow(kMomentumDecay, steps_));
-  const Matrix direction = momentum_.array() / (energy_.array().sqrt() + 1e-9f);
+  const Matrix direction = momentum_.array() / (exact_sqrt(energy_.array()) + 1e-9f);
   weights *= 1 - rate * kWeightDecay;
   weights.noalias() -= rate * start_up * (row_basis_ * direction) * column_basis_.transpose();
 }

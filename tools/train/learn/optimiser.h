@@ -5,10 +5,18 @@
 #pragma once
 
 #include <Eigen/Core>
+#include <cmath>
 
 namespace train {
 
 using Matrix = Eigen::MatrixXf;
+
+// Each element's square root, rounded as IEEE rounds it. Eigen's own for floats starts from the
+// processor's estimate of a reciprocal root, and that estimate differs from one maker to another.
+template <class Values>
+auto exact_sqrt(const Eigen::ArrayBase<Values>& values) {
+  return values.unaryExpr([](float value) { return std::sqrt(value); });
+}
 
 class Optimiser {
  public:

@@ -19,6 +19,12 @@ constexpr float kFeatureScale = 1.0f / (256 * 16);
 
 int count_batches(double millions) { return static_cast<int>(millions * 1e6 / kBatchSize) + 1; }
 
+// Each row scaled to `length`.
+Matrix with_row_length(const Matrix& rows, float length) {
+  const Eigen::ArrayXf norms = exact_sqrt(rows.rowwise().squaredNorm().array());
+  return (rows.array().colwise() / norms).matrix() * length;
+}
+
 // Odd and even Gabor filters at 0 and 45 degrees, in two scales.
 Matrix gabor_filters() {
   Matrix filters(kFreeFilters, kPatchCells);
@@ -118,7 +124,7 @@ Blob train_filters(const std::vector<const Course*>& courses, const FontLibrary&
     pools.emplace_back(*course, fonts);
     classifiers.push_back(make_classifier(*course));
   }
-  Matrix free = gabor_filters().rowwise().normalized() * kFilterLength;
+  Matrix free = with_row_length(gabor_filters(), kFilterLength);
   Optimiser optimiser(kFreeFilters, kPatchCells);
   const int rounds = count_batches(kFilterMillions * effort / courses.size());
   for (int round = 0; round < rounds; ++round) {
@@ -129,7 +135,7 @@ Blob train_filters(const std::vector<const Course*>& courses, const FontLibrary&
       gradient += learn_through_filters(pools[i].deal(), filters, rate, classifiers[i]);
     }
     optimiser.step(gather_free_gradient(gradient), rate, free);
-    free = symmetrise(free).rowwise().normalized() * kFilterLength;
+    free = with_row_length(symmetrise(free), kFilterLength);
   }
   for (auto filter : free.rowwise()) filter *= 0.999f / filter.cwiseAbs().maxCoeff();
   return write_feature_blob(with_turned_filters(free));
