@@ -1,11 +1,14 @@
 // The plugin's door: a page action from outside. The first line names the action; the rest is its
-// argument array as JSON, or, when it is no JSON array, one text argument.
+// argument array as JSON, or, when it is no JSON array, one text argument. An action that the
+// dispatcher lacks goes to the older plugin class.
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/fuzz/door.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/compact/scanwell_plugin.h"
+#include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/controls/controls.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/plugin/tvx_plugin.h"
@@ -73,6 +76,9 @@ struct PluginHost {
   controls::Controls controls{services};
   CountingDelegate delegate;
   plugin::tvxPlugin plugin{delegate, nullptr, services, controls};
+  std::shared_ptr<bridge::TVXScanwellPlugin> compact = bridge::TVXScanwellPlugin::make(
+      delegate, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}), kit,
+      services.logging());
   int inputs = 0;
 
   PluginHost() {
@@ -84,12 +90,16 @@ struct PluginHost {
   void settle() {
     standin::Platform& platform = kit.standinPlatform();
     for (;;) {
+      const std::shared_ptr<standin::ImageProcessor> ownProcessor = kit.latestProcessor();
       platform.global().workers().drain();
       kit.processor().drain();
+      if (ownProcessor) ownProcessor->drain();
+      kit.cameraThread().drain();
       platform.libraryThread().drain();
       kit.scripts().thread.drain();
       if (platform.main().pump() == 0 && platform.global().workers().pending() == 0 &&
-          kit.processor().pending() == 0 && platform.libraryThread().pending() == 0 &&
+          kit.processor().pending() == 0 && (!ownProcessor || ownProcessor->pending() == 0) &&
+          kit.cameraThread().pending() == 0 && platform.libraryThread().pending() == 0 &&
           kit.scripts().thread.pending() == 0) {
         return;
       }
@@ -115,14 +125,20 @@ bool runAction(const std::string& bytes) {
     arguments.emplace_back(rest);
   }
   const std::string callbackId = "door" + std::to_string(host.inputs++);
-  const bool known = host::exec(host.plugin, action, std::move(arguments), callbackId);
-  host.settle();
+  bool known = host::exec(host.plugin, action, arguments, callbackId);
   // No action answers its own callback twice, but a project query: it answers "eventRegistered",
-  // then its result and "eventUnregistered".
+  // then its result and "eventUnregistered"; and the older class's processing and review, which
+  // hold their callback open before the result.
   const bool query = action.rfind("qagLocalProjectProviderGet", 0) == 0 ||
                      action.rfind("qagServerProjectProviderGet", 0) == 0 ||
                      action == "qagServerProjectProviderLoadAllVariantsForProject";
-  if (host.delegate.answersTo(callbackId) > (query ? 3 : 1)) std::abort();
+  int answers = query ? 3 : 1;
+  if (!known) {
+    known = host::exec(*host.compact, action, std::move(arguments), callbackId);
+    answers = 2;
+  }
+  host.settle();
+  if (host.delegate.answersTo(callbackId) > answers) std::abort();
   if (host.inputs % 64 == 0) {
     host::exec(host.plugin, "qafRemoveAllImages", {}, std::nullopt);
     host.settle();
@@ -141,7 +157,13 @@ Inputs actionSeeds() {
           "{\"TopLeft\": {\"x\": \"1e400\", \"y\": null}}, \"outputDPI\": \"-99999999999\"}}]",
           "qagProcessImage\n[7]",
           "qafSetImageProperties\n[{\"imageID\": null, \"dpi\": [1]}]",
-          "qamGetSDKVersions\n[]"};
+          "qamGetSDKVersions\n[]",
+          "createImageCaptureControl\n[{\"Layout\": {\"x\": \"1e400\", \"width\": 9, "
+          "\"height\": \"2\"}, \"FrameOptions\": {\"enabled\": \"YES\", \"width\": 1, "
+          "\"height\": 2147483647, \"borderColor\": \"0x\"}}]",
+          "barcodeCapture_setOptions\n[{\"BarcodeOptions\": {\"symbologies\": [1, null, "
+          "\"QR\"], \"searchDirection\": \"-1\"}}]",
+          "imageProcessor_processImage\n[]"};
 }
 
 }  // namespace
