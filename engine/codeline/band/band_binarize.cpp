@@ -44,43 +44,53 @@ void for_each_in_line(MutableImageView image, Axis axis, int position, Visitor v
   }
 }
 
+// Counts the levels of whole lines across the band, each a row of `lines`.
 class LineHistogram {
  public:
-  LineHistogram(MutableImageView gray, Axis axis) : gray_(gray), axis_(axis) {}
+  explicit LineHistogram(ImageView lines) : lines_(lines) {}
 
-  void count_line(int position, int weight) {
-    for_each_in_line(gray_, axis_, position, [&](uint8_t level) { counts_[level] += weight; });
+  void count_line(int line, int weight) {
+    const uint8_t* levels = lines_.row(line);
+    const int breadth = lines_.width();
+    // Neighbours mostly share a level: in two halves, one count need not wait for the other.
+    int i = 0;
+    for (; i + 1 < breadth; i += 2) {
+      halves_[0][levels[i]] += weight;
+      halves_[1][levels[i + 1]] += weight;
+    }
+    if (i < breadth) halves_[0][levels[i]] += weight;
   }
 
-  // The first level from `level` on with the largest count. Asked once a line: the largest count
-  // is taken over whole vectors, and only then looked for.
+  // The first level from `level` on with the largest count. Asked once a line: the counts are
+  // added and their largest taken over whole vectors, and only then looked for.
   int commonest_from(int level) const {
-    int most = counts_[level];
-    for (int i = level + 1; i < kLevels; ++i) most = std::max(most, counts_[i]);
-    while (counts_[level] != most) ++level;
+    std::array<int, kLevels> counts;
+    for (int i = 0; i < kLevels; ++i) counts[i] = halves_[0][i] + halves_[1][i];
+    int most = counts[level];
+    for (int i = level + 1; i < kLevels; ++i) most = std::max(most, counts[i]);
+    while (counts[level] != most) ++level;
     return level;
   }
 
  private:
-  MutableImageView gray_;
-  Axis axis_;
   static constexpr int kLevels = 256;
 
-  std::array<int, kLevels> counts_{};
+  ImageView lines_;
+  std::array<std::array<int, kLevels>, 2> halves_{};
 };
 
-int central_paper_level(MutableImageView gray, Axis axis) {
-  LineHistogram histogram(gray, axis);
-  const int length = gray.extent(axis);
+int central_paper_level(ImageView lines) {
+  LineHistogram histogram(lines);
+  const int length = lines.height();
   for (int line = length / 4; line < 3 * length / 4; ++line) histogram.count_line(line, 1);
   return histogram.commonest_from(kDarkestPaper);
 }
 
 // The commonest level around each line.
-Vector<int> local_paper_levels(MutableImageView gray, Axis axis) {
-  const int length = gray.extent(axis);
+Vector<int> local_paper_levels(ImageView lines) {
+  const int length = lines.height();
   const int window = std::min(2 * kShadeWindowRadius + 1, length);
-  LineHistogram histogram(gray, axis);
+  LineHistogram histogram(lines);
   for (int line = 0; line < window; ++line) histogram.count_line(line, 1);
   Vector<int> levels(length, histogram.commonest_from(0));
   for (int line = window; line < length; ++line) {
@@ -92,16 +102,38 @@ Vector<int> local_paper_levels(MutableImageView gray, Axis axis) {
   return levels;
 }
 
-void even_out_shade(MutableImageView gray) {
+// Brings the paper around each line across the band to the paper of its middle. The lines are
+// measured as rows, of a transposed copy where they are the band's columns; the levels are then
+// changed row by row, through a table for each shade met.
+Status even_out_shade(MutableImageView gray) {
   const Axis axis = gray.height() > gray.width() ? Axis::kVertical : Axis::kHorizontal;
-  const int paper = central_paper_level(gray, axis);
-  const Vector<int> shades =
-      smooth_int_profile(local_paper_levels(gray, axis), gray.extent(other(axis)) / 4);
+  Image columns;
+  if (axis == Axis::kHorizontal) EQPX_TRY(transpose_image(gray, columns));
+  const ImageView lines = axis == Axis::kHorizontal ? ImageView(columns) : ImageView(gray);
+
+  const int paper = central_paper_level(lines);
+  const Vector<int> shades = smooth_int_profile(local_paper_levels(lines), lines.width() / 4);
+  // Shades are means of levels, so bytes themselves.
+  Vector<std::array<uint8_t, 256>> by_shade(256);
+  Vector<uint8_t> made(256, 0);
+  Vector<const uint8_t*> line_tables(shades.size());
   for (int line = 0; line < count_of(shades); ++line) {
-    const int shade = std::max(shades[line], 1);
-    for_each_in_line(gray, axis, line,
-                     [&](uint8_t& level) { level = clamp_to_byte(paper * level / shade); });
+    const int shade = std::clamp(shades[line], 1, 255);
+    if (!made[shade]) {
+      for (int level = 0; level < 256; ++level) {
+        by_shade[shade][level] = clamp_to_byte(paper * level / shade);
+      }
+      made[shade] = 1;
+    }
+    line_tables[line] = by_shade[shade].data();
   }
+  for (int y = 0; y < gray.height(); ++y) {
+    uint8_t* levels = gray.row(y);
+    for (int x = 0; x < gray.width(); ++x) {
+      levels[x] = line_tables[axis == Axis::kHorizontal ? x : y][levels[x]];
+    }
+  }
+  return Status::kOk;
 }
 
 }  // namespace
@@ -118,7 +150,7 @@ Status binarize_band_image(ImageView band, std::optional<int> level, int quarter
   // band must be judged as it is read, whichever way up it was photographed.
   Image gray = gray_without_colored_print(band);
   if (quarter_turns != 0) EQPX_TRY(rotate_image_quadrant(gray, quarter_turns, gray));
-  even_out_shade(gray);
+  EQPX_TRY(even_out_shade(gray));
   return binarize_image(gray, corners_of(gray.bounds()), settings, result);
 }
 
