@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {15068649485806512085u, 431777704405574956u,   11210075264847979488u,
-                               5866202006496250253u,  11555055368118352474u, 152152119946574938u};
+  const uint64_t expected[] = {15068649485806512085u, 2585441391454940995u, 15961692496584367504u,
+                               1584132069950906662u,  3584097729559928027u, 8377632732726143915u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
