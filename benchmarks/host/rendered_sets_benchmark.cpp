@@ -1,9 +1,13 @@
 // The readers on seeded sets of hard renders that they never learnt from (tests/support/
 // rendered_sets.h). Each run reads a whole set once and reports its figures as counters; time is
-// beside the point.
+// beside the point. With RENDERED_SETS_DUMP set to a folder, each serif page is written there as
+// pageN.png beside pageN.txt: its figure, the truth and the reading, a line each.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <opencv2/imgcodecs.hpp>
 #include <regex>
 #include <span>
 
@@ -120,6 +124,13 @@ void serif_pages(benchmark::State& state) {
       }
       for (const std::string& line : page.truth) truth += line + ' ';
       words += word_score(found, truth);
+      if (const char* folder = std::getenv("RENDERED_SETS_DUMP")) {
+        const std::string stem = std::string(folder) + "/page" + std::to_string(number);
+        cv::imwrite(stem + ".png", page.image);
+        std::ofstream(stem + ".txt") << word_score(found, truth) << '\n'
+                                     << truth << '\n'
+                                     << found << '\n';
+      }
     }
   }
   state.counters["words"] = words / kCases;

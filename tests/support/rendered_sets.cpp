@@ -197,9 +197,12 @@ RenderedCase rendered_serif_page(unsigned number) {
     const size_t at = line.find(' ', dice.below(std::max<int>(1, line.size() - 1)));
     if (at != std::string::npos) line.insert(at + 1, std::string(dice.pick(kLigatureWords)) + " ");
   }
+  // The letters are set tight, the words as far apart as a justified book line sets them. The
+  // face's own space, a fifth of an em, lies below the gap at which the reader sees a word end.
   const TextStyle style{.face = dice.chance(0.4) ? Face::kSerifItalic : Face::kSerif,
                         .size = 40 + dice.below(20),
-                        .tracking = -dice.uniform(0.01, 0.04)};
+                        .tracking = -dice.uniform(0.01, 0.04),
+                        .word_space = dice.uniform(1.0 / 3, 0.5)};
   cv::Mat page = render_text_page(lines, {2100, 1500}, style);
   add_noise(page, 4, number);
   return {page, 300, lines};

@@ -42,7 +42,8 @@ RenderedCase rendered_zone(unsigned number);
 // patterned ground, upright: turn it for the other directions.
 RenderedCase rendered_cheque(unsigned number);
 
-// A page of serif prose, upright or italic, rich in ligatures and set tight.
+// A page of serif prose, upright or italic, rich in ligatures, its letters set tight and its words
+// spaced a third to half an em apart, as a justified book line spaces them.
 RenderedCase rendered_serif_page(unsigned number);
 
 }  // namespace test_support

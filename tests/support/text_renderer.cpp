@@ -82,7 +82,11 @@ cv::Rect draw_text(cv::Mat& image, std::string_view text, cv::Point origin,
       stamp(image, coverage, top_left, style.ink);
       inked |= cv::Rect(top_left, coverage.size());
     }
-    x += style.pitch > 0 ? style.pitch : glyph->advance.x / 64.0;
+    if (character == U' ' && style.word_space > 0) {
+      x += style.word_space * style.size;
+    } else {
+      x += style.pitch > 0 ? style.pitch : glyph->advance.x / 64.0;
+    }
     if (character != U' ') x += style.tracking * style.size;
   }
   return inked;

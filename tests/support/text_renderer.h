@@ -13,7 +13,8 @@ struct TextStyle {
   int size = 50;     // Pixels to the em: 50 is 12 points at 300 dpi.
   double pitch = 0;  // Pixels from character to character; 0 keeps the face's own spacing.
   cv::Scalar ink = cv::Scalar::all(0);
-  double tracking = 0;  // Ems added behind each character but a space: below 0 sets tighter.
+  double tracking = 0;    // Ems added behind each character but a space: below 0 sets tighter.
+  double word_space = 0;  // Ems from a space's origin to the next character's; 0 keeps the face's.
 };
 
 // Draws UTF-8 on a gray or BGR image, from the left end of its baseline. Returns the ink's box.
