@@ -1,11 +1,14 @@
 // Continuous capture of 1280 x 720 frames through the camera view: per picture the plugin stores
-// the kit image and builds and sends one dictionary. Beside it, OpenCV's JPEG encoding of the
-// same frame, the work a capture would cost if it encoded.
+// the kit image and builds and sends one dictionary; the older plugin class keeps it as its
+// current image and sends its capture result. Beside them, OpenCV's JPEG encoding of the same
+// frame, the work a capture would cost if it encoded.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/compact/scanwell_plugin.h"
+#include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/controls/controls.h"
 #include "webshellplugin/plugin/tvx_plugin.h"
 #include "webshellplugin/standin/environment.h"
@@ -68,6 +71,25 @@ void ContinuousCapture(benchmark::State& state) {
   benchmark::DoNotOptimize(host.delegate.answers);
 }
 BENCHMARK(ContinuousCapture)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void ContinuousCaptureOfTheOlderPlugin(benchmark::State& state) {
+  CaptureHost host;
+  const std::shared_ptr<bridge::TVXScanwellPlugin> older =
+      bridge::TVXScanwellPlugin::make(host.delegate, host.web, host.kit, host.services.logging());
+  host::exec(*older, "createImageCaptureControl", {}, "make");
+  host::exec(*older, "imageCapture_startContinuousCapture", {}, "c");
+  const platform::PlatformImage picture = frame();
+  const std::shared_ptr<standin::Camera> camera = host.kit.latestCamera();
+  for (auto _ : state) {
+    camera->supplyFrame({picture, std::nullopt, 0});
+    camera->forceTakePicture();
+    host.kit.cameraThread().drain();
+    host.kit.standinPlatform().main().pump();
+  }
+  benchmark::DoNotOptimize(host.delegate.answers);
+  host.kit.stopThreads();
+}
+BENCHMARK(ContinuousCaptureOfTheOlderPlugin)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void OpenCvJpegOfTheFrame(benchmark::State& state) {
   const platform::PlatformImage picture = frame();
