@@ -71,12 +71,15 @@ ImageView ImageView::band(int first, int last) const {
 }
 
 Image& Image::operator=(Image&& other) noexcept {
-  eqpx_image_type old = std::exchange(record_, other.release());
-  image_release(old);
+  if (this == &other) return *this;
+  eqpx_image_type old = std::exchange(record_, std::exchange(other.record_, {}));
+  if (!std::exchange(borrowed_, std::exchange(other.borrowed_, false))) image_release(old);
   return *this;
 }
 
-Image::~Image() { image_release(record_); }
+Image::~Image() {
+  if (!borrowed_) image_release(record_);
+}
 
 Image Image::adopt(const eqpx_image_type& record) {
   Image image;
@@ -84,7 +87,25 @@ Image Image::adopt(const eqpx_image_type& record) {
   return image;
 }
 
-eqpx_image_type Image::release() { return std::exchange(record_, {}); }
+eqpx_image_type Image::release() {
+  own_pixels();
+  return std::exchange(record_, {});
+}
+
+Image Image::borrow(ImageView lender) {
+  Image image;
+  if (lender.empty()) return image;
+  image.record_ = lender.record();
+  image.borrowed_ = true;
+  return image;
+}
+
+void Image::take_copy() {
+  Image copy = image_create_copy(*this);
+  if (copy.empty()) throw std::bad_alloc();
+  record_ = copy.release();
+  borrowed_ = false;
+}
 
 Status image_create(Image& image, const ImageFormat& format, Fill fill, int min_stride) {
   if (!is_supported_depth(format.bits)) return Status::kImageParam;
@@ -123,6 +144,8 @@ Image image_create_copy(ImageView source) {
   copy_rows(source, 0, 0, copy, std::min(copy.stride(), source.stride()));
   return copy;
 }
+
+int64_t default_stride(const ImageFormat& format) { return aligned(format.row_bytes()); }
 
 Image image_create_like(ImageView source, Fill fill) {
   Image image;

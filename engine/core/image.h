@@ -122,10 +122,18 @@ class MutableImageView : public ImageBase {
 };
 
 // Owns its pixels. It moves; a copy must be asked for with image_create_copy.
+//
+// It may instead borrow pixels that its caller owns, such as a host's photograph, so that steps
+// that only read them need no copy. Then every way of reaching them for writing (the non-const
+// row() and pixel(), a MutableImageView, release()) first gives it a copy of its own, and the
+// lender's pixels are never written. The lender's pixels must outlive the image.
 class Image : public ImageBase {
  public:
   Image() = default;
-  Image(Image&& other) noexcept : ImageBase(other.release()) {}
+  Image(Image&& other) noexcept : ImageBase(other.record_), borrowed_(other.borrowed_) {
+    other.record_ = {};
+    other.borrowed_ = false;
+  }
   Image& operator=(Image&& other) noexcept;
   ~Image();
 
@@ -133,13 +141,31 @@ class Image : public ImageBase {
   static Image adopt(const eqpx_image_type& record);
   [[nodiscard]] eqpx_image_type release();
 
-  uint8_t* row(int y) { return record_.rows[y]; }
+  // Reads the pixels of `lender` until asked for writable ones.
+  static Image borrow(ImageView lender);
+  bool is_borrowed() const { return borrowed_; }
+
+  // Copies borrowed pixels into memory of its own; owned ones stay where they are.
+  void own_pixels() {
+    if (borrowed_) [[unlikely]]
+      take_copy();
+  }
+
+  uint8_t* row(int y) {
+    own_pixels();
+    return record_.rows[y];
+  }
   const uint8_t* row(int y) const { return record_.rows[y]; }
   uint8_t* pixel(int x, int y) { return row(y) + x * channels(); }
   const uint8_t* pixel(int x, int y) const { return row(y) + x * channels(); }
+
+ private:
+  void take_copy();
+
+  bool borrowed_ = false;
 };
 
-inline MutableImageView::MutableImageView(Image& image) : ImageBase(image) {}
+inline MutableImageView::MutableImageView(Image& image) : ImageBase((image.own_pixels(), image)) {}
 
 // For optional companions of a page, such as masks: left out, or of its size and this depth.
 inline bool is_absent_or_like(ImageView image, ImageView page, int bits) {
@@ -158,6 +184,9 @@ Status image_create(Image& image, const ImageFormat& format, Fill fill = {}, int
 Image make_image(const ImageFormat& format, Fill fill = {});
 
 Image image_create_copy(ImageView source);
+
+// The stride that image_create gives a format when no larger one is asked for.
+int64_t default_stride(const ImageFormat& format);
 
 // An image of the source's format and at least its stride.
 Image image_create_like(ImageView source, Fill fill = {});

@@ -105,6 +105,7 @@ int settings_find_image_entry(SettingsStore* store, int bag, const char* name, c
   if (!store) return kNotFound;
   if (!bag_from_number(bag)) return kBadBag;
   if (Image* found = name ? store->find_image(*bag_from_number(bag), name) : nullptr) {
+    found->own_pixels();  // Whoever asks may reach its pixels through the record.
     *entry = found;
     return 0;
   }
@@ -116,7 +117,10 @@ int settings_find_image_in_bag(SettingsStore* store, int bag, const char* name, 
   if (!store) return kNotFound;
   if (!bag_from_number(bag)) return kBadBag;
   Image* found = name ? store->find_image_in_bag(*bag_from_number(bag), name) : nullptr;
-  if (found) *entry = found;
+  if (found) {
+    found->own_pixels();
+    *entry = found;
+  }
   return found ? 0 : kNotFound;
 }
 

@@ -27,13 +27,20 @@ OptionalText image_path(std::string_view value) {
   return path && path->size() <= kMaxImagePathLength ? path : std::nullopt;
 }
 
+// The host's pixels are read where they are unless their rows are laid out otherwise than the
+// engine's own, whose padding some passes read; a step that changes them works on a copy.
+Image borrow_host_image(ImageView input) {
+  return input.stride() == default_stride(input.format()) ? Image::borrow(input)
+                                                          : image_create_copy(input);
+}
+
 // `image` stays empty if the side has none.
 Status fetch_image(const eqpx_image_type* input, PageSide side, ParsedOperations& parsed,
                    Image& image) {
   const char* token = side == PageSide::kFront ? "_LoadFrontImage_" : "_LoadBackImage_";
   if (input && input->rows) {
     EQPX_TRY(check_host_image(*input));
-    image = image_create_copy(ImageView(*input));
+    image = borrow_host_image(ImageView(*input));
   } else if (const OptionalText path = image_path(after_first(parsed.commands, token).value_or(""));
              path && !input) {
     LoadedImage loaded;

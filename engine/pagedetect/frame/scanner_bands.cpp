@@ -92,12 +92,14 @@ scanner_bands_type detect_scanner_bands(ImageView image, const PerSide<bool>& se
 
 void remove_scanner_bands(const scanner_bands_type& bands, Image& image) {
   const PerSide<int>& width = bands.width;
+  image.own_pixels();  // The rows and their bytes are turned where they lie.
   rotate_pixels(image.record(), width.top, width.left * image.channels());
   grow(image, -width.left - width.right, -width.top - width.bottom);
 }
 
 void restore_scanner_bands(const scanner_bands_type& bands, Image& image) {
   const PerSide<int>& width = bands.width;
+  image.own_pixels();
   grow(image, width.left + width.right, width.top + width.bottom);
   rotate_pixels(image.record(), image.height() - width.top,
                 image.stride() - width.left * image.channels());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <thread>
+#include <utility>
 
 #include "tests/engine/support/images.h"
 
@@ -38,6 +40,33 @@ TEST(Image, ABitonalPartStartsOnAByte) {
   ASSERT_OK(image_create_from_rect(image, {9, 1, 11, 1}, image));
   EXPECT_EQ(to_sketch(image), Sketch{"#.#."});
   EXPECT_EQ(image_create_from_rect(image, {0, 0, 4, 0}, image), Status::kImageParam);
+}
+
+// A borrowed image reads the lender's pixels, moves without copying them, and copies them before
+// anything can be written.
+TEST(Image, ABorrowedImageCopiesBeforeItIsWritten) {
+  const Image lender = make_image({5, 3, 24, 3, 300, 300}, 40);
+  Image moved = Image::borrow(lender);
+  Image image = std::move(moved);
+  EXPECT_TRUE(image.is_borrowed());
+  EXPECT_EQ(std::as_const(image).row(2), lender.row(2));
+
+  image.set_dpi(200, 200);
+  image.row(1)[4] = 7;
+  EXPECT_FALSE(image.is_borrowed());
+  EXPECT_NE(std::as_const(image).row(1), lender.row(1));
+  EXPECT_EQ(image.row(1)[4], 7);
+  EXPECT_EQ(image.row(1)[3], 40);
+  EXPECT_EQ(image.x_dpi(), 200);
+  EXPECT_EQ(lender.row(1)[4], 40);
+
+  Image released = Image::borrow(lender);
+  eqpx_image_type record = released.release();
+  EXPECT_NE(record.rows[0], lender.row(0));
+  image_release(record);
+  Image viewed = Image::borrow(lender);
+  MutableImageView(viewed).row(0)[0] = 1;
+  EXPECT_EQ(lender.row(0)[0], 40);
 }
 
 TEST(Image, ImagesFromOutsideAreChecked) {

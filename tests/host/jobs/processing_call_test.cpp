@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <opencv2/imgproc.hpp>
 
 #include "tests/host/support/processing.h"
@@ -55,6 +56,33 @@ TEST(ProcessingCall, TheCropStringFlattensAPageOffItsGround) {
   ASSERT_EQ(bitonal.status, 0);
   EXPECT_EQ(bitonal.front.bits, 1);
   EXPECT_NEAR(bitonal.front.width, color.front.width, 2);
+}
+
+// The host's photograph is read where it lies. Whatever the steps do to the page, in place or into
+// a new image, the host's pixels stay as they were and the page handed back is the engine's own.
+TEST(ProcessingCall, NeverWritesTheHostsPixels) {
+  const HostImage scene = host_image(page_on_dark_ground());
+  const cv::Mat before = scene.mat().clone();
+  const auto unchanged = [&](const cv::Mat& image) {
+    return image.size() == before.size() && cv::norm(image, before, cv::NORM_INF) == 0;
+  };
+  const std::pair<std::string, bool> roads[] = {
+      {kCropOperations, false},
+      {kCropOperations + "_DoBinarization_", false},
+      {kFlatOperations, true},
+      {kFlatOperations + "_DoSharpen_1", false},
+      {kFlatOperations + "_DoBackgroundSmoothing_", false},
+      {kFlatOperations + "_Do90DegreeRotation_1", false}};
+  for (const auto& [operations, same_page] : roads) {
+    SCOPED_TRACE(operations);
+    const Processed processed = process(operations, scene);
+    ASSERT_EQ(processed.status, 0);
+    EXPECT_TRUE(unchanged(scene.mat()));
+    EXPECT_EQ(unchanged(processed.front.mat()), same_page);
+    const uint8_t* const first = processed.front.rows[0];
+    EXPECT_FALSE(std::less_equal<>{}(scene.rows[0], first) &&
+                 std::less<>{}(first, scene.rows[scene.height - 1] + scene.stride));
+  }
 }
 
 TEST(ProcessingCall, OnlyTheCallThatFailedFails) {
