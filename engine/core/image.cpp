@@ -167,6 +167,44 @@ Status image_create_from_rect(ImageView source, Rect rect, Image& image) {
   return Status::kOk;
 }
 
+namespace {
+
+// Whether each row lies at its place in one block, as image_create leaves them.
+bool has_rows_in_order(const eqpx_image_type& record) {
+  if (!record.pixels) return false;
+  for (int y = 0; y < record.height; ++y) {
+    if (record.rows[y] != record.pixels + int64_t{y} * record.stride) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status image_crop(Image& image, Rect rect) {
+  if (image.empty() || image.is_borrowed() || image.is_bitonal() ||
+      !has_rows_in_order(image.record())) {
+    return image_create_from_rect(image, rect, image);
+  }
+  if (rect.empty() || !image.bounds().contains(rect)) return Status::kImageParam;
+  eqpx_image_type record = image.release();
+  const ImageFormat format = ImageView(record).format().sized(rect.width(), rect.height());
+  const int64_t stride = default_stride(format);
+  const int bytes = static_cast<int>(format.row_bytes());
+  const int first_byte = rect.left * format.channels;
+  // Each row moves to an address no later than its own, so the rows above it are already read.
+  for (int y = 0; y < format.height; ++y) {
+    uint8_t* row = record.pixels + y * stride;
+    std::memmove(row, record.rows[rect.top + y] + first_byte, bytes);
+    std::memset(row + bytes, kWhite, stride - bytes);
+  }
+  for (int y = 0; y < format.height; ++y) record.rows[y] = record.pixels + y * stride;
+  record.width = format.width;
+  record.height = format.height;
+  record.stride = static_cast<int>(stride);
+  image = Image::adopt(record);
+  return Status::kOk;
+}
+
 Status image_copy_pixels(ImageView source, MutableImageView destination) {
   if (source.format() != destination.format() || destination.stride() > source.stride()) {
     return Status::kImageParam;

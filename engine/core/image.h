@@ -195,6 +195,10 @@ Image image_create_like(ImageView source, Fill fill = {});
 // 1-bit image the left edge is first rounded down to a multiple of 8.
 Status image_create_from_rect(ImageView source, Rect rect, Image& image);
 
+// Keeps only `rect` of `image`, with the bytes that image_create_from_rect gives. An image with
+// pixels of its own in one block keeps them, the rows moved up and the block's end left unused.
+Status image_crop(Image& image, Rect rect);
+
 // kImageParam unless the formats agree and the source's stride is at least the destination's.
 Status image_copy_pixels(ImageView source, MutableImageView destination);
 

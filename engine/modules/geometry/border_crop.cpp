@@ -133,7 +133,7 @@ Status choose_region(ImageView image, const border_crop_settings_type& settings,
 
 // Exact to the pixel in a 1-bit image too.
 Status cut_out(Image& image, const Rect& region) {
-  if (!image.is_bitonal()) return image_create_from_rect(image, region, image);
+  if (!image.is_bitonal()) return image_crop(image, region);
   Image part;
   EQPX_TRY(image_create(part, image.format().sized(region.width(), region.height()), kWhite));
   for (int y = 0; y < region.height(); ++y) {

@@ -69,6 +69,35 @@ TEST(Image, ABorrowedImageCopiesBeforeItIsWritten) {
   EXPECT_EQ(lender.row(0)[0], 40);
 }
 
+// Cropping in place gives the bytes of a cut-out copy, padding included, whatever the layout.
+TEST(Image, ACropInPlaceMatchesACopy) {
+  const auto numbered = [](const ImageFormat& format) {
+    Image image = make_image(format);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int i = 0; i < image.stride(); ++i) image.row(y)[i] = static_cast<uint8_t>(y * 31 + i);
+    }
+    return image;
+  };
+  const std::pair<ImageFormat, Rect> cases[] = {{{7, 6, 24, 3}, {1, 2, 5, 4}},
+                                                {{7, 6, 24, 4}, {0, 0, 2, 5}},
+                                                {{9, 5, 8, 1}, {3, 1, 8, 4}},
+                                                {{9, 5, 8, 1}, {0, 0, 8, 4}}};
+  for (const auto& [format, rect] : cases) {
+    const Image source = numbered(format);
+    Image copy;
+    ASSERT_OK(image_create_from_rect(source, rect, copy));
+    Image cropped = numbered(format);
+    ASSERT_OK(image_crop(cropped, rect));
+    ASSERT_EQ(cropped.format(), copy.format());
+    ASSERT_EQ(cropped.stride(), copy.stride());
+    for (int y = 0; y < copy.height(); ++y) {
+      EXPECT_EQ(std::memcmp(cropped.row(y), copy.row(y), copy.stride()), 0) << y;
+    }
+  }
+  Image image = numbered({7, 6, 24, 3});
+  EXPECT_EQ(image_crop(image, {0, 0, 7, 5}), Status::kImageParam);
+}
+
 TEST(Image, ImagesFromOutsideAreChecked) {
   const DpiLimits limits = {25, 1200, 200, true};
   const auto check = [&](eqpx_image_type record) {
