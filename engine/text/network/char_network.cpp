@@ -3,6 +3,7 @@
 #include "engine/text/network/arithmetic/fixed_point.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -93,13 +94,28 @@ NetworkLayer unpack_layer(const LayerRecord& record, const int16_t* stored, bool
   return layer;
 }
 
-// The weighted sums of a layer. With the row length known the compiler unrolls whole vectors.
+// The weighted sums of a layer, with the row length known. Rows go in blocks that share each
+// vector of inputs, the rest one by one; sums that wrap do not depend on their order.
 template <int kRowLength>
 void multiply_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* sums) {
+  constexpr int kBlock = 4;
   const int16_t* weights = layer.weights.data();
   const int32_t* biases = layer.biases.data();
   const int rows = count_of(layer.biases);
-  for (int row = 0; row < rows; ++row, weights += kRowLength) {
+  int row = 0;
+  for (; row + kBlock <= rows; row += kBlock, weights += kBlock * kRowLength) {
+    std::array<uint32_t, kBlock> block;
+    for (int j = 0; j < kBlock; ++j) block[j] = static_cast<uint32_t>(biases[row + j]);
+#pragma GCC unroll 1
+    for (int k = 0; k < kRowLength; ++k) {
+      const int32_t input = inputs[k];
+      for (int j = 0; j < kBlock; ++j) {
+        block[j] += static_cast<uint32_t>(input * weights[j * kRowLength + k]);
+      }
+    }
+    for (int j = 0; j < kBlock; ++j) sums[row + j] = static_cast<int32_t>(block[j]);
+  }
+  for (; row < rows; ++row, weights += kRowLength) {
     sums[row] = wrapping_dot(inputs, weights, kRowLength, biases[row]);
   }
 }
