@@ -176,15 +176,22 @@ void evaluate_network(const char_network_type& classifier, const FeatureMap& fea
   std::array<int32_t, kMaxNetworkOutputs> sums;
   std::copy(features.begin(), features.end(), nodes.begin());
   for (const NetworkLayer& layer : classifier.layers) {
-    for (int group = 0; group < layer.group_count; ++group) {
-      std::copy_n(&nodes[layer.in_start + group * layer.group_stride], layer.group_length,
-                  &inputs[group * layer.group_length]);
+    // One run of nodes is read where it lies: what a padded row reads past it meets zero weights.
+    const int16_t* layer_inputs = &nodes[layer.in_start];
+    if (layer.group_count != 1 || layer.in_start + layer.row_length > kMaxNetworkNodes) {
+      for (int group = 0; group < layer.group_count; ++group) {
+        std::copy_n(&nodes[layer.in_start + group * layer.group_stride], layer.group_length,
+                    &inputs[group * layer.group_length]);
+      }
+      layer_inputs = inputs.data();
     }
-    multiply_classifier_rows(layer, inputs.data(), sums.data());
+    multiply_classifier_rows(layer, layer_inputs, sums.data());
+    // The places in the logistic table over whole vectors first, then the table itself.
     const int shift = layer.weight_shift + layer.input_shift - kSigmoidInputBits;
-    for (int j = 0; j < layer.out_count; ++j) {
-      nodes[layer.out_start + j] = fixed_sigmoid(shifted(sums[j], shift));
-    }
+    const int outputs = layer.out_count;
+    for (int j = 0; j < outputs; ++j) sums[j] = sigmoid_place(shifted(sums[j], shift));
+    int16_t* const out = &nodes[layer.out_start];
+    for (int j = 0; j < outputs; ++j) out[j] = kSigmoidTable[sums[j]];
   }
   for (int k = 0; k < classifier.output_count; ++k) {
     scores[k] += nodes[classifier.first_output_node + k] * (1.0 / kOne);

@@ -17,10 +17,13 @@ inline constexpr int kSigmoidOne = 1 << 12;  // The activations have 12 fraction
 using SigmoidTable = std::array<int16_t, 2 * kSigmoidReach>;
 extern const SigmoidTable kSigmoidTable;
 
-// The logistic function, from 8 fractional bits to 12: 0 below -4096, 4096 above 4095.
-inline int16_t fixed_sigmoid(int32_t sum) {
-  return kSigmoidTable[std::clamp(sum, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach];
+// Where the logistic function of `sum` lies in the table.
+inline int32_t sigmoid_place(int32_t sum) {
+  return std::clamp(sum, -kSigmoidReach, kSigmoidReach - 1) + kSigmoidReach;
 }
+
+// The logistic function, from 8 fractional bits to 12: 0 below -4096, 4096 above 4095.
+inline int16_t fixed_sigmoid(int32_t sum) { return kSigmoidTable[sigmoid_place(sum)]; }
 
 // `start` plus the products of `count` pairs, wrapping at 32 bits. Sums that wrap do not depend on
 // their order, so the loop becomes multiply-adds of whole vectors; unrolled whole inside a loop
