@@ -1,11 +1,12 @@
 #include "webshellplugin/controls/barcode_control.h"
 
-#include <cctype>
 #include <optional>
+#include <span>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/barcode_view_names.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
@@ -33,42 +34,19 @@ constexpr std::string_view kCameraAccessDenied =
     "Camera access is denied. Please go to Settings->Privacy->Camera and enable camera "
     "permissions";
 
-// A page name, lower case, with the view's number and the answer's name.
-struct Name {
-  std::string_view in;
-  int value;
-  std::string_view out;
-};
+using bridge::BarcodeViewName;
+using Names = std::span<const BarcodeViewName>;
 
-// The barcode view's own numbering, not the image's or quick extraction's.
-constexpr Name kSymbologies[] = {
-    {"code39", 0, "CODE39"},   {"pdf417", 1, "PDF417"},
-    {"qr", 2, "QR"},           {"datamatrix", 3, "DATAMATRIX"},
-    {"code128", 4, "CODE128"}, {"code25", 5, "CODE25"},
-    {"ean", 6, "EAN"},         {"upc", 7, "UPC"},
-    {"codabar", 8, "CODABAR"}, {"aztec", 9, "AZTEC"},
-    {"code93", 10, "CODE93"},
-};
-constexpr Name kSearchDirections[] = {
-    {"all", 15, "ALL"}, {"vertical", 12, "VERTICAL"}, {"horizontal", 3, "HORIZONTAL"}};
-constexpr Name kGuidingLines[] = {
-    {"off", 0, "OFF"}, {"landscape", 1, "LANDSCAPE"}, {"portrait", 2, "PORTRAIT"}};
+constexpr BarcodeViewName kSearchDirections[] = {{"ALL", 15}, {"VERTICAL", 12}, {"HORIZONTAL", 3}};
+constexpr BarcodeViewName kGuidingLines[] = {{"OFF", 0}, {"LANDSCAPE", 1}, {"PORTRAIT", 2}};
 
-template <std::size_t N>
-std::optional<int> valueOf(const Name (&names)[N], const host::Value& value) {
+std::optional<int> valueOf(Names names, const host::Value& value) {
   const std::string* text = value.asString();
-  if (!text) return std::nullopt;
-  std::string lower = *text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const Name& name : names) {
-    if (name.in == lower) return name.value;
-  }
-  return std::nullopt;
+  return text ? bridge::barcodeViewValue(names, *text) : std::nullopt;
 }
 
 // Each element's number, in the page's order; nothing when one is not a listed name.
-template <std::size_t N>
-std::optional<std::vector<int>> valuesOf(const Name (&names)[N], const host::Value& value) {
+std::optional<std::vector<int>> valuesOf(Names names, const host::Value& value) {
   const host::Array* array = value.asArray();
   if (!array) return std::nullopt;
   std::vector<int> values;
@@ -81,13 +59,12 @@ std::optional<std::vector<int>> valuesOf(const Name (&names)[N], const host::Val
 }
 
 // A number outside the table stays in place as the bare number.
-template <std::size_t N>
-host::Array namesOf(const Name (&names)[N], const std::vector<int>& values) {
+host::Array namesOf(Names names, const std::vector<int>& values) {
   host::Array answer;
   for (int value : values) {
     host::Value named(value);
-    for (const Name& name : names) {
-      if (name.value == value) named = host::Value(name.out);
+    for (const BarcodeViewName& name : names) {
+      if (name.value == value) named = host::Value(name.name);
     }
     answer.push_back(std::move(named));
   }
@@ -95,8 +72,8 @@ host::Array namesOf(const Name (&names)[N], const std::vector<int>& values) {
 }
 
 std::string_view guidingLineName(int value) {
-  for (const Name& name : kGuidingLines) {
-    if (name.value == value) return name.out;
+  for (const BarcodeViewName& name : kGuidingLines) {
+    if (name.value == value) return name.name;
   }
   return "PORTRAIT";
 }
@@ -179,7 +156,7 @@ void BarcodeControl::setBarCodeOptions(const host::Command& command) {
   const host::Value* directions =
       options ? bridge::presentEntry(*options, "searchDirection") : nullptr;
   std::optional<std::vector<int>> symbologyValues, directionValues;
-  if (symbologies) symbologyValues = valuesOf(kSymbologies, *symbologies);
+  if (symbologies) symbologyValues = valuesOf(bridge::kBarcodeViewSymbologies, *symbologies);
   if (directions) directionValues = valuesOf(kSearchDirections, *directions);
   if (!line || (symbologies && !symbologyValues) || (directions && !directionValues)) {
     bridge::sendFailureText(delegate_, bridge::kParametersIncorrect, command->callbackId);
@@ -208,7 +185,7 @@ void BarcodeControl::getBarCodeOptions(const host::Command& command) {
       {"imagePreviewSize", host::Dictionary{{"width", preview.width}, {"height", preview.height}}},
       {"guidingLine", guidingLineName(view->guidingLine())},
       {"searchDirection", namesOf(kSearchDirections, view->searchDirection())},
-      {"symbologies", namesOf(kSymbologies, view->symbologies())},
+      {"symbologies", namesOf(bridge::kBarcodeViewSymbologies, view->symbologies())},
       {"layout",
        host::Dictionary{
            {"x", frame.x}, {"y", frame.y}, {"width", frame.width}, {"height", frame.height}}}};

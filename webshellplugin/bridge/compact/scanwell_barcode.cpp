@@ -1,7 +1,8 @@
-// The older plugin's barcode view: its options, with symbology numbers of its own, and one
+// The older plugin's barcode view: its options, with the view's own symbology numbers, and one
 // result per barcode found, after which reading goes on.
 
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/barcode_view_names.h"
 #include "webshellplugin/bridge/compact/control_layout.h"
 #include "webshellplugin/bridge/compact/scanwell_options.h"
 #include "webshellplugin/bridge/compact/scanwell_plugin.h"
@@ -11,37 +12,11 @@ namespace webshell::bridge {
 
 namespace {
 
-struct Symbology {
-  std::string_view name;  // matched without regard to case
-  int value;              // the barcode view's symbology number
-};
-
-constexpr Symbology kSymbologies[] = {
-    {"code39", 0}, {"pdf417", 1}, {"QR", 2},      {"dataMatrix", 3}, {"code128", 4}, {"code25", 5},
-    {"EAN", 6},    {"UPC", 7},    {"codaBar", 8}, {"aztec", 9},      {"code93", 10},
-};
-
 // The page's direction bits, pairwise: both horizontal bits, both vertical bits.
 constexpr int kHorizontalBits = 0b0011;
 constexpr int kVerticalBits = 0b1100;
 constexpr int kGuidingLineLandscape = 1;
 constexpr int kGuidingLinePortrait = 2;
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::optional<int> symbologyNamed(std::string_view name) {
-  for (const Symbology& symbology : kSymbologies) {
-    if (equalIgnoringCase(symbology.name, name)) return symbology.value;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -85,7 +60,8 @@ void TVXScanwellPlugin::applyBarcodeOptions(const host::Dictionary& options) {
   if (const host::Value* names = presentEntry(*barcode, "symbologies"); names && names->isArray()) {
     for (const host::Value& name : *names->asArray()) {
       const std::optional<int> value =
-          name.isString() ? symbologyNamed(*name.asString()) : std::nullopt;
+          name.isString() ? barcodeViewValue(kBarcodeViewSymbologies, *name.asString())
+                          : std::nullopt;
       if (value) {
         symbologies.push_back(*value);
       } else {

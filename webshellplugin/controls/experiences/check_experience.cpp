@@ -1,9 +1,8 @@
 // The check experience: one side of a cheque in a target frame of its proportions. Its criteria
 // come before a look that it requires, and its tutorial shows a sample cheque of the side it
 // looks for unless the page names one.
-#include <cctype>
-
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -57,10 +56,8 @@ constexpr std::string_view kFrontSample = "demo_check_front";
 constexpr std::string_view kBackSample = "demo_check_back";
 
 std::optional<int> sideFromName(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (int side = 0; side < 3; ++side) {
-    if (kSideNames[side] == upper) return side;
+    if (bridge::equalsIgnoringCase(kSideNames[side], name)) return side;
   }
   return std::nullopt;
 }

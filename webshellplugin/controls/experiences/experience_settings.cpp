@@ -1,9 +1,8 @@
 #include "webshellplugin/controls/experiences/experience_settings.h"
 
-#include <cctype>
-
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/platform/coercions.h"
 
 namespace webshell::controls {
@@ -21,16 +20,6 @@ constexpr double kDefaultFontSize = 20;
 float floatOf(const host::Dictionary& dictionary, std::string_view key) {
   const host::Value* value = bridge::presentEntry(dictionary, key);
   return value ? platform::floatValue(*value) : 0.0f;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 std::optional<kit::tvxQAJMessageFont> fontFromOptions(bridge::Services& services,
@@ -61,7 +50,7 @@ int getOrientationFromString(const host::Value* value) {
   const std::string* text = value ? value->asString() : nullptr;
   if (text) {
     for (int slot = 1; slot < 5; ++slot) {
-      if (equalIgnoringCase(*text, kOrientations[slot])) return slot;
+      if (bridge::equalsIgnoringCase(*text, kOrientations[slot])) return slot;
     }
   }
   return kLandscape;
