@@ -57,6 +57,8 @@ Course code_line_reader() {
       {4, junk(glyphs({kText, U"ACEFHKMNRTUVWXYacdefhkmnprtuvwxy$#&*.:"}))},
       {2, junk(glyphs({kHand, U"ACEFHKMNRTUVWXYacdefhkmnprtuvwxy"}))},
       {3, junk(textures())},
+      // Past the end of its white strip the line's end extension meets a patterned ground.
+      {3, junk(grounds())},
       {2, junk(scribbles())},
   };
   return course;

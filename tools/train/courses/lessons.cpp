@@ -46,6 +46,10 @@ PrintSource textures() {
   return [](Studio& studio) { return print_texture(studio.random); };
 }
 
+PrintSource grounds() {
+  return [](Studio& studio) { return print_ground(studio.random); };
+}
+
 PrintSource scribbles() {
   return [](Studio& studio) { return print_scribble(studio.random); };
 }

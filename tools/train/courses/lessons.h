@@ -29,6 +29,7 @@ using PrintSource = std::function<std::optional<Print>(Studio&)>;
 PrintSource glyphs(Repertoire repertoire);
 PrintSource touching(Repertoire repertoire, int count = 2);
 PrintSource textures();
+PrintSource grounds();
 PrintSource scribbles();
 
 // Characters of faces with `roles` as a phone photographs a small zone, among `neighbours`.

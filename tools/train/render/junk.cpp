@@ -37,6 +37,33 @@ std::optional<Print> print_texture(Random& random) {
   return pick_component(field > random.uniform(0.1, 1.2), random);
 }
 
+std::optional<Print> print_ground(Random& random) {
+  constexpr int kLeastWidth = 3;  // Pixels; a code line gives smaller ink no cell.
+  constexpr int kLeastHeight = 7;
+  const int height = 20 + random.below(30);
+  const cv::Size size(cvRound(height * random.uniform(0.4, 1.1)), height);
+  cv::Mat ink = noise_patch(size, random.below(3), random) > random.uniform(1.2, 2.3);
+  if (random.chance(0.5)) {
+    const cv::Mat kept = noise_patch(size, 1 + random.below(2), random) > random.uniform(-0.5, 0.8);
+    const double spacing = random.uniform(4, 10);
+    const double run = random.uniform(0.6, 1.6) * (random.chance(0.5) ? 1 : -1) * height;
+    cv::Mat hatching = cv::Mat::zeros(size, CV_8U);
+    for (double x = -2.0 * height; x < size.width + 2.0 * height; x += spacing) {
+      cv::line(hatching, {cvRound(x), 0}, {cvRound(x - run), height - 1}, 255, 1);
+    }
+    ink |= hatching & kept;
+  }
+  if (random.chance(0.25)) {
+    const int x = random.chance(0.5) ? random.below(2) : size.width - 1 - random.below(2);
+    cv::line(ink, {x, random.below(height / 2)}, {x, height - 1 - random.below(height / 2)}, 255,
+             1 + random.below(2));
+  }
+  const Print ground{ink, cv::boundingRect(ink)};
+  if (ground.box.width < kLeastWidth || ground.box.height < kLeastHeight) return std::nullopt;
+  if (is_plain_mark(ground)) return std::nullopt;
+  return ground;
+}
+
 std::optional<Print> print_scribble(Random& random) {
   constexpr int kSide = 56;
   constexpr int kFractionBits = 4;

@@ -8,6 +8,10 @@ namespace train {
 // A blotch of a photograph, of wood grain or of security print.
 std::optional<Print> print_texture(Random& random);
 
+// A character's cell of a patterned ground, as a band's binariser leaves it: specks, broken strokes
+// of hatching, and now and then the edge of the strip that the ground meets.
+std::optional<Print> print_ground(Random& random);
+
 // A few loops of a pen.
 std::optional<Print> print_scribble(Random& random);
 
