@@ -469,6 +469,17 @@ TEST_F(Scanwell, ResetLeavesNoViewsAndKeepsTheCallbacks) {
   EXPECT_EQ(only("plugin_reset", "[]", "reset").message, host::Value("Plugin Reset"));
   EXPECT_TRUE(scroll()->subviews().empty());
   EXPECT_FALSE(host.kit().latestBarcode());
+  // A picture that the kit delivered just before the reset still answers, but brings no spinner
+  // back onto the emptied page.
+  only("createImageCaptureControl", "[]", "a1");
+  supplyFrames(1);
+  const std::size_t answered = host.answersFor("photo").size();
+  ASSERT_TRUE(call("imageCapture_takePhoto", "[]", "photo"));
+  host.kit().cameraThread().drain();
+  only("plugin_reset", "[]", "reset2");
+  EXPECT_TRUE(scroll()->subviews().empty());
+  ASSERT_EQ(host.answersFor("photo").size(), answered + 1);
+  EXPECT_FALSE(imageIdOf(host.answersFor("photo").back(), "CaptureResult").empty());
   // The current image went with the reset.
   EXPECT_EQ(only("image_getBase64ImageData", "[]", "data").at("imageData"), host::Value("AAAA"));
   // The capture callback outlives the reset.

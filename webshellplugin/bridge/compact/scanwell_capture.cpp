@@ -195,13 +195,14 @@ void TVXScanwellPlugin::imageCapturedEvent(const kit::tvxQAJImageCapturedEvent& 
 }
 
 // On the kit's thread: the picture becomes the current image at once; the spinner and the
-// result wait for the main queue, and the result names this picture, whatever came since.
+// result wait for the main queue, and the result names this picture, whatever came since. A reset
+// in between took the camera view off the page, and the spinner stays off with it.
 void TVXScanwellPlugin::takeCapturedImage(std::shared_ptr<kit::tvxQAFImage> image) {
   image_.set(image);
   kit_.platform().mainQueue().async([plugin = weak_from_this(), image = std::move(image)] {
     const std::shared_ptr<TVXScanwellPlugin> self = plugin.lock();
     if (!self) return;
-    self->showSpinner();
+    if (self->captureControl_) self->showSpinner();
     if (const std::optional<std::string> callbackId = self->takePhotoCallbackId_.get()) {
       self->send(scanwell::kept(scanwell::ok(scanwell::imageResult("CaptureResult", image))),
                  callbackId);
