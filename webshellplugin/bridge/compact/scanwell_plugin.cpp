@@ -167,8 +167,26 @@ void TVXScanwellPlugin::send(host::PluginResult result, const CallbackId& callba
   commandDelegate().sendPluginResult(std::move(result), callbackId);
 }
 
-host::Dictionary TVXScanwellPlugin::errorDictionary(int code) const {
-  return tvxError2Dictionary::getDictionaryFromErrorCode(kit_.errors(), code);
+bool TVXScanwellPlugin::startAnswering(ListenerSlot<std::string>& slot,
+                                       const host::Command& command,
+                                       const std::function<int()>& start) {
+  const std::optional<std::string> previous = slot.get();
+  scanwell::keepCallback(slot, *command);
+  const int code = start();
+  if (code == 0) return true;
+  if (previous) {
+    slot.set(*previous);
+  } else {
+    slot.clear();
+  }
+  send(failure(code), command->callbackId);
+  return false;
+}
+
+host::PluginResult TVXScanwellPlugin::failure(int code) const {
+  return host::PluginResult::resultWithStatus(
+      host::ResultStatus::Error,
+      tvxError2Dictionary::getDictionaryFromErrorCode(kit_.errors(), code));
 }
 
 }  // namespace webshell::bridge

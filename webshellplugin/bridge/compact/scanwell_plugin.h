@@ -10,6 +10,7 @@
 // which is why the current image, the barcode view and the callback ids sit in locked slots.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,7 +124,13 @@ class TVXScanwellPlugin : public host::Plugin,
     if (loggingOn()) log(build());
   }
   void send(host::PluginResult result, const CallbackId& callbackId);
-  host::Dictionary errorDictionary(int code) const;
+  // ERROR with the error dictionary of the kit's code.
+  host::PluginResult failure(int code) const;
+  // Starts kit work that answers later from the slot: the command's callback goes into it first,
+  // since the kit may answer before `start` returns its code. A refused start answers the code at
+  // once and gives the slot back to the work that held it.
+  bool startAnswering(ListenerSlot<std::string>& slot, const host::Command& command,
+                      const std::function<int()>& start);
 
   kit::Environment& kit_;
   tvxPGLoggingInternal& logging_;

@@ -90,24 +90,16 @@ void TVXScanwellPlugin::applyProcessorOptions(const host::Dictionary& options) {
   }
 }
 
-// A refused start answers its code, and a processing that still runs keeps its callback.
 void TVXScanwellPlugin::imageProcessor_processImage(const host::Command& command) {
   log("imageProcessor_processImage");
   send(scanwell::keptOpen(), command->callbackId);
   if (!imageProcessor_) return;
   showSpinner();
-  const std::optional<std::string> previous = imageProcessCallbackId_.get();
-  scanwell::keepCallback(imageProcessCallbackId_, *command);
-  const int code = imageProcessor_->processImage(image_.get().value_or(nullptr));
-  logLazily([&] { return "processImage returned " + std::to_string(code); });
-  if (code == 0) return;
-  if (previous) {
-    imageProcessCallbackId_.set(*previous);
-  } else {
-    imageProcessCallbackId_.clear();
-  }
-  send(host::PluginResult::resultWithStatus(host::ResultStatus::Error, errorDictionary(code)),
-       command->callbackId);
+  startAnswering(imageProcessCallbackId_, command, [&] {
+    const int code = imageProcessor_->processImage(image_.get().value_or(nullptr));
+    logLazily([&] { return "processImage returned " + std::to_string(code); });
+    return code;
+  });
 }
 
 // A failed processing answers its code and keeps the current image.
@@ -118,8 +110,7 @@ void TVXScanwellPlugin::imageOut(int status, const std::string& message,
   });
   const std::optional<std::string> callbackId = imageProcessCallbackId_.get();
   if (status != 0) {
-    send(host::PluginResult::resultWithStatus(host::ResultStatus::Error, errorDictionary(status)),
-         callbackId);
+    send(failure(status), callbackId);
     return;
   }
   image_.set(outputImage);

@@ -74,7 +74,7 @@ bool TVXScanwellPlugin::isOlderDevice() {
                      [&](std::string_view prefix) { return model.starts_with(prefix); });
 }
 
-// A refused start answers its code at once and leaves the callback of an analysis that runs.
+// Without an analysis the command answers at once; with one, when the analysis completes.
 void TVXScanwellPlugin::answerReview(const host::Command& command, bool analyse, bool withID) {
   if (!analyse) {
     analysisCompleteCallbackId_.clear();
@@ -82,22 +82,14 @@ void TVXScanwellPlugin::answerReview(const host::Command& command, bool analyse,
          command->callbackId);
     return;
   }
-  const std::optional<std::string> previous = analysisCompleteCallbackId_.get();
-  scanwell::keepCallback(analysisCompleteCallbackId_, *command);
-  const int code =
-      imageProcessor_ ? imageProcessor_->doQuickAnalysis(image_.get().value_or(nullptr), true) : 0;
-  logLazily([&] { return "quick analysis started with result " + std::to_string(code); });
-  if (code != 0) {
-    if (previous) {
-      analysisCompleteCallbackId_.set(*previous);
-    } else {
-      analysisCompleteCallbackId_.clear();
-    }
-    send(host::PluginResult::resultWithStatus(host::ResultStatus::Error, errorDictionary(code)),
-         command->callbackId);
-    return;
-  }
-  send(scanwell::keptOpen(), command->callbackId);
+  const bool started = startAnswering(analysisCompleteCallbackId_, command, [&] {
+    const int code = imageProcessor_
+                         ? imageProcessor_->doQuickAnalysis(image_.get().value_or(nullptr), true)
+                         : 0;
+    logLazily([&] { return "quick analysis started with result " + std::to_string(code); });
+    return code;
+  });
+  if (started) send(scanwell::keptOpen(), command->callbackId);
 }
 
 // The preview always goes to the first review view, whichever view the analysis started for.
