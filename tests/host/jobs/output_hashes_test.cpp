@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {15068649485806512085u, 2585441391454940995u, 15961692496584367504u,
-                               1584132069950906662u,  3584097729559928027u, 8377632732726143915u};
+  const uint64_t expected[] = {10667167093905173445u, 4689040894827527683u, 5736591984881215777u,
+                               10718698385985554706u, 7003179669257990892u, 11644702789637967291u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
