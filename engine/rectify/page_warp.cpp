@@ -1,7 +1,11 @@
 #include "engine/rectify/page_warp.h"
 
 #include <cstring>
+#include <limits>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 #include "engine/core/drawing.h"
@@ -57,10 +61,16 @@ inline double to_byte_range(double level) {
 }
 
 inline Lanes to_byte_range(Lanes level) {
+#if defined(__SSE2__)
+  // Each instruction gives its second operand unless the first lies beyond it, as above.
+  level = _mm_max_pd(level, _mm_setzero_pd());
+  return _mm_min_pd(level, _mm_set1_pd(255.0));
+#else
   const Lanes low = {0.0, 0.0};
   const Lanes high = {255.0, 255.0};
   level = level < low ? low : level;
   return level > high ? high : level;
+#endif
 }
 
 template <int kChannels>
@@ -143,20 +153,26 @@ void sample_bilinear(ImageView source, std::span<const Position> positions, cons
   if (i < count) sample_one<kChannels>(source, positions[i], blank, out + i * kChannels);
 }
 
-// The first and the last row of `source` that sampling at `positions` reads; none if last < first.
-std::pair<int, int> rows_read(ImageView source, std::span<const Position> positions) {
-  const double last_column = source.width() - 1;
-  const double last_row = source.height() - 1;
-  double top = last_row;
-  double bottom = -1;
-  for (const Position p : positions) {
-    if (p.x > -1 && p.y > -1 && p.x < last_column && p.y < last_row) {
-      top = std::min(top, p.y);
-      bottom = std::max(bottom, p.y);
-    }
+// The rows of a target row's positions reach from `top` to `bottom`, those of its exact positions.
+struct RowReach {
+  double top = std::numeric_limits<double>::infinity();
+  double bottom = -std::numeric_limits<double>::infinity();
+
+  void add(Position exact) {
+    top = std::min(top, exact.y);
+    bottom = std::max(bottom, exact.y);
   }
-  if (bottom < top) return {0, -1};
-  return {static_cast<int>(top), static_cast<int>(bottom) + 1};
+};
+
+// The first and the last row of `source` that sampling a row of that reach may read; none if last <
+// first. An interpolated position lies between two exact ones but for rounding, which the row
+// spared at either end covers; a position above -1 or below the last row has no source.
+std::pair<int, int> rows_read(ImageView source, RowReach reach) {
+  const int height = source.height();
+  const double top = std::clamp(reach.top, -1.0, 1.0 * height);
+  const double bottom = std::clamp(reach.bottom, -2.0, height - 1.0);
+  return {std::max(static_cast<int>(top) - 1, 0),
+          std::min(static_cast<int>(bottom) + 2, height - 1)};
 }
 
 // The pixels from `first` on, and the padding, as a new canvas has them.
@@ -189,11 +205,14 @@ Status create_canvas(ImageView source, const WarpFrame& frame, Image& canvas, Bl
 
 // `locate(target, position)` replaces the row's last exact position by that of a target point.
 template <class Locate>
-Status locate_row(int y, Position position, Locate& locate, std::span<Position> positions) {
+Status locate_row(int y, Position position, Locate& locate, std::span<Position> positions,
+                  RowReach& reach) {
   const int width = count_of(positions);
+  reach = {};
   for (int x = 0, previous = 0; x < width;) {
     EQPX_TRY(locate(Position{1.0 * x, 1.0 * y}, position));
     positions[x] = position;
+    reach.add(position);
     const Position from = positions[previous];
     for (int i = 1; previous + i < x; ++i) {
       positions[previous + i] = {from.x + (position.x - from.x) * i / kExactColumnStep,
@@ -219,10 +238,11 @@ Status warp(ImageView source, const WarpFrame& frame, Position start, Image& res
   std::optional<CorrectedRows> corrected;
   if (frame.corrections) corrected.emplace(source, *frame.corrections);
   for (int y = 0; y < rows; ++y) {
-    EQPX_TRY(locate_row(y, start, locate, positions));
+    RowReach reach;
+    EQPX_TRY(locate_row(y, start, locate, positions, reach));
     ImageView sampled = source;
     if (corrected) {
-      const auto [first, last] = rows_read(source, positions);
+      const auto [first, last] = rows_read(source, reach);
       corrected->keep_band(first, last);
       sampled = corrected->view();
     }

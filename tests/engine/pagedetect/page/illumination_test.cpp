@@ -44,13 +44,17 @@ TEST(Illumination, CorrectingIntoACopyLeavesTheSourceAndMatchesInPlace) {
 }
 
 // The warp may correct what it reads instead of reading a corrected copy; the bytes must agree,
-// for a turn that moves the rows read up and down the source and samples its uncorrected edges.
+// for a turn that moves the rows read up and down the source and samples its uncorrected edges,
+// and for a shift whose first row lies between -1 and 0, sampled though above the image.
 TEST(Illumination, AWarpCorrectingAsItReadsMatchesOneOfACorrectedCopy) {
   const double turn = 0.2;
   const Homography turned = {
       {{std::cos(turn), -std::sin(turn), 8.5}, {std::sin(turn), std::cos(turn), -6.25}, {0, 0, 1}}};
-  for (const ImageFormat format :
-       {ImageFormat{61, 47, 24, 3}, ImageFormat{61, 47, 24, 4}, ImageFormat{62, 46, 8, 1}}) {
+  const Homography shifted = {{{1, 0, 0.25}, {0, 1, -0.5}, {0, 0, 1}}};
+  for (const auto& [format, homography] : {std::pair{ImageFormat{61, 47, 24, 3}, turned},
+                                           {ImageFormat{61, 47, 24, 4}, turned},
+                                           {ImageFormat{62, 46, 8, 1}, turned},
+                                           {ImageFormat{61, 47, 24, 3}, shifted}}) {
     const Image source = test_support::random_image(format, 11);
     const Vector<PaperLevel> levels = sloped_levels(format.bits / 8);
     Image corrected = make_image(format);
@@ -59,9 +63,11 @@ TEST(Illumination, AWarpCorrectingAsItReadsMatchesOneOfACorrectedCopy) {
 
     WarpFrame frame = {60, 50, {1, 2, 3}};
     Image from_copy, while_reading;
-    ASSERT_EQ(rectangularize_image_projective(corrected, frame, turned, from_copy), Status::kOk);
+    ASSERT_EQ(rectangularize_image_projective(corrected, frame, homography, from_copy),
+              Status::kOk);
     frame.corrections = &cells;
-    ASSERT_EQ(rectangularize_image_projective(source, frame, turned, while_reading), Status::kOk);
+    ASSERT_EQ(rectangularize_image_projective(source, frame, homography, while_reading),
+              Status::kOk);
     EXPECT_TRUE(same_bytes(from_copy, while_reading)) << format.channels;
 
     CorrectedRows rows(source, cells);
