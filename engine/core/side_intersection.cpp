@@ -29,9 +29,18 @@ class Intersector {
  public:
   Intersector(int width, int height) : width_(width), height_(height) {}
 
-  Status intersect(Curve vertical, Curve level, Position guess, Position& corner) const {
+  // The guess is taken by reference: copied into a register pair it would be read back as one
+  // vector, which stalls the load on every call.
+  Status intersect(Curve vertical, Curve level, const Position& guess, Position& corner) const {
     straighten(vertical, height_);
     straighten(level, width_);
+    return intersect_straightened(vertical, level, guess, corner);
+  }
+
+ private:
+  // Sides as straighten leaves them; straightening them again would change nothing.
+  Status intersect_straightened(const Curve& vertical, const Curve& level, const Position& guess,
+                                Position& corner) const {
     if (vertical.a != 0 && level.a != 0) {
       corner = {0, 0};
       return linearising_ ? follow_tangents(vertical, level, guess, corner)
@@ -39,9 +48,9 @@ class Intersector {
     }
     std::optional<Position> found;
     if (level.a != 0) {
-      found = meet_curve(vertical, level, guess);
+      found = meet_curve(vertical, level, guess, width_, height_);
     } else if (vertical.a != 0) {
-      found = Intersector(height_, width_).meet_curve(level, vertical, transposed(guess));
+      found = meet_curve(level, vertical, transposed(guess), height_, width_);
       if (found) found = transposed(*found);
     } else {
       found = intersect_lines({vertical.b, vertical.c}, {level.b, level.c});
@@ -51,20 +60,26 @@ class Intersector {
     return Status::kOk;
   }
 
- private:
   void straighten(Curve& curve, int length) const {
     if (std::abs(curve.a) < kNegligibleCurvature) curve.a = 0;
     const double bow = curve.a * length * length;
     if (linearising_ && std::abs(bow) < 1) curve = {0, curve.b, curve.c + bow / 2};
   }
 
-  // A straight vertical side and a curved horizontal one.
-  std::optional<Position> meet_curve(const Curve& line, const Curve& curve, Position guess) const {
-    if (linearising_ && std::abs(curve.a * line.b * width_ * width_) < 1) {
+  Curve straightened(Curve curve, int length) const {
+    straighten(curve, length);
+    return curve;
+  }
+
+  // A straight side across the curved one, which runs along `along` pixels of an image `across`
+  // pixels the other way.
+  std::optional<Position> meet_curve(const Curve& line, const Curve& curve, const Position& guess,
+                                     int along, int across) const {
+    if (linearising_ && std::abs(curve.a * line.b * along * along) < 1) {
       const double x = intersect_lines({line.b, line.c}, {curve.b, curve.c}).x;
       return Position{x, side_at(curve, x)};
     }
-    return cross_line_and_curve(width_, height_, line, curve, guess);
+    return cross_line_and_curve(along, across, line, curve, guess);
   }
 
   // Hops from one curve to the other until x settles.
@@ -82,18 +97,20 @@ class Intersector {
   }
 
   // Slides along each curve's tangent to the other curve until the two points agree.
-  Status follow_tangents(const Curve& vertical, const Curve& level, Position guess,
+  Status follow_tangents(const Curve& vertical, const Curve& level, const Position& guess,
                          Position& corner) const {
     Position p = {guess.x, side_at(level, guess.x)};  // On the horizontal side.
     Position q{};                                     // On the vertical side.
     bool missed = false;
     for (int i = 0; i < kMaxIterations && !missed; ++i) {
-      missed = failed(intersect(vertical, tangent_at(level, p.x, p.y), p, q));
+      missed = failed(intersect_straightened(
+          vertical, straightened(tangent_at(level, p.x, p.y), width_), p, q));
       if (!missed && std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)) < kSettledPixels) {
         corner = {(p.x + q.x) / 2, (p.y + q.y) / 2};
         return Status::kOk;
       }
-      missed = missed || failed(intersect(tangent_at(vertical, q.y, q.x), level, q, p));
+      missed = missed || failed(intersect_straightened(
+                             straightened(tangent_at(vertical, q.y, q.x), height_), level, q, p));
     }
     const Status fallback = alternate(vertical, level, guess.x, corner);
     return missed ? Status::kNoIntersection : fallback;
