@@ -1,5 +1,8 @@
 // The guided experiences through `exec`: binding with the capture control ID, their options in
 // and out, the shared message and look-and-feel forms, the tutorial watch and destroy.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -409,6 +412,17 @@ TEST_F(Check, TheSideChoosesTheDefaultSample) {
   // The page's sample counts only while the tutorial is on; a bundle without the image leaves
   // none.
   EXPECT_TRUE(setCheck(R"({"LookAndFeel": {"tutorialSampleImagePath": "none.png"}})").ok());
+  EXPECT_EQ(sample(), "front");
+  const std::filesystem::path resources = host.documents() + "/bundle/resources/samples";
+  std::filesystem::create_directories(resources);
+  const platform::EncodedBytes png = host.platform().codec().encodePng(testPicture(20, 10));
+  std::ofstream(resources / "cheque.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const std::string own = R"("tutorialSampleImagePath": "samples/cheque.png")";
+  EXPECT_TRUE(setCheck(R"({"LookAndFeel": {"enableAnimationTutor": true, )" + own + "}}").ok());
+  EXPECT_EQ(sample(), "other");
+  EXPECT_EQ(check()->tutorialSampleImage()->width(), 20);
+  EXPECT_TRUE(setCheck(R"({"LookAndFeel": {"enableAnimationTutor": false, )" + own + "}}").ok());
   EXPECT_EQ(sample(), "front");
   host.platform().bundles().addImage("uiimages", "demo_check_front", {});
   EXPECT_TRUE(setCheck(R"({"LookAndFeel": {}})").ok());
