@@ -1,8 +1,9 @@
 #include "engine/text/network/char_sampler.h"
 
 #include <algorithm>
+#include <array>
 
-#include "engine/core/bits.h"
+#include "engine/core/memory.h"
 
 namespace eqpx {
 namespace {
@@ -42,27 +43,70 @@ AxisFootprints lay_out_axis(int origin, int length, int side, int cells) {
 // One image row reduced to the cells of the x axis.
 using RowSums = std::array<int32_t, kGridSide>;
 
-template <class Level>
-RowSums reduce_row(const uint8_t* row, const AxisFootprints& across, int cells, Level level) {
+// `levels` holds the row's levels from the box's left column on.
+RowSums reduce_row(const uint8_t* levels, const AxisFootprints& across, int cells) {
   RowSums sums{};
   for (int i = 0; i < across.count; ++i) {
     const Footprint& cell = across.cells[i];
     int between = 0;
-    for (int x = cell.first + 1; x < cell.last; ++x) between += level(row, x);
-    sums[i] = level(row, cell.first) * cell.first_weight + between * cells +
-              level(row, cell.last) * cell.last_weight;
+    for (int x = cell.first + 1; x < cell.last; ++x) between += levels[x];
+    sums[i] = levels[cell.first] * cell.first_weight + between * cells +
+              levels[cell.last] * cell.last_weight;
   }
   return sums;
 }
 
-template <class Level>
-SampledExtent sample_box(ImageView image, Rect box, int cells, CharGrid& grid, FitMode fit,
-                         Level level) {
+// The rows of a gray box as they lie.
+class GrayRows {
+ public:
+  GrayRows(ImageView image, const Rect& box) : image_(image), left_(box.left) {}
+  const uint8_t* levels(int y) const { return image_.row(y) + left_; }
+
+ private:
+  ImageView image_;
+  int left_;
+};
+
+// Each byte of a 1-bit row as the levels of its eight pixels: 255 for black, 0 for white.
+constexpr auto kPixelLevels = [] {
+  std::array<std::array<uint8_t, 8>, 256> levels{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int k = 0; k < 8; ++k) levels[byte][k] = byte & (0x80 >> k) ? 0 : 255;
+  }
+  return levels;
+}();
+
+// The rows of a 1-bit box as levels, a byte of pixels at a time.
+class BitonalRows {
+ public:
+  BitonalRows(ImageView image, const Rect& box)
+      : image_(image),
+        first_byte_(box.left / 8),
+        skipped_(box.left % 8),
+        levels_(size_t{8} * (box.right / 8 - first_byte_ + 1)) {}
+
+  const uint8_t* levels(int y) {
+    const uint8_t* bits = image_.row(y) + first_byte_;
+    for (size_t i = 0; i < levels_.size() / 8; ++i) {
+      std::copy_n(kPixelLevels[bits[i]].data(), 8, &levels_[8 * i]);
+    }
+    return levels_.data() + skipped_;
+  }
+
+ private:
+  ImageView image_;
+  int first_byte_;
+  int skipped_;
+  Vector<uint8_t> levels_;
+};
+
+template <class Rows>
+SampledExtent sample_box(ImageView image, Rect box, int cells, CharGrid& grid, FitMode fit) {
   if (box.empty()) return {};
   const int side = fit == FitMode::kWidth    ? box.width()
                    : fit == FitMode::kHeight ? box.height()
                                              : std::max(box.width(), box.height());
-  const AxisFootprints across = lay_out_axis(box.left, box.width(), side, cells);
+  const AxisFootprints across = lay_out_axis(0, box.width(), side, cells);
   const AxisFootprints down = lay_out_axis(box.top, box.height(), side, cells);
   const int margin = (kGridSide - cells) / 2;
   const bool centred = fit == FitMode::kLongSide;
@@ -70,13 +114,14 @@ SampledExtent sample_box(ImageView image, Rect box, int cells, CharGrid& grid, F
   const int right_column = margin + cells - 1 - (centred ? (cells - down.count) / 2 : 0);
   const double cell_area = static_cast<double>(side) * side;
 
+  Rows rows(image, box);
   RowSums sums{};
   int summed_row = -1;  // Neighbouring cells share rows.
   for (int j = 0; j < down.count; ++j) {
     const Footprint& cell = down.cells[j];
     std::array<double, kGridSide> totals{};  // Whole numbers, held exactly.
     for (int y = cell.first; y <= cell.last; ++y) {
-      if (y != summed_row) sums = reduce_row(image.row(y), across, cells, level);
+      if (y != summed_row) sums = reduce_row(rows.levels(y), across, cells);
       summed_row = y;
       const double weight = y == cell.first  ? cell.first_weight
                             : y == cell.last ? cell.last_weight
@@ -137,14 +182,12 @@ void invert_if_bright(CharGrid& grid, int margin) {
 
 SampledExtent sample_char_box_bitonal(ImageView image, Rect box, int cells, CharGrid& grid,
                                       FitMode fit) {
-  return sample_box(image, box, cells, grid, fit,
-                    [](const uint8_t* row, int x) { return is_black(row, x) * 255; });
+  return sample_box<BitonalRows>(image, box, cells, grid, fit);
 }
 
 SampledExtent sample_char_box_gray(ImageView image, Rect box, int cells, CharGrid& grid,
                                    FitMode fit) {
-  return sample_box(image, box, cells, grid, fit,
-                    [](const uint8_t* row, int x) { return int{row[x]}; });
+  return sample_box<GrayRows>(image, box, cells, grid, fit);
 }
 
 CharGrid sample_char_grid(ImageView image, Rect box, const GridOptions& options) {
