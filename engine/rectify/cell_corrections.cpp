@@ -16,18 +16,30 @@ void add_saturated(std::span<const int16_t> corrections, const uint8_t* in, uint
   }
 }
 
+namespace {
+
+// With the channel count known, the copies are moves of registers rather than calls.
+template <int kChannels>
+void expand_cells(const int16_t* cells, int columns, int16_t* bytes) {
+  for (int cell = 0; cell < columns; ++cell, cells += kChannels) {
+    for (int i = 0; i < kCorrectionCellPixels; ++i, bytes += kChannels) {
+      for (int c = 0; c < kChannels; ++c) bytes[c] = cells[c];
+    }
+  }
+}
+
+}  // namespace
+
 void expand_cell_row(const CellCorrections& corrections, int y, Vector<int16_t>& bytes) {
   const int channels = corrections.channels;
   bytes.resize(static_cast<size_t>(corrections.columns) * kCorrectionCellPixels * channels);
   const int16_t* cells =
       corrections.levels.data() +
       static_cast<size_t>(y / kCorrectionCellPixels) * corrections.columns * channels;
-  for (int cell = 0; cell < corrections.columns; ++cell) {
-    for (int i = 0; i < kCorrectionCellPixels; ++i) {
-      std::copy_n(cells + cell * channels, channels,
-                  bytes.data() + (cell * kCorrectionCellPixels + i) * channels);
-    }
-  }
+  const auto expand = channels == 1   ? expand_cells<1>
+                      : channels == 3 ? expand_cells<3>
+                                      : expand_cells<4>;
+  expand(cells, corrections.columns, bytes.data());
 }
 
 void correct_row(ImageView source, std::span<const int16_t> expanded, int y, uint8_t* out) {
