@@ -63,6 +63,15 @@ Status CandidateFinder::search_at(uint8_t threshold) {
   search.row_ends = row_ends_;
   search.levels = levels_;
   search.verdicts = &verdicts_;
+  // Boxes that keep_new would drop whatever their verdict.
+  search.wants = [this](const Rect& box) -> FontWants {
+    if (!has_char_size(box) || (corridor_ && touches_corridor_edge(box))) return {false, false};
+    const auto wanted = [&](const Vector<band_box_type>& kept, const FontTest& font) {
+      return count_of(kept) < int64_t{kept_passes_} * font.capacity &&
+             std::ranges::none_of(kept, [&](const Rect& r) { return rects_intersect(r, box); });
+    };
+    return {wanted(first_, fonts_.first), fonts_.second && wanted(second_, *fonts_.second)};
+  };
   FontMatches matches;
   // The detector writes only to a 1-bit image, which is our own copy.
   EQPX_TRY(recognize_text_line(MutableImageView(image_.record()), search, matches));

@@ -97,22 +97,44 @@ Status recognize_text_line(MutableImageView band, const FontSearch& search, Font
   EQPX_TRY(find_connected_regions(bitonal, regions));
 
   const CharShapeLimits limits{.min_side = search.min_side};
-  const NetworkQuery query{.slot_mask = slot_bit(search.first.slot) |
-                                        (search.second ? slot_bit(search.second->slot) : 0),
-                           .averaging = kFontDetectorSampling.averaging};
+  Vector<const region_type*> candidates;
+  for (const region_type& region : regions) {
+    if (is_char_like_region(limits, bitonal, region)) candidates.push_back(&region);
+  }
+  const int capacity =
+      std::min(search.first.capacity, search.second ? search.second->capacity : INT_MAX);
+  const bool asks_wants = search.wants && count_of(candidates) <= capacity;
+
   const NetworkRegistry registry = char_networks();
   SlotScores scores;
-  const auto judge = [&](const CharGrid& grid) {
+  const auto judge = [&](const CharGrid& grid, FontWants wants) {
+    const NetworkQuery query{.slot_mask = (wants.first ? slot_bit(search.first.slot) : 0) |
+                                          (wants.second ? slot_bit(search.second->slot) : 0),
+                             .averaging = kFontDetectorSampling.averaging};
     run_char_network(grid, registry, query, scores);
-    return FontVerdict{argmax_scores(scores[search.first.slot]),
-                       search.second ? argmax_scores(scores[search.second->slot]) : Ranking()};
+    return FontVerdict{wants.first ? argmax_scores(scores[search.first.slot]) : Ranking(),
+                       wants.second ? argmax_scores(scores[search.second->slot]) : Ranking()};
   };
-  for (const region_type& region : regions) {
-    if (!is_char_like_region(limits, bitonal, region)) continue;
-    const CharGrid grid = sample_char_candidate(band, bitonal, region, search.threshold);
-    const FontVerdict verdict = search.verdicts ? search.verdicts->of(grid, judge) : judge(grid);
-    keep_if_matched(search.first, verdict.first, region, matches.first);
-    if (search.second) keep_if_matched(*search.second, verdict.second, region, matches.second);
+  const FontWants all{true, search.second.has_value()};
+  for (const region_type* region : candidates) {
+    FontWants wants = asks_wants ? search.wants(*region) : all;
+    wants.second = wants.second && all.second;
+    if (!wants.first && !wants.second) continue;
+    const CharGrid grid = sample_char_candidate(band, bitonal, *region, search.threshold);
+    // Only whole verdicts are remembered.
+    const bool whole = wants.first && wants.second == all.second;
+    FontVerdict verdict;
+    if (!search.verdicts) {
+      verdict = judge(grid, wants);
+    } else if (whole) {
+      verdict = search.verdicts->of(grid, [&](const CharGrid& seen) { return judge(seen, all); });
+    } else if (const FontVerdict* known = search.verdicts->find(grid)) {
+      verdict = *known;
+    } else {
+      verdict = judge(grid, wants);
+    }
+    if (wants.first) keep_if_matched(search.first, verdict.first, *region, matches.first);
+    if (wants.second) keep_if_matched(*search.second, verdict.second, *region, matches.second);
   }
   return Status::kOk;
 }

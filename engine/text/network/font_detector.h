@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -21,7 +22,13 @@ struct FontTest {
 
 struct FontVerdict {
   Ranking first;
-  Ranking second;  // Unset without a second detector.
+  Ranking second;  // Unset without a second detector, or when it was not asked.
+};
+
+// Which detectors' verdicts on a box its caller can still use.
+struct FontWants {
+  bool first = true;
+  bool second = true;
 };
 
 // What the detectors of one search made of each character picture met so far. Passes over a band
@@ -36,6 +43,12 @@ class FontVerdicts {
     const FontVerdict verdict = judge(grid);
     if (count_of(seen_) < kMaxPictures) seen_.emplace(grid, verdict);
     return verdict;
+  }
+
+  // The verdict on a picture met before, or none.
+  const FontVerdict* find(const CharGrid& grid) const {
+    const auto known = seen_.find(grid);
+    return known == seen_.end() ? nullptr : &known->second;
   }
 
  private:
@@ -58,6 +71,10 @@ struct FontSearch {
   ImageView levels;
   // Kept across calls; without it every picture is scored.
   FontVerdicts* verdicts = nullptr;
+  // When given, asked of each character-like region: a detector whose verdict the caller would
+  // drop anyway does not score it, and its matches are not listed. Unless the regions are too few
+  // to fill a list, when every region is scored: the capacities count matches that are dropped.
+  std::function<FontWants(const Rect&)> wants;
 };
 
 struct FontMatch {

@@ -183,5 +183,35 @@ TEST(FontDetector, KeepsTwoListsWithinTheirRowsAndCapacities) {
   EXPECT_EQ(matches.second.size(), 1u);
 }
 
+TEST(FontDetector, ScoresOnlyForTheListsThatWantABox) {
+  cv::Mat page = white_page();
+  draw_text(page, "P<UTO<<4562", {20, 100}, {Face::kOcrB, 42, 30});
+  FontSearch search{{char_slot::kOcrbDetector}, FontTest{char_slot::kChevronDetector}, 7};
+  const FontMatches all = search_band(to_image(page), search);
+  constexpr int kMiddle = 20 + 5 * 30;
+  int asked = 0;
+  search.wants = [&](const Rect& box) {
+    ++asked;
+    return FontWants{.first = box.left >= kMiddle, .second = false};
+  };
+  const FontMatches right_half = search_band(to_image(page), search);
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(right_half.second.empty());
+  std::vector<Rect> expected;
+  for (const FontMatch& match : all.first) {
+    if (match.box.left >= kMiddle) expected.push_back(match.box);
+  }
+  ASSERT_EQ(right_half.first.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(right_half.first[i].box, expected[i]);
+
+  // With room for fewer matches than there are regions, a dropped match still takes a place.
+  search.first.capacity = 3;
+  asked = 0;
+  const FontMatches capped = search_band(to_image(page), search);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(capped.first.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(capped.first[i].box, all.first[i].box);
+}
+
 }  // namespace
 }  // namespace eqpx
