@@ -88,20 +88,26 @@ Course generic_reader(int slot, double millions, double marked_share, double jun
 // reader tries to split them; cut, each piece is its letter.
 const std::vector<std::u32string> kTouchingPairs = {U"fi", U"fl", U"ff", U"ffi", U"ffl", U"ft",
                                                     U"ri", U"gi", U"fr", U"it",  U"be",  U"ed"};
+// Pairs whose serifs meet when a serif face is set tight, and whose whole would pass for one
+// letter: rn for m, ry for p, th for M and so on.
+const std::vector<std::u32string> kSerifPairs = {U"rn", U"rt", U"ry", U"tw", U"th", U"wi", U"ev",
+                                                 U"rc", U"re", U"tr", U"rd", U"ef", U"ty", U"fo"};
 
-PrintSource touching_pairs(unsigned roles) {
+PrintSource touching_pairs(unsigned roles,
+                           const std::vector<std::u32string>& pairs = kTouchingPairs) {
   return [=](Studio& studio) {
     Face& face = studio.fonts.pick(roles, studio.random);
-    return print_touching(face, studio.random.pick(kTouchingPairs), {}, studio);
+    return print_touching(face, studio.random.pick(pairs), {}, studio);
   };
 }
 
 // One letter of a touching pair, cut where the letters meet, as a split leaves it.
-ExampleMaker cut_pairs(unsigned roles, Labeller labeller) {
+ExampleMaker cut_pairs(unsigned roles, Labeller labeller,
+                       const std::vector<std::u32string>& pairs = kTouchingPairs) {
   return [=](Studio& studio) -> std::optional<Example> {
     Random& random = studio.random;
     Face& face = studio.fonts.pick(roles, random);
-    const std::u32string& pair = random.pick(kTouchingPairs);
+    const std::u32string& pair = random.pick(pairs);
     const Lettering lettering = set_touching(face, pair, random);
     if (lettering.empty()) return std::nullopt;
     const size_t piece = random.below(pair.size());
@@ -162,6 +168,8 @@ void widen_page_reader(Course& course) {
       {5, readings({kText, alphanumerics(), {.shear = 0.14}}, folded)},
       {5, cut_pairs(kText, folded)},
       {3, junk(touching_pairs(kText))},
+      {3, cut_pairs(kSerif, folded, kSerifPairs)},
+      {2, junk(touching_pairs(kSerif, kSerifPairs))},
       {1.5, readings({kText, U"«»„‚", {.min_height = 15}}, quote_label)},
   };
   course.lessons.insert(course.lessons.end(), lessons.begin(), lessons.end());
