@@ -60,11 +60,10 @@ int find_on_us_end(CodeLineChars& chars, int start) {
   for (int at = start; at < end; ++at) {
     if (is_one_of(chars.best(at), "C/")) chars[at].exchange_choices();
   }
-  // The field ends on no blank, transit or amount symbol, nor on a dash, which only joins groups of
-  // digits, nor on a mark that the network knows as no character: such are the specks and streaks
-  // of a ground that the line's end extension came upon.
+  // The field ends on no blank, transit or amount symbol, nor on a mark that the network knows as
+  // no character, such as a speck of the ground that the line's end extension came upon.
   const auto ends_nothing = [&](int at) {
-    return is_one_of(chars.best(at), " C/-") || chars[at].best_score < kLeastCharScore;
+    return is_one_of(chars.best(at), " C/") || chars[at].best_score < kLeastCharScore;
   };
   while (end > start && ends_nothing(end - 1)) --end;
 
