@@ -10,8 +10,6 @@ constexpr int kSerialDigits = 5;
 constexpr double kMinOnUsMargin = 0.4;
 constexpr double kSureTransitMargin = 0.75;
 constexpr double kNoAlternativeMargin = 0.5;
-// Junk is taught to score low on every class: below this the network calls a mark no character.
-constexpr double kLeastCharScore = 0.5;
 
 // The two symbols are alike, and the dash is the one that is misread.
 void settle_dash_or_on_us(code_line_char_type& c) {
@@ -60,12 +58,7 @@ int find_on_us_end(CodeLineChars& chars, int start) {
   for (int at = start; at < end; ++at) {
     if (is_one_of(chars.best(at), "C/")) chars[at].exchange_choices();
   }
-  // The field ends on no blank, transit or amount symbol, nor on a mark that the network knows as
-  // no character, such as a speck of the ground that the line's end extension came upon.
-  const auto ends_nothing = [&](int at) {
-    return is_one_of(chars.best(at), " C/") || chars[at].best_score < kLeastCharScore;
-  };
-  while (end > start && ends_nothing(end - 1)) --end;
+  while (end > start && is_one_of(chars.best(end - 1), " C/")) --end;
 
   // Nothing but lone marks after the symbol that closes the account number: they are dirt.
   int symbol = start;

@@ -52,8 +52,6 @@ TEST(CodeLineAssembly, FieldsAreFoundTrimmedAndValidated) {
       {"C123456730C12P", "", false, {8, '8', 1, 0.05}},  // A certain digit is never changed.
       {"C123456780C12P34P", "C123456780C12-34P", true, {13, '-'}},
       {"C123456780C12C34P", "C123456780C12034P", true, {13, '0'}},
-      // A speck past the end that the network knows as no character.
-      {"C123456780C 1234567P 0101   2", "C123456780C 1234567P 0101", true, {28, '7', 0.05, 0.02}},
       {"P123-4567C12P", "123-4567C12P", false},
       {"7 C12P99P123-567C12P", "C12P99P123-567C12P", false},
   };
