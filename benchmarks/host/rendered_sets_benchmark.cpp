@@ -42,6 +42,12 @@ bool covered_alike(const Lines& read, const Lines& truth) {
   return true;
 }
 
+// The results of a card (three lines) and of a passport whose every check was made, the composite
+// check's the last. A card's composite that fails is left out of its results, so a zone counts as
+// checked only with all of them present.
+constexpr int kCardResults = 4;
+constexpr int kPassportResults = 5;
+
 // Read as asked plainly, and with the check digits' repair that the capture example asks for.
 void passport_zones(benchmark::State& state) {
   const int repair = static_cast<int>(state.range(0));
@@ -53,7 +59,8 @@ void passport_zones(benchmark::State& state) {
       if (EQPX_GetMRZInfo(&info, host_image(zone.image, zone.dpi)) != 0) continue;
       Lines read;
       for (int i = 0; i < info.line_count; ++i) read.emplace_back(info.lines[i].text);
-      const bool checked = info.check_count > 0 &&
+      const int results = read.size() == 3 ? kCardResults : kPassportResults;
+      const bool checked = info.check_count == results &&
                            std::all_of(info.check_results, info.check_results + info.check_count,
                                        [](int result) { return result == 1; });
       exact += read == zone.truth;

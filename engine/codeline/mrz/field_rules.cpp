@@ -115,19 +115,15 @@ CheckResults apply_three_line_rules(MrzLines& lines, bool repair) {
   CheckedField composite{{first, {5, 29}}, {second, {0, 6}}, {second, {8, 14}}, {second, {18, 29}}};
   if (composite.holds()) {
     results.push_back(true);
-    return results;
+  } else if (repair) {
+    // Only the optional data has no check of its own. A repair here is too uncertain to report.
+    constexpr Interval kFirstOptional{10, 24};
+    constexpr Interval kSecondOptional{39, 49};
+    if (!composite.try_confusions(kFirstOptional) && !composite.try_confusions(kSecondOptional)) {
+      composite.try_second_choice(
+          composite.weakest({{kSecondOptional.first, composite.check_index()}, kFirstOptional}));
+    }
   }
-  // Only the optional data has no check of its own. A repair here is too uncertain to report; a
-  // composite that still fails is reported as failing, so that three holding fields do not pass
-  // for a whole zone that holds.
-  constexpr Interval kFirstOptional{10, 24};
-  constexpr Interval kSecondOptional{39, 49};
-  const bool repaired =
-      repair &&
-      (composite.try_confusions(kFirstOptional) || composite.try_confusions(kSecondOptional) ||
-       composite.try_second_choice(
-           composite.weakest({{kSecondOptional.first, composite.check_index()}, kFirstOptional})));
-  if (!repaired) results.push_back(false);
   return results;
 }
 

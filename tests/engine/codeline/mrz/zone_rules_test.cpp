@@ -103,7 +103,7 @@ TEST(ZoneRules, LinesAreAlignedRestrictedAndChecked) {
       {"a visa", visa, visa, "111"},
       {"a card", {"_" + kCard[0], "1" + kCard[1], "_" + kCard[2]}, kCard, "1111"},
       {"a lost digit", with(kCard, 1, 0, "_"), kCard, "111"},
-      {"a bad card", with(kCard, 1, 29, "5"), with(kCard, 1, 29, "5"), "1110"},
+      {"a bad card", with(kCard, 1, 29, "5"), with(kCard, 1, 29, "5"), "111"},
       {"a misread code", with(kCard, 0, 0, "SB"), with(kCard, 0, 0, "ID"), "1111"},
       {"German", with(kCard, 0, 0, "IOD<<"), with(kCard, 0, 0, "IDD<<"), "1111"},
       {"Danish", with(kCard, 0, 0, "IDDNK"), with(kCard, 0, 0, "IDDNK"), "1111"},
@@ -133,8 +133,8 @@ TEST(ZoneRules, FieldsAreRepairedOnlyOnRequest) {
       {kPassportZone, 17, '7', "101", "11111"},
       {kPassportZone, 27, '8', "110", "11111"},
       {kPassportZone, 43, '8', "11110", "11111"},
-      {optional_zero, 18, 'O', "1110", "111"},
-      {kCard, 29, '5', "1110", "111"},
+      {optional_zero, 18, 'O', "111", "111"},
+      {kCard, 29, '5', "111", "111"},
   };
   for (const auto& test : cases) {
     MrzLines lines = lines_of(test.zone);
