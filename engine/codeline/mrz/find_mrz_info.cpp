@@ -85,8 +85,7 @@ Status read_located_lines(const CandidateFinder& finder, const ZoneLocation& zon
         read_band_chars(char_slot::kMrz, finder.image(), on_line.back().chars, centre, scores));
     request.orientation = scores.orientation(centre.axis);
   }
-  const ZoneReading reading{finder.image(), finder.first(), finder.second(),
-                            settings,       request,        zone.max_distance};
+  const ZoneReading reading{finder.image(), finder.first(), finder.second(), settings, request};
   for (int i = 0; i < count_of(zone.lines); ++i) {
     EQPX_TRY(read_mrz_line(reading, zone.lines[i], on_line[i], lines.emplace_back(),
                            request.resolution));

@@ -26,28 +26,15 @@ struct CharSizes {
   double filler = 0;
 };
 
-// The characters near the line that are no fillers, of about their own median size. A line that is
-// mostly fillers has the fillers' median size, which leaves out its taller letters.
-Vector<band_box_type> letters_on_line(const ZoneReading& zone, const BandLine& centre) {
-  Vector<band_box_type> others;
-  std::ranges::copy_if(zone.chars, std::back_inserter(others), [&](const band_box_type& box) {
-    return !is_centred_in_any(box, zone.fillers);
-  });
-  return select_band_char_boxes(others, centre, zone.max_distance, zone.settings.mrz_min_num_char)
-      .chars;
-}
-
-CharSizes measure_sizes(const ZoneReading& zone, const BandLine& centre,
-                        const LineSelection& on_line) {
+CharSizes measure_sizes(const LineSelection& on_line, BandBoxes known_fillers) {
   Vector<band_box_type> ordinary;
   Vector<band_box_type> fillers;
   for (const band_box_type& box : on_line.chars) {
-    (is_centred_in_any(box, zone.fillers) ? fillers : ordinary).push_back(box);
+    (is_centred_in_any(box, known_fillers) ? fillers : ordinary).push_back(box);
   }
-  const Vector<band_box_type> letters = letters_on_line(zone, centre);
-  const double size = mean_size(!letters.empty() ? letters : ordinary.empty() ? fillers : ordinary);
+  const double size = mean_size(ordinary.empty() ? fillers : ordinary);
   for (const band_box_type& box : on_line.odd_sized) {
-    if (is_centred_in_any(box, zone.fillers)) fillers.push_back(box);
+    if (is_centred_in_any(box, known_fillers)) fillers.push_back(box);
   }
   return {size, fillers.empty() ? size : mean_size(fillers)};
 }
@@ -172,7 +159,7 @@ Status read_mrz_line(const ZoneReading& zone, const BandLine& centre, const Line
                      MrzLine& line, int& resolution) {
   line = {};
   if (on_line.chars.empty()) return Status::kOk;
-  const CharSizes sizes = measure_sizes(zone, centre, on_line);
+  const CharSizes sizes = measure_sizes(on_line, zone.fillers);
   const Rect extent = extent_of_centres(on_line.chars);
   const Interval along = extent.along(centre.axis);
   double height = sizes.ordinary;

@@ -15,7 +15,6 @@ struct ZoneReading {
   BandBoxes fillers;
   const mrz_settings_type& settings;
   const mrz_info_type& request;  // Its request flags and its orientation.
-  double max_distance = 0;       // Of a character's centre from its line, in pixels.
 };
 
 // `on_line` are the candidates along `centre`. A line that cannot be read is left without

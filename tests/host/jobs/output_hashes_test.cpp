@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {10667167093905173445u, 4689040894827527683u, 5736591984881215777u,
-                               10718698385985554706u, 7003179669257990892u, 11644702789637967291u};
+  const uint64_t expected[] = {10667167093905173445u, 431777704405574956u,  1374125659562937121u,
+                               15427441362801643316u, 1309760737825643984u, 12933392182007578764u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
