@@ -16,8 +16,7 @@ constexpr CharSet kMayStandOnBaseline = kDigits | kCapitals |
                                         CharSet(
                                             "!#$%&()*+,-./:;<=>?@[\\]_abcdefhiklmnorstuvwxz{|}~"
                                             "\xC6\x8C\xE6\x9C\xDF\xF0\xDE\xAB\xBB\x80\xA3\xA9\xAE");
-// With the f of an italic face, which reaches below the baseline as often as not.
-constexpr CharSet kMayDescend("$(),-/;@JQ[\\]fgjpqy{|}\xFE\xBF\xA1");
+constexpr CharSet kMayDescend("$(),-/;@JQ[\\]gjpqy{|}\xFE\xBF\xA1");
 constexpr CharSet kTallWhenMarked("aegnruy");
 constexpr CharSet kDescendWhenMarked("ACEGIKLNSTUaceiklnstu");
 

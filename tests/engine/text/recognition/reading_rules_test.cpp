@@ -9,7 +9,6 @@
 #include "engine/text/recognition/rules/address_repair.h"
 #include "engine/text/recognition/rules/context_rules.h"
 #include "engine/text/recognition/rules/numeric_words.h"
-#include "engine/text/recognition/rules/position_scores.h"
 #include "engine/text/recognition/rules/punctuation.h"
 #include "engine/text/recognition/rules/reference_lines.h"
 #include "engine/text/recognition/templates/line_template.h"
@@ -95,20 +94,6 @@ TEST(ReferenceLines, IgnoreAStrayBoxAndNeverDependOnThePlaceOnThePage) {
 
   // None of these says where the cap line is.
   EXPECT_NEAR(fit_line_baselines(chars_of("SOS"), kAnything.admitted).height(), 35, 10);
-}
-
-TEST(ReferenceLines, LetAnItalicFReachBelowTheBaseline) {
-  // Caps, x-height and descenders of 30, 21 and 8 pixels; the f spans them all, as the y does.
-  Chars chars = chars_of("Hanfy");
-  const int tops[] = {100, 109, 109, 100, 109}, bottoms[] = {129, 129, 129, 137, 137};
-  for (int i = 0; i < count_of(chars); ++i) {
-    char_candidate_type& record = chars[i];
-    record.top = tops[i], record.bottom = bottoms[i];
-    record.scores[kAnything.alphabet.output_of(record.character)] = 0.9;
-  }
-  chars[3].scores[kAnything.alphabet.output_of('J')] = 0.4;
-  rescore_by_position(chars, kAnything, fit_line_baselines(chars, kAnything.admitted));
-  EXPECT_EQ(written_text(chars), "Hanfy");
 }
 
 TEST(LineTemplate, LoadsRangesEscapesAndAlternatives) {
