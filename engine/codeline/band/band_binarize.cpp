@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kDarkestPaper = 32;
 constexpr int kShadeWindowRadius = 5;  // Lines across the band.
-// A line whose commonest level is darker than this share of the band's paper is no shaded paper but
-// what lies past the document's edge, such as a desk. Brightened to paper it would have its grain
-// multiplied into specks, and the binariser would rise above them, and above faint print with them.
-constexpr int kPaperShareOfShade = 2;  // The shade must reach the paper level divided by this.
 
 constexpr int kInkRadius = 50;
 constexpr int kPaperRadius = 5;
@@ -106,9 +102,9 @@ Vector<int> local_paper_levels(ImageView lines) {
   return levels;
 }
 
-// Brings the paper around each line across the band to the paper of its middle; what is far darker
-// than paper stays as it is. The lines are measured as rows, of a transposed copy where they are
-// the band's columns; the levels are then changed row by row, through a table for each shade met.
+// Brings the paper around each line across the band to the paper of its middle. The lines are
+// measured as rows, of a transposed copy where they are the band's columns; the levels are then
+// changed row by row, through a table for each shade met.
 Status even_out_shade(MutableImageView gray) {
   const Axis axis = gray.height() > gray.width() ? Axis::kVertical : Axis::kHorizontal;
   Image columns;
@@ -125,8 +121,7 @@ Status even_out_shade(MutableImageView gray) {
     const int shade = std::clamp(shades[line], 1, 255);
     if (!made[shade]) {
       for (int level = 0; level < 256; ++level) {
-        const bool is_paper = kPaperShareOfShade * shade >= paper;
-        by_shade[shade][level] = is_paper ? clamp_to_byte(paper * level / shade) : level;
+        by_shade[shade][level] = clamp_to_byte(paper * level / shade);
       }
       made[shade] = 1;
     }

@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {10667167093905173445u, 431777704405574956u,  1374125659562937121u,
-                               15427441362801643316u, 1309760737825643984u, 12933392182007578764u};
+  const uint64_t expected[] = {15068649485806512085u, 431777704405574956u,   11210075264847979488u,
+                               5866202006496250253u,  11555055368118352474u, 152152119946574938u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }

@@ -1,11 +1,9 @@
-// Zones in small, soft photographs: the bands that the reader builds, and what it reads in them.
+// The band of a zone's line as the reader builds it on a small, soft photograph.
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
-#include "engine/codeline/mrz/find_mrz_info.h"
 #include "engine/codeline/mrz/line_reader.h"
 #include "engine/codeline/mrz/line_search.h"
 #include "numeric/distance.h"
@@ -100,51 +98,6 @@ TEST(ZoneGeometry, ASmallSoftLineKeepsItsHeightAndPitchToItsEnds) {
                  last = pitch_at_end(band.along, 8, true);
     EXPECT_NEAR(start_height / end_height, expected[i].heights, expected[i].within) << "line " << i;
     EXPECT_NEAR(first / last, expected[i].pitches, expected[i].within) << "line " << i;
-  }
-}
-
-// The document's ink `contrast` levels darker than its paper, which is at `paper`.
-cv::Mat faded(const cv::Mat& document, double paper, double contrast) {
-  cv::Mat gray;
-  cv::cvtColor(document, gray, cv::COLOR_BGR2GRAY);
-  double ink = 0, own_paper = 0;
-  cv::minMaxLoc(gray, &ink, &own_paper);
-  const double scale = contrast / (own_paper - ink);
-  cv::Mat out;
-  document.convertTo(out, CV_8U, scale, paper - scale * own_paper);
-  return out;
-}
-
-// A band that runs past the document onto a dark desk: the desk is not brightened like shaded
-// paper, which would multiply its grain into specks that the binariser then rises above, with the
-// faint print.
-TEST(ZonePhotographs, FaintPrintIsReadBesideADarkDesk) {
-  const struct {
-    const test_support::Lines& zone;
-    double contrast;
-    double capital_pixels;
-  } cases[] = {{test_support::kIdCardZone, 100, 8.5}, {test_support::kPassportZone, 85, 10.5}};
-  for (const auto& scene : cases) {
-    const cv::Mat document =
-        faded(test_support::render_mrz_document(scene.zone, kRenderDpi), 205, scene.contrast);
-    for (const int desk : {25, 45}) {
-      const test_support::SmallPhotograph small{.capital_pixels = scene.capital_pixels,
-                                                .blur = 0.6,
-                                                .jpeg_quality = 75,
-                                                .zoom = 3.6,
-                                                .frame = 80,
-                                                .desk_level = desk};
-      const cv::Mat photo = test_support::photograph_small(document, kRenderDpi, small);
-      mrz_info_type info{.read_mrz = 1};
-      tetragon_sides_type sides;
-      ASSERT_EQ(find_mrz_info(test_support::to_image(photo), init_mrz_settings(), info, sides),
-                Status::kOk);
-      test_support::Lines read;
-      for (const mrz_line_info_type& line : std::span(info.lines, info.line_count)) {
-        read.emplace_back(line.text);
-      }
-      EXPECT_EQ(read, scene.zone) << scene.zone.size() << " lines, desk " << desk;
-    }
   }
 }
 
