@@ -1,5 +1,6 @@
 #include "tests/support/rendered_sets.h"
 
+#include <cstdint>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -21,9 +22,12 @@ constexpr std::string_view kSurnames[] = {"ERIKSSON", "MUELLER",  "DE<LA<CRUZ", 
 constexpr std::string_view kGivenNames[] = {"ANNA<MARIA", "PETER<JOHN", "LUC",  "MARTA",
                                             "DOMINIK",    "OLGA",       "NOAH", "LOUISE<EMMA"};
 
+// The generator of case `number` of the set seeded `set`. Its seed is mixed through all 64 bits,
+// so that neighbouring cases draw independently: seeded with the number itself, consecutive
+// cases' first draws stood in even steps through their ranges, a lattice and not a sample.
 class Dice {
  public:
-  explicit Dice(unsigned seed) : random_(seed) {}
+  Dice(uint64_t set, unsigned number) : random_(mixed(set + (number + 1) * kGolden)) {}
   int below(int count) { return random_.uniform(0, count); }
   double uniform(double low, double high) { return random_.uniform(low, high); }
   bool chance(double probability) { return random_.uniform(0.0, 1.0) < probability; }
@@ -51,6 +55,12 @@ class Dice {
   }
 
  private:
+  static constexpr uint64_t kGolden = 0x9E3779B97F4A7C15;
+  static uint64_t mixed(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+  }
   cv::RNG random_;
 };
 
@@ -137,7 +147,7 @@ cv::Mat photograph_small(const cv::Mat& document, int render_dpi, const SmallPho
 }
 
 RenderedCase rendered_zone(unsigned number) {
-  Dice dice(0x5A0E + number);
+  Dice dice(0x5A0E, number);
   const Lines zone = dice.chance(0.5) ? passport_zone(dice) : card_zone(dice);
   cv::Mat document = render_mrz_document(zone, kRenderDpi);
   fade(document, dice.uniform(170, 235), dice.uniform(80, 120));
@@ -155,7 +165,7 @@ RenderedCase rendered_zone(unsigned number) {
 }
 
 RenderedCase rendered_cheque(unsigned number) {
-  Dice dice(0xC4E0 + number);
+  Dice dice(0xC4E0, number);
   const std::string code_line =
       "C" + dice.digits(9) + "C " + dice.digits(6 + dice.below(5)) + "P " + dice.digits(4);
   constexpr int kDpi = 250;
@@ -186,7 +196,7 @@ RenderedCase rendered_cheque(unsigned number) {
 }
 
 RenderedCase rendered_serif_page(unsigned number) {
-  Dice dice(0x7E47 + number);
+  Dice dice(0x7E47, number);
   constexpr std::string_view kLigatureWords[] = {
       "office",  "affluent", "fluffy",   "first",   "after",   "gift",   "flight",
       "shuffle", "fifty",    "offer",    "staff",   "swiftly", "coffee", "reflect",

@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {15068649485806512085u, 431777704405574956u,   11210075264847979488u,
-                               5866202006496250253u,  11555055368118352474u, 152152119946574938u};
+  const uint64_t expected[] = {4132538146015008069u, 8461392390875826600u,  12460333625215184403u,
+                               2825368942362832443u, 16052142243892212111u, 5032693499891168810u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
