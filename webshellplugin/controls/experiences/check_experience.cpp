@@ -3,6 +3,7 @@
 // looks for unless the page names one.
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
+#include "webshellplugin/controls/experiences/criteria_keys.h"
 #include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -31,14 +32,8 @@ constexpr MessageKey kCheckMessages[] = {
     {"RotateMessage", M::Rotate, false},
 };
 
-// A flag or a whole number, in the order they are applied; "focusEnabled" is answered as a
-// number.
-struct CriterionKey {
-  std::string_view key;
-  bool Criteria::*flag = nullptr;
-  int Criteria::*number = nullptr;
-};
-constexpr CriterionKey kCriteria[] = {
+// The criteria in the order they are applied.
+constexpr CriterionKey<Criteria> kCriteria[] = {
     {"pitchThresholdEnabled", &Criteria::pitchThresholdEnabled},
     {"pitchThreshold", nullptr, &Criteria::pitchThreshold},
     {"rollThresholdEnabled", &Criteria::rollThresholdEnabled},
@@ -64,30 +59,35 @@ std::optional<int> sideFromName(const std::string& name) {
 
 }  // namespace
 
+template <>
 const FlowTexts CheckKind::kTexts = {"Please create check capture experience object", "", "", "",
                                      "getCheckCaptureOptions : "};
 
-std::span<const LookStep> CheckKind::look() { return kCheckLook; }
-std::span<const MessageKey> CheckKind::messages() { return kCheckMessages; }
+template <>
+std::span<const LookStep> CheckKind::look() {
+  return kCheckLook;
+}
+template <>
+std::span<const MessageKey> CheckKind::messages() {
+  return kCheckMessages;
+}
 
+template <>
 std::shared_ptr<CheckKind::Criteria> CheckKind::makeCriteria(kit::Environment& kit) {
   return kit.newCheckCaptureCriteria();
 }
 
+template <>
 std::shared_ptr<CheckKind::Experience> CheckKind::make(
     kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<Criteria> criteria) {
   return kit.newCheckCaptureExperience(std::move(control), std::move(criteria));
 }
 
+template <>
 void CheckKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
                                   bridge::tvxPGLoggingInternal&) {
-  for (const CriterionKey& key : kCriteria) {
-    const host::Value* value = bridge::presentEntry(keys, key.key);
-    if (!value) continue;
-    if (key.flag) criteria.*key.flag = platform::boolValue(*value);
-    if (key.number) criteria.*key.number = platform::intValue(*value);
-  }
+  configureCriteriaKeys(criteria, keys, kCriteria);
   const host::Dictionary* check = bridge::dictionaryEntry(keys, "CheckDetectionSettings");
   if (!check) return;
   kit::CheckDetectionSettings& settings = criteria.checkDetectionSettings;
@@ -98,13 +98,9 @@ void CheckKind::configureCriteria(Criteria& criteria, const host::Dictionary& ke
     configureDetectionSettings(settings.detection, *detection);
 }
 
+template <>
 host::Dictionary CheckKind::criteriaAnswer(const Criteria& criteria) {
-  host::Dictionary answer;
-  for (const CriterionKey& key : kCriteria) {
-    if (key.flag) answer[std::string(key.key)] = criteria.*key.flag;
-    if (key.number) answer[std::string(key.key)] = criteria.*key.number;
-  }
-  answer["focusEnabled"] = criteria.focusConstraintEnabled ? 1 : 0;
+  host::Dictionary answer = criteriaKeysAnswer(criteria, kCriteria);
   const kit::CheckDetectionSettings& settings = criteria.checkDetectionSettings;
   host::Dictionary check{{"DetectionSettings", detectionSettingsAnswer(settings.detection)}};
   if (settings.checkSide >= 0 && settings.checkSide < 3)
@@ -114,12 +110,23 @@ host::Dictionary CheckKind::criteriaAnswer(const Criteria& criteria) {
 }
 
 // The front without criteria or for the front side; the back for the back and for no side.
+template <>
 std::optional<platform::PlatformImage> CheckKind::sampleImage(platform::Platform& platform,
                                                               const Criteria* criteria) {
   const bool front = !criteria || criteria->checkDetectionSettings.checkSide ==
                                       static_cast<int>(kit::CheckSide::Front);
   return platform.resourceBundles().imageNamed(std::string(kSampleBundle),
                                                std::string(front ? kFrontSample : kBackSample));
+}
+
+template <>
+void CheckKind::handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+  experience.setCheckCriteria(std::move(criteria));
+}
+
+template <>
+double CheckKind::defaultGlareThreshold(const Criteria&) {
+  return 0;
 }
 
 }  // namespace webshell::controls

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/controls/experiences/criteria_keys.h"
 #include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -31,54 +32,26 @@ constexpr MessageKey kDocumentMessages[] = {
     {"TiltUpMessage", M::TiltUp, true},
 };
 
-struct FlagKey {
-  std::string_view key;
-  bool Criteria::*field;
-};
-struct NumberKey {
-  std::string_view key;
-  int Criteria::*field;
-};
-// The criteria in the order they are applied; "focusEnabled" is answered as a number.
-constexpr FlagKey kCriteriaFlags[] = {
+// The criteria in the order they are applied.
+constexpr CriterionKey<Criteria> kCriteria[] = {
     {"pitchThresholdEnabled", &Criteria::pitchThresholdEnabled},
     {"rollThresholdEnabled", &Criteria::rollThresholdEnabled},
     {"stabilityThresholdEnabled", &Criteria::stabilityThresholdEnabled},
     {"focusEnabled", &Criteria::focusConstraintEnabled},
     {"glareDetectionEnabled", &Criteria::glareDetectionEnabled},
     {"launchGlareRemoverExperience", &Criteria::launchGlareRemoverExperience},
-};
-constexpr NumberKey kCriteriaNumbers[] = {
-    {"pitchThreshold", &Criteria::pitchThreshold},
-    {"rollThreshold", &Criteria::rollThreshold},
-    {"stabilityThreshold", &Criteria::stabilityThreshold},
-    {"tiltAngle", &Criteria::tiltAngle},
-};
-
-struct DetectionKey {
-  std::string_view key;
-  double kit::DetectionSettings::*field;
-};
-constexpr DetectionKey kDetectionKeys[] = {
-    {"aspectRatio", &kit::DetectionSettings::targetFrameAspectRatio},
-    {"padding", &kit::DetectionSettings::targetFramePaddingPercent},
-    {"minFillFraction", &kit::DetectionSettings::zoomMinFillFraction},
-    {"maxFillFraction", &kit::DetectionSettings::zoomMaxFillFraction},
-    {"maxSkewAngle", &kit::DetectionSettings::turnSkewAngleTolerance},
+    {"pitchThreshold", nullptr, &Criteria::pitchThreshold},
+    {"rollThreshold", nullptr, &Criteria::rollThreshold},
+    {"stabilityThreshold", nullptr, &Criteria::stabilityThreshold},
+    {"tiltAngle", nullptr, &Criteria::tiltAngle},
 };
 
 }  // namespace
 
+template <>
 void DocumentKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
                                      bridge::tvxPGLoggingInternal&) {
-  for (const FlagKey& key : kCriteriaFlags) {
-    if (const host::Value* value = bridge::presentEntry(keys, key.key))
-      criteria.*key.field = platform::boolValue(*value);
-  }
-  for (const NumberKey& key : kCriteriaNumbers) {
-    if (const host::Value* value = bridge::presentEntry(keys, key.key))
-      criteria.*key.field = platform::intValue(*value);
-  }
+  configureCriteriaKeys(criteria, keys, kCriteria);
   if (const host::Value* value = bridge::presentEntry(keys, "glareThresholdiOS"))
     criteria.glareThreshold = platform::doubleValue(*value);
   const host::Dictionary* document = bridge::dictionaryEntry(keys, "DocumentDetectionSettings");
@@ -98,11 +71,9 @@ void DocumentKind::configureCriteria(Criteria& criteria, const host::Dictionary&
     configureDetectionSettings(settings.detection, *detection);
 }
 
+template <>
 host::Dictionary DocumentKind::criteriaAnswer(const Criteria& criteria) {
-  host::Dictionary answer;
-  for (const FlagKey& key : kCriteriaFlags) answer[std::string(key.key)] = criteria.*key.field;
-  answer["focusEnabled"] = criteria.focusConstraintEnabled ? 1 : 0;
-  for (const NumberKey& key : kCriteriaNumbers) answer[std::string(key.key)] = criteria.*key.field;
+  host::Dictionary answer = criteriaKeysAnswer(criteria, kCriteria);
   answer["glareThresholdiOS"] = criteria.glareThreshold;
   const kit::DocumentDetectionSettings& settings = criteria.documentDetectionSettings;
   answer["DocumentDetectionSettings"] =
@@ -113,48 +84,40 @@ host::Dictionary DocumentKind::criteriaAnswer(const Criteria& criteria) {
   return answer;
 }
 
-void configureDetectionSettings(kit::DetectionSettings& settings, const host::Dictionary& keys) {
-  if (const host::Dictionary* center = bridge::dictionaryEntry(keys, "centerPoint")) {
-    const host::Value* x = bridge::presentEntry(*center, "x");
-    const host::Value* y = bridge::presentEntry(*center, "y");
-    if (x && y) settings.targetFrameCenter = {platform::floatValue(*x), platform::floatValue(*y)};
-  }
-  for (const DetectionKey& key : kDetectionKeys) {
-    if (const host::Value* value = bridge::presentEntry(keys, key.key))
-      settings.*key.field = platform::floatValue(*value);
-  }
-  if (const host::Value* tolerance = bridge::presentEntry(keys, "toleranceFraction")) {
-    settings.horizontalMovementTolerance = platform::floatValue(*tolerance);
-    settings.verticalMovementTolerance = platform::floatValue(*tolerance);
-  }
-}
-
-host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings) {
-  const auto single = [](double value) { return host::Value(static_cast<float>(value)); };
-  host::Dictionary answer{
-      {"centerPoint", host::Dictionary{{"x", single(settings.targetFrameCenter.x)},
-                                       {"y", single(settings.targetFrameCenter.y)}}},
-      {"toleranceFraction", single(settings.horizontalMovementTolerance)}};
-  for (const DetectionKey& key : kDetectionKeys)
-    answer[std::string(key.key)] = single(settings.*key.field);
-  return answer;
-}
-
+template <>
 const FlowTexts DocumentKind::kTexts = {"Please create document experience object",
                                         "Create document Object", "Create document Object",
                                         "Set document Capture Experience"};
 
-std::span<const LookStep> DocumentKind::look() { return kDocumentLook; }
-std::span<const MessageKey> DocumentKind::messages() { return kDocumentMessages; }
+template <>
+std::span<const LookStep> DocumentKind::look() {
+  return kDocumentLook;
+}
+template <>
+std::span<const MessageKey> DocumentKind::messages() {
+  return kDocumentMessages;
+}
 
+template <>
 std::shared_ptr<DocumentKind::Criteria> DocumentKind::makeCriteria(kit::Environment& kit) {
   return kit.newDocumentCaptureCriteria();
 }
 
+template <>
 std::shared_ptr<DocumentKind::Experience> DocumentKind::make(
     kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<Criteria> criteria) {
   return kit.newDocumentCaptureExperience(std::move(control), std::move(criteria));
+}
+
+template <>
+void DocumentKind::handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+  experience.setDocumentCriteria(std::move(criteria));
+}
+
+template <>
+double DocumentKind::defaultGlareThreshold(const Criteria& criteria) {
+  return criteria.defaultGlareThreshold;
 }
 
 }  // namespace webshell::controls

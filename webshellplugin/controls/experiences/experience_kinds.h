@@ -30,10 +30,6 @@ struct MessageKey {
   bool answered;
 };
 
-// The "DetectionSettings" block that the document and passport criteria share.
-void configureDetectionSettings(kit::DetectionSettings& settings, const host::Dictionary& keys);
-host::Dictionary detectionSettingsAnswer(const kit::DetectionSettings& settings);
-
 // How a kind differs in its answers: an options value that is no dictionary fails at once or from
 // the main queue; a tutorial image that cannot be loaded stops the action or lets it go on.
 struct FlowRules {
@@ -50,10 +46,14 @@ struct FlowRules {
   bool lookRequiredAfterCriteria = false;
 };
 
-struct DocumentKind {
-  using Experience = kit::tvxQAJDocumentCaptureExperience;
-  using Criteria = kit::tvxQAJDocumentCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{};
+// One kind of experience: its kit types and rules, and the texts, tables and steps that its own
+// file defines for it. `sampleImage` is the check's alone: the sample of the side its criteria
+// look for, from the app's resource bundle; none when the bundle lacks it.
+template <typename ExperienceType, typename CriteriaType, FlowRules Rules = FlowRules{}>
+struct FlowKind {
+  using Experience = ExperienceType;
+  using Criteria = CriteriaType;
+  static constexpr FlowRules kRules = Rules;
   static const FlowTexts kTexts;
   static std::span<const LookStep> look();
   static std::span<const MessageKey> messages();
@@ -64,100 +64,25 @@ struct DocumentKind {
   static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
                                 bridge::tvxPGLoggingInternal& logging);
   static host::Dictionary criteriaAnswer(const Criteria& criteria);
-  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
-    experience.setDocumentCriteria(std::move(criteria));
-  }
-  static double defaultGlareThreshold(const Criteria& criteria) {
-    return criteria.defaultGlareThreshold;
-  }
-};
-
-struct CheckKind {
-  using Experience = kit::tvxQAJCheckCaptureExperience;
-  using Criteria = kit::tvxQAJCheckCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{.missingOptionsFailLater = true,
-                                    .lookRequiredAfterCriteria = true};
-  static const FlowTexts kTexts;
-  static std::span<const LookStep> look();
-  static std::span<const MessageKey> messages();
-  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
-  static std::shared_ptr<Experience> make(kit::Environment& kit,
-                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
-                                          std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
-                                bridge::tvxPGLoggingInternal& logging);
-  static host::Dictionary criteriaAnswer(const Criteria& criteria);
-  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
-    experience.setCheckCriteria(std::move(criteria));
-  }
-  static double defaultGlareThreshold(const Criteria&) { return 0; }
-  // The sample of the side the criteria look for, from the app's resource bundle; none when the
-  // bundle lacks it.
+  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria);
+  static double defaultGlareThreshold(const Criteria& criteria);
   static std::optional<platform::PlatformImage> sampleImage(platform::Platform& platform,
                                                             const Criteria* criteria);
 };
 
-struct PassportKind {
-  using Experience = kit::TVXPassportCaptureExperience;
-  using Criteria = kit::TVXPassportCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{};
-  static const FlowTexts kTexts;
-  static std::span<const LookStep> look();
-  static std::span<const MessageKey> messages();
-  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
-  static std::shared_ptr<Experience> make(kit::Environment& kit,
-                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
-                                          std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
-                                bridge::tvxPGLoggingInternal& logging);
-  static host::Dictionary criteriaAnswer(const Criteria& criteria);
-  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
-    experience.setPassportCriteria(std::move(criteria));
-  }
-  static double defaultGlareThreshold(const Criteria&) { return 0; }
-};
-
-struct FixedAspectRatioKind {
-  using Experience = kit::TVXFixedAspectRatioCaptureExperience;
-  using Criteria = kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{.missingOptionsFailLater = true,
-                                    .goesOnAfterInvalidImagePath = true};
-  static const FlowTexts kTexts;
-  static std::span<const LookStep> look();
-  static std::span<const MessageKey> messages();
-  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
-  static std::shared_ptr<Experience> make(kit::Environment& kit,
-                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
-                                          std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
-                                bridge::tvxPGLoggingInternal& logging);
-  static host::Dictionary criteriaAnswer(const Criteria& criteria);
-  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
-    experience.setFarCriteria(std::move(criteria));
-  }
-  static double defaultGlareThreshold(const Criteria& criteria) {
-    return criteria.defaultGlareThreshold;
-  }
-};
-
-struct SelfieKind {
-  using Experience = kit::TVXSelfieCaptureExperience;
-  using Criteria = kit::TVXSelfieCaptureExperienceCriteriaHolder;
-  static constexpr FlowRules kRules{.criteriaFirst = true, .shortLookAnswer = true};
-  static const FlowTexts kTexts;
-  static std::span<const LookStep> look();
-  static std::span<const MessageKey> messages();
-  static std::shared_ptr<Criteria> makeCriteria(kit::Environment& kit);
-  static std::shared_ptr<Experience> make(kit::Environment& kit,
-                                          std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
-                                          std::shared_ptr<Criteria> criteria);
-  static void configureCriteria(Criteria& criteria, const host::Dictionary& keys,
-                                bridge::tvxPGLoggingInternal& logging);
-  static host::Dictionary criteriaAnswer(const Criteria& criteria);
-  static void handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
-    experience.setCriteriaHolder(std::move(criteria));
-  }
-  static double defaultGlareThreshold(const Criteria&) { return 0; }
-};
+using DocumentKind = FlowKind<kit::tvxQAJDocumentCaptureExperience,
+                              kit::tvxQAJDocumentCaptureExperienceCriteriaHolder>;
+using CheckKind =
+    FlowKind<kit::tvxQAJCheckCaptureExperience, kit::tvxQAJCheckCaptureExperienceCriteriaHolder,
+             FlowRules{.missingOptionsFailLater = true, .lookRequiredAfterCriteria = true}>;
+using PassportKind =
+    FlowKind<kit::TVXPassportCaptureExperience, kit::TVXPassportCaptureExperienceCriteriaHolder>;
+using FixedAspectRatioKind =
+    FlowKind<kit::TVXFixedAspectRatioCaptureExperience,
+             kit::TVXFixedAspectRatioCaptureExperienceCriteriaHolder,
+             FlowRules{.missingOptionsFailLater = true, .goesOnAfterInvalidImagePath = true}>;
+using SelfieKind =
+    FlowKind<kit::TVXSelfieCaptureExperience, kit::TVXSelfieCaptureExperienceCriteriaHolder,
+             FlowRules{.criteriaFirst = true, .shortLookAnswer = true}>;
 
 }  // namespace webshell::controls

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/controls/tutorial_watch.h"
 #include "webshellplugin/host/invoked_command.h"
 #include "webshellplugin/kit/capture_experience.h"
@@ -17,11 +18,6 @@ class CameraControl;
 
 // The experiences that can carry a quick-extraction agent.
 enum class ExperienceKind { Check, Passport, FixedAspectRatio, Document };
-struct DocumentKind;
-struct CheckKind;
-struct PassportKind;
-struct FixedAspectRatioKind;
-struct SelfieKind;
 template <typename Kind>
 class ExperienceFlow;
 

@@ -1,6 +1,7 @@
 // The fixed-aspect-ratio experience: a target frame of one aspect ratio, with criteria of its
 // own; its look goes on in the shared order.
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/controls/experiences/criteria_keys.h"
 #include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -26,15 +27,9 @@ constexpr MessageKey kFixedAspectRatioMessages[] = {
     {"TiltUpMessage", M::TiltUp, true},
 };
 
-// One criterion: a flag, a whole number or a delay, in the order they are applied. Some are
-// set but not answered; "focusEnabled" is answered as a number, the delay truncated.
-struct CriterionKey {
-  std::string_view key;
-  bool Criteria::*flag = nullptr;
-  int Criteria::*number = nullptr;
-  bool answered = true;
-};
-constexpr CriterionKey kCriteria[] = {
+// The criteria in the order they are applied, before the delay; the delay is answered
+// truncated.
+constexpr CriterionKey<Criteria> kCriteria[] = {
     {"stabilityThresholdEnabled", &Criteria::stabilityThresholdEnabled},
     {"stabilityThreshold", nullptr, &Criteria::stabilityThreshold},
     {"pitchThresholdEnabled", &Criteria::pitchThresholdEnabled},
@@ -51,32 +46,37 @@ constexpr CriterionKey kCriteria[] = {
 
 }  // namespace
 
+template <>
 const FlowTexts FixedAspectRatioKind::kTexts = {
     "Please create fixed aspect ratio experience object", "", "", "",
     "capture experience options are "};
 
-std::span<const LookStep> FixedAspectRatioKind::look() { return kFixedAspectRatioLook; }
-std::span<const MessageKey> FixedAspectRatioKind::messages() { return kFixedAspectRatioMessages; }
+template <>
+std::span<const LookStep> FixedAspectRatioKind::look() {
+  return kFixedAspectRatioLook;
+}
+template <>
+std::span<const MessageKey> FixedAspectRatioKind::messages() {
+  return kFixedAspectRatioMessages;
+}
 
+template <>
 std::shared_ptr<FixedAspectRatioKind::Criteria> FixedAspectRatioKind::makeCriteria(
     kit::Environment& kit) {
   return kit.newFixedAspectRatioCaptureCriteria();
 }
 
+template <>
 std::shared_ptr<FixedAspectRatioKind::Experience> FixedAspectRatioKind::make(
     kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<Criteria> criteria) {
   return kit.newFixedAspectRatioCaptureExperience(std::move(control), std::move(criteria));
 }
 
+template <>
 void FixedAspectRatioKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
                                              bridge::tvxPGLoggingInternal&) {
-  for (const CriterionKey& key : kCriteria) {
-    const host::Value* value = bridge::presentEntry(keys, key.key);
-    if (!value) continue;
-    if (key.flag) criteria.*key.flag = platform::boolValue(*value);
-    if (key.number) criteria.*key.number = platform::intValue(*value);
-  }
+  configureCriteriaKeys(criteria, keys, kCriteria);
   // Each key sets a field of its own, so the delay may follow the table.
   if (const host::Value* delay = bridge::presentEntry(keys, "holdSteadyDelay"))
     criteria.holdSteadyDelay = platform::floatValue(*delay);
@@ -87,37 +87,36 @@ void FixedAspectRatioKind::configureCriteria(Criteria& criteria, const host::Dic
       far ? bridge::dictionaryEntry(*far, "DetectionSettings") : nullptr;
   if (!detection) return;
   kit::DetectionSettings& settings = criteria.farDetectionSettings;
-  if (const host::Dictionary* center = bridge::dictionaryEntry(*detection, "centerPoint")) {
-    const host::Value* x = bridge::presentEntry(*center, "x");
-    const host::Value* y = bridge::presentEntry(*center, "y");
-    if (x && y) settings.targetFrameCenter = {platform::floatValue(*x), platform::floatValue(*y)};
-  }
+  configureCenterPoint(settings.targetFrameCenter, *detection);
   if (const host::Value* ratio = bridge::presentEntry(*detection, "aspectRatio"))
     settings.targetFrameAspectRatio = platform::floatValue(*ratio);
   if (const host::Value* padding = bridge::presentEntry(*detection, "padding"))
     settings.targetFramePaddingPercent = platform::floatValue(*padding);
 }
 
+template <>
 host::Dictionary FixedAspectRatioKind::criteriaAnswer(const Criteria& criteria) {
-  host::Dictionary answer;
-  for (const CriterionKey& key : kCriteria) {
-    if (!key.answered) continue;
-    if (key.flag) answer[std::string(key.key)] = criteria.*key.flag;
-    if (key.number) answer[std::string(key.key)] = criteria.*key.number;
-  }
-  answer["focusEnabled"] = criteria.focusConstraintEnabled ? 1 : 0;
+  host::Dictionary answer = criteriaKeysAnswer(criteria, kCriteria);
   answer["holdSteadyDelay"] = platform::saturatingInt32(criteria.holdSteadyDelay);
   answer["glareThresholdiOS"] = criteria.glareThreshold;
   const kit::DetectionSettings& settings = criteria.farDetectionSettings;
   const auto single = [](double value) { return host::Value(static_cast<float>(value)); };
   answer["FarDetectionSettings"] = host::Dictionary{
       {"DetectionSettings",
-       host::Dictionary{
-           {"centerPoint", host::Dictionary{{"x", single(settings.targetFrameCenter.x)},
-                                            {"y", single(settings.targetFrameCenter.y)}}},
-           {"aspectRatio", single(settings.targetFrameAspectRatio)},
-           {"padding", single(settings.targetFramePaddingPercent)}}}};
+       host::Dictionary{{"centerPoint", centerPointAnswer(settings.targetFrameCenter)},
+                        {"aspectRatio", single(settings.targetFrameAspectRatio)},
+                        {"padding", single(settings.targetFramePaddingPercent)}}}};
   return answer;
+}
+
+template <>
+void FixedAspectRatioKind::handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+  experience.setFarCriteria(std::move(criteria));
+}
+
+template <>
+double FixedAspectRatioKind::defaultGlareThreshold(const Criteria& criteria) {
+  return criteria.defaultGlareThreshold;
 }
 
 }  // namespace webshell::controls

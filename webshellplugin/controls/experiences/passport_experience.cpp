@@ -1,5 +1,6 @@
 // The passport experience: the document one's flow and look, with criteria of its own.
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/controls/experiences/criteria_keys.h"
 #include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -27,69 +28,70 @@ constexpr MessageKey kPassportMessages[] = {
     {"RotateMessage", M::Rotate, false},
 };
 
-struct FlagKey {
-  std::string_view key;
-  bool Criteria::*field;
-};
-struct NumberKey {
-  std::string_view key;
-  int Criteria::*field;
-};
-constexpr FlagKey kFlags[] = {
+constexpr CriterionKey<Criteria> kCriteria[] = {
     {"pitchThresholdEnabled", &Criteria::pitchThresholdEnabled},
     {"rollThresholdEnabled", &Criteria::rollThresholdEnabled},
     {"stabilityThresholdEnabled", &Criteria::stabilityThresholdEnabled},
     {"focusEnabled", &Criteria::focusConstraintEnabled},
-};
-constexpr NumberKey kNumbers[] = {
-    {"pitchThreshold", &Criteria::pitchThreshold},
-    {"rollThreshold", &Criteria::rollThreshold},
-    {"stabilityThreshold", &Criteria::stabilityThreshold},
+    {"pitchThreshold", nullptr, &Criteria::pitchThreshold},
+    {"rollThreshold", nullptr, &Criteria::rollThreshold},
+    {"stabilityThreshold", nullptr, &Criteria::stabilityThreshold},
 };
 
 }  // namespace
 
+template <>
 const FlowTexts PassportKind::kTexts = {
     "Please create passport experience object", "Create passport Object",
     "Create passport Object With Options", "Set Passport Capture Experience"};
 
-std::span<const LookStep> PassportKind::look() { return kPassportLook; }
-std::span<const MessageKey> PassportKind::messages() { return kPassportMessages; }
+template <>
+std::span<const LookStep> PassportKind::look() {
+  return kPassportLook;
+}
+template <>
+std::span<const MessageKey> PassportKind::messages() {
+  return kPassportMessages;
+}
 
+template <>
 std::shared_ptr<PassportKind::Criteria> PassportKind::makeCriteria(kit::Environment& kit) {
   return kit.newPassportCaptureCriteria();
 }
 
+template <>
 std::shared_ptr<PassportKind::Experience> PassportKind::make(
     kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<Criteria> criteria) {
   return kit.newPassportCaptureExperience(std::move(control), std::move(criteria));
 }
 
+template <>
 void PassportKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
                                      bridge::tvxPGLoggingInternal&) {
-  for (const FlagKey& key : kFlags) {
-    if (const host::Value* value = bridge::presentEntry(keys, key.key))
-      criteria.*key.field = platform::boolValue(*value);
-  }
-  for (const NumberKey& key : kNumbers) {
-    if (const host::Value* value = bridge::presentEntry(keys, key.key))
-      criteria.*key.field = platform::intValue(*value);
-  }
+  configureCriteriaKeys(criteria, keys, kCriteria);
   const host::Dictionary* passport = bridge::dictionaryEntry(keys, "PassportDetectionSettings");
   const host::Dictionary* detection =
       passport ? bridge::dictionaryEntry(*passport, "DetectionSettings") : nullptr;
   if (detection) configureDetectionSettings(criteria.passportDetectionSettings, *detection);
 }
 
+template <>
 host::Dictionary PassportKind::criteriaAnswer(const Criteria& criteria) {
-  host::Dictionary answer;
-  for (const FlagKey& key : kFlags) answer[std::string(key.key)] = criteria.*key.field;
-  answer["focusEnabled"] = criteria.focusConstraintEnabled ? 1 : 0;
-  for (const NumberKey& key : kNumbers) answer[std::string(key.key)] = criteria.*key.field;
+  host::Dictionary answer = criteriaKeysAnswer(criteria, kCriteria);
   answer["PassportDetectionSettings"] = host::Dictionary{
       {"DetectionSettings", detectionSettingsAnswer(criteria.passportDetectionSettings)}};
   return answer;
+}
+
+template <>
+void PassportKind::handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+  experience.setPassportCriteria(std::move(criteria));
+}
+
+template <>
+double PassportKind::defaultGlareThreshold(const Criteria&) {
+  return 0;
 }
 
 }  // namespace webshell::controls

@@ -1,6 +1,7 @@
 // The selfie experience: a face in a target frame. Its criteria come first and its look has only
 // vibration and two colours.
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/controls/experiences/criteria_keys.h"
 #include "webshellplugin/controls/experiences/experience_kinds.h"
 #include "webshellplugin/platform/coercions.h"
 
@@ -33,23 +34,33 @@ constexpr SizeKey kSizes[] = {
 
 }  // namespace
 
+template <>
 const FlowTexts SelfieKind::kTexts = {"Please create selfie experience object",
                                       "Create selfie Object", "Create Selfie Object With Options",
                                       "Set Selfie Capture Experience"};
 
-std::span<const LookStep> SelfieKind::look() { return kSelfieLook; }
-std::span<const MessageKey> SelfieKind::messages() { return kSelfieMessages; }
+template <>
+std::span<const LookStep> SelfieKind::look() {
+  return kSelfieLook;
+}
+template <>
+std::span<const MessageKey> SelfieKind::messages() {
+  return kSelfieMessages;
+}
 
+template <>
 std::shared_ptr<SelfieKind::Criteria> SelfieKind::makeCriteria(kit::Environment& kit) {
   return kit.newSelfieCaptureCriteria();
 }
 
+template <>
 std::shared_ptr<SelfieKind::Experience> SelfieKind::make(
     kit::Environment& kit, std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<Criteria> criteria) {
   return kit.newSelfieCaptureExperience(std::move(control), std::move(criteria));
 }
 
+template <>
 void SelfieKind::configureCriteria(Criteria& criteria, const host::Dictionary& keys,
                                    bridge::tvxPGLoggingInternal& logging) {
   const host::Dictionary* selfie = bridge::dictionaryEntry(keys, "SelfieDetectionSettings");
@@ -63,21 +74,26 @@ void SelfieKind::configureCriteria(Criteria& criteria, const host::Dictionary& k
     return "---" + platform::description(*selfie) +
            platform::fixedText(settings.targetFramePaddingPercent);
   });
-  if (const host::Dictionary* center = bridge::dictionaryEntry(*selfie, "centerPoint")) {
-    const host::Value* x = bridge::presentEntry(*center, "x");
-    const host::Value* y = bridge::presentEntry(*center, "y");
-    if (x && y) settings.targetFrameCenter = {platform::floatValue(*x), platform::floatValue(*y)};
-  }
+  configureCenterPoint(settings.targetFrameCenter, *selfie);
 }
 
+template <>
 host::Dictionary SelfieKind::criteriaAnswer(const Criteria& criteria) {
   const kit::SelfieDetectionSettings& settings = criteria.selfieDetectionSettings;
-  host::Dictionary selfie{
-      {"centerPoint", host::Dictionary{{"x", static_cast<float>(settings.targetFrameCenter.x)},
-                                       {"y", static_cast<float>(settings.targetFrameCenter.y)}}}};
+  host::Dictionary selfie{{"centerPoint", centerPointAnswer(settings.targetFrameCenter)}};
   for (const SizeKey& key : kSizes)
     selfie[std::string(key.key)] = platform::saturatingInt32(settings.*key.field);
   return {{"SelfieDetectionSettings", std::move(selfie)}};
+}
+
+template <>
+void SelfieKind::handOver(Experience& experience, std::shared_ptr<Criteria> criteria) {
+  experience.setCriteriaHolder(std::move(criteria));
+}
+
+template <>
+double SelfieKind::defaultGlareThreshold(const Criteria&) {
+  return 0;
 }
 
 }  // namespace webshell::controls
