@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "vel/xqpx/detection/detector.h"
+#include "vel/xqpx/detection/detector_facade.h"
 
 namespace tavex::vel::xqpx::detection {
 
@@ -22,26 +22,17 @@ namespace detail {
 class ExampleDetectorDetail;
 }
 
-class ExampleDetector : public Detector {
+class ExampleDetector : public DetectorFacade<detail::ExampleDetectorDetail> {
  public:
   static const std::wstring DETECTOR_NAME;
   static Detector* Create() { return new ExampleDetector(); }
 
   ExampleDetector();
 
-  void configure(const configuration::Configuration& configuration,
-                 const std::wstring& prefix) override;
-  void reset() override;
-  void process(const QpxImage& image) override;
-  QpxImage getProcessedImage() const override;
   const std::wstring& getName() const override { return DETECTOR_NAME; }
-  const Document& getDocument() const override;
 
   ExampleDetectorConfig& getConfiguration();
   const ExampleDetectorConfig& getConfiguration() const;
-
- private:
-  std::shared_ptr<detail::ExampleDetectorDetail> m_detail;
 };
 
 }  // namespace tavex::vel::xqpx::detection

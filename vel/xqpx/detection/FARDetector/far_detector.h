@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "vel/xqpx/detection/detector.h"
+#include "vel/xqpx/detection/detector_facade.h"
 
 namespace tavex::vel::xqpx::detection {
 
@@ -35,7 +35,9 @@ namespace detail {
 class FARDetectorDetail;
 }
 
-class FARDetector : public Detector {
+// Its reset() changes nothing: every process() starts a fresh result. Its processed image is the
+// perspective crop to the corners, or the processed image itself without them.
+class FARDetector : public DetectorFacade<detail::FARDetectorDetail> {
  public:
   static const std::wstring DETECTOR_NAME;
   // Owned by the caller.
@@ -44,22 +46,11 @@ class FARDetector : public Detector {
   FARDetector();
   ~FARDetector() override;
 
-  void configure(const configuration::Configuration& configuration,
-                 const std::wstring& prefix) override;
-  // Changes nothing: every process() starts a fresh result.
-  void reset() override;
-  void process(const QpxImage& image) override;
-  // The perspective crop to the corners, or the processed image itself without them.
-  QpxImage getProcessedImage() const override;
   const std::wstring& getName() const override { return DETECTOR_NAME; }
-  const Document& getDocument() const override;
 
   FARDetectorConfig& getConfiguration();
   const FARDetectorConfig& getConfiguration() const;
   detail::FARDetectorDetail& detail() { return *m_detail; }
-
- private:
-  std::shared_ptr<detail::FARDetectorDetail> m_detail;
 };
 
 }  // namespace tavex::vel::xqpx::detection

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "vel/xqpx/detection/MRFDetector/mrf_detector_detail.h"
+#include "vel/xqpx/detection/detector_facade_forwarders.h"
 
 namespace tavex::vel::xqpx::detection {
 namespace detail {
@@ -119,24 +120,13 @@ void MRFDetectorDetail::process(const QpxImage& image) {
 
 }  // namespace detail
 
+template class DetectorFacade<detail::MRFDetectorDetail>;
+
 const std::wstring MRFDetector::DETECTOR_NAME = L"MRFDetector";
 
-MRFDetector::MRFDetector() : m_detail(std::make_shared<detail::MRFDetectorDetail>()) {}
+MRFDetector::MRFDetector() = default;
 
 MRFDetector::~MRFDetector() = default;
-
-void MRFDetector::configure(const configuration::Configuration& configuration,
-                            const std::wstring& prefix) {
-  m_detail->configure(configuration, prefix);
-}
-
-void MRFDetector::reset() { m_detail->reset(); }
-
-void MRFDetector::process(const QpxImage& image) { m_detail->process(image); }
-
-QpxImage MRFDetector::getProcessedImage() const { return m_detail->processedImage(); }
-
-const Document& MRFDetector::getDocument() const { return m_detail->document(); }
 
 MRFDetectorConfiguration& MRFDetector::configuration() { return m_detail->settings(); }
 

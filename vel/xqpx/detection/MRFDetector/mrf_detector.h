@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "vel/xqpx/detection/detector.h"
+#include "vel/xqpx/detection/detector_facade.h"
 
 namespace tavex::vel::xqpx::detection {
 
@@ -23,7 +23,9 @@ namespace detail {
 class MRFDetectorDetail;
 }
 
-class MRFDetector : public Detector {
+// Its reset() drops the processed image, and the document stays; the processed image shares the
+// pixels.
+class MRFDetector : public DetectorFacade<detail::MRFDetectorDetail> {
  public:
   static const std::wstring DETECTOR_NAME;
   // Owned by the caller.
@@ -32,22 +34,11 @@ class MRFDetector : public Detector {
   MRFDetector();
   ~MRFDetector() override;
 
-  void configure(const configuration::Configuration& configuration,
-                 const std::wstring& prefix) override;
-  // Drops the processed image; the document stays.
-  void reset() override;
-  void process(const QpxImage& image) override;
-  // Shares the pixels.
-  QpxImage getProcessedImage() const override;
   const std::wstring& getName() const override { return DETECTOR_NAME; }
-  const Document& getDocument() const override;
 
   MRFDetectorConfiguration& configuration();
   const MRFDetectorConfiguration& configuration() const;
   detail::MRFDetectorDetail& detail() { return *m_detail; }
-
- private:
-  std::shared_ptr<detail::MRFDetectorDetail> m_detail;
 };
 
 }  // namespace tavex::vel::xqpx::detection

@@ -40,8 +40,8 @@ class MRFDetectorDetail {
   // Whether the colour result passes the combined test.
   bool acceptsRandomFields() const;
 
-  const QpxImage& processedImage() const { return m_processedImage; }
-  const Document& document() const { return m_document; }
+  const QpxImage& getProcessedImage() const { return m_processedImage; }
+  const Document& getDocument() const { return m_document; }
   MRFDetectorConfigurationDetail& settings() { return m_configuration; }
   const MRFDetectorConfigurationDetail& settings() const { return m_configuration; }
   RandomFields& randomFields() { return m_randomFields; }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "vel/xqpx/detection/MrzDetector/mrz_detector_config.h"
-#include "vel/xqpx/detection/detector.h"
+#include "vel/xqpx/detection/detector_facade.h"
 
 namespace tavex::vel::xqpx::detection {
 
@@ -19,7 +19,9 @@ namespace detail {
 class MrzDetectorDetail;
 }
 
-class MrzDetector : public Detector {
+// Its configure() reads the settings, then resets; its processed image is a new image, empty
+// after nothing was found.
+class MrzDetector : public DetectorFacade<detail::MrzDetectorDetail> {
  public:
   static const std::wstring DETECTOR_NAME;
   // Owned by the caller; unconfigured.
@@ -28,24 +30,13 @@ class MrzDetector : public Detector {
   MrzDetector();
   ~MrzDetector() override;
 
-  // Reads the settings, then resets.
-  void configure(const configuration::Configuration& configuration,
-                 const std::wstring& prefix) override;
-  void reset() override;
-  void process(const QpxImage& image) override;
-  // A new image: empty after nothing was found.
-  QpxImage getProcessedImage() const override;
   const std::wstring& getName() const override { return DETECTOR_NAME; }
-  const Document& getDocument() const override;
   // Always empty.
   QpxImage getDebugImage() const override;
 
   MrzDetectorConfig& getConfiguration();
   const MrzDetectorConfig& getConfiguration() const;
   detail::MrzDetectorDetail& detail() { return *m_detail; }
-
- private:
-  std::shared_ptr<detail::MrzDetectorDetail> m_detail;
 };
 
 }  // namespace tavex::vel::xqpx::detection

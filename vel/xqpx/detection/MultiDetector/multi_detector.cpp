@@ -1,25 +1,15 @@
 #include "vel/xqpx/detection/MultiDetector/multi_detector.h"
 
 #include "vel/xqpx/detection/MultiDetector/multi_detector_detail.h"
+#include "vel/xqpx/detection/detector_facade_forwarders.h"
 
 namespace tavex::vel::xqpx::detection {
 
+template class DetectorFacade<detail::MultiDetectorDetail>;
+
 const std::wstring MultiDetector::DETECTOR_NAME = L"MultiDetector";
 
-MultiDetector::MultiDetector() : m_detail(std::make_shared<detail::MultiDetectorDetail>()) {}
-
-void MultiDetector::configure(const configuration::Configuration& configuration,
-                              const std::wstring& prefix) {
-  m_detail->configure(configuration, prefix);
-}
-
-void MultiDetector::reset() { m_detail->reset(); }
-
-void MultiDetector::process(const QpxImage& image) { m_detail->process(image); }
-
-QpxImage MultiDetector::getProcessedImage() const { return m_detail->getProcessedImage(); }
-
-const Document& MultiDetector::getDocument() const { return m_detail->getDocument(); }
+MultiDetector::MultiDetector() = default;
 
 MultiDetectorConfig& MultiDetector::getConfiguration() { return m_detail->config().publicConfig; }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "vel/xqpx/detection/detector.h"
+#include "vel/xqpx/detection/detector_facade.h"
 
 namespace tavex::vel::xqpx::detection {
 
@@ -28,26 +28,17 @@ namespace detail {
 class MultiDetectorDetail;
 }
 
-class MultiDetector : public Detector {
+// Its reset() builds the detectors afresh.
+class MultiDetector : public DetectorFacade<detail::MultiDetectorDetail> {
  public:
   static const std::wstring DETECTOR_NAME;
 
   MultiDetector();
 
-  void configure(const configuration::Configuration& configuration,
-                 const std::wstring& prefix) override;
-  // Builds the detectors afresh.
-  void reset() override;
-  void process(const QpxImage& image) override;
-  QpxImage getProcessedImage() const override;
   const std::wstring& getName() const override { return DETECTOR_NAME; }
-  const Document& getDocument() const override;
 
   MultiDetectorConfig& getConfiguration();
   const MultiDetectorConfig& getConfiguration() const;
-
- private:
-  std::shared_ptr<detail::MultiDetectorDetail> m_detail;
 };
 
 }  // namespace tavex::vel::xqpx::detection
