@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace tavex::vel::classification::svm {
 namespace {
 
 enum Kind : std::size_t { kInterior = 0, kPositiveAtZero = 1, kNegativeAtZero = 2 };
+
+bool inUp(std::size_t kind) { return kind == kInterior || kind == kPositiveAtZero; }
+bool inLow(std::size_t kind) { return kind == kInterior || kind == kNegativeAtZero; }
 
 }  // namespace
 
@@ -29,12 +33,9 @@ class MEDLinearBinaryTrainer::Run {
         costs_(costs),
         alphas_(alphas),
         variance_(biasVariance),
-        weights_(samples_.dimension(), 0.0f),
+        weights_(weightsOfAlphas(samples_, labels, alphas)),
         scores_(labels.size()),
         kinds_(labels.size(), SET_COUNT) {
-    for (std::size_t i = 0; i < size(); ++i) {
-      if (alphas_[i] > kFloatEpsilon) addScaled(samples_[i], alphas_[i] * labels_[i], weights_);
-    }
     for (std::size_t i = 0; i < size(); ++i) scores_[i] = score(i);
     for (std::size_t i = 0; i < size(); ++i) updateSet(i);
     for (std::size_t i = 0; i < size(); ++i) offer(i);
@@ -43,7 +44,6 @@ class MEDLinearBinaryTrainer::Run {
 
   std::size_t size() const { return labels_.size(); }
   PairWorkingSet& set() { return set_; }
-  float threshold() const { return (set_.up.value + set_.low.value) * 0.5f; }
 
   float cost(std::size_t i) const { return costOf(labels_[i], costs_); }
 
@@ -67,10 +67,7 @@ class MEDLinearBinaryTrainer::Run {
     }
   }
 
-  void offer(std::size_t i) {
-    set_.offer(i, scores_[i], kinds_[i] == kInterior || kinds_[i] == kPositiveAtZero,
-               kinds_[i] == kInterior || kinds_[i] == kNegativeAtZero);
-  }
+  void offer(std::size_t i) { set_.offer(i, scores_[i], inUp(kinds_[i]), inLow(kinds_[i])); }
 
   bool examine(std::size_t i2, float tolerance) {
     const std::size_t kind = kinds_[i2];
@@ -80,17 +77,9 @@ class MEDLinearBinaryTrainer::Run {
       if (kind == kNegativeAtZero && f > set_.low.value) set_.low = {i2, f};
       if (kind == kPositiveAtZero && f < set_.up.value) set_.up = {i2, f};
     }
-    const float margin = 2 * tolerance;
-    const bool upViolates =
-        (kind == kInterior || kind == kPositiveAtZero) && set_.low.value - f > margin;
-    const bool lowViolates =
-        (kind == kInterior || kind == kNegativeAtZero) && f - set_.up.value > margin;
-    if (!upViolates && !lowViolates) return false;
-    std::size_t partner = upViolates ? set_.low.index : set_.up.index;
-    if (kind == kInterior) {
-      partner = set_.low.value - f > f - set_.up.value ? set_.low.index : set_.up.index;
-    }
-    return step(partner, i2);
+    const std::optional<std::size_t> partner =
+        set_.partnerOf(f, inUp(kind), inLow(kind), kind == kInterior, tolerance);
+    return partner && step(*partner, i2);
   }
 
   bool step(std::size_t i1, std::size_t i2);
@@ -223,10 +212,7 @@ bool MEDLinearBinaryTrainer::Run::step(std::size_t i1, std::size_t i2) {
   scores_[i1] = score(i1);
   scores_[i2] = score(i2);
 
-  set_.resetExtremes();
-  offer(i1);
-  offer(i2);
-  for (const std::size_t i : set_.interior) offer(i);
+  set_.reoffer(i1, i2, [this](std::size_t i) { offer(i); });
   return true;
 }
 
@@ -241,16 +227,11 @@ BinaryModel MEDLinearBinaryTrainer::train(const std::vector<FeatureVector>& feat
   model.setCosts(raised);
   model.setKernelType(LINEAR);
 
-  std::vector<float> alphas = presetAlphas.size() == features.size()
-                                  ? presetAlphas
-                                  : std::vector<float>(features.size(), 0.0f);
+  std::vector<float> alphas = startingAlphas(presetAlphas, features.size());
   Run run(features, labels, raised, alphas, m_biasVariance);
-  runPairPasses(
-      run.size(), run.set(), m_tolerance, -1,
-      [&](std::size_t i) { return run.examine(i, m_tolerance); },
-      [&](std::size_t i1, std::size_t i2) { return run.step(i1, i2); });
+  runPairPasses(run, m_tolerance, -1);
 
-  model.setThreshold(run.threshold());
+  model.setThreshold(run.set().threshold());
   appendSupportVectors(features, labels, alphas, model);
   m_alphas = std::move(alphas);
   return model;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace tavex::vel::classification::svm {
@@ -35,6 +36,31 @@ class PairWorkingSet {
     if (isInterior) interior.insert(i);
   }
 
+  // The bias: halfway between the extremes.
+  float threshold() const { return (up.value + low.value) * 0.5f; }
+
+  // The partner of a sample whose score violates an extreme by more than twice the tolerance:
+  // the other extreme, or for an interior sample the one it violates more. None without a
+  // violation.
+  std::optional<std::size_t> partnerOf(float score, bool inUp, bool inLow, bool isInterior,
+                                       float tolerance) const {
+    const float margin = 2 * tolerance;
+    const bool upViolates = inUp && low.value - score > margin;
+    const bool lowViolates = inLow && score - up.value > margin;
+    if (!upViolates && !lowViolates) return std::nullopt;
+    if (isInterior) return low.value - score > score - up.value ? low.index : up.index;
+    return upViolates ? low.index : up.index;
+  }
+
+  // After a step: the extremes found afresh over the pair, then the interior samples.
+  template <class Offer>
+  void reoffer(std::size_t i1, std::size_t i2, Offer&& offer) {
+    resetExtremes();
+    offer(i1);
+    offer(i2);
+    for (const std::size_t i : interior) offer(i);
+  }
+
   // Whether the extremes still leave a pair worth a step.
   bool violated(float tolerance) const { return low.value - (tolerance + tolerance) >= up.value; }
 
@@ -44,24 +70,26 @@ class PairWorkingSet {
 };
 
 // The outer loop of both solvers: a pass over every sample, then steps on the extreme pair as
-// long as they violate, and so on until a pass over every sample changes nothing.
-// `examine(i)` and `step(i1, i2)` return whether they moved the pair. A negative `maxPasses`
-// sets no limit; otherwise it also bounds the steps of a pass, maxPasses for each sample.
-template <class Examine, class Step>
-void runPairPasses(std::size_t samples, PairWorkingSet& set, float tolerance, long maxPasses,
-                   Examine&& examine, Step&& step) {
+// long as they violate, and so on until a pass over every sample changes nothing. The run's
+// `examine(i, tolerance)` and `step(i1, i2)` return whether they moved the pair; `size()` and
+// `set()` give its sample count and working set. A negative `maxPasses` sets no limit; otherwise
+// it also bounds the steps of a pass, maxPasses for each sample.
+template <class Run>
+void runPairPasses(Run& run, float tolerance, long maxPasses) {
+  const std::size_t samples = run.size();
+  PairWorkingSet& set = run.set();
   bool examineAll = true;
   for (long pass = 0; maxPasses < 0 || pass < maxPasses; ++pass) {
     if (examineAll) {
       std::size_t changed = 0;
-      for (std::size_t i = 0; i < samples; ++i) changed += examine(i) ? 1 : 0;
+      for (std::size_t i = 0; i < samples; ++i) changed += run.examine(i, tolerance) ? 1 : 0;
       if (changed == 0) return;
       examineAll = false;
     } else {
       bool moved = true;
       for (long steps = 0; moved && set.violated(tolerance); ++steps) {
         if (maxPasses >= 0 && steps >= maxPasses * static_cast<long>(samples + 1)) return;
-        moved = step(set.up.index, set.low.index);
+        moved = run.step(set.up.index, set.low.index);
       }
       examineAll = true;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "vel/classification/svm/pair_working_set.h"
 #include "vel/classification/svm/training_set.h"
@@ -39,12 +40,9 @@ class SMOLinearBinaryTrainer::Run {
         labels_(labels),
         costs_(costs),
         alphas_(alphas),
-        weights_(samples_.dimension(), 0.0f),
+        weights_(weightsOfAlphas(samples_, labels, alphas)),
         errors_(labels.size()),
         codes_(labels.size(), kNoSet) {
-    for (std::size_t i = 0; i < size(); ++i) {
-      if (alphas_[i] > kFloatEpsilon) addScaled(samples_[i], alphas_[i] * labels_[i], weights_);
-    }
     for (std::size_t i = 0; i < size(); ++i) errors_[i] = error(i);
     for (std::size_t i = 0; i < size(); ++i) updateSet(i);
     for (std::size_t i = 0; i < size(); ++i) offer(i);
@@ -52,7 +50,6 @@ class SMOLinearBinaryTrainer::Run {
 
   std::size_t size() const { return labels_.size(); }
   PairWorkingSet& set() { return set_; }
-  float threshold() const { return (set_.up.value + set_.low.value) * 0.5f; }
 
   bool examine(std::size_t i2, float tolerance) {
     const unsigned code = codes_[i2];
@@ -67,14 +64,9 @@ class SMOLinearBinaryTrainer::Run {
         set_.low = {i2, f};
       }
     }
-    const bool upViolates = inUp(code) && set_.low.value - f > 2 * tolerance;
-    const bool lowViolates = inLow(code) && f - set_.up.value > 2 * tolerance;
-    if (!upViolates && !lowViolates) return false;
-    std::size_t partner = upViolates ? set_.low.index : set_.up.index;
-    if (code == kFree) {
-      partner = set_.low.value - f > f - set_.up.value ? set_.low.index : set_.up.index;
-    }
-    return step(partner, i2);
+    const std::optional<std::size_t> partner =
+        set_.partnerOf(f, inUp(code), inLow(code), code == kFree, tolerance);
+    return partner && step(*partner, i2);
   }
 
   bool step(std::size_t i1, std::size_t i2);
@@ -154,10 +146,7 @@ bool SMOLinearBinaryTrainer::Run::step(std::size_t i1, std::size_t i2) {
   errors_[i1] = f1 + t1 * k11 + t2 * k12;
   errors_[i2] = f2 + t1 * k12 + t2 * k22;
 
-  set_.resetExtremes();
-  offer(i1);
-  offer(i2);
-  for (const std::size_t i : set_.interior) offer(i);
+  set_.reoffer(i1, i2, [this](std::size_t i) { offer(i); });
   return true;
 }
 
@@ -169,15 +158,10 @@ BinaryModel SMOLinearBinaryTrainer::train(const std::vector<FeatureVector>& feat
   BinaryModel model;
   model.setCosts(costs);
   model.setKernelType(LINEAR);
-  std::vector<float> alphas = presetAlphas.size() == features.size()
-                                  ? presetAlphas
-                                  : std::vector<float>(features.size(), 0.0f);
+  std::vector<float> alphas = startingAlphas(presetAlphas, features.size());
   Run run(features, labels, costs, alphas);
-  runPairPasses(
-      run.size(), run.set(), m_tolerance, kMaxPasses,
-      [&](std::size_t i) { return run.examine(i, m_tolerance); },
-      [&](std::size_t i1, std::size_t i2) { return run.step(i1, i2); });
-  model.setThreshold(run.threshold());
+  runPairPasses(run, m_tolerance, kMaxPasses);
+  model.setThreshold(run.set().threshold());
   appendSupportVectors(features, labels, alphas, model);
   m_alphas = std::move(alphas);
   return model;

@@ -65,6 +65,19 @@ float sparseDot(std::span<const FlatEntry> x, std::span<const FlatEntry> y) {
   return sum;
 }
 
+std::vector<float> startingAlphas(const std::vector<float>& presetAlphas, std::size_t samples) {
+  return presetAlphas.size() == samples ? presetAlphas : std::vector<float>(samples, 0.0f);
+}
+
+std::vector<float> weightsOfAlphas(const FlatSamples& samples, const std::vector<float>& labels,
+                                   const std::vector<float>& alphas) {
+  std::vector<float> weights(samples.dimension(), 0.0f);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (alphas[i] > kFloatEpsilon) addScaled(samples[i], alphas[i] * labels[i], weights);
+  }
+  return weights;
+}
+
 void appendSupportVectors(const std::vector<FeatureVector>& features,
                           const std::vector<float>& labels, const std::vector<float>& alphas,
                           BinaryModel& model) {

@@ -85,6 +85,13 @@ void addScaled(std::span<const FlatEntry> x, Weight factor, std::vector<Weight>&
 // x.y of two samples, over the indexes that both store; in single precision.
 float sparseDot(std::span<const FlatEntry> x, std::span<const FlatEntry> y);
 
+// The starting alphas of a dual solver: the preset ones when there is one per sample, else zeros.
+std::vector<float> startingAlphas(const std::vector<float>& presetAlphas, std::size_t samples);
+
+// w = sum of alpha_i y_i x_i over the samples whose alpha is above 2^-23.
+std::vector<float> weightsOfAlphas(const FlatSamples& samples, const std::vector<float>& labels,
+                                   const std::vector<float>& alphas);
+
 // The support vectors (alpha_i y_i, x_i) of the samples whose alpha is at least 2^-23.
 void appendSupportVectors(const std::vector<FeatureVector>& features,
                           const std::vector<float>& labels, const std::vector<float>& alphas,
