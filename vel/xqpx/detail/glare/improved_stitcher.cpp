@@ -39,11 +39,7 @@ void PixelByPixelComparisonImprovedStitcher::imagetoStitcherData(ImageData& imag
   data.corners.clear();
   const bool noZero = std::all_of(image.bounds.corners.begin(), image.bounds.corners.end(),
                                   [](cv::Point2f p) { return p.x != 0 && p.y != 0; });
-  if (!noZero) return;
-  for (const cv::Point2f& corner : image.bounds.corners) {
-    data.corners.emplace_back(static_cast<int>(std::lround(corner.x)),
-                              static_cast<int>(std::lround(corner.y)));
-  }
+  if (noZero) data.corners = roundedCorners(image.bounds.corners);
 }
 
 void PixelByPixelComparisonImprovedStitcher::processtoStitcherData(
@@ -55,15 +51,9 @@ void PixelByPixelComparisonImprovedStitcher::processtoStitcherData(
 StitcherResult PixelByPixelComparisonImprovedStitcher::stitchData(StitcherData& first,
                                                                   StitcherData& second) {
   StitcherResult result;
-  if (!matchFeatures(first, second)) {
-    updateStitcherResult(result, "No Match Features Found");
-    return result;
-  }
-  const cv::Mat homography = homographyBetween(second.matched, first.matched);
-  if (!examineHomography(homography, first.region)) {
-    updateStitcherResult(result, "Not Applicable Homography");
-    return result;
-  }
+  const std::optional<cv::Mat> found = registration(first, second, Onto::First, result);
+  if (!found) return result;
+  const cv::Mat& homography = *found;
   // Registered copies: the caller's shots stay as they were, and a grey shot, whose grey picture
   // is the shot itself, is warped once.
   const cv::Size size = first.image.size();

@@ -1,7 +1,5 @@
 #include "vel/xqpx/detail/glare/pixel_stitcher.h"
 
-#include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 namespace tavex::vel::xqpx::detail {
@@ -9,11 +7,7 @@ namespace tavex::vel::xqpx::detail {
 void PixelByPixelComparisonStitcher::imagetoStitcherData(ImageData& image, StitcherData& data) {
   fillRecord(image, data);
   if (data.grey.empty()) return;
-  data.corners.clear();
-  for (const cv::Point2f& corner : image.bounds.corners) {
-    data.corners.emplace_back(static_cast<int>(std::lround(corner.x)),
-                              static_cast<int>(std::lround(corner.y)));
-  }
+  data.corners = roundedCorners(image.bounds.corners);
 }
 
 void PixelByPixelComparisonStitcher::processtoStitcherData(std::vector<ImageData>& images,
@@ -25,15 +19,9 @@ void PixelByPixelComparisonStitcher::processtoStitcherData(std::vector<ImageData
 StitcherResult PixelByPixelComparisonStitcher::stitchData(StitcherData& first,
                                                           StitcherData& second) {
   StitcherResult result;
-  if (!matchFeatures(first, second)) {
-    updateStitcherResult(result, "No Match Features Found");
-    return result;
-  }
-  const cv::Mat homography = homographyBetween(first.matched, second.matched);
-  if (!examineHomography(homography, second.region)) {
-    updateStitcherResult(result, "Not Applicable Homography");
-    return result;
-  }
+  const std::optional<cv::Mat> found = registration(first, second, Onto::Second, result);
+  if (!found) return result;
+  const cv::Mat& homography = *found;
   // Into new matrices: the caller's shots stay as they were.
   const cv::Size size = second.image.size();
   const cv::Mat registered = warped(first.image, homography, size);

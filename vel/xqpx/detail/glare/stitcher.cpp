@@ -70,6 +70,31 @@ void PreImageStitcher::updateStitcherResult(StitcherResult& result, const std::s
 
 void PreImageStitcher::findFeatures(StitcherData& data) { detectFeatures(data); }
 
+std::vector<cv::Point> PreImageStitcher::roundedCorners(std::span<const cv::Point2f> corners) {
+  std::vector<cv::Point> rounded;
+  for (const cv::Point2f& corner : corners) {
+    rounded.emplace_back(static_cast<int>(std::lround(corner.x)),
+                         static_cast<int>(std::lround(corner.y)));
+  }
+  return rounded;
+}
+
+std::optional<cv::Mat> PreImageStitcher::registration(StitcherData& first, StitcherData& second,
+                                                      Onto onto, StitcherResult& result) {
+  if (!matchFeatures(first, second)) {
+    updateStitcherResult(result, "No Match Features Found");
+    return std::nullopt;
+  }
+  const StitcherData& moving = onto == Onto::First ? second : first;
+  const StitcherData& fixed = onto == Onto::First ? first : second;
+  cv::Mat homography = homographyBetween(moving.matched, fixed.matched);
+  if (!examineHomography(homography, fixed.region)) {
+    updateStitcherResult(result, "Not Applicable Homography");
+    return std::nullopt;
+  }
+  return homography;
+}
+
 void PreImageStitcher::fillRecord(const ImageData& image, StitcherData& data) {
   data.image = image.image;
   switch (image.image.channels()) {

@@ -3,6 +3,8 @@
 // (glare) the pixels of the other are taken.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include <opencv2/core/mat.hpp>
@@ -47,8 +49,18 @@ class PreImageStitcher {
                                    const cv::Mat& image);
 
  protected:
+  // Which shot the other is registered onto: the result is in its frame.
+  enum class Onto { First, Second };
+
   // Image, grey, region and features of a shot; the corners are the stitcher's own choice.
   static void fillRecord(const ImageData& image, StitcherData& data);
+  // The corners, each rounded to the nearest pixel.
+  static std::vector<cv::Point> roundedCorners(std::span<const cv::Point2f> corners);
+  // Matches the shots' features and registers one onto the other: the homography, or none, with
+  // the result's message set, when the features do not match or the homography does not fit the
+  // region of the shot registered onto.
+  std::optional<cv::Mat> registration(StitcherData& first, StitcherData& second, Onto onto,
+                                      StitcherResult& result);
   // RANSAC with the stitchers' settings.
   static cv::Mat homographyBetween(const std::vector<cv::Point2f>& from,
                                    const std::vector<cv::Point2f>& to);
