@@ -136,10 +136,17 @@ Lanes to_whole(Lanes value) {
   return __builtin_convertvector(__builtin_convertvector(value, IntLanes), Lanes);
 }
 
+// Hundreds in a whole number of hundredths that is not negative: the integer quotient is what
+// truncating the quotient in doubles gives, and costs far less.
+int whole_hundreds(double hundredths) { return static_cast<int>(hundredths) / 100; }
+IntLanes whole_hundreds(Lanes hundredths) {
+  return __builtin_convertvector(hundredths, IntLanes) / 100;
+}
+
 // What to add to a level, rounded down, where the surface has `value`: truncate() and std::clamp
 // written as choices, which registers of two lanes can make too.
 template <class Value>
-Value correction_of(Value value, double mean, int percent) {
+auto correction_of(Value value, double mean, int percent) {
   const Value limit = splat<Value>(1'000'000'000);  // That of truncate().
   const Value most_hundredths = splat<Value>(255.0 * 100);
   Value deviation = value - mean - 0.5;
@@ -148,8 +155,7 @@ Value correction_of(Value value, double mean, int percent) {
   Value hundredths = -deviation * percent;
   hundredths = hundredths < -most_hundredths ? -most_hundredths : hundredths;
   hundredths = most_hundredths < hundredths ? most_hundredths : hundredths;
-  // A whole number of hundredths, made positive: its quotient truncates as the integer one does.
-  return to_whole((hundredths + most_hundredths) / 100) - 255;
+  return whole_hundreds(hundredths + most_hundredths) - 255;
 }
 
 // The terms of a surface that depend on the column alone, at the left column of each cell.
@@ -185,13 +191,13 @@ void correct_cells(const PaperLevel& level, const ColumnTerms& terms, int y, int
     const auto pair = [&](const Vector<double>& column) {
       return Lanes{column[cell], column[cell + 1]};
     };
-    const Lanes correction = correction_of(
+    const IntLanes correction = correction_of(
         value_at(pair(terms.squared), pair(terms.mixed), pair(terms.linear)), level.mean, percent);
     corrections[cell] = static_cast<int16_t>(correction[0]);
     corrections[cell + 1] = static_cast<int16_t>(correction[1]);
   }
   for (; cell < count; ++cell) {
-    const double correction = correction_of(
+    const int correction = correction_of(
         value_at(terms.squared[cell], terms.mixed[cell], terms.linear[cell]), level.mean, percent);
     corrections[cell] = static_cast<int16_t>(correction);
   }
