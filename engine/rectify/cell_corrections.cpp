@@ -31,15 +31,12 @@ void expand_cells(const int16_t* cells, int columns, int16_t* bytes) {
 }  // namespace
 
 void expand_cell_row(const CellCorrections& corrections, int y, Vector<int16_t>& bytes) {
-  const int channels = corrections.channels;
-  bytes.resize(static_cast<size_t>(corrections.columns) * kCorrectionCellPixels * channels);
-  const int16_t* cells =
-      corrections.levels.data() +
-      static_cast<size_t>(y / kCorrectionCellPixels) * corrections.columns * channels;
+  const int channels = corrections.channels();
+  bytes.resize(static_cast<size_t>(corrections.columns()) * kCorrectionCellPixels * channels);
   const auto expand = channels == 1   ? expand_cells<1>
                       : channels == 3 ? expand_cells<3>
                                       : expand_cells<4>;
-  expand(cells, corrections.columns, bytes.data());
+  expand(corrections.row(y / kCorrectionCellPixels).data(), corrections.columns(), bytes.data());
 }
 
 void correct_row(ImageView source, std::span<const int16_t> expanded, int y, uint8_t* out) {
@@ -58,7 +55,7 @@ void CorrectedRows::correct(int y) {
   owner_of_[y] = free_.back();
   free_.pop_back();
   rows_[y] = buffers_[owner_of_[y]].data();
-  if (y >= corrections_.rows * kCorrectionCellPixels) {
+  if (y >= corrections_.rows() * kCorrectionCellPixels) {
     std::memcpy(rows_[y], source_.row(y), source_.stride());
     return;
   }

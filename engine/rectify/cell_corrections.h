@@ -5,7 +5,9 @@
 #include "engine/core/image.h"
 #include "engine/core/memory.h"
 
+#include <functional>
 #include <span>
+#include <utility>
 
 namespace eqpx {
 
@@ -13,12 +15,42 @@ namespace eqpx {
 inline constexpr int kCorrectionCellPixels = 3;
 
 // Levels added to an image's pixels, saturated to a byte. Pixels beyond the last whole cell keep
-// their levels.
-struct CellCorrections {
-  int columns = 0;  // Of cells.
-  int rows = 0;
-  int channels = 0;
-  Vector<int16_t> levels;  // By row of cells, then cell, then channel.
+// their levels. A row of cells is made when it is first asked for, so that rows that nothing reads
+// cost nothing; it is then kept. One user at a time.
+class CellCorrections {
+ public:
+  // Writes the corrections of a row of cells into `cells`: by cell, then channel.
+  using MakeRow = std::function<void(int cell_row, std::span<int16_t> cells)>;
+
+  CellCorrections() = default;
+  CellCorrections(int columns, int rows, int channels, MakeRow make_row)
+      : columns_(columns),
+        rows_(rows),
+        channels_(channels),
+        make_row_(std::move(make_row)),
+        made_(rows) {}
+
+  bool empty() const { return !make_row_; }
+  int columns() const { return columns_; }  // Of cells.
+  int rows() const { return rows_; }
+  int channels() const { return channels_; }
+
+  // The corrections of a row of cells, by cell, then channel.
+  std::span<const int16_t> row(int cell_row) const {
+    Vector<int16_t>& made = made_[cell_row];
+    if (made.empty() && columns_ > 0) {
+      made.resize(static_cast<size_t>(columns_) * channels_);
+      make_row_(cell_row, made);
+    }
+    return made;
+  }
+
+ private:
+  int columns_ = 0;
+  int rows_ = 0;
+  int channels_ = 0;
+  MakeRow make_row_;
+  mutable Vector<Vector<int16_t>> made_;  // Empty until asked for.
 };
 
 // Adds each correction to its byte, saturated. Written so that it vectorises; `in` may be `out`.

@@ -266,7 +266,7 @@ class PageProcessor {
   // From the image as its lighting was corrected.
   void record_background() {
     const tetragon_type& page = lms_.crop_tetragon;
-    if (corrections_.levels.empty() || result_.background.bkg_done) {
+    if (corrections_.empty() || result_.background.bkg_done) {
       return record_scanner_background(work(), page, ring_pixels_, result_.background);
     }
     CorrectedRows corrected(work(), corrections_);
@@ -278,7 +278,7 @@ class PageProcessor {
   Status rectangularize() {
     WarpFrame frame = place_target();
     frame.fill = settings_.fill_color;
-    if (!corrections_.levels.empty()) frame.corrections = &corrections_;
+    if (!corrections_.empty()) frame.corrections = &corrections_;
     if (settings_.fill_color_scanner_bkg) {
       record_background();
       frame.fill = result_.background.median;

@@ -250,22 +250,36 @@ struct CorrectedPart {
         cells(width / kCellPixels) {}
 };
 
+// The corrections of the cells of the row of cells from row `y` on, channel by channel as the
+// pixels hold them. Channels without a level get none.
+void correct_cell_row(std::span<const PaperLevel> levels, std::span<const ColumnTerms> terms,
+                      int percent, int y, int channels, std::span<int16_t> scratch,
+                      std::span<int16_t> corrections) {
+  const int cells = count_of(scratch);
+  for (int channel = 0; channel < count_of(levels); ++channel) {
+    correct_cells(levels[channel], terms[channel], y, percent, scratch);
+    for (int cell = 0; cell < cells; ++cell) {
+      corrections[cell * channels + channel] = scratch[cell];
+    }
+  }
+}
+
+Vector<ColumnTerms> column_terms_of(std::span<const PaperLevel> levels, int cells) {
+  Vector<ColumnTerms> terms;
+  for (const PaperLevel& level : levels) terms.push_back(column_terms(level.surface, cells));
+  return terms;
+}
+
 // Calls `use(y, corrections)` for each row of cells from the top, with the corrections of its
-// cells, channel by channel as the pixels hold them. Channels without a level get none.
+// cells as correct_cell_row gives them.
 template <class Use>
 void for_each_cell_row(std::span<const PaperLevel> levels, int percent, const CorrectedPart& part,
                        int channels, Use use) {
-  Vector<ColumnTerms> terms;
-  for (const PaperLevel& level : levels) terms.push_back(column_terms(level.surface, part.cells));
+  const Vector<ColumnTerms> terms = column_terms_of(levels, part.cells);
   Vector<int16_t> cell_corrections(part.cells);
   Vector<int16_t> corrections(part.cells * channels);
   for (int y = 0; y < part.height; y += kCellPixels) {
-    for (int channel = 0; channel < count_of(levels); ++channel) {
-      correct_cells(levels[channel], terms[channel], y, percent, cell_corrections);
-      for (int cell = 0; cell < part.cells; ++cell) {
-        corrections[cell * channels + channel] = cell_corrections[cell];
-      }
-    }
+    correct_cell_row(levels, terms, percent, y, channels, cell_corrections, corrections);
     use(y, std::span<const int16_t>(corrections));
   }
 }
@@ -303,15 +317,14 @@ void correct_illumination(std::span<const PaperLevel> levels, int percent, Image
 CellCorrections illumination_cell_corrections(std::span<const PaperLevel> levels, int percent,
                                               ImageView source) {
   const CorrectedPart part(source);
-  CellCorrections corrected = {
-      .columns = part.cells, .rows = part.height / kCellPixels, .channels = source.channels()};
-  corrected.levels.reserve(static_cast<size_t>(corrected.columns) * corrected.rows *
-                           corrected.channels);
-  for_each_cell_row(levels, percent, part, source.channels(),
-                    [&](int, std::span<const int16_t> cells) {
-                      corrected.levels.insert(corrected.levels.end(), cells.begin(), cells.end());
-                    });
-  return corrected;
+  const int channels = source.channels();
+  auto make_row = [levels = Vector<PaperLevel>(levels.begin(), levels.end()),
+                   terms = column_terms_of(levels, part.cells), percent, channels,
+                   scratch = Vector<int16_t>(part.cells)](int cell_row,
+                                                          std::span<int16_t> cells) mutable {
+    correct_cell_row(levels, terms, percent, cell_row * kCellPixels, channels, scratch, cells);
+  };
+  return CellCorrections(part.cells, part.height / kCellPixels, channels, std::move(make_row));
 }
 
 bool is_uneven(std::span<const PaperLevel> levels) {
