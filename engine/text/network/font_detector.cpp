@@ -107,10 +107,22 @@ Status recognize_text_line(MutableImageView band, const FontSearch& search, Font
 
   const NetworkRegistry registry = char_networks();
   SlotScores scores;
+  // A verdict only tells whether the match label wins by the test's margin, which the looks at
+  // a picture often settle before the last.
+  std::array<Lead, char_slot::kCount> leads{};
+  for (const FontTest* test : {&search.first, search.second ? &*search.second : nullptr}) {
+    if (!test || test->slot < 0 || test->slot >= char_slot::kCount) continue;
+    Lead& lead = leads[test->slot];
+    // Two tests of one slot settle a picture only by the smaller margin.
+    const double margin =
+        lead.label < 0 ? test->min_margin : std::min(lead.margin, test->min_margin);
+    lead = {static_cast<int>(kCharAlphabets[test->slot].find(kMatchLabel)), margin};
+  }
   const auto judge = [&](const CharGrid& grid, FontWants wants) {
     const NetworkQuery query{.slot_mask = (wants.first ? slot_bit(search.first.slot) : 0) |
                                           (wants.second ? slot_bit(search.second->slot) : 0),
-                             .averaging = kFontDetectorSampling.averaging};
+                             .averaging = kFontDetectorSampling.averaging,
+                             .leads = leads};
     run_char_network(grid, registry, query, scores);
     return FontVerdict{wants.first ? argmax_scores(scores[search.first.slot]) : Ranking(),
                        wants.second ? argmax_scores(scores[search.second->slot]) : Ranking()};

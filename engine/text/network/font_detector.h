@@ -33,7 +33,7 @@ struct FontWants {
 
 // What the detectors of one search made of each character picture met so far. Passes over a band
 // at several thresholds meet many pictures again, which are then scored once. Serves only searches
-// with the same two detectors.
+// with the same two detectors and margins.
 class FontVerdicts {
  public:
   // Calls `judge(grid)` only for a picture not seen before.

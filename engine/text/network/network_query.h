@@ -30,12 +30,22 @@ struct Averaging {
 
 constexpr uint32_t slot_bit(int slot) { return uint32_t{1} << ((slot - 1) & 31); }
 
+// What a caller asks of a slot's scores when it only wants to know whether `label` ends more than
+// `margin` above every other output. Once the looks still to come cannot lift it that far, the slot
+// takes no more of them: its scores then hold the looks taken, averaged over all passes, and
+// `label` leads them by no more than `margin` either.
+struct Lead {
+  int label = -1;  // None: every look is taken.
+  double margin = 0;
+};
+
 struct NetworkQuery {
   uint32_t slot_mask = 0;  // The slot_bit of each classifier to ask.
   Averaging averaging;
   bool enabled_only = false;
   int first_slot = 1;  // Slots outside this range, or the registry, are not asked.
   int slot_count = char_slot::kCount - 1;
+  std::array<Lead, char_slot::kCount> leads{};
 };
 
 // Replaces the scores of the slots asked. Other slots of the range are zeroed with kShifted, and

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -155,6 +156,49 @@ TEST(NetworkQuery, AsksOnlyTheSelectedSlots) {
   EXPECT_THAT(scores[2], Each(0));
   EXPECT_THAT(scores[3], Each(0));
   EXPECT_EQ(scores[9].size(), 0);
+}
+
+// Settling a lead early must change no verdict on it: the label leads the full scores by more than
+// the margin exactly when it leads the settled ones so, which are then the full scores themselves.
+TEST(NetworkQuery, ALeadSettledEarlyGivesTheVerdictOfEveryLook) {
+  const auto leads_by = [](const Scores& scores, int label, double margin) {
+    const Ranking ranking = argmax_scores(scores);
+    return ranking.best == label && ranking.margin > margin;
+  };
+  struct Case {
+    int slot;
+    Averaging averaging;
+  };
+  const Case cases[] = {{char_slot::kOcrbDetector, {Averaging::kRotated, 4}},
+                        {char_slot::kChevronDetector, {Averaging::kRotated, 4}},
+                        {6, {Averaging::kShifted, 5}}};
+  int settled = 0, led = 0;
+  for (const Case& test : cases) {
+    for (unsigned seed = 0; seed < 40; ++seed) {
+      const CharGrid grid = random_grid(100 + seed);
+      NetworkQuery query{.slot_mask = slot_bit(test.slot), .averaging = test.averaging};
+      SlotScores full;
+      run_char_network(grid, char_networks(), query, full);
+      for (int label : {0, 1}) {
+        for (double margin : {-0.6, -0.2, 0.0, 0.2, 0.6}) {
+          query.leads[test.slot] = {label, margin};
+          SlotScores cut;
+          run_char_network(grid, char_networks(), query, cut);
+          const bool leads = leads_by(full[test.slot], label, margin);
+          ASSERT_EQ(leads_by(cut[test.slot], label, margin), leads) << test.slot << " " << seed;
+          const bool same = std::ranges::equal(cut[test.slot], full[test.slot]);
+          if (leads) {
+            EXPECT_TRUE(same) << test.slot << " " << seed;
+          }
+          settled += !same;
+          led += leads;
+        }
+      }
+    }
+  }
+  // Both kinds of verdict were met, and looks were saved.
+  EXPECT_GT(led, 0);
+  EXPECT_GT(settled, 0);
 }
 
 TEST(NetworkRegistry, HoldsDistinctNetworksOfTheRightShapes) {
