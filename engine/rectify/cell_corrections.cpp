@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace eqpx {
@@ -29,6 +30,29 @@ void expand_cells(const int16_t* cells, int columns, int16_t* bytes) {
 }
 
 }  // namespace
+
+CellCorrections::CellCorrections(int columns, int rows, int channels, MakeRow make_row)
+    : columns_(columns),
+      rows_(rows),
+      channels_(channels),
+      make_row_(std::move(make_row)),
+      made_(std::max(rows, 0)) {
+  const size_t count = static_cast<size_t>(std::max(columns, 0)) * std::max(rows, 0) * channels;
+  if (count == 0) return;
+  levels_.reset(static_cast<int16_t*>(engine_malloc(count * sizeof(int16_t))));
+  if (!levels_) throw std::bad_alloc();
+}
+
+std::span<const int16_t> CellCorrections::row(int cell_row) const {
+  const size_t size = static_cast<size_t>(columns_) * channels_;
+  if (size == 0) return {};
+  const std::span<int16_t> cells(levels_.get() + cell_row * size, size);
+  if (!std::exchange(made_[cell_row], uint8_t{1})) {
+    std::ranges::fill(cells, int16_t{0});
+    make_row_(cell_row, cells);
+  }
+  return cells;
+}
 
 void expand_cell_row(const CellCorrections& corrections, int y, Vector<int16_t>& bytes) {
   const int channels = corrections.channels();

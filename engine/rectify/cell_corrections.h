@@ -6,6 +6,7 @@
 #include "engine/core/memory.h"
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -16,19 +17,14 @@ inline constexpr int kCorrectionCellPixels = 3;
 
 // Levels added to an image's pixels, saturated to a byte. Pixels beyond the last whole cell keep
 // their levels. A row of cells is made when it is first asked for, so that rows that nothing reads
-// cost nothing; it is then kept. One user at a time.
+// cost nothing, and then kept. One user at a time.
 class CellCorrections {
  public:
-  // Writes the corrections of a row of cells into `cells`: by cell, then channel.
+  // Writes the corrections of a row of cells into `cells`, by cell, then channel; it finds them 0.
   using MakeRow = std::function<void(int cell_row, std::span<int16_t> cells)>;
 
   CellCorrections() = default;
-  CellCorrections(int columns, int rows, int channels, MakeRow make_row)
-      : columns_(columns),
-        rows_(rows),
-        channels_(channels),
-        make_row_(std::move(make_row)),
-        made_(rows) {}
+  CellCorrections(int columns, int rows, int channels, MakeRow make_row);
 
   bool empty() const { return !make_row_; }
   int columns() const { return columns_; }  // Of cells.
@@ -36,21 +32,21 @@ class CellCorrections {
   int channels() const { return channels_; }
 
   // The corrections of a row of cells, by cell, then channel.
-  std::span<const int16_t> row(int cell_row) const {
-    Vector<int16_t>& made = made_[cell_row];
-    if (made.empty() && columns_ > 0) {
-      made.resize(static_cast<size_t>(columns_) * channels_);
-      make_row_(cell_row, made);
-    }
-    return made;
-  }
+  std::span<const int16_t> row(int cell_row) const;
 
  private:
+  struct Free {
+    void operator()(int16_t* block) const { engine_free(block); }
+  };
+
   int columns_ = 0;
   int rows_ = 0;
   int channels_ = 0;
   MakeRow make_row_;
-  mutable Vector<Vector<int16_t>> made_;  // Empty until asked for.
+  // By row of cells. One block, of which the rows never asked for are never touched and so take
+  // no memory; rows of their own would scatter over the heap and keep it from shrinking.
+  std::unique_ptr<int16_t[], Free> levels_;
+  mutable Vector<uint8_t> made_;  // Of each row of cells.
 };
 
 // Adds each correction to its byte, saturated. Written so that it vectorises; `in` may be `out`.
