@@ -2,6 +2,7 @@
 
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/image.h"
+#include "webshellplugin/standin/locked.h"
 
 namespace webshell::standin {
 
@@ -21,8 +22,7 @@ Camera::Camera(Environment& environment, WorkerThreads& thread)
     : environment_(environment), thread_(thread) {}
 
 void Camera::setDelegate(std::weak_ptr<kit::tvxQAJImageCaptureControlDelegate> delegate) {
-  std::lock_guard lock(mutex_);
-  delegate_ = std::move(delegate);
+  lockedWrite(mutex_, delegate_, std::move(delegate));
 }
 
 std::shared_ptr<kit::tvxQAJImageCaptureControlDelegate> Camera::delegate() const {
@@ -92,47 +92,19 @@ int Camera::setImageResolution(const host::Value& resolution) {
   return 0;
 }
 
-void Camera::setFocusPoint(float x, float y) {
-  std::lock_guard lock(mutex_);
-  focusPoint_ = {x, y};
-}
+void Camera::setFocusPoint(float x, float y) { lockedWrite(mutex_, focusPoint_, {x, y}); }
 
-void Camera::setCameraType(int cameraType) {
-  std::lock_guard lock(mutex_);
-  cameraType_ = cameraType;
-}
+void Camera::setCameraType(int cameraType) { lockedWrite(mutex_, cameraType_, cameraType); }
 
-int Camera::flash() const {
-  std::lock_guard lock(mutex_);
-  return flash_;
-}
-void Camera::setFlash(int flash) {
-  std::lock_guard lock(mutex_);
-  flash_ = flash;
-}
-int Camera::deviceDeclinationPitch() const {
-  std::lock_guard lock(mutex_);
-  return pitch_;
-}
-void Camera::setDeviceDeclinationPitch(int degrees) {
-  std::lock_guard lock(mutex_);
-  pitch_ = degrees;
-}
-int Camera::deviceDeclinationRoll() const {
-  std::lock_guard lock(mutex_);
-  return roll_;
-}
-void Camera::setDeviceDeclinationRoll(int degrees) {
-  std::lock_guard lock(mutex_);
-  roll_ = degrees;
-}
-bool Camera::useVideoFrame() const {
-  std::lock_guard lock(mutex_);
-  return useVideoFrame_;
-}
+int Camera::flash() const { return lockedRead(mutex_, flash_); }
+void Camera::setFlash(int flash) { lockedWrite(mutex_, flash_, flash); }
+int Camera::deviceDeclinationPitch() const { return lockedRead(mutex_, pitch_); }
+void Camera::setDeviceDeclinationPitch(int degrees) { lockedWrite(mutex_, pitch_, degrees); }
+int Camera::deviceDeclinationRoll() const { return lockedRead(mutex_, roll_); }
+void Camera::setDeviceDeclinationRoll(int degrees) { lockedWrite(mutex_, roll_, degrees); }
+bool Camera::useVideoFrame() const { return lockedRead(mutex_, useVideoFrame_); }
 void Camera::setUseVideoFrame(bool useVideoFrame) {
-  std::lock_guard lock(mutex_);
-  useVideoFrame_ = useVideoFrame;
+  lockedWrite(mutex_, useVideoFrame_, useVideoFrame);
 }
 
 void Camera::addGestureRecognizer(std::shared_ptr<platform::TapRecognizer> recognizer) {
@@ -152,18 +124,14 @@ void Camera::supplyFrame(CameraFrame frame) {
 }
 
 void Camera::setReportsCaptureEvents(bool reportsEvents) {
-  std::lock_guard lock(mutex_);
-  reportsEvents_ = reportsEvents;
+  lockedWrite(mutex_, reportsEvents_, reportsEvents);
 }
 std::size_t Camera::frameCount() const {
   std::lock_guard lock(mutex_);
   return frames_.size();
 }
 
-bool Camera::reportsCaptureEvents() const {
-  std::lock_guard lock(mutex_);
-  return reportsEvents_;
-}
+bool Camera::reportsCaptureEvents() const { return lockedRead(mutex_, reportsEvents_); }
 
 void Camera::raiseStabilityDelay(int delay) {
   raise([delay](kit::tvxQAJImageCaptureControlDelegate& target) { target.stabilityDelay(delay); });
@@ -186,21 +154,11 @@ void Camera::tap() {
 }
 
 std::size_t Camera::gestureRecognizerCount() const { return recognizers_.size(); }
-int Camera::cameraType() const {
-  std::lock_guard lock(mutex_);
-  return cameraType_;
-}
-std::pair<float, float> Camera::focusPoint() const {
-  std::lock_guard lock(mutex_);
-  return focusPoint_;
-}
+int Camera::cameraType() const { return lockedRead(mutex_, cameraType_); }
+std::pair<float, float> Camera::focusPoint() const { return lockedRead(mutex_, focusPoint_); }
 std::optional<host::Value> Camera::imageResolution() const {
-  std::lock_guard lock(mutex_);
-  return resolution_;
+  return lockedRead(mutex_, resolution_);
 }
-bool Camera::focusedAgain() const {
-  std::lock_guard lock(mutex_);
-  return focusedAgain_;
-}
+bool Camera::focusedAgain() const { return lockedRead(mutex_, focusedAgain_); }
 
 }  // namespace webshell::standin

@@ -4,6 +4,7 @@
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/image.h"
+#include "webshellplugin/standin/locked.h"
 #include "webshellplugin/standin/pixel_operations.h"
 
 namespace webshell::standin {
@@ -32,8 +33,7 @@ ImageProcessor::ImageProcessor(Environment& environment)
       mimeType_(kit::MIMETYPE_JPEG) {}
 
 void ImageProcessor::setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) {
-  std::lock_guard lock(mutex_);
-  delegate_ = std::move(delegate);
+  lockedWrite(mutex_, delegate_, std::move(delegate));
 }
 
 std::shared_ptr<kit::tvxQADDelegate> ImageProcessor::delegate() const {
@@ -95,19 +95,13 @@ int ImageProcessor::start(
 void ImageProcessor::process(Job job) {
   waitWhileHeld();
   const std::string inputID = job.input->getImageID();
-  const auto cancelled = [&] {
-    std::lock_guard lock(mutex_);
-    return cancelled_;
-  };
+  const auto cancelled = [&] { return lockedRead(mutex_, cancelled_); };
   for (int percent : kProgressSteps) {
     if (cancelled()) break;
     if (auto listener = delegate()) listener->processProgress(kSuccess, "", inputID, percent);
   }
   if (cancelled()) {
-    {
-      std::lock_guard lock(mutex_);
-      busy_ = false;
-    }
+    lockedWrite(mutex_, busy_, false);
     if (auto listener = delegate()) listener->imageOut(kProcessingCancelled, "cancelled", nullptr);
     return;
   }
@@ -138,10 +132,7 @@ void ImageProcessor::process(Job job) {
     if (status == kSuccess) status = output->imageWriteToFile();
     if (status == kSuccess && job.representation == kit::IMAGE_REP_FILE) output->clearImageBitmap();
   }
-  {
-    std::lock_guard lock(mutex_);
-    busy_ = false;
-  }
+  lockedWrite(mutex_, busy_, false);
   if (auto listener = delegate())
     listener->imageOut(status, "", status == kSuccess ? output : nullptr);
 }
@@ -180,10 +171,7 @@ int ImageProcessor::doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage> image, boo
     } else if (auto* own = dynamic_cast<Image*>(image.get())) {
       own->setQuickAnalysisFeedback(outcome.feedback);
     }
-    {
-      std::lock_guard lock(mutex_);
-      busy_ = false;
-    }
+    lockedWrite(mutex_, busy_, false);
     if (auto listener = delegate()) {
       listener->analysisComplete(outcome.status, "",
                                  outcome.status == kSuccess ? analysed : nullptr);
@@ -198,48 +186,34 @@ void ImageProcessor::cancelProcessing() {
 }
 
 int ImageProcessor::processedImageRepresentation() const {
-  std::lock_guard lock(mutex_);
-  return representation_;
+  return lockedRead(mutex_, representation_);
 }
 void ImageProcessor::setProcessedImageRepresentation(int representation) {
-  std::lock_guard lock(mutex_);
-  representation_ = representation;
+  lockedWrite(mutex_, representation_, representation);
 }
-int ImageProcessor::processedImageMimetype() const {
-  std::lock_guard lock(mutex_);
-  return mimeType_;
-}
+int ImageProcessor::processedImageMimetype() const { return lockedRead(mutex_, mimeType_); }
 void ImageProcessor::setProcessedImageMimetype(int mimeType) {
-  std::lock_guard lock(mutex_);
-  mimeType_ = mimeType;
+  lockedWrite(mutex_, mimeType_, mimeType);
 }
-int ImageProcessor::processedImageJpegQuality() const {
-  std::lock_guard lock(mutex_);
-  return jpegQuality_;
-}
+int ImageProcessor::processedImageJpegQuality() const { return lockedRead(mutex_, jpegQuality_); }
 void ImageProcessor::setProcessedImageJpegQuality(int quality) {
-  std::lock_guard lock(mutex_);
-  jpegQuality_ = quality;
+  lockedWrite(mutex_, jpegQuality_, quality);
 }
 std::shared_ptr<const kit::tvxQAFBasicSettingsProfile> ImageProcessor::basicSettingsProfile()
     const {
-  std::lock_guard lock(mutex_);
-  return basicProfile_;
+  return lockedRead(mutex_, basicProfile_);
 }
 void ImageProcessor::setBasicSettingsProfile(
     std::shared_ptr<const kit::tvxQAFBasicSettingsProfile> profile) {
-  std::lock_guard lock(mutex_);
-  basicProfile_ = std::move(profile);
+  lockedWrite(mutex_, basicProfile_, std::move(profile));
 }
 std::shared_ptr<const kit::tvxQAFImagePerfectionProfile> ImageProcessor::imagePerfectionProfile()
     const {
-  std::lock_guard lock(mutex_);
-  return perfectionProfile_;
+  return lockedRead(mutex_, perfectionProfile_);
 }
 void ImageProcessor::setImagePerfectionProfile(
     std::shared_ptr<const kit::tvxQAFImagePerfectionProfile> profile) {
-  std::lock_guard lock(mutex_);
-  perfectionProfile_ = std::move(profile);
+  lockedWrite(mutex_, perfectionProfile_, std::move(profile));
 }
 
 int ImageProcessor::specifyProcessedImageFilePath(const std::string& absolutePath) {
@@ -250,8 +224,7 @@ int ImageProcessor::specifyProcessedImageFilePath(const std::string& absolutePat
 }
 
 std::optional<std::string> ImageProcessor::getProcesedImageFilePath() const {
-  std::lock_guard lock(mutex_);
-  return outputPath_;
+  return lockedRead(mutex_, outputPath_);
 }
 
 void ImageProcessor::scriptQuickAnalysis(QuickAnalysisOutcome outcome) {
@@ -264,16 +237,10 @@ void ImageProcessor::scriptProcessingFailure(int status) {
   failures_.push_back(status);
 }
 
-void ImageProcessor::hold() {
-  std::lock_guard lock(mutex_);
-  held_ = true;
-}
+void ImageProcessor::hold() { lockedWrite(mutex_, held_, true); }
 
 void ImageProcessor::release() {
-  {
-    std::lock_guard lock(mutex_);
-    held_ = false;
-  }
+  lockedWrite(mutex_, held_, false);
   released_.notify_all();
 }
 
