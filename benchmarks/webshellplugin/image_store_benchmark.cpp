@@ -6,14 +6,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tests/support/documents.h"
+#include "tests/support/plugin/plugin_host.h"
 #include "tests/support/scenes.h"
-#include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
-#include "webshellplugin/controls/controls.h"
 #include "webshellplugin/platform/base64.h"
-#include "webshellplugin/plugin/tvx_plugin.h"
 #include "webshellplugin/standin/codec.h"
-#include "webshellplugin/standin/environment.h"
 
 namespace {
 
@@ -21,41 +18,6 @@ using namespace webshell;
 
 // The export encodes at the strongest compression, which libjpeg takes as quality 1.
 constexpr int kJpegQuality = 1;
-
-class CountingDelegate : public host::CommandDelegate {
- public:
-  std::atomic<int> answers{0};
-  std::string lastID;
-
- protected:
-  void deliver(host::PluginResult result, const std::string&) override {
-    if (result.message) {
-      if (const host::Value* id = result.message->find("ID")) lastID = *id->asString();
-    }
-    ++answers;
-  }
-};
-
-struct Host {
-  test_support::TempFolder documents;
-  standin::Environment kit;
-  bridge::Services services{kit};
-  controls::Controls controls{services};
-  CountingDelegate delegate;
-  plugin::tvxPlugin plugin{delegate, nullptr, services, controls};
-
-  Host() {
-    kit.platform().paths().setRoots(
-        {documents.path(), documents.path(), documents.path(), documents.path()});
-  }
-  ~Host() { kit.stopThreads(); }
-  void run(std::string_view action, host::Value argument) {
-    host::Array arguments;
-    arguments.push_back(std::move(argument));
-    host::exec(plugin, action, std::move(arguments), "cb");
-    kit.standinPlatform().global().workers().drain();
-  }
-};
 
 // A passport photographed on a grainy desk, in BGR.
 const cv::Mat& photograph() {
@@ -79,7 +41,7 @@ platform::PlatformImage rgbPicture() {
 }
 
 void ExportToBase64(benchmark::State& state) {
-  Host host;
+  testing::PluginHost host;
   std::shared_ptr<kit::tvxQAFImage> image = host.kit.newImageWithImage(rgbPicture());
   const std::string imageID = image->getImageID();
   host.services.imageArray().addImageToDictionary(std::move(image));
@@ -102,7 +64,7 @@ const std::vector<std::uint8_t>& pngBytes() {
 }
 
 void ImportFromBase64Png(benchmark::State& state) {
-  Host host;
+  testing::PluginHost host;
   const std::string text = platform::base64Encode(pngBytes());
   // The host framework makes the page's text once per call; that copy is not the plugin's.
   for (auto _ : state) {
@@ -126,7 +88,7 @@ BENCHMARK(OpenCvPngDecoding)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Images that the kit made, added one after another: the time per add should not grow.
 void AddImages(benchmark::State& state) {
-  Host host;
+  testing::PluginHost host;
   const platform::PlatformImage tiny(1, 1, platform::PixelFormat::Gray8, {0});
   std::vector<std::shared_ptr<kit::tvxQAFImage>> images;
   for (int i = 0; i < state.range(0); ++i) images.push_back(host.kit.newImageWithImage(tiny));

@@ -5,13 +5,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "tests/support/temp_folder.h"
+#include "tests/support/plugin/plugin_host.h"
 #include "webshellplugin/bridge/documents/documents.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/nfc/nfc_reader.h"
-#include "webshellplugin/controls/controls.h"
-#include "webshellplugin/plugin/tvx_plugin.h"
-#include "webshellplugin/standin/environment.h"
 
 namespace {
 
@@ -20,34 +17,6 @@ using namespace webshell;
 // The face encodes at the strongest compression, which libjpeg takes as quality 1.
 constexpr int kJpegQuality = 1;
 constexpr int kPages = 50;
-
-class CountingDelegate : public host::CommandDelegate {
- public:
-  std::size_t answers = 0;
-
- protected:
-  void deliver(host::PluginResult, const std::string&) override { ++answers; }
-};
-
-struct Host {
-  test_support::TempFolder documents;
-  standin::Environment kit;
-  bridge::Services services{kit};
-  controls::Controls controls{services};
-  CountingDelegate delegate;
-  plugin::tvxPlugin plugin{delegate, nullptr, services, controls};
-
-  Host() {
-    kit.platform().paths().setRoots(
-        {documents.path(), documents.path(), documents.path(), documents.path()});
-  }
-  ~Host() { kit.stopThreads(); }
-  void run(std::string_view action, host::Value argument) {
-    host::Array arguments;
-    arguments.push_back(std::move(argument));
-    host::exec(plugin, action, std::move(arguments), "cb");
-  }
-};
 
 // A soft, face-like picture: smoothed noise over a gradient, in BGR.
 const cv::Mat& face() {
@@ -69,7 +38,7 @@ platform::PlatformImage rgbFace() {
 }
 
 void TagFaceImage(benchmark::State& state) {
-  Host host;
+  testing::PluginHost host;
   kit::TVXTagData tag;
   tag.faceImage = rgbFace();
   tag.mrzResult.documentNumber = "X1";
@@ -87,7 +56,7 @@ BENCHMARK(OpenCvFaceJpegEncoding)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A document of 50 pages, each with a stored image of the face's size.
 void DocumentProperties(benchmark::State& state) {
-  Host host;
+  testing::PluginHost host;
   kit::FieldTypes fieldTypes;
   for (const char* name : {"name", "number", "date"}) {
     auto fieldType = std::make_shared<kit::tvxQAHFieldType>();

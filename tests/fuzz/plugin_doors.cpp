@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fuzz/door.h"
+#include "tests/support/plugin/json_values.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/compact/scanwell_plugin.h"
 #include "webshellplugin/bridge/logging.h"
@@ -41,32 +42,6 @@ class CountingDelegate : public host::CommandDelegate {
   std::mutex mutex_;
   std::map<std::string, int> counts_;
 };
-
-host::Value convert(const nlohmann::json& json) {
-  switch (json.type()) {
-    case nlohmann::json::value_t::boolean:
-      return json.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-      return json.get<std::int64_t>();
-    case nlohmann::json::value_t::number_float:
-      return json.get<double>();
-    case nlohmann::json::value_t::string:
-      return json.get<std::string>();
-    case nlohmann::json::value_t::array: {
-      host::Array array;
-      for (const nlohmann::json& element : json) array.push_back(convert(element));
-      return array;
-    }
-    case nlohmann::json::value_t::object: {
-      host::Dictionary dictionary;
-      for (const auto& [key, element] : json.items()) dictionary.emplace(key, convert(element));
-      return dictionary;
-    }
-    default:
-      return {};
-  }
-}
 
 // One host for all inputs, as an app keeps one for its life.
 struct PluginHost {
@@ -120,7 +95,7 @@ bool runAction(const std::string& bytes) {
   host::Array arguments;
   const nlohmann::json json = nlohmann::json::parse(rest, nullptr, false);
   if (!json.is_discarded() && json.is_array()) {
-    arguments = std::move(*convert(json).asArray());
+    arguments = std::move(*webshell::testing::valueOfJson(json).asArray());
   } else {
     arguments.emplace_back(rest);
   }

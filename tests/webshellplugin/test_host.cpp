@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/plugin/json_values.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/plugin/plugin_classes.h"
@@ -31,63 +32,6 @@ Origin originOfThread() {
   return Origin::AtOnce;
 }
 
-host::Value convert(const nlohmann::json& json) {
-  switch (json.type()) {
-    case nlohmann::json::value_t::null:
-      return {};
-    case nlohmann::json::value_t::boolean:
-      return json.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-      return json.get<std::int64_t>();
-    case nlohmann::json::value_t::number_float:
-      return json.get<double>();
-    case nlohmann::json::value_t::string:
-      return json.get<std::string>();
-    case nlohmann::json::value_t::array: {
-      host::Array array;
-      for (const nlohmann::json& element : json) array.push_back(convert(element));
-      return array;
-    }
-    case nlohmann::json::value_t::object: {
-      host::Dictionary dictionary;
-      for (const auto& [key, element] : json.items()) dictionary.emplace(key, convert(element));
-      return dictionary;
-    }
-    default:
-      return {};
-  }
-}
-
-nlohmann::json toJsonValue(const host::Value& value) {
-  switch (value.kind()) {
-    case host::Kind::Null:
-      return nullptr;
-    case host::Kind::Bool:
-      return *value.asBool();
-    case host::Kind::Integer:
-      return *value.asInteger();
-    case host::Kind::Float:
-    case host::Kind::Double:
-      return value.number();
-    case host::Kind::String:
-      return *value.asString();
-    case host::Kind::Bytes:
-      return "<" + std::to_string(value.asBytes()->size()) + " bytes>";
-    case host::Kind::Array: {
-      nlohmann::json array = nlohmann::json::array();
-      for (const host::Value& element : *value.asArray()) array.push_back(toJsonValue(element));
-      return array;
-    }
-    case host::Kind::Dictionary: {
-      nlohmann::json object = nlohmann::json::object();
-      for (const auto& [key, element] : *value.asDictionary()) object[key] = toJsonValue(element);
-      return object;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const host::Value& Answer::at(std::string_view key) const {
@@ -97,8 +41,8 @@ const host::Value& Answer::at(std::string_view key) const {
   return entry ? *entry : missing;
 }
 
-host::Value fromJson(std::string_view json) { return convert(nlohmann::json::parse(json)); }
-std::string toJson(const host::Value& value) { return toJsonValue(value).dump(); }
+host::Value fromJson(std::string_view json) { return valueOfJson(nlohmann::json::parse(json)); }
+std::string toJson(const host::Value& value) { return jsonOfValue(value).dump(); }
 
 void RecordingDelegate::deliver(host::PluginResult result, const std::string& callbackId) {
   {
