@@ -103,7 +103,8 @@ class Surroundings {
 
 // The pixels of a byte that may be the first of a speck: nothing black touches them from above or
 // the left, and they start no run of three. Beyond the row is black, which spares its two ends.
-uint32_t speck_starts(ImageView image, int y, int byte, bool eight) {
+// Asked of every inked byte, it costs less than a call does, so it is always inlined.
+[[gnu::always_inline]] inline uint32_t speck_starts(ImageView image, int y, int byte, bool eight) {
   const int byte_count = image.row_bytes();
   const uint32_t own = black_around(image.row(y), byte, byte_count, kBlack);
   uint32_t above = black_around(image.row(y - 1), byte, byte_count, kBlack);
