@@ -195,6 +195,87 @@ EQPX_WIDE inline __m128i blend_pixel(const uint8_t* upper, const uint8_t* lower,
   return _mm_packus_epi16(_mm_packus_epi32(whole, whole), whole);
 }
 
+// The bytes of channel `c` of the left and right pixels of a pair, for each of the two pairs in
+// each half of a register: the left pixels' in the lower half of the result, the right ones' in
+// the upper.
+template <int kChannels>
+EQPX_WIDE inline __m256i channel_of_pairs(__m256i pairs, int c) {
+  constexpr char kZero = -128;
+  const auto left = static_cast<char>(c);
+  const auto right = static_cast<char>(c + kChannels);
+  const __m128i half =
+      _mm_setr_epi8(left, kZero, kZero, kZero, static_cast<char>(8 + left), kZero, kZero, kZero,
+                    right, kZero, kZero, kZero, static_cast<char>(8 + right), kZero, kZero, kZero);
+  const __m256i picked = _mm256_shuffle_epi8(pairs, _mm256_set_m128i(half, half));
+  return _mm256_permute4x64_epi64(picked, 0xd8);
+}
+
+// The corner weights of four pixels, one pixel in each lane.
+struct FourWeights {
+  __m256d upper_left, upper_right, lower_left, lower_right;
+};
+
+// The source bytes from `column_of[lane]` on, eight for each lane: the first pair of lanes in the
+// lower half of the result.
+template <int kChannels>
+EQPX_WIDE inline __m256i load_four_pairs(ImageView source, const int* column_of, const int* row_of,
+                                         int below) {
+  __m128i halves[2];
+  for (int half = 0; half < 2; ++half) {
+    __m128i pair[2];
+    for (int i = 0; i < 2; ++i) {
+      const int lane = 2 * half + i;
+      pair[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source.row(row_of[lane] + below) +
+                                                                 column_of[lane] * kChannels));
+    }
+    halves[half] = _mm_unpacklo_epi64(pair[0], pair[1]);
+  }
+  return _mm256_set_m128i(halves[1], halves[0]);
+}
+
+EQPX_WIDE inline __m256d lower_levels(__m256i levels) {
+  return _mm256_cvtepi32_pd(_mm256_castsi256_si128(levels));
+}
+
+EQPX_WIDE inline __m256d upper_levels(__m256i levels) {
+  return _mm256_cvtepi32_pd(_mm256_extracti128_si256(levels, 1));
+}
+
+// Four pixels whose source bytes are read eight at a time, one pixel in each lane of a register:
+// every lane computes what the portable code does for its pixel and channel.
+template <int kChannels>
+EQPX_WIDE void blend_four(ImageView source, __m128i columns, __m128i rows,
+                          const FourWeights& weights, const BlankPixel& blank, uint8_t* out) {
+  alignas(16) int column_of[4];
+  alignas(16) int row_of[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(column_of), columns);
+  _mm_store_si128(reinterpret_cast<__m128i*>(row_of), rows);
+  const __m256i upper = load_four_pairs<kChannels>(source, column_of, row_of, 0);
+  const __m256i lower = load_four_pairs<kChannels>(source, column_of, row_of, 1);
+  __m128i packed = _mm_setzero_si128();
+  for (int c = 0; c < 3; ++c) {
+    const __m256i above = channel_of_pairs<kChannels>(upper, c);
+    const __m256i below = channel_of_pairs<kChannels>(lower, c);
+    __m256d level = _mm256_mul_pd(lower_levels(above), weights.upper_left);
+    level = _mm256_add_pd(level, _mm256_mul_pd(upper_levels(above), weights.upper_right));
+    level = _mm256_add_pd(level, _mm256_mul_pd(lower_levels(below), weights.lower_left));
+    level = _mm256_add_pd(level, _mm256_mul_pd(upper_levels(below), weights.lower_right));
+    level =
+        _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(level, _mm256_set1_pd(0.5)), _mm256_setzero_pd()),
+                      _mm256_set1_pd(255.0));
+    packed = _mm_or_si128(packed, _mm_slli_epi32(_mm256_cvttpd_epi32(level), 8 * c));
+  }
+  if constexpr (kChannels == 4) {
+    packed = _mm_or_si128(packed, _mm_set1_epi32(static_cast<int>(blank.pixel[3]) << 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+  } else {
+    const __m128i twelve = _mm_shuffle_epi8(
+        packed, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), twelve);
+    _mm_storeu_si32(out + 8, _mm_srli_si128(twelve, 8));
+  }
+}
+
 // Four pixels at a time: their weights in the lanes of four registers, as the portable code
 // computes them one by one, then each pixel's channels in the lanes of one.
 template <int kChannels>
@@ -229,6 +310,13 @@ EQPX_WIDE void sample_wide(ImageView source, std::span<const Position> positions
     const __m256d upper_right = _mm256_mul_pd(right, up);
     const __m256d lower_left = _mm256_mul_pd(left, down);
     const __m256d lower_right = _mm256_mul_pd(right, down);
+    const bool whole_loads =
+        _mm_movemask_epi8(_mm_cmpgt_epi32(columns, _mm_set1_epi32(last_whole_load))) == 0;
+    if (with_source == 0xf && whole_loads) {
+      const FourWeights weights = {upper_left, upper_right, lower_left, lower_right};
+      blend_four<kChannels>(source, columns, rows, weights, blank, out + i * kChannels);
+      continue;
+    }
     const __m256d low_pairs = _mm256_unpacklo_pd(upper_left, upper_right);
     const __m256d high_pairs = _mm256_unpackhi_pd(upper_left, upper_right);
     const __m256d low_pairs_2 = _mm256_unpacklo_pd(lower_left, lower_right);
