@@ -85,4 +85,16 @@ using SelfieKind =
     FlowKind<kit::TVXSelfieCaptureExperience, kit::TVXSelfieCaptureExperienceCriteriaHolder,
              FlowRules{.criteriaFirst = true, .shortLookAnswer = true}>;
 
+// Each kind's file gives its texts.
+template <>
+const FlowTexts DocumentKind::kTexts;
+template <>
+const FlowTexts CheckKind::kTexts;
+template <>
+const FlowTexts PassportKind::kTexts;
+template <>
+const FlowTexts FixedAspectRatioKind::kTexts;
+template <>
+const FlowTexts SelfieKind::kTexts;
+
 }  // namespace webshell::controls
