@@ -1,6 +1,7 @@
 #include "engine/pagedetect/page/char_size.h"
 
 #include <numeric>
+#include <utility>
 
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/geometry/inset.h"
@@ -19,34 +20,61 @@ constexpr int kEnoughChars = 50;
 
 using SizeHistogram = std::array<int, kMaxCharPixels + 1>;
 
+// The rows of the page area within the image, and each row's columns, clamped to the image.
+struct PageRows {
+  int top = 0;
+  int bottom = 0;  // Excluded.
+  const tetragon_type& area;
+
+  PageRows(ImageView image, const tetragon_type& page)
+      : top(std::max(0, truncate(std::min(page.top_left.y, page.top_right.y)))),
+        bottom(
+            std::min(image.height(), truncate(std::max(page.bottom_left.y, page.bottom_right.y)))),
+        area(page) {}
+
+  // The columns [first, end) of row `y`; none where first >= end.
+  std::pair<int, int> columns(int y, int width) const {
+    const Interval span = tetragon_span_at_row(y, area);
+    return {std::max(span.first, 0), std::min(span.last, width)};
+  }
+
+  // The smallest box that holds every column of every row; empty when there is none.
+  Rect box(int width) const {
+    Rect box;
+    for (int y = top; y < bottom; ++y) {
+      const auto [first, end] = columns(y, width);
+      if (first >= end) continue;
+      box = box.empty() ? Rect{first, y, end - 1, y}
+                        : Rect{std::min(box.left, first), box.top, std::max(box.right, end - 1), y};
+    }
+    return box;
+  }
+};
+
+// The gray levels of the page; everything outside it is white, and so is all outside the box,
+// which alone the image covers.
 struct GrayPage {
-  Image image;                // White outside the page,
-  Rect box = {0, 0, -1, -1};  // and so outside this box too.
+  Rect box;
+  Image image;  // Of the box's size, its top-left pixel the box's.
   Histogram counts{};
 };
 
 GrayPage gray_inside(ImageView source, const tetragon_type& area) {
-  GrayPage gray = {make_image(source.format().as_gray(), kWhite)};
-  const int top = std::max(0, truncate(std::min(area.top_left.y, area.top_right.y)));
-  const int bottom =
-      std::min(source.height(), truncate(std::max(area.bottom_left.y, area.bottom_right.y)));
+  const PageRows rows(source, area);
+  GrayPage gray = {rows.box(source.width())};
+  if (gray.box.empty()) return gray;
+  gray.image =
+      make_image(source.format().as_gray().sized(gray.box.width(), gray.box.height()), kWhite);
   imaging::with_channels(source, [&](auto channels) {
-    for (int y = top; y < bottom; ++y) {
-      const Interval span = tetragon_span_at_row(y, area);
-      const int end = std::min(span.last, source.width());
+    for (int y = gray.box.top; y <= gray.box.bottom; ++y) {
+      const auto [first, end] = rows.columns(y, source.width());
       const uint8_t* in = source.row(y);
-      uint8_t* out = gray.image.row(y);
-      const int first = std::max(span.first, 0);
-      if (first < end) {
-        gray.box = gray.box.empty() ? Rect{first, y, end - 1, y}
-                                    : Rect{std::min(gray.box.left, first), gray.box.top,
-                                           std::max(gray.box.right, end - 1), y};
-      }
+      uint8_t* out = gray.image.row(y - gray.box.top);
       for (int x = first; x < end; ++x) {
         const uint8_t* pixel = in + x * channels;
         const int level =
             channels == 1 ? pixel[0] : (2 * pixel[0] + 11 * pixel[1] + 3 * pixel[2]) >> 4;
-        out[x] = static_cast<uint8_t>(level);
+        out[x - gray.box.left] = static_cast<uint8_t>(level);
         ++gray.counts[level];
       }
     }
@@ -89,17 +117,16 @@ Vector<int> threshold_levels(const Histogram& counts) {
 // Outside the box the levels are white whatever the threshold, so the rows there are cut once,
 // on the first pass, and the columns there never.
 void cut_at(const GrayPage& gray, int threshold, bool first_pass, MutableImageView bitonal) {
-  const ImageView levels = gray.image;
   const Rect& box = gray.box;
-  const Vector<uint8_t> blank(levels.width(), kWhite);
+  const Vector<uint8_t> blank(bitonal.width(), kWhite);
   Vector<uint8_t> white = blank;
-  for (int y = 0; y < levels.height(); ++y) {
+  for (int y = 0; y < bitonal.height(); ++y) {
     if (box.empty() || y < box.top || y > box.bottom) {
       if (first_pass) imaging::pack_bits(blank, bitonal.row(y));
       continue;
     }
-    std::transform(levels.row(y) + box.left, levels.row(y) + box.right + 1,
-                   white.begin() + box.left,
+    const uint8_t* levels = gray.image.row(y - box.top);
+    std::transform(levels, levels + box.width(), white.begin() + box.left,
                    [threshold](uint8_t level) { return level < threshold ? kBlack : kWhite; });
     imaging::pack_bits(white, bitonal.row(y));
   }

@@ -47,5 +47,25 @@ TEST(PageDpi, CharactersAreMeasuredAtAnyDepth) {
   }
 }
 
+TEST(PageDpi, APageInAPhotographMeasuresAsThePageAlone) {
+  orientation_settings_type limits;
+  ASSERT_OK(CAOrient_LoadSettings(nullptr, Bag::kDefaults, limits));
+  const cv::Mat page = test_support::render_text_page(
+      test_support::Lines(12, "SHEEP DUSK PUSH BEDS"), {900, 900}, {test_support::Face::kSans, 44});
+  cv::Mat photograph(1300, 1200, CV_8UC3, cv::Scalar(40, 60, 50));
+  const Rect placed = {170, 230, 170 + 899, 230 + 899};
+  page.copyTo(photograph(cv::Rect(placed.left, placed.top, 900, 900)));
+  const Image alone = test_support::to_image(page);
+  const Image within = test_support::to_image(photograph);
+  CharSize expected, found;
+  ASSERT_OK(measure_char_size(alone, corners_of(alone.bounds()), limits, expected));
+  ASSERT_OK(measure_char_size(within, corners_of(placed), limits, found));
+  EXPECT_GT(expected.height.count, 0);
+  EXPECT_EQ(
+      std::tie(found.width.pixels, found.width.count, found.height.pixels, found.height.count),
+      std::tie(expected.width.pixels, expected.width.count, expected.height.pixels,
+               expected.height.count));
+}
+
 }  // namespace
 }  // namespace eqpx::pagedetect
