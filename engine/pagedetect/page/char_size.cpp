@@ -59,26 +59,70 @@ struct GrayPage {
   Histogram counts{};
 };
 
+// On x86-64 the loader picks a clone for the processor; integer arithmetic gives every clone the
+// same levels.
+#if defined(__x86_64__) && defined(__ELF__)
+#define EQPX_CLONED_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
+#else
+#define EQPX_CLONED_FOR_AVX2
+#endif
+
+// The gray levels of `count` colour pixels of three bytes, which the compiler widens for AVX2.
+EQPX_CLONED_FOR_AVX2 void gray_levels(const uint8_t* pixels, int count, uint8_t* levels) {
+  for (int x = 0; x < count; ++x, pixels += 3) {
+    levels[x] = static_cast<uint8_t>((2 * pixels[0] + 11 * pixels[1] + 3 * pixels[2]) >> 4);
+  }
+}
+
+// Counts levels into several histograms in turn, so that an increment seldom waits for the one
+// before: on paper, neighbours mostly have one level.
+class LevelCounter {
+ public:
+  void count(const uint8_t* levels, int size) {
+    int x = 0;
+    for (; x + kWays <= size; x += kWays) {
+      for (int way = 0; way < kWays; ++way) ++ways_[way][levels[x + way]];
+    }
+    for (; x < size; ++x) ++ways_[0][levels[x]];
+  }
+
+  void add_to(Histogram& counts) const {
+    for (const Histogram& way : ways_) {
+      for (int level = 0; level < count_of(counts); ++level) counts[level] += way[level];
+    }
+  }
+
+ private:
+  static constexpr int kWays = 4;
+  std::array<Histogram, kWays> ways_{};
+};
+
 GrayPage gray_inside(ImageView source, const tetragon_type& area) {
   const PageRows rows(source, area);
   GrayPage gray = {rows.box(source.width())};
   if (gray.box.empty()) return gray;
+  LevelCounter counter;
   gray.image =
       make_image(source.format().as_gray().sized(gray.box.width(), gray.box.height()), kWhite);
   imaging::with_channels(source, [&](auto channels) {
     for (int y = gray.box.top; y <= gray.box.bottom; ++y) {
       const auto [first, end] = rows.columns(y, source.width());
       const uint8_t* in = source.row(y);
-      uint8_t* out = gray.image.row(y - gray.box.top);
-      for (int x = first; x < end; ++x) {
-        const uint8_t* pixel = in + x * channels;
-        const int level =
-            channels == 1 ? pixel[0] : (2 * pixel[0] + 11 * pixel[1] + 3 * pixel[2]) >> 4;
-        out[x - gray.box.left] = static_cast<uint8_t>(level);
-        ++gray.counts[level];
+      if (first >= end) continue;
+      uint8_t* out = gray.image.row(y - gray.box.top) + (first - gray.box.left);
+      if constexpr (channels == 3) {
+        gray_levels(in + first * channels, end - first, out);
+      } else {
+        for (int x = first; x < end; ++x) {
+          const uint8_t* pixel = in + x * channels;
+          out[x - first] = static_cast<uint8_t>(
+              channels == 1 ? pixel[0] : (2 * pixel[0] + 11 * pixel[1] + 3 * pixel[2]) >> 4);
+        }
       }
+      counter.count(out, end - first);
     }
   });
+  counter.add_to(gray.counts);
   return gray;
 }
 
