@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define EQPX_WIDE_NETWORKS 1
+#endif
+
 namespace eqpx {
 namespace {
 
@@ -97,7 +101,8 @@ NetworkLayer unpack_layer(const LayerRecord& record, const int16_t* stored, bool
 // The weighted sums of a layer, with the row length known. Rows go in blocks that share each
 // vector of inputs, the rest one by one; sums that wrap do not depend on their order.
 template <int kRowLength>
-void multiply_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* sums) {
+[[gnu::always_inline]] inline void multiply_rows(const NetworkLayer& layer, const int16_t* inputs,
+                                                 int32_t* sums) {
   constexpr int kBlock = 4;
   const int16_t* weights = layer.weights.data();
   const int32_t* biases = layer.biases.data();
@@ -120,14 +125,55 @@ void multiply_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* su
   }
 }
 
-void multiply_classifier_rows(const NetworkLayer& layer, const int16_t* inputs, int32_t* sums) {
-  constexpr void (*kByLength[])(const NetworkLayer&, const int16_t*, int32_t*) = {
-      multiply_rows<16>, multiply_rows<32>, multiply_rows<48>, multiply_rows<64>,
-      multiply_rows<kMaxLayerInputs>};
-  kByLength[layer.row_length / kRowAlignment - 1](layer, inputs, sums);
+using MultiplyRows = void (*)(const NetworkLayer&, const int16_t*, int32_t*);
+
+// One path's multiplications: the filters' rows, then a classifier's by padded row length.
+struct Multipliers {
+  MultiplyRows patch;
+  std::array<MultiplyRows, kMaxLayerInputs / kRowAlignment> by_length;
+};
+static_assert(kMaxLayerInputs == 5 * kRowAlignment);
+
+template <int kRowLength>
+void multiply_portably(const NetworkLayer& layer, const int16_t* inputs, int32_t* sums) {
+  multiply_rows<kRowLength>(layer, inputs, sums);
+}
+
+constexpr Multipliers kPortable = {
+    multiply_portably<kPatchCells>,
+    {multiply_portably<16>, multiply_portably<32>, multiply_portably<48>, multiply_portably<64>,
+     multiply_portably<kMaxLayerInputs>}};
+
+#if defined(EQPX_WIDE_NETWORKS)
+template <int kRowLength>
+__attribute__((target("avx2"))) void multiply_widely(const NetworkLayer& layer,
+                                                     const int16_t* inputs, int32_t* sums) {
+  multiply_rows<kRowLength>(layer, inputs, sums);
+}
+
+constexpr Multipliers kWide = {multiply_widely<kPatchCells>,
+                               {multiply_widely<16>, multiply_widely<32>, multiply_widely<48>,
+                                multiply_widely<64>, multiply_widely<kMaxLayerInputs>}};
+#endif
+
+const Multipliers& multipliers(NetworkPath path) {
+#if defined(EQPX_WIDE_NETWORKS)
+  if (path == NetworkPath::kWide && fastest_network_path() == NetworkPath::kWide) return kWide;
+#else
+  (void)path;
+#endif
+  return kPortable;
 }
 
 }  // namespace
+
+NetworkPath fastest_network_path() {
+#if defined(EQPX_WIDE_NETWORKS)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return NetworkPath::kWide;
+#endif
+  return NetworkPath::kPortable;
+}
 
 Status load_char_network(std::span<const uint8_t> blob, bool enabled, char_network_type& network) {
   BlobReader reader(blob);
@@ -155,13 +201,15 @@ Status load_char_network(std::span<const uint8_t> blob, bool enabled, char_netwo
   return Status::kOk;
 }
 
-FeatureMap compute_features(const char_network_type& filters, const CharGrid& grid) {
+FeatureMap compute_features(const char_network_type& filters, const CharGrid& grid,
+                            NetworkPath path) {
   const NetworkLayer& layer = filters.layers.front();
   const int shift = layer.weight_shift + layer.input_shift + 2;
+  const MultiplyRows multiply = multipliers(path).patch;
   FeatureMap features;
   for (int position = 0; position < kPatchCount; ++position) {
     std::array<int32_t, kFilterCount> sums;
-    multiply_rows<kPatchCells>(layer, cut_patch(grid, position).data(), sums.data());
+    multiply(layer, cut_patch(grid, position).data(), sums.data());
     for (int f = 0; f < kFilterCount; ++f) {
       features[position * kFilterCount + f] = static_cast<int16_t>(shifted(sums[f], shift));
     }
@@ -170,7 +218,8 @@ FeatureMap compute_features(const char_network_type& filters, const CharGrid& gr
 }
 
 void evaluate_network(const char_network_type& classifier, const FeatureMap& features,
-                      std::span<double> scores) {
+                      std::span<double> scores, NetworkPath path) {
+  const Multipliers& multiply = multipliers(path);
   std::array<int16_t, kMaxNetworkNodes> nodes{};
   std::array<int16_t, kMaxLayerInputs> inputs{};
   std::array<int32_t, kMaxNetworkOutputs> sums;
@@ -185,7 +234,7 @@ void evaluate_network(const char_network_type& classifier, const FeatureMap& fea
       }
       layer_inputs = inputs.data();
     }
-    multiply_classifier_rows(layer, layer_inputs, sums.data());
+    multiply.by_length[layer.row_length / kRowAlignment - 1](layer, layer_inputs, sums.data());
     // The places in the logistic table over whole vectors first, then the table itself.
     const int shift = layer.weight_shift + layer.input_shift - kSigmoidInputBits;
     const int outputs = layer.out_count;

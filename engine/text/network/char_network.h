@@ -35,10 +35,21 @@ struct char_network_type : BlobHeader {
 // kReadingNetwork, with `network` left as it was, unless the blob is whole and consistent.
 Status load_char_network(std::span<const uint8_t> blob, bool enabled, char_network_type& network);
 
-FeatureMap compute_features(const char_network_type& filters, const CharGrid& grid);
+// The weighted sums are made portably or, on processors that have it, in wider vectors. Sums that
+// wrap do not depend on their order, so both give the same results.
+enum class NetworkPath {
+  kPortable,
+  kWide,  // Needs AVX2; asked for on a processor without it, the portable path is taken.
+};
+
+// The fastest path that this processor runs.
+NetworkPath fastest_network_path();
+
+FeatureMap compute_features(const char_network_type& filters, const CharGrid& grid,
+                            NetworkPath path = fastest_network_path());
 
 // Adds the classifier's outputs, each in 0..1, to `scores`.
 void evaluate_network(const char_network_type& classifier, const FeatureMap& features,
-                      std::span<double> scores);
+                      std::span<double> scores, NetworkPath path = fastest_network_path());
 
 }  // namespace eqpx

@@ -79,6 +79,22 @@ TEST(CharNetwork, EveryClassifierComputesWhatItsBlobSays) {
   }
 }
 
+TEST(CharNetwork, BothPathsGiveTheSameFeaturesAndScores) {
+  for (unsigned seed = 10; seed < 20; ++seed) {
+    const CharGrid grid = random_grid(seed);
+    const FeatureMap features = compute_features(char_networks()[0], grid, NetworkPath::kPortable);
+    ASSERT_EQ(compute_features(char_networks()[0], grid, NetworkPath::kWide), features) << seed;
+    for (int slot = 1; slot < char_slot::kCount; ++slot) {
+      const char_network_type& classifier = char_networks()[slot];
+      if (!classifier.loaded()) continue;
+      std::vector<double> portable(classifier.output_count), wide(classifier.output_count);
+      evaluate_network(classifier, features, portable, NetworkPath::kPortable);
+      evaluate_network(classifier, features, wide, NetworkPath::kWide);
+      EXPECT_EQ(wide, portable) << seed << " " << slot;
+    }
+  }
+}
+
 TEST(CharNetwork, FeaturesOfATurnedGridAreTheRotatedFeatures) {
   CharGrid grid = random_grid(2);
   FeatureMap rotated = compute_features(char_networks()[0], grid);
