@@ -40,14 +40,36 @@ Status threshold_band(ImageView levels, const FontSearch& search, Image& bitonal
   return Status::kOk;
 }
 
+// On x86-64 the loader picks a clone for the processor; integer arithmetic gives every clone the
+// same levels.
+#if defined(__x86_64__) && defined(__ELF__)
+#define EQPX_CLONED_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
+#else
+#define EQPX_CLONED_FOR_AVX2
+#endif
+
 // b0 + 4 b1 + b2 < 6 t holds just when its sixth, rounded down, is below t.
 template <int kChannels>
-void colour_levels(const uint8_t* pixels, int width, uint8_t* levels) {
+[[gnu::always_inline]] inline void colour_levels(const uint8_t* pixels, int width,
+                                                 uint8_t* levels) {
   for (int x = 0; x < width; ++x) {
     const uint8_t* pixel = pixels + kChannels * x;
     levels[x] =
         kChannels == 1 ? pixel[0] : static_cast<uint8_t>((pixel[0] + 4 * pixel[1] + pixel[2]) / 6);
   }
+}
+
+void gray_levels(const uint8_t* pixels, int width, uint8_t* levels) {
+  colour_levels<1>(pixels, width, levels);
+}
+
+// Colour rows, which the compiler widens for AVX2.
+EQPX_CLONED_FOR_AVX2 void three_channel_levels(const uint8_t* pixels, int width, uint8_t* levels) {
+  colour_levels<3>(pixels, width, levels);
+}
+
+EQPX_CLONED_FOR_AVX2 void four_channel_levels(const uint8_t* pixels, int width, uint8_t* levels) {
+  colour_levels<4>(pixels, width, levels);
 }
 
 void keep_if_matched(const FontTest& test, const Ranking& ranking, const Rect& box,
@@ -64,9 +86,9 @@ Image ink_levels(ImageView band, std::span<const int> row_starts, std::span<cons
   Image levels = make_image(band.format().as_gray(), kWhite);
   const int width = band.width();
   const int channels = band.channels();
-  const auto level_row = channels == 1   ? colour_levels<1>
-                         : channels == 3 ? colour_levels<3>
-                                         : colour_levels<4>;
+  const auto level_row = channels == 1   ? gray_levels
+                         : channels == 3 ? three_channel_levels
+                                         : four_channel_levels;
   const bool whole = row_starts.empty() && row_ends.empty();
   const int rows =
       whole ? band.height() : std::min({band.height(), count_of(row_starts), count_of(row_ends)});
