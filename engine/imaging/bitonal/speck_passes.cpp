@@ -3,6 +3,7 @@
 #include "engine/imaging/bitonal/speck_passes.h"
 
 #include <bit>
+#include <cstring>
 
 #include "engine/core/bits.h"
 #include "engine/imaging/pixel_rows.h"
@@ -101,35 +102,87 @@ class Surroundings {
   uint64_t pixels_ = 0;
 };
 
-// The pixels of a byte that may be the first of a speck: nothing black touches them from above or
-// the left, and they start no run of three. Beyond the row is black, which spares its two ends.
-// Asked of every inked byte, it costs less than a call does, so it is always inlined.
-[[gnu::always_inline]] inline uint32_t speck_starts(ImageView image, int y, int byte, bool eight) {
-  const int byte_count = image.row_bytes();
-  const uint32_t own = black_around(image.row(y), byte, byte_count, kBlack);
-  uint32_t above = black_around(image.row(y - 1), byte, byte_count, kBlack);
-  if (eight) above |= above << 1 | above >> 1;
-  const uint32_t downward = ~(image.row(y + 1)[byte] | image.row(y + 2)[byte]) & 0xFF;
-  return own & ~(above | own >> 1 | (own << 1 & own << 2) | downward << 8) & kOwnByte;
+// Black pixels of seven bytes of a row from `byte` on as the top 56 bits of a word, most
+// significant first, and of the byte after them in the low eight. Beyond the row is `outside`.
+uint64_t black_bits(const uint8_t* row, int byte, int byte_count, uint8_t outside) {
+  uint64_t bits = 0;
+  if (byte >= 0 && byte + 8 <= byte_count) {
+    std::memcpy(&bits, row + byte, 8);
+    bits = __builtin_bswap64(bits);
+  } else {
+    for (int k = 0; k < 8; ++k) {
+      const int at = byte + k;
+      bits = bits << 8 | (at >= 0 && at < byte_count ? row[at] : outside);
+    }
+  }
+  return ~bits;
 }
 
-// Calls `removed(x, y)` with the first pixel of each speck.
+// The last pixel of the byte before `byte` as the top bit of a word, beyond the row black.
+uint64_t black_before(const uint8_t* row, int byte) {
+  return byte > 0 ? uint64_t{(row[byte - 1] & 1) ^ 1u} << 63 : uint64_t{1} << 63;
+}
+
+constexpr int kBatchBytes = 7;
+constexpr uint64_t kBatchPixels = ~uint64_t{0} << 8;
+
+// The pixels of seven bytes from `byte` on that may be the first of a speck, as black_bits lays
+// them out: nothing black touches them from above or the left, and they start no run of three.
+// Beyond the row is black, which spares its two ends.
+[[gnu::always_inline]] inline uint64_t speck_starts(ImageView image, int y, int byte, bool eight) {
+  const int byte_count = image.row_bytes();
+  const uint8_t* row = image.row(y);
+  const uint8_t* upper = image.row(y - 1);
+  const uint64_t own = black_bits(row, byte, byte_count, kBlack);
+  uint64_t above = black_bits(upper, byte, byte_count, kBlack);
+  if (eight) above |= above << 1 | above >> 1 | black_before(upper, byte);
+  const uint64_t left = own >> 1 | black_before(row, byte);
+  // Black in both rows below; the rows are read within their bytes only.
+  const uint64_t downward = black_bits(image.row(y + 1), byte, byte_count, kWhite) &
+                            black_bits(image.row(y + 2), byte, byte_count, kWhite);
+  return own & ~(above | left | (own << 1 & own << 2) | downward) & kBatchPixels;
+}
+
+// Calls `removed(x, y)` with the first pixel of each speck. The bytes of a row are tested seven
+// at a time; after a speck is removed, the bytes after its own are tested again, since its
+// removal may have changed what they see.
 template <class Removed>
 void run_pair_pass(MutableImageView image, Connectivity connectivity, Interval rows, Interval bytes,
                    Removed removed) {
   const bool eight = connectivity == Connectivity::kEight;
   rows = {std::max(rows.first, eight ? 1 : 2), std::min(rows.last, image.height() - 3)};
-  for_each_inked_byte(image, rows, bytes, [&](int y, int byte) {
-    for (uint32_t starts = speck_starts(image, y, byte, eight); starts != 0;
-         starts ^= std::bit_floor(starts)) {
-      const int x = 8 * byte + first_column(starts);
-      const Surroundings around(image, x, y);
-      if (!(eight ? around.is_speck_8() : around.is_speck_4())) continue;
-      bitonal_fill_row_span(image.row(y), x - 1, x + 1, true);
-      bitonal_fill_row_span(image.row(y + 1), x - eight, x + eight, true);
-      removed(x, y);
+  for (int y = rows.first; y <= rows.last; ++y) {
+    for (int batch = bytes.first; batch <= bytes.last;) {
+      const int count = std::min(kBatchBytes, bytes.last - batch + 1);
+      const uint64_t within = kBatchPixels << 8 * (kBatchBytes - count);
+      uint64_t starts = speck_starts(image, y, batch, eight) & within;
+      int next = batch + count;
+      while (starts != 0) {
+        const int pixel = std::countl_zero(starts);
+        const int byte = batch + pixel / 8;
+        // The pixels of this byte were settled together.
+        const uint64_t own_byte = uint64_t{0xFF} << (56 - 8 * (pixel / 8));
+        bool changed = false;
+        for (uint64_t left = starts & own_byte; left != 0;) {
+          const int column = std::countl_zero(left);
+          left &= ~(uint64_t{1} << (63 - column));
+          const int x = 8 * batch + column;
+          const Surroundings around(image, x, y);
+          if (!(eight ? around.is_speck_8() : around.is_speck_4())) continue;
+          bitonal_fill_row_span(image.row(y), x - 1, x + 1, true);
+          bitonal_fill_row_span(image.row(y + 1), x - eight, x + eight, true);
+          removed(x, y);
+          changed = true;
+        }
+        starts &= ~own_byte;
+        if (changed) {
+          next = byte + 1;
+          break;
+        }
+      }
+      batch = next;
     }
-  });
+  }
 }
 
 constexpr auto kUncounted = [](int, int) {};
