@@ -40,9 +40,9 @@ Status threshold_band(ImageView levels, const FontSearch& search, Image& bitonal
   return Status::kOk;
 }
 
-// On x86-64 the loader picks a clone for the processor; integer arithmetic gives every clone the
-// same levels.
-#if defined(__x86_64__) && defined(__ELF__)
+// On x86-64 Linux the loader picks a clone for the processor; integer arithmetic gives every clone
+// the same levels.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__ANDROID__)
 #define EQPX_CLONED_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
 #else
 #define EQPX_CLONED_FOR_AVX2
