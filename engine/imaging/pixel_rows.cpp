@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/bits.h"
 
@@ -15,6 +18,17 @@ constexpr auto kUnpackedBytes = [] {
   }
   return table;
 }();
+
+#if defined(__SSE2__)
+// Each byte with its bits in the opposite order.
+constexpr auto kReversedBits = [] {
+  std::array<uint8_t, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int k = 0; k < 8; ++k) table[byte] |= (byte >> k & 1) << (7 - k);
+  }
+  return table;
+}();
+#endif
 
 // The product moves the top bit of each byte to its place in the highest byte.
 uint8_t pack_eight(uint64_t pixels) {
@@ -53,7 +67,18 @@ void make_opaque(MutableImageView image) {
 
 void pack_bits(std::span<const uint8_t> pixels, uint8_t* row) {
   const size_t whole = pixels.size() / 8;
-  for (size_t byte = 0; byte < whole; ++byte) {
+  size_t byte = 0;
+#if defined(__SSE2__)
+  // The top bits of sixteen bytes at once, the first pixel's the lowest.
+  for (; byte + 2 <= whole; byte += 2) {
+    const __m128i sixteen =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + 8 * byte));
+    const int tops = _mm_movemask_epi8(sixteen);
+    row[byte] = kReversedBits[tops & 0xFF];
+    row[byte + 1] = kReversedBits[tops >> 8];
+  }
+#endif
+  for (; byte < whole; ++byte) {
     uint64_t eight;
     std::memcpy(&eight, pixels.data() + 8 * byte, 8);
     row[byte] = pack_eight(eight);

@@ -1,9 +1,11 @@
 #include <opencv2/imgproc.hpp>
+#include <random>
 #include <ranges>
 
 #include "engine/imaging/bitonal/edge_smoothing.h"
 #include "engine/imaging/bitonal/morphology.h"
 #include "engine/imaging/bitonal/specks.h"
+#include "engine/imaging/pixel_rows.h"
 #include "tests/engine/imaging/reference.h"
 
 namespace eqpx {
@@ -95,6 +97,21 @@ TEST(Specks, FourConnectedPassesSeparateCorners) {
   ASSERT_OK(despeckle_bitonal(image, 2, Connectivity::kFour));
   const std::string block = "..................##....";
   EXPECT_EQ(to_sketch(image), framed({block, block, block}));
+}
+
+// Any byte counts by its top bit alone, whole runs of sixteen as well as the bytes after them.
+TEST(PixelRows, PackTheTopBitOfEachPixelFirstPixelHighest) {
+  std::mt19937 random(7);
+  for (int count = 0; count <= 41; ++count) {
+    std::vector<uint8_t> pixels(count);
+    for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(random());
+    std::vector<uint8_t> row((count + 7) / 8, 0x5A);
+    imaging::pack_bits(pixels, row.data());
+    for (int x = 0; x < 8 * count_of(row); ++x) {
+      const bool white = x >= count || pixels[x] >= 128;
+      ASSERT_EQ(row[x / 8] >> (7 - x % 8) & 1, white) << count << " " << x;
+    }
+  }
 }
 
 TEST(Specks, AreTalliedWhereTheirByteBegins) {
