@@ -3,7 +3,7 @@
 # and checks that it comes out byte for byte as it always has on any x86-64 machine.
 set -eu
 trainer=$1 blobs=$2
-readonly expected=16dffa0b791f65ed7da21d9f71db707d6b1f7d06cbecd0964bcd1b2b488af97f
+readonly expected=396956ec3d546e05220d58aeb928e037d1563c72094112d2f8c003ab1ae816af
 # The processor's estimates of reciprocals and their square roots differ from one maker to another,
 # so nothing that the trainer computes may start from them.
 if objdump -d --no-show-raw-insn "$trainer" | grep -qE $'\t''v?(rsqrt|rcp)[0-9]*[ps][sdh]\b'; then

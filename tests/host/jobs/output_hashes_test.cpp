@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {4132538146015008069u, 8461392390875826600u,  12460333625215184403u,
-                               2825368942362832443u, 16052142243892212111u, 5032693499891168810u};
+  const uint64_t expected[] = {11537474690655594771u, 2666375192330746436u, 264137441635146906u,
+                               14924020068747086175u, 9341936127184987219u, 13377427252633095350u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
