@@ -3,6 +3,7 @@
 #include <numeric>
 #include <utility>
 
+#include "engine/core/cloned.h"
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/geometry/inset.h"
 #include "engine/imaging/measure/histograms.h"
@@ -59,15 +60,8 @@ struct GrayPage {
   Histogram counts{};
 };
 
-// On x86-64 Linux the loader picks a clone for the processor; integer arithmetic gives every clone
-// the same levels.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__ANDROID__)
-#define EQPX_CLONED_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
-#else
-#define EQPX_CLONED_FOR_AVX2
-#endif
-
-// The gray levels of `count` colour pixels of three bytes, which the compiler widens for AVX2.
+// The gray levels of `count` colour pixels of three bytes, which the compiler widens for AVX2;
+// integer work, so every clone gives the same levels.
 EQPX_CLONED_FOR_AVX2 void gray_levels(const uint8_t* pixels, int count, uint8_t* levels) {
   for (int x = 0; x < count; ++x, pixels += 3) {
     levels[x] = static_cast<uint8_t>((2 * pixels[0] + 11 * pixels[1] + 3 * pixels[2]) >> 4);

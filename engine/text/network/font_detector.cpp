@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/bits.h"
+#include "engine/core/cloned.h"
 #include "engine/imaging/bitonal/regions.h"
 #include "engine/imaging/bitonal/specks.h"
 #include "engine/imaging/pixel_rows.h"
@@ -40,14 +41,6 @@ Status threshold_band(ImageView levels, const FontSearch& search, Image& bitonal
   return Status::kOk;
 }
 
-// On x86-64 Linux the loader picks a clone for the processor; integer arithmetic gives every clone
-// the same levels.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__ANDROID__)
-#define EQPX_CLONED_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
-#else
-#define EQPX_CLONED_FOR_AVX2
-#endif
-
 // b0 + 4 b1 + b2 < 6 t holds just when its sixth, rounded down, is below t.
 template <int kChannels>
 [[gnu::always_inline]] inline void colour_levels(const uint8_t* pixels, int width,
@@ -63,7 +56,8 @@ void gray_levels(const uint8_t* pixels, int width, uint8_t* levels) {
   colour_levels<1>(pixels, width, levels);
 }
 
-// Colour rows, which the compiler widens for AVX2.
+// Colour rows, which the compiler widens for AVX2; integer work, so every clone gives the same
+// levels.
 EQPX_CLONED_FOR_AVX2 void three_channel_levels(const uint8_t* pixels, int width, uint8_t* levels) {
   colour_levels<3>(pixels, width, levels);
 }
