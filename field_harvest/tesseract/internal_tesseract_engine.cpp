@@ -69,7 +69,7 @@ void InternalTesseractEngine::initialize(const std::wstring& tessdataPath) {
 
 void InternalTesseractEngine::initialize(const std::wstring&, const std::wstring&) {}
 
-// Languages loaded earlier and not asked for now are dropped with "+~".
+// Languages loaded earlier and not asked for in this call are dropped with "+~".
 void InternalTesseractEngine::startWithLanguages(const std::wstring& languages) {
   std::string codes = Io::toUTF8(languages);
   const std::string path = Io::toUTF8(m_tessdataPath);
