@@ -136,4 +136,28 @@ cv::Mat render_cheque(std::string_view code_line, double dpi, unsigned variation
   return cheque.image();
 }
 
+cv::Mat render_step_chart(cv::Size size) {
+  constexpr int kSteps = 13;
+  constexpr int kMargin = 80;
+  const cv::Scalar ink = cv::Scalar::all(20);
+  cv::Mat chart(kStepChartSize, CV_8UC3, cv::Scalar::all(128));
+  const int right = kStepChartSize.width - kMargin;
+  cv::line(chart, {kMargin, 50}, {right, 50}, ink, 6);
+  draw_text(chart, "GREY SCALE  STEP CHART  13 STEPS  D 0.05 - 1.95", {kMargin + 20, 150},
+            {Face::kSansBold, 80, 0, ink});
+  cv::line(chart, {kMargin, 190}, {right, 190}, ink, 6);
+  const int pitch = (right - kMargin) / kSteps;
+  for (int step = 0; step < kSteps; ++step) {
+    const int left = kMargin + step * pitch;
+    draw_text(chart, std::to_string(step + 1), {left + pitch / 2 - 30, 300},
+              {Face::kSans, 70, 0, ink});
+    const int level = 255 - cvRound(step * 255.0 / (kSteps - 1));
+    cv::rectangle(chart, cv::Rect(left, 350, pitch, 470), cv::Scalar::all(level), cv::FILLED);
+  }
+  if (size == kStepChartSize) return chart;
+  cv::Mat resized;
+  cv::resize(chart, resized, size, 0, 0, cv::INTER_AREA);
+  return resized;
+}
+
 }  // namespace test_support

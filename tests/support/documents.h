@@ -43,4 +43,10 @@ cv::Mat render_mrz_document(const Lines& zone, double dpi);
 inline constexpr double kChequeCodeLineLeftInches = 0.31;
 cv::Mat render_cheque(std::string_view code_line, double dpi, unsigned variation = 0);
 
+// A scanned grey-scale step chart, drawn 4160 x 870 and resized to `size`: on a mid-grey ground
+// a line of text between two long rules, a row of step numbers, and thirteen patches side by
+// side from white to black.
+inline const cv::Size kStepChartSize{4160, 870};
+cv::Mat render_step_chart(cv::Size size = kStepChartSize);
+
 }  // namespace test_support

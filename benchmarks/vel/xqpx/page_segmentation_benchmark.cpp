@@ -1,5 +1,6 @@
 // The page segmentation's costly stages on a 2000 x 1500 photograph of a card, each beside the
-// OpenCV routine it is measured against, on the same working image and on one thread.
+// OpenCV routine it is measured against, on the same working image and on one thread; and the page
+// detector on a camera photograph of a page beside a small scan of a wide step chart.
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +10,18 @@
 
 #include "tests/support/documents.h"
 #include "tests/support/scenes.h"
+#include "vel/configuration/configuration.h"
+#include "vel/xqpx/core/qpx_image.h"
 #include "vel/xqpx/detection/MRFDetector/PageSegmentation/lines/color_line_segmentation.h"
 #include "vel/xqpx/detection/MRFDetector/PageSegmentation/lines/line_segmentation.h"
 #include "vel/xqpx/detection/MRFDetector/PageSegmentation/page_segmentation.h"
+#include "vel/xqpx/detection/MRFDetector/mrf_detector.h"
 
 namespace {
 
+using tavex::vel::xqpx::QpxImage;
 using tavex::vel::xqpx::detection::LineSegmentation;
+using tavex::vel::xqpx::detection::MRFDetector;
 using tavex::vel::xqpx::detection::PageSegmentation;
 using tavex::vel::xqpx::detection::ProcessInfo;
 using tavex::vel::xqpx::detection::detail::ColorLineSegmentaton;
@@ -140,5 +146,40 @@ void ContourScanner(benchmark::State& state) {
   }
 }
 BENCHMARK(ContourScanner)->Unit(benchmark::kMillisecond);
+
+// A page of prose photographed at 3264 x 2448, a little turned and in perspective.
+cv::Mat pagePhotograph() {
+  const cv::Mat page = test_support::render_prose_page({1700, 2200});
+  return test_support::photograph(page, {3264, 2448},
+                                  {cv::Point2f(900, 300), {2400, 380}, {800, 2200}, {2500, 2150}})
+      .image;
+}
+
+// The page detector as the example host sets it up: straight-line evidence alone, the page
+// segmentation's own defaults. The chart's short patch edges weigh less than a sixth of its rules,
+// so the line search finds no page and the Hough pass searches its angle groups instead.
+void PageDetector(benchmark::State& state) {
+  const bool chart = state.range(0) != 0;
+  QpxImage image;
+  image.detail().mat = chart ? test_support::render_step_chart({300, 75}) : pagePhotograph();
+  tavex::vel::configuration::Configuration tree;
+  tree.loadFromString(
+      L"<Configuration><Section name=\"P\"><Parm name=\"UseCombined\" type=\"bool\" "
+      L"value=\"no\"/><Parm name=\"UsePageSegmentationOnly\" type=\"bool\" value=\"yes\"/>"
+      L"</Section></Configuration>");
+  MRFDetector detector;
+  detector.configure(tree, L"P");
+  for (auto _ : state) {
+    detector.process(image);
+    benchmark::DoNotOptimize(detector.getDocument().boundary.corners.data());
+  }
+  state.SetLabel(chart ? "step chart 300 x 75" : "page photograph 3264 x 2448");
+}
+BENCHMARK(PageDetector)
+    ->ArgName("chart")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

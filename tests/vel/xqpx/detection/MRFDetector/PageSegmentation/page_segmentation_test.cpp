@@ -4,8 +4,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tests/support/documents.h"
 #include "tests/vel/xqpx/detection/MRFDetector/card_scene.h"
 #include "vel/xqpx/core/error.h"
+#include "vel/xqpx/detection/MRFDetector/PageSegmentation/lines/color_line_segmentation.h"
+#include "vel/xqpx/detection/MRFDetector/PageSegmentation/lines/line_segmentation.h"
 
 namespace tavex::vel::xqpx::detection {
 namespace {
@@ -149,6 +152,42 @@ TEST_F(PageSegmentationOfACard, TakesAConfiguredCorridorAndWidensItToThePage) {
   for (const cv::Point2f& corner : border.getCorners()) {
     EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
   }
+}
+
+// A wide scan: the patches' side edges, 40 pixels high, weigh less than a sixth of the rules, so
+// the line search keeps no upright line and the Hough pass searches the angle groups instead.
+TEST(PageSegmentation, FindsAWideChartByTheHoughPassWithinItsLineCaps) {
+  const cv::Mat chart = test_support::render_step_chart({300, 75});
+  detail::PageSegmentationDetail segmentation;
+  EXPECT_FALSE(segmentation.processSingleRes(chart, false));
+  EXPECT_EQ(segmentation.workingSize, chart.size());
+
+  cv::Mat mask = cv::Mat::zeros(chart.size(), CV_8UC1);
+  LineSegmentation().drawSegments(mask, segmentation.lineGroups[1], true);
+  std::vector<float> votes;
+  detail::ColorLineSegmentaton::LineGroups groups;
+  detail::ColorLineSegmentaton::LineGroups orthogonals;
+  detail::ColorLineSegmentaton::fastClusterHoughLineSements(
+      mask, votes, groups, orthogonals, detail::PageSegmentationDetail::kHoughThresholdOther);
+  // Every local maximum has votes enough here, so the line cap decides.
+  EXPECT_EQ(votes.size(), 150u);
+  // Upright edges near 0 and again near 180 degrees, the rules and patch ends near 90.
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[1].size(), 50u);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    EXPECT_LE(groups[g].size(), 50u);
+    EXPECT_LE(groups[g].size() + orthogonals[g].size(), 150u);
+  }
+
+  ASSERT_TRUE(segmentation.processWithHough(chart, 0));
+  // The top rule, the outer edges of the first and last patch, and the patches' foot.
+  const float x = 300.0f / 4160;
+  const float y = 75.0f / 870;
+  EXPECT_LT(testing::largestCornerError(
+                segmentation.corners,
+                {{80 * x, 50 * y}, {4071 * x, 50 * y}, {4071 * x, 820 * y}, {80 * x, 820 * y}}),
+            4);
+  EXPECT_EQ(segmentation.edgeConfidences.size(), 4u);
 }
 
 TEST(PageSegmentation, AnswersABlankImageWithTheInputAndNoConfidence) {
