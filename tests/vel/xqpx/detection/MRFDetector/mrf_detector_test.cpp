@@ -190,6 +190,18 @@ TEST_F(PageDetection, DoubtsTheEdgeThatIsHalfHidden) {
   EXPECT_EQ(std::min_element(confidences.begin(), confidences.end()) - confidences.begin(), 0);
 }
 
+TEST(MRFDetector, TheShippedSettingsAreItsDefaults) {
+  MRFDetector shipped;
+  shipped.configure(settingsFile(SOURCE_ROOT "/examples/config/detection.xml"), L"P");
+  const detail::MRFDetectorConfigurationDetail defaults;
+  const detail::MRFDetectorConfigurationDetail& read = shipped.detail().settings();
+  EXPECT_EQ(read.useCombined, defaults.useCombined);
+  EXPECT_EQ(read.useRandomFieldsOnly, defaults.useRandomFieldsOnly);
+  EXPECT_EQ(read.usePageSegmentationOnly, defaults.usePageSegmentationOnly);
+  EXPECT_EQ(read.externalAreaConfidenceThreshold, defaults.externalAreaConfidenceThreshold);
+  EXPECT_EQ(read.minimumEdgeConfidenceThreshold, defaults.minimumEdgeConfidenceThreshold);
+}
+
 TEST(MRFDetector, IsBuiltByTheFactory) {
   std::unique_ptr<Detector> detector(DetectorFactory::getInstance().CreateDetector(L"MRFDetector"));
   EXPECT_EQ(detector->getName(), L"MRFDetector");
