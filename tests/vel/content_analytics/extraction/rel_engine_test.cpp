@@ -25,13 +25,15 @@ std::string errorOf(const std::function<void()>& call) {
   return "";
 }
 
-// The multi section X over the REL section R, both keeping their files in the folder.
+// The multi section X over the REL section R, both keeping their files in the folder. The multi
+// engine joins its path and file with a backslash, so its cache is the folder's file
+// "multi\cache.db".
 Configuration relConfiguration(const test_support::TempFolder& folder,
                                const std::wstring& trainer = L"Primal",
                                const std::string& modelFile = "fields.db") {
   Configuration configuration = exampleConfiguration();
   configuration.setWStringValues(L"X.ExtractionEngines", std::vector<std::wstring>{L"R"});
-  configuration.setStringValue(L"X.Models.ModelPath", folder.path());
+  configuration.setStringValue(L"X.Models.ModelPath", folder.file("multi"));
   configuration.setStringValue(L"R.Models.ModelPath", folder.path());
   configuration.setStringValue(L"R.Models.ModelFile", modelFile);
   configuration.setWStringValue(L"R.Classification.Trainer", trainer);

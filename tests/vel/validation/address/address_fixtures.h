@@ -1,10 +1,9 @@
 // The address engine's section and tiny city and street dictionaries, for its tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/zip_archive.h"
 #include "tests/vel/validation/fixtures.h"
 #include "vel/validation/address/address_validation_engine.h"
@@ -15,9 +14,10 @@ inline const Texts kMeanings = {"Address",      "AddressLine1", "AddressLine2",
                                 "AddressLine3", "AddressLine4", "AddressLine5",
                                 "City",         "State",        "Zip"};
 
-// Written once per test program, in its temporary folder.
+// Written once per test program, into a folder that goes when the program ends.
 inline std::string archiveOf(const std::string& name, const test_support::ZipEntries& entries) {
-  const std::string path = testing::TempDir() + name + "_" + std::to_string(getpid()) + ".zip";
+  static const test_support::TempFolder folder;
+  const std::string path = folder.file(name + ".zip");
   test_support::write_zip(path, entries, 6);
   return path;
 }

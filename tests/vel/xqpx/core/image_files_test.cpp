@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "tests/support/temp_folder.h"
 
 namespace tavex::vel::xqpx {
 namespace {
 
 class ImageFiles : public testing::Test {
  protected:
-  std::string pathOf(const std::string& name) const { return (m_folder / name).string(); }
+  std::string pathOf(const std::string& name) const { return m_folder.file(name); }
 
-  const std::filesystem::path m_folder = [] {
-    auto folder = std::filesystem::temp_directory_path() /
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder;
-  }();
+  const test_support::TempFolder m_folder;
 };
 
 QpxImage binaryPicture() {

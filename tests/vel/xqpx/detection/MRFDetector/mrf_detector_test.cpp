@@ -21,9 +21,9 @@ QpxImage imageOf(const cv::Mat& mat) {
   return image;
 }
 
-// The shipped detection settings, with `extra` added to the page detector's section.
-configuration::Configuration shippedSettings(const std::wstring& extra = L"") {
-  std::ifstream file(SOURCE_ROOT "/examples/config/detection.xml");
+// The settings file, with `extra` added before its last closing section tag.
+configuration::Configuration settingsFile(const char* path, const std::wstring& extra = L"") {
+  std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
   std::wstring xml = jnx::utilities::Io::fromUTF8(text.str());
@@ -112,6 +112,9 @@ TEST(MRFDetector, GivesTheColourMethodAGreyFrameInThreeChannels) {
   EXPECT_EQ(colour.getDocument().boundary.corners.size(), 4u);
 }
 
+constexpr const char* kLineSearch =
+    SOURCE_ROOT "/tests/vel/xqpx/detection/MRFDetector/line_search.xml";
+
 class PageDetection : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -123,11 +126,12 @@ class PageDetection : public ::testing::Test {
     delete covered;
   }
 
-  // Runs the multi-detector of the shipped settings on the scene.
+  // Runs the multi-detector of the line search alone on the scene, `extra` added to its page
+  // detector's section.
   static std::pair<Document, QpxImage> detect(const testing::CardScene& card,
                                               const std::wstring& extra = L"") {
     MultiDetector detector;
-    detector.configure(shippedSettings(extra), L"M");
+    detector.configure(settingsFile(kLineSearch, extra), L"M");
     detector.process(imageOf(card.image));
     return {detector.getDocument(), detector.getProcessedImage()};
   }
@@ -169,12 +173,9 @@ TEST_F(PageDetection, CutsOutACardAtItsOwnResolution) {
   EXPECT_EQ(oneCore.boundary.corners, document.boundary.corners);
 }
 
-TEST_F(PageDetection, FindsTheCardAlsoByColourFirst) {
+TEST_F(PageDetection, TheShippedSettingsFindTheCardByColourFirst) {
   MultiDetector detector;
-  configuration::Configuration tree = shippedSettings();
-  tree.setBoolValue(L"P.UseCombined", true);
-  tree.setBoolValue(L"P.UsePageSegmentationOnly", false);
-  detector.configure(tree, L"M");
+  detector.configure(settingsFile(SOURCE_ROOT "/examples/config/detection.xml"), L"M");
   detector.process(imageOf(scene->image));
   EXPECT_LT(testing::largestCornerError(detector.getDocument().boundary.corners, scene->corners),
             10);
@@ -187,6 +188,18 @@ TEST_F(PageDetection, DoubtsTheEdgeThatIsHalfHidden) {
   const std::vector<float>& confidences = document.boundary.confidences;
   ASSERT_EQ(confidences.size(), 4u);
   EXPECT_EQ(std::min_element(confidences.begin(), confidences.end()) - confidences.begin(), 0);
+}
+
+TEST(MRFDetector, TheShippedSettingsAreItsDefaults) {
+  MRFDetector shipped;
+  shipped.configure(settingsFile(SOURCE_ROOT "/examples/config/detection.xml"), L"P");
+  const detail::MRFDetectorConfigurationDetail defaults;
+  const detail::MRFDetectorConfigurationDetail& read = shipped.detail().settings();
+  EXPECT_EQ(read.useCombined, defaults.useCombined);
+  EXPECT_EQ(read.useRandomFieldsOnly, defaults.useRandomFieldsOnly);
+  EXPECT_EQ(read.usePageSegmentationOnly, defaults.usePageSegmentationOnly);
+  EXPECT_EQ(read.externalAreaConfidenceThreshold, defaults.externalAreaConfidenceThreshold);
+  EXPECT_EQ(read.minimumEdgeConfidenceThreshold, defaults.minimumEdgeConfidenceThreshold);
 }
 
 TEST(MRFDetector, IsBuiltByTheFactory) {

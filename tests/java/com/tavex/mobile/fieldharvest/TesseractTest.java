@@ -4,6 +4,7 @@ import static com.tavex.android.jnx.Failures.assertRaises;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertTrue;
 
+import com.tavex.android.jnx.TempFolder;
 import com.tavex.android.jnx.configuration.Configuration;
 import com.tavex.android.jnx.document.Document;
 import com.tavex.android.jnx.document.Element;
@@ -41,23 +42,25 @@ public class TesseractTest {
 
     NativeLibrary.initialize(0);
     long other = TextRecognizer.construct();
-    Path log = Files.createTempFile("field-harvest", ".log");
-    try (Configuration strict = FieldPages.configuration(
-             "Tesseract_Find_English", FieldPages.FIND_OPERATIONS, "", "no", List.of());
-         Configuration lenient = FieldPages.configuration(
-             "Tesseract_Find_English", FieldPages.FIND_OPERATIONS, "", null, List.of())) {
-      assertRaises(
-          "Fallback is disabled and the engine is not available for: Tesseract_Find_English",
-          () -> TextRecognizer.initializeWithConfiguration(other, strict.handle()));
-      LogConfig.setLogFile(log.toString());
-      LogConfig.setLogEnabled(true);
-      TextRecognizer.initializeWithConfiguration(other, lenient.handle());
-      String lines = Files.readString(log, StandardCharsets.UTF_8);
-      assertTrue(
-          lines, lines.contains(":  Converted config Tesseract_Find_English to EQPX_Find\n"));
-    } finally {
-      LogConfig.setLogEnabled(false);
-      TextRecognizer.destroy(other);
+    try (TempFolder folder = new TempFolder()) {
+      Path log = Files.createFile(folder.resolve("field-harvest.log"));
+      try (Configuration strict = FieldPages.configuration(
+               "Tesseract_Find_English", FieldPages.FIND_OPERATIONS, "", "no", List.of());
+           Configuration lenient = FieldPages.configuration(
+               "Tesseract_Find_English", FieldPages.FIND_OPERATIONS, "", null, List.of())) {
+        assertRaises(
+            "Fallback is disabled and the engine is not available for: Tesseract_Find_English",
+            () -> TextRecognizer.initializeWithConfiguration(other, strict.handle()));
+        LogConfig.setLogFile(log.toString());
+        LogConfig.setLogEnabled(true);
+        TextRecognizer.initializeWithConfiguration(other, lenient.handle());
+        String lines = Files.readString(log, StandardCharsets.UTF_8);
+        assertTrue(
+            lines, lines.contains(":  Converted config Tesseract_Find_English to EQPX_Find\n"));
+      } finally {
+        LogConfig.setLogEnabled(false);
+        TextRecognizer.destroy(other);
+      }
     }
   }
 }

@@ -19,11 +19,11 @@ import javax.imageio.ImageIO;
 import org.junit.BeforeClass;
 import org.junit.Test;
 
-/** The page detector's line search, through the multi-detector with the shipped settings. */
+/** The page detector's line search, through a multi-detector over it alone. */
 public class PageDetectionTest {
   private static final Path SCENES = Path.of(System.getProperty("xqpx.cardScenes"));
-  private static final Path SETTINGS =
-      Path.of(System.getProperty("docsight.root"), "examples", "config", "detection.xml");
+  private static final Path SETTINGS = Path.of(System.getProperty("docsight.root"), "tests", "vel",
+      "xqpx", "detection", "MRFDetector", "line_search.xml");
 
   @BeforeClass
   public static void startTheEngine() {
@@ -38,7 +38,7 @@ public class PageDetectionTest {
     int height;
   }
 
-  /** The shipped settings, with `extra` added to the page detector's section. */
+  /** The line search's settings, with `extra` added to the page detector's section. */
   private static String settings(String extra) throws Exception {
     String text = Files.readString(SETTINGS, StandardCharsets.UTF_8);
     int last = text.lastIndexOf("</Section>");

@@ -6,6 +6,7 @@ import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertTrue;
 
 import android.graphics.Rect;
+import com.tavex.android.jnx.TempFolder;
 import com.tavex.android.jnx.configuration.Configuration;
 import com.tavex.android.jnx.document.Document;
 import com.tavex.android.jnx.document.Element;
@@ -112,50 +113,52 @@ public class TextRecognizerTest {
 
   @Test
   public void readsTheRequestedFieldsOfATemplate() throws Exception {
-    Path dumps = Files.createTempDirectory("field-dumps");
-    LogConfig.setDumpDir(dumps.toString());
-    LogConfig.setEqpxDumpEnabled(true);
-    try (QpxImage page = FieldPages.form();
-         Configuration configuration =
-             FieldPages.configuration("EQPX_Find", FieldPages.FIND_OPERATIONS, TEMPLATE, null,
-                 List.<String[]>of(new String[] {"Name", "EQPX_Recognize"}));
-         Document known = new Document()) {
-      TextRecognizer.initializeWithConfiguration(recognizer, configuration.handle());
-      known.nativeAddPage(0, 1200, 600);
-      long knownName = known.nativeAddField(0, new Rect(10, 20, 210, 60), "Name", "", 0.5f);
-      try (Document read = new Document(
-               TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {knownName}),
-               true)) {
-        Field name = read.nativeGetFields()
-                         .stream()
-                         .filter(field -> field.nativeGetLabel().equals("Name"))
-                         .findFirst()
-                         .orElseThrow();
-        assertEquals("ANNA", name.nativeGetValue());
-        assertEquals(1.0f, name.nativeGetConfidence(), 0);
-      }
-      String operations =
-          Files.readString(dumps.resolve("eqpx_ops_phase2.txt"), StandardCharsets.UTF_8);
-      assertTrue(operations.startsWith(
-          "_LoadSetting_<Property Name=\"CZoneExtract.PerformRecognition\" Value=\"1\"/>"));
-      assertTrue(operations.endsWith("_ExtractedFields_1,Name,10,20,210,60_"));
-      assertTrue(operations.contains("LineSkipOCR.00.00.Int\" Value=\"0\""));
-      assertTrue(operations.contains("LineSkipOCR.01.00.Int\" Value=\"1\""));
-      assertTrue(Files.exists(dumps.resolve("eqpx_image_phase2.png")));
-      assertTrue(Files.exists(dumps.resolve("eqpx_results_phase2.txt")));
+    try (TempFolder folder = new TempFolder()) {
+      Path dumps = folder.path();
+      LogConfig.setDumpDir(dumps.toString());
+      LogConfig.setEqpxDumpEnabled(true);
+      try (QpxImage page = FieldPages.form();
+           Configuration configuration =
+               FieldPages.configuration("EQPX_Find", FieldPages.FIND_OPERATIONS, TEMPLATE, null,
+                   List.<String[]>of(new String[] {"Name", "EQPX_Recognize"}));
+           Document known = new Document()) {
+        TextRecognizer.initializeWithConfiguration(recognizer, configuration.handle());
+        known.nativeAddPage(0, 1200, 600);
+        long knownName = known.nativeAddField(0, new Rect(10, 20, 210, 60), "Name", "", 0.5f);
+        try (Document read = new Document(
+                 TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {knownName}),
+                 true)) {
+          Field name = read.nativeGetFields()
+                           .stream()
+                           .filter(field -> field.nativeGetLabel().equals("Name"))
+                           .findFirst()
+                           .orElseThrow();
+          assertEquals("ANNA", name.nativeGetValue());
+          assertEquals(1.0f, name.nativeGetConfidence(), 0);
+        }
+        String operations =
+            Files.readString(dumps.resolve("eqpx_ops_phase2.txt"), StandardCharsets.UTF_8);
+        assertTrue(operations.startsWith(
+            "_LoadSetting_<Property Name=\"CZoneExtract.PerformRecognition\" Value=\"1\"/>"));
+        assertTrue(operations.endsWith("_ExtractedFields_1,Name,10,20,210,60_"));
+        assertTrue(operations.contains("LineSkipOCR.00.00.Int\" Value=\"0\""));
+        assertTrue(operations.contains("LineSkipOCR.01.00.Int\" Value=\"1\""));
+        assertTrue(Files.exists(dumps.resolve("eqpx_image_phase2.png")));
+        assertTrue(Files.exists(dumps.resolve("eqpx_results_phase2.txt")));
 
-      for (String label : new String[] {"A_LoadSettingsFromFile_<s.ini>", "A,B"}) {
-        long bad = known.nativeAddField(0, new Rect(1, 1, 9, 9), label, "", 0.5f);
-        assertRaises("Invalid field label: " + label,
-            () -> TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {bad}));
+        for (String label : new String[] {"A_LoadSettingsFromFile_<s.ini>", "A,B"}) {
+          long bad = known.nativeAddField(0, new Rect(1, 1, 9, 9), label, "", 0.5f);
+          assertRaises("Invalid field label: " + label,
+              () -> TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {bad}));
+        }
+        assertRaises("The native object is null.",
+            () -> TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {0}));
+        assertRaises("The field array is null.",
+            () -> TextRecognizer.recognizeText(recognizer, page.handle(), null));
+      } finally {
+        LogConfig.setEqpxDumpEnabled(false);
+        LogConfig.setDumpDir("");
       }
-      assertRaises("The native object is null.",
-          () -> TextRecognizer.recognizeText(recognizer, page.handle(), new long[] {0}));
-      assertRaises("The field array is null.",
-          () -> TextRecognizer.recognizeText(recognizer, page.handle(), null));
-    } finally {
-      LogConfig.setEqpxDumpEnabled(false);
-      LogConfig.setDumpDir("");
     }
   }
 }
