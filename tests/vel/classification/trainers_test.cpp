@@ -108,13 +108,15 @@ TEST(TrainersTest, EntropyTrainerRaisesLowCosts) {
 }
 
 TEST(TrainersTest, EqualSamplesGiveNoStepToTheSmoTrainer) {
-  // eta is exactly 0 for two equal samples: no step may divide by it.
+  // eta is exactly 0 for the two equal samples: that pair may not step, and the third sample
+  // carries the training to the dual's optimum, both equal samples at their bound and w = 0.
   SMOLinearBinaryTrainer smo;
   const auto x = sparse(2, {{0, 1.0f}, {1, 1.0f}});
   const BinaryModel model =
       smo.train({x, x, sparse(2, {{0, -1.0f}})}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f}, {});
-  for (const float alpha : smo.getAlphas()) EXPECT_FALSE(std::isnan(alpha));
-  EXPECT_FALSE(std::isnan(model.getThreshold()));
+  EXPECT_THAT(smo.getAlphas(),
+              ElementsAre(FloatNear(1.0f, 1e-6f), FloatNear(1.0f, 1e-6f), FloatNear(0.0f, 1e-6f)));
+  EXPECT_NEAR(model.getThreshold(), 1.0f, 1e-6f);
 }
 
 TEST(TrainersTest, PrimalTrainsTheDifferenceToConstrainingWeights) {
