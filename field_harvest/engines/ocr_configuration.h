@@ -51,7 +51,8 @@ struct ConfigurationNameParts {
 };
 
 // Reads fail with the tree's missing-key error, but for the fallback switch and the Tesseract data
-// path, which have defaults.
+// path, which have defaults. Like the tree's own setters, the setters create no key: writing an
+// absent one fails with that error (an absent Tesseract data path written empty is left out).
 class IOcrConfiguration : public virtual ICloneable {
  public:
   IOcrConfiguration* clone() const override = 0;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "vel/feature_extraction/window_cells.h"
 
 namespace tavex::vel::feature_extraction {
 
@@ -12,20 +13,17 @@ using document::Rectangle;
 
 namespace {
 
-using Index = std::uint64_t;
+using window_cells::Index;
+using window_cells::writeCells;
 
 constexpr float kPageUnits = 1000.0f;           // the normalised page's width and height
 constexpr float kPageCell = kPageUnits / 3.0f;  // a cell of the 3 x 3 page grid
 constexpr Index kPageColumns = 3;
 constexpr std::int64_t kWindowCentre = 1000;  // the middle of the 2000 x 2000 window
 constexpr float kWindowCell = 25.0f;          // 2000 / 80
-constexpr Index kWindowColumns = 80;
-constexpr Index kWindowOffset = 9;   // the first neighbour cell
-constexpr float kReach = 1000.0f;    // neighbours farther off weigh 0
-constexpr float kHeightFade = 1.5f;  // heights above this many limits weigh less
-constexpr float kHeightCut = 2.0f;   // and above this many nothing
-constexpr Index kLastUnwrappedRow =
-    (std::numeric_limits<Index>::max() - kWindowOffset) / kWindowColumns;
+constexpr float kReach = 1000.0f;             // neighbours farther off weigh 0
+constexpr float kHeightFade = 1.5f;           // heights above this many limits weigh less
+constexpr float kHeightCut = 2.0f;            // and above this many nothing
 
 // Truncated toward zero; a negative quotient wraps, as the grid's unsigned arithmetic has it.
 Index cellOf(std::int64_t coordinate, float cell) {
@@ -94,35 +92,6 @@ class RELFeatureExtractor::Scratch {
   std::vector<Index> touched_;
   std::vector<std::pair<Index, float>> entries_;
 };
-
-namespace {
-
-// Every row of the range, each with the column range; rows whose first index wraps past the
-// largest value write nothing, and rows that cannot reach an index below the size are skipped.
-template <class Scratch>
-void writeCells(Scratch& scratch, Index rowFrom, Index rowTo, Index colFrom, Index colTo,
-                float weight) {
-  if (rowFrom > rowTo || colFrom > colTo) return;
-  const Index size = scratch.size();
-  const Index span = colTo - colFrom;
-  Index row = rowFrom;
-  while (row <= kLastUnwrappedRow) {
-    const Index start = row * kWindowColumns + kWindowOffset + colFrom;
-    const bool wraps = start > std::numeric_limits<Index>::max() - span;
-    if (start < size || wraps) {
-      if (scratch.writeRun(start, span, weight)) return;
-      if (row == rowTo) return;
-      ++row;
-      continue;
-    }
-    // The next row whose indices wrap around to below the size.
-    const Index rowsToWrap = ((Index{0} - start) - span + kWindowColumns - 1) / kWindowColumns;
-    if (rowsToWrap > rowTo - row) return;
-    row += rowsToWrap;
-  }
-}
-
-}  // namespace
 
 void RELFeatureExtractor::loadDocument(RELData& data) const {
   const auto& elements = data.document.getElements();

@@ -108,13 +108,15 @@ TEST(TrainersTest, EntropyTrainerRaisesLowCosts) {
 }
 
 TEST(TrainersTest, EqualSamplesGiveNoStepToTheSmoTrainer) {
-  // eta is exactly 0 for two equal samples: no step may divide by it.
+  // eta is exactly 0 for the two equal samples: that pair may not step, and the third sample
+  // carries the training to the dual's optimum, both equal samples at their bound and w = 0.
   SMOLinearBinaryTrainer smo;
   const auto x = sparse(2, {{0, 1.0f}, {1, 1.0f}});
   const BinaryModel model =
       smo.train({x, x, sparse(2, {{0, -1.0f}})}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f}, {});
-  for (const float alpha : smo.getAlphas()) EXPECT_FALSE(std::isnan(alpha));
-  EXPECT_FALSE(std::isnan(model.getThreshold()));
+  EXPECT_THAT(smo.getAlphas(),
+              ElementsAre(FloatNear(1.0f, 1e-6f), FloatNear(1.0f, 1e-6f), FloatNear(0.0f, 1e-6f)));
+  EXPECT_NEAR(model.getThreshold(), 1.0f, 1e-6f);
 }
 
 TEST(TrainersTest, PrimalTrainsTheDifferenceToConstrainingWeights) {
@@ -146,6 +148,35 @@ TEST(TrainersTest, PrimalSolutionHasItsDualAndIsTheObjectivesMinimum) {
   std::vector<double> outputs(2);
   EXPECT_FALSE(primal.checkOptimality(problem, {4.0 / 9.0}, 0.0, {1, 1}, outputs));
   EXPECT_TRUE(primal.checkOptimality(problem, {4.0 / 9.0}, 0.0, {0, 1}, outputs));
+}
+
+TEST(TrainersTest, PrimalLinearTransformsWalkTheStoredEntriesOnly) {
+  const FlatSamples samples({sparse(3, {{0, 1.0f}, {2, 2.0f}}), sparse(3, {{1, 3.0f}}),
+                             sparse(3, {{0, -0.25f}}), sparse(3, {{1, 2.0f}, {2, -1.0f}})});
+  const std::vector<double> h{1.0, 2.0, 1.0, 1.0}, offsets(4, 0.0);
+  const std::vector<float> labels(4, 1.0f);
+  const PrimalLinearBinaryTrainer::Problem problem{samples, h, labels, offsets, 1.0, 1.0};
+  const PrimalLinearBinaryTrainer primal;
+
+  // h_j pb + p.x_j for the active samples 0, 2 and 3: 0.5 + 2 + 2, 0.5 - 0.5 (kept), 0.5 + 2 - 1.
+  const auto outputs = primal.linearTrans(problem, {0, 2, 3}, {2.0, 1.0, 1.0}, 0.5);
+  EXPECT_EQ(outputs.size(), 4u);
+  std::vector<std::pair<std::size_t, double>> stored;
+  for (auto it = outputs.begin(); it != outputs.end(); ++it) stored.emplace_back(it.index(), *it);
+  EXPECT_THAT(stored, ElementsAre(std::pair<std::size_t, double>{0, 4.5},
+                                  std::pair<std::size_t, double>{2, 0.0},
+                                  std::pair<std::size_t, double>{3, 1.5}));
+
+  // Adds 2 x_0 - x_1 + 0.5 x_3 to r and 2 h_0 - h_1 + 0.5 h_3 to rb.
+  PrimalLinearBinaryTrainer::SampleVector z(4, 3);
+  z.push_back(0, 2.0);
+  z.push_back(1, -1.0);
+  z.push_back(3, 0.5);
+  std::vector<double> r{1.0, 0.0, 0.0};
+  double rb = 1.0;
+  primal.linearTrans(problem, z, r, rb);
+  EXPECT_THAT(r, ElementsAre(3.0, -2.0, 3.5));
+  EXPECT_EQ(rb, 1.5);
 }
 
 TEST(TrainersTest, PrimalScalesPositivesByTheCostRatio) {

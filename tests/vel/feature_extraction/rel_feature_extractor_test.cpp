@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "vel/feature_extraction/window_cells.h"
 #include "vel/feature_extraction/xml_node_checks.h"
 
 namespace {
@@ -78,10 +79,17 @@ TEST(RELFeatures, NeighboursWeighByDistanceAndHeight) {
 }
 
 TEST(RELFeatures, TheLastNeighbourWinsACell) {
-  const Rectangle centre(495, 495, 505, 505), near(600, 495, 610, 505), farther(598, 490, 612, 510);
-  std::vector<FeatureVector> vectors(1, FeatureVector(6409));
-  RELFeatureExtractor().loadFeatureVector(vectors, 0, centre, {near, farther}, 6409);
-  EXPECT_LT(weightOf(vectors[0], near), 1.0f - 104.0f / 1000.0f);
+  // Both cover the cell of near's centre; near weighs 1 - 105 / 1000 and wide 1 - 150 / 1000.
+  const Rectangle centre(495, 495, 505, 505), near(600, 495, 610, 505), wide(600, 495, 700, 505);
+  const struct {
+    std::vector<Rectangle> neighbours;
+    float weight;
+  } orders[] = {{{near, wide}, 0.85f}, {{wide, near}, 0.895f}};
+  for (const auto& order : orders) {
+    std::vector<FeatureVector> vectors(1, FeatureVector(6409));
+    RELFeatureExtractor().loadFeatureVector(vectors, 0, centre, order.neighbours, 6409);
+    EXPECT_FLOAT_EQ(weightOf(vectors[0], near), order.weight);
+  }
 }
 
 TEST(RELFeatures, FieldsFollowTheElementsAndSeeOnlyThem) {
@@ -97,12 +105,48 @@ TEST(RELFeatures, FieldsFollowTheElementsAndSeeOnlyThem) {
 TEST(RELFeatures, FarOutsideThePageStaysInsideTheVector) {
   Document document = page({{10, 10000000, 20, 10000010}, {10, 10, 20, 20}, {900, 5, 990, 50}});
   document.addField(0, Rectangle(-5000000, -700, 10, 20), L"Name", L"x", 1.0f);
-  const auto start = std::chrono::steady_clock::now();
   const auto vectors = RELFeatureExtractor().extract(document, {L"Name"});
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(1));
   for (const auto& vector : vectors) {
     for (const auto& [index, value] : vector.data()) EXPECT_LT(index, 6409u);
+  }
+}
+
+// Takes the runs of cells that the walk hands over; a walk that runs away fails at once.
+struct CountedCells {
+  static constexpr std::size_t kRunaway = 1000;
+  std::uint64_t size() const { return 6409; }
+  bool writeRun(std::uint64_t start, std::uint64_t span, float) {
+    if (starts.size() == kRunaway) throw std::runtime_error("the walk runs away");
+    EXPECT_EQ(span, 0u);
+    starts.push_back(start);
+    return false;
+  }
+  std::vector<std::uint64_t> starts;
+};
+
+TEST(RELFeatures, TheWalkVisitsOnlyRowsThatReachTheVector) {
+  using tavex::vel::feature_extraction::window_cells::writeCells;
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+  const struct {
+    std::uint64_t rowFrom, rowTo, column;
+    std::vector<std::uint64_t> starts;  // the first and the last
+    std::size_t runs;
+  } cases[] = {
+      // A word ten million units tall: rows 39 to 79 only.
+      {39, 400039, 44, {80 * 39 + 9 + 44, 80 * 79 + 9 + 44}, 41},
+      // A range up to the largest value ends: rows 0 to 79, then the one row whose index
+      // 80 x row + 49 wraps around to 33 (2^64 leaves 16 over 80).
+      {0, kLargest, 40, {9 + 40, 33}, 81},
+      // 80 x row + 49 wraps to 49 - 80 k for row 2^64 - k: no index below the size.
+      {kLargest - 40000000, kLargest, 40, {}, 0},
+  };
+  for (const auto& c : cases) {
+    CountedCells cells;
+    writeCells(cells, c.rowFrom, c.rowTo, c.column, c.column, 1.0f);
+    EXPECT_EQ(cells.starts.size(), c.runs) << c.rowFrom;
+    if (!cells.starts.empty()) {
+      EXPECT_EQ((std::vector{cells.starts.front(), cells.starts.back()}), c.starts) << c.rowFrom;
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/numeric/ublas/vector_sparse.hpp>
+
 #include "vel/classification/svm/binary_trainer.h"
 #include "vel/classification/svm/training_set.h"
 
@@ -18,6 +20,11 @@ namespace tavex::vel::classification::svm {
 
 class PrimalLinearBinaryTrainer : public BinaryTrainer {
  public:
+  // A vector over the samples that stores the entries of some of them (the active ones), on
+  // standard vectors: uBLAS's own arrays want allocator members that C++20 removed.
+  using SampleVector = boost::numeric::ublas::compressed_vector<double, 0, std::vector<std::size_t>,
+                                                                std::vector<double>>;
+
   static const float MINIMUM_COST;  // 0.4, read by nothing here
 
   PrimalLinearBinaryTrainer() = default;
@@ -77,6 +84,13 @@ class PrimalLinearBinaryTrainer : public BinaryTrainer {
   bool solveLS(const Problem& problem, const std::vector<std::size_t>& active,
                const std::vector<double>& weights, double bias, std::size_t cgIterations,
                double epsilon, std::vector<double>& solution, double& solutionBias) const;
+  // The outputs h_j pb + p.x_j of the active samples j, stored even when 0, in a vector over
+  // all samples.
+  SampleVector linearTrans(const Problem& problem, const std::vector<std::size_t>& active,
+                           const std::vector<double>& p, double pb) const;
+  // X^T z: adds z_j x_j to r and z_j h_j to rb for every stored entry of z.
+  void linearTrans(const Problem& problem, const SampleVector& z, std::vector<double>& r,
+                   double& rb) const;
   // The step in [0, 1] towards (trial weights, trial bias) that minimises the objective.
   double lineSearch(const Problem& problem, const std::vector<double>& outputs,
                     const std::vector<double>& trialOutputs,

@@ -15,10 +15,10 @@ namespace {
 constexpr double kDoubleEpsilon = std::numeric_limits<double>::epsilon();
 
 // Sum of squares in single precision, as the stopping test measures the active residual.
-float singlePrecisionNorm(const std::vector<double>& values) {
+float singlePrecisionNorm(const PrimalLinearBinaryTrainer::SampleVector& values) {
   float sum = 0.0f;
-  for (const double value : values) {
-    const float rounded = static_cast<float>(value);
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const float rounded = static_cast<float>(*it);
     sum += rounded * rounded;
   }
   return sum;
@@ -48,32 +48,42 @@ void PrimalLinearBinaryTrainer::initializeTrain(const Problem& problem,
   }
 }
 
+PrimalLinearBinaryTrainer::SampleVector PrimalLinearBinaryTrainer::linearTrans(
+    const Problem& problem, const std::vector<std::size_t>& active, const std::vector<double>& p,
+    double pb) const {
+  SampleVector outputs(problem.samples.size(), active.size());
+  for (const std::size_t j : active) {
+    outputs.push_back(j, problem.biasColumn[j] * pb + dot<double>(problem.samples[j], p));
+  }
+  return outputs;
+}
+
+void PrimalLinearBinaryTrainer::linearTrans(const Problem& problem, const SampleVector& z,
+                                            std::vector<double>& r, double& rb) const {
+  for (auto it = z.begin(); it != z.end(); ++it) {
+    addScaled(problem.samples[it.index()], *it, r);
+    rb += *it * problem.biasColumn[it.index()];
+  }
+}
+
 bool PrimalLinearBinaryTrainer::solveLS(const Problem& problem,
                                         const std::vector<std::size_t>& active,
                                         const std::vector<double>& weights, double bias,
                                         std::size_t cgIterations, double epsilon,
                                         std::vector<double>& solution, double& solutionBias) const {
-  const FlatSamples& x = problem.samples;
-  const std::vector<double>& h = problem.biasColumn;
   const double lambda = problem.lambda;
   solution = weights;
   solutionBias = bias;
 
   // The residual r = X^T z - lambda w of the normal equations, with z the active errors.
-  std::vector<double> z(active.size());
-  for (std::size_t k = 0; k < active.size(); ++k) {
-    const std::size_t j = active[k];
-    z[k] = problem.labels[j] - (h[j] * bias + dot<double>(x[j], weights));
-  }
+  SampleVector z = linearTrans(problem, active, weights, bias);
+  for (auto it = z.begin(); it != z.end(); ++it) *it = problem.labels[it.index()] - *it;
   std::vector<double> r(weights.size());
   double rb = 0.0;
   auto residual = [&](const std::vector<double>& w, double b) {
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = -lambda * w[i];
     rb = -lambda * b;
-    for (std::size_t k = 0; k < active.size(); ++k) {
-      addScaled(x[active[k]], z[k], r);
-      rb += z[k] * h[active[k]];
-    }
+    linearTrans(problem, z, r, rb);
   };
   residual(weights, bias);
   double omega1 = squaredNorm(r, rb);
@@ -82,17 +92,16 @@ bool PrimalLinearBinaryTrainer::solveLS(const Problem& problem,
   double omegaP = omega1;
   if (cgIterations == 0) return false;
 
-  std::vector<double> q(active.size());
   bool optimal = false;
   for (std::size_t iteration = 1;; ++iteration) {
     if (omega1 == 0.0) return true;  // already at the solution; the next step would be 0/0
-    for (std::size_t k = 0; k < active.size(); ++k) {
-      q[k] = h[active[k]] * pb + dot<double>(x[active[k]], p);
-    }
+    const SampleVector q = linearTrans(problem, active, p, pb);
     const double gamma = omega1 / (singlePrecisionNorm(q) + lambda * omegaP);
     solutionBias += gamma * pb;
     for (std::size_t i = 0; i < p.size(); ++i) solution[i] += gamma * p[i];
-    for (std::size_t k = 0; k < active.size(); ++k) z[k] -= gamma * q[k];
+    // z and q store the same samples, in the same order.
+    auto qt = q.begin();
+    for (auto zt = z.begin(); zt != z.end(); ++zt, ++qt) *zt -= gamma * *qt;
     const double omegaZ = singlePrecisionNorm(z);
     residual(solution, solutionBias);
     const double omega1New = squaredNorm(r, rb);

@@ -127,7 +127,7 @@ TEST_F(RELStore, RefusesDamagedRows) {
       {"<Document nFV=\"1\" Dimension=\"4\"><Fv>fv[0,1](</Fv><Lv>float[1]( "
        "@@@@H@CO)</Lv></Document>",
        "Xml::deXmlify(): Expected a feature vector. Size and nnz do not match"},
-      {"", ""},
+      {"", "[04042] XML for REL engine wrong"},  // as an empty element list is stored
       {valid, "ok"},
   };
   for (const auto& c : cases) {
@@ -153,7 +153,7 @@ TEST_F(RELStore, RefusesDamagedRows) {
     if (c.error == "ok") {
       EXPECT_EQ(error, "");
       EXPECT_EQ(features.size(), 1u);
-    } else if (!c.error.empty()) {
+    } else {
       EXPECT_EQ(error, c.error) << c.row;
     }
   }

@@ -9,21 +9,21 @@ Texts australian(const Texts& lines) { return addressIn("AUS", lines); }
 
 TEST(AUAddress, SplitsTheSuburbLine) {
   bool isValid = false;
-  EXPECT_EQ(outputsOf(australian({"12 GEORGE ST", "SYDNEY NSW 2000"}), {}, &isValid),
-            (Texts{"Address=12 GEORGE ST#L0", "AddressLine1=12 GEORGE ST#L0", "City=SYDNEY@0.1#L1",
-                   "State=NSW@0.1#L1", "Zip=2000@0.1#L1"}));
+  // City, state and postcode are copies of the suburb line that keep its confidence.
+  EXPECT_EQ(outputsOf(australian({"12 GEORGE ST", "SYDNEY NSW 2000@0.8"}), {}, &isValid),
+            (Texts{"Address=12 GEORGE ST#L0", "AddressLine1=12 GEORGE ST#L0", "City=SYDNEY@0.8#L1",
+                   "State=NSW@0.8#L1", "Zip=2000@0.8#L1"}));
   EXPECT_TRUE(isValid);
   // By tokens from the end: a country behind the postcode goes, and a known state gives way to
   // a state code.
   EXPECT_EQ(outputsOf(australian({"1 A ST", "SYDNEY NSW 2000 AUSTRALIA"})),
-            (Texts{"Address=1 A ST#L0", "AddressLine1=1 A ST#L0", "City=SYDNEY@0.1#L1",
-                   "State=NSW@0.1#L1", "Zip=2000@0.1#L1"}));
-  EXPECT_EQ(
-      outputsOf(australian({"1 A ST", "NSW 2000"})),
-      (Texts{"Address=1 A ST#L0", "AddressLine1=1 A ST#L0", "City=NSW@0.1#L1", "Zip=2000@0.1#L1"}));
+            (Texts{"Address=1 A ST#L0", "AddressLine1=1 A ST#L0", "City=SYDNEY#L1", "State=NSW#L1",
+                   "Zip=2000#L1"}));
+  EXPECT_EQ(outputsOf(australian({"1 A ST", "NSW 2000"})),
+            (Texts{"Address=1 A ST#L0", "AddressLine1=1 A ST#L0", "City=NSW#L1", "Zip=2000#L1"}));
   EXPECT_EQ(outputsOf(australian({"5 SMITH ST,PERTH WA 6000"})),
-            (Texts{"Address=5 SMITH ST#L0", "AddressLine1=5 SMITH ST#L0", "City=PERTH@0.1#L0",
-                   "State=WA@0.1#L0", "Zip=6000@0.1#L0"}));
+            (Texts{"Address=5 SMITH ST#L0", "AddressLine1=5 SMITH ST#L0", "City=PERTH#L0",
+                   "State=WA#L0", "Zip=6000#L0"}));
 }
 
 TEST(AUAddress, RepairsTheStreetLine) {
@@ -46,14 +46,12 @@ TEST(AUAddress, RepairsTheStreetLine) {
 }
 
 TEST(AUAddress, KeepsAUnitLineInItsPlace) {
-  EXPECT_EQ(
-      outputsOf(australian({"10 PITT ST", "UNIT 5", "SYDNEY NSW 2000"})),
-      (Texts{"Address=10 PITT ST UNIT 5#L0", "AddressLine1=10 PITT ST#L0", "AddressLine2=UNIT 5#L1",
-             "City=SYDNEY@0.1#L2", "State=NSW@0.1#L2", "Zip=2000@0.1#L2"}));
-  EXPECT_EQ(
-      outputsOf(australian({"UNOT 5", "10 PITT ST", "SYDNEY NSW 2000"})),
-      (Texts{"Address=UNIT 5 10 PITT ST#L0", "AddressLine1=UNIT 5#L0", "AddressLine2=10 PITT ST#L1",
-             "City=SYDNEY@0.1#L2", "State=NSW@0.1#L2", "Zip=2000@0.1#L2"}));
+  EXPECT_EQ(outputsOf(australian({"10 PITT ST", "UNIT 5", "SYDNEY NSW 2000"})),
+            (Texts{"Address=10 PITT ST UNIT 5#L0", "AddressLine1=10 PITT ST#L0",
+                   "AddressLine2=UNIT 5#L1", "City=SYDNEY#L2", "State=NSW#L2", "Zip=2000#L2"}));
+  EXPECT_EQ(outputsOf(australian({"UNOT 5", "10 PITT ST", "SYDNEY NSW 2000"})),
+            (Texts{"Address=UNIT 5 10 PITT ST#L0", "AddressLine1=UNIT 5#L0",
+                   "AddressLine2=10 PITT ST#L1", "City=SYDNEY#L2", "State=NSW#L2", "Zip=2000#L2"}));
   EXPECT_EQ(outputsOf(australian({"C/O SMITH", "10 PITT ST", "SYDNEY NSW 2000"}))[1],
             "AddressLine1=10 PITT ST#L0");
 }

@@ -49,6 +49,10 @@ TEST(MXAddress, WithoutAHitTheCityIsTheLastPart) {
       {{"AV REFORMA 1, COL JUAREZ, C.P. 06600, D.F., MEXICO"},
        {"Address=AV REFORMA 1@0.1#L0", "AddressLine1=AV REFORMA 1@0.1#L0", "City=COL JUAREZ@0.1#L0",
         "State=D.F.@0.1#L0", "Zip=06600@0.1#L0"}},
+      // Any separator of the end patterns may stand before the prefix, a comma as well.
+      {{"AV REFORMA 1, COL JUAREZ,C.P. 06600, D.F., MEXICO"},
+       {"Address=AV REFORMA 1@0.1#L0", "AddressLine1=AV REFORMA 1@0.1#L0", "City=COL JUAREZ@0.1#L0",
+        "State=D.F.@0.1#L0", "Zip=06600@0.1#L0"}},
       {{"CALLE 2", "ZAPOPAN", "JALISC0 45000"},
        {"Address=CALLE 2@0.1#L0", "AddressLine1=CALLE 2@0.1#L0", "City=ZAPOPAN@0.1#L1",
         "State=JALISCO@0.1#L2", "Zip=45000@0.1#L2"}},

@@ -69,7 +69,8 @@ std::wstring inferStateFromString(const std::wstring& text) {
 bool inferStateFromLine(ValidationAddress& address, int line) {
   std::wstring state = inferStateFromString(lineValue(address, line));
   if (state.empty()) return false;
-  address.State = copyOf(address.lines[line], std::move(state), kFoundConfidence);
+  const Field& source = address.lines[line];
+  address.State = copyOf(source, std::move(state), source.getConfidence());
   return true;
 }
 
@@ -81,36 +82,37 @@ void inferState(ValidationAddress& address) {
   for (int line = 3; line >= 0; --line) {
     const std::wstring cleaned = patterns().trailingJunk.replaceIn(lineValue(address, line), L"");
     if (const auto match = patterns().looseState.matchWhole(cleaned)) {
-      address.State = copyOf(address.lines[line], (*match)[2], kFoundConfidence);
+      const Field& source = address.lines[line];
+      address.State = copyOf(source, (*match)[2], source.getConfidence());
       return;
     }
   }
 }
 
-// Suburb, state and postcode, all copies of `line`.
+// Suburb, state and postcode, all copies of `line` that keep its confidence.
 void handleCityStateZipLine(const std::wstring& text, ValidationAddress& address, int line) {
   const Field& source = address.lines[line];
   const std::wstring cleaned = patterns().trailingJunk.replaceIn(upperCased(text), L"");
   if (const auto match = patterns().cityStatePostcode.matchWhole(cleaned)) {
-    address.City = copyOf(source, (*match)[1], kFoundConfidence);
+    address.City = copyOf(source, (*match)[1], source.getConfidence());
     if (address.State.getValue().empty()) {
-      address.State = copyOf(source, (*match)[2], kFoundConfidence);
+      address.State = copyOf(source, (*match)[2], source.getConfidence());
     }
-    address.Zip = copyOf(source, (*match)[3], kFoundConfidence);
+    address.Zip = copyOf(source, (*match)[3], source.getConfidence());
     return;
   }
   // From the end: what follows the postcode, the postcode, the state.
   std::vector<std::wstring> tokens = splitAtBlanks(cleaned);
   if (tokens.size() >= 3 && isAllDigits(tokens[tokens.size() - 2])) tokens.pop_back();
   if (tokens.size() >= 2 && isAllDigits(tokens.back())) {
-    address.Zip = copyOf(source, tokens.back(), kFoundConfidence);
+    address.Zip = copyOf(source, tokens.back(), source.getConfidence());
     tokens.pop_back();
   }
   if (tokens.size() >= 2 && patterns().stateCode.matches(tokens.back())) {
-    address.State = copyOf(source, tokens.back(), kFoundConfidence);
+    address.State = copyOf(source, tokens.back(), source.getConfidence());
     tokens.pop_back();
   }
-  address.City = copyOf(source, join(tokens, L" "), kFoundConfidence);
+  address.City = copyOf(source, join(tokens, L" "), source.getConfidence());
 }
 
 void handleOneLineAddress(ValidationAddress& address) {

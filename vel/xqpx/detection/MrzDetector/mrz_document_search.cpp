@@ -33,7 +33,8 @@ MrzDocumentTop topOf(const MrzOrientation& orientation) {
   return MrzDocumentTop::kUnknown;
 }
 
-// The slope angle of a line's top edge; 0 for a box without width.
+// The slope angle of a line's top edge, 0 to pi/2. A column of boxes in a vertical zone gives a
+// top edge of no width and pi/2, so that its neighbour lines are placed beside it, not along it.
 double topSlope(MrzLine& line) {
   const BoundingBox& top = line.TopLineBB();
   return std::atan2(static_cast<double>(top.height()), static_cast<double>(top.width()));

@@ -78,6 +78,15 @@ TEST(MrzDocumentSearch, SortsLinesByHowNearTheyComeToTheLayout) {
   Mrz longer({line(44, 0), line(47, 50)}, 0);
   EXPECT_TRUE(detail.getMrzStartsEnds(cv::Mat(), longer, starts, ends, 2, 44));
   EXPECT_EQ(starts[1], cv::Point2d(10, 65));
+  // In a vertical zone whose boxes stand in one column the near line goes beside the exact one.
+  const auto column = [](int count, int x) {
+    std::vector<cv::Rect> boxes;
+    for (int i = 0; i < count; ++i) boxes.emplace_back(x, 10 + 30 * i, 30, 22);
+    return MrzLine(boxes, false);
+  };
+  Mrz upright({column(44, 0), column(47, 50)}, 0);
+  EXPECT_TRUE(detail.getMrzStartsEnds(cv::Mat(), upright, starts, ends, 2, 44));
+  EXPECT_EQ(starts[1], cv::Point2d(65, 10));
 }
 
 TEST(MrzDocumentSearch, MapsPointsByTheOrientation) {

@@ -220,7 +220,14 @@ TEST(MultiDetectorVideo, GivesADefaultDocumentWithoutDetectors) {
   MultiDetector detector;
   detector.configure(treeOf({}, L"Video_Hi"), L"Multi");
   detector.process(QpxImage(8, 8, 3));
-  EXPECT_TRUE(detector.getDocument().name.empty());
+  const Document& document = detector.getDocument();
+  EXPECT_TRUE(document.name.empty());
+  EXPECT_TRUE(document.boundary.corners.empty());
+  EXPECT_TRUE(document.boundary.confidences.empty());
+  EXPECT_EQ(document.landmark.type, DocumentLandmark::NOT_FOUND);
+  EXPECT_TRUE(document.landmark.corners.empty());
+  EXPECT_TRUE(document.landmark.projectedCorners.empty());
+  EXPECT_EQ(document.confidence, 0.0f);
 }
 
 TEST(MultiDetector, WantsItsOwnTypeAndIgnoresEmptyImages) {
