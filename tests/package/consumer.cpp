@@ -1,7 +1,8 @@
 // A C++ host of the detection library and of the main library's services that hosts build
-// themselves: it converts a buffer, writes and reads the picture back, finds a card with the page
-// detector built by name and with a multi-detector of its own, reads a passport's zone through the
-// MRZ extraction engine and trains the SMO trainer. Argument: a photographed passport page.
+// themselves: it converts a buffer, writes and reads the picture back, passes it through the
+// engine's record, finds a card with the page detector built by name and with a multi-detector of
+// its own, reads a passport's zone through the MRZ extraction engine and trains the SMO trainer.
+// Argument: a photographed passport page.
 
 #include <eqpx.h>
 
@@ -19,6 +20,7 @@
 #include "vel/classification/svm/smo_linear_binary_trainer.h"
 #include "vel/content_analytics/extraction/mrz/mrz_extraction_engine.h"
 #include "vel/xqpx/InputOutput/conversion.h"
+#include "vel/xqpx/InputOutput/conversion_eqpx.h"
 #include "vel/xqpx/core/error.h"
 #include "vel/xqpx/core/image_files.h"
 #include "vel/xqpx/detection/MultiDetector/multi_detector.h"
@@ -168,6 +170,13 @@ int main(int count, char** arguments) {
     check(xqpx::saveToFile(converted, file), "the scene is written");
     const xqpx::QpxImage scene = xqpx::loadFromFile(file);
     check(scene.width() == kWidth && scene.height() == kHeight, "the scene is read back");
+    eqpx_image_type record;
+    EQPX_InitImage(&record);
+    xqpx::convertToEqpxImage(scene, &record, false);
+    xqpx::QpxImage back;
+    xqpx::convertFromEqpxImage(&record, back, true);
+    EQPX_ReleaseImage(&record);
+    check(back.width() == kWidth && back.height() == kHeight, "the scene goes through the engine");
     findsTheCard(scene);
     readsTheZone(arguments[1]);
     trainsTheSmoTrainer();
