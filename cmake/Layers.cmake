@@ -74,6 +74,12 @@ function(add_deliverable target top script)
   if(NOT DOCSIGHT_SANITIZE)
     target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
+  # Laid out as the system's own libraries are: libX.so -> libX.so.3 -> libX.so.3.7.0. Android loads
+  # the plain name that it packs.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION}
+                                               SOVERSION ${PROJECT_VERSION_MAJOR})
+  endif()
 endfunction()
 
 # Leaves it to the library's version script which of this folder's names are exported.

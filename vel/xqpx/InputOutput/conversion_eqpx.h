@@ -12,7 +12,7 @@ namespace tavex::vel::xqpx {
 void convertFromEqpxImage(eqpx_image_type* record, QpxImage& image, bool copy);
 
 // Overwrites `record` with a new engine image of the picture (packed to 1 bit with `binary`), which
-// the caller releases with Wrap_EQPX_ReleaseImage. When the engine cannot make one the record is
+// the caller releases with EQPX_ReleaseImage. When the engine cannot make one the record is
 // empty.
 void convertToEqpxImage(const QpxImage& image, eqpx_image_type* record, bool binary);
 

@@ -1,6 +1,9 @@
 package com.tavex.android.jnx;
 
-/** Loads libdocsight, once, for every class that declares natives. */
+/**
+ * Loads libdocsight, once, for every class that declares natives. The virtual machine looks for
+ * libdocsight.so in the folders of {@code -Djava.library.path}.
+ */
 public final class NativeLibrary {
   static {
     System.loadLibrary("docsight");

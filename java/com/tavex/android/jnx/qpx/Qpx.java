@@ -21,7 +21,11 @@ public final class Qpx {
 
   private static native boolean nativeStaticInitializer();
 
-  /** Starts the engine, which must precede all work on images. */
+  /**
+   * Starts the engine, which must precede all work on images: until then no image file is read,
+   * {@link QpxImage#nativeFromFile} fails and an {@code XQpxImage} read from a file is empty, with
+   * width 0.
+   */
   public native int nativeInitialize();
 
   /** Returns the report. */

@@ -25,7 +25,10 @@ public final class XQpxImage implements AutoCloseable {
     m_impl = nativeCreate(width, height, channels);
   }
 
-  /** Empty when the file cannot be read. */
+  /**
+   * Read through the image engine, which {@code Qpx.nativeInitialize} must have started. An image
+   * that could not be read, also one read before the engine started, is empty: its width is 0.
+   */
   public XQpxImage(String path) {
     m_impl = nativeCreate(path);
   }

@@ -1,6 +1,10 @@
 package com.tavex.android.jnx.xqpx;
 
-/** Loads libXQpx, once, for every class of the detection library that declares natives. */
+/**
+ * Loads libXQpx, once, for every class of the detection library that declares natives. The virtual
+ * machine looks for libXQpx.so in the folders of {@code -Djava.library.path}; libXQpx finds
+ * libdocsight beside itself.
+ */
 public final class XQpxLibrary {
   static {
     System.loadLibrary("XQpx");
