@@ -30,8 +30,9 @@ public class BitmapTest {
       for (int i = 0; i < 40; ++i) {
         image.nativeToBitmap().recycle();
       }
+      // Kept, they would be 2560 MiB; a sanitizer holds back up to 256 MiB of freed memory.
       long grown = residentBytes() - before;
-      assertTrue(grown / MIB + " MiB more", grown < 256 * MIB);
+      assertTrue(grown / MIB + " MiB more", grown < 1024 * MIB);
     }
   }
 
