@@ -5,7 +5,6 @@ import com.tavex.android.jnx.xqpx.Detection.XQpxMultiDetector;
 import com.tavex.android.jnx.xqpx.XQpxDocument;
 import com.tavex.android.jnx.xqpx.XQpxImage;
 import java.io.PrintStream;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 
@@ -35,14 +34,15 @@ final class DetectCommand implements Command {
       throw new IllegalArgumentException("detect takes one image");
     }
     String path = images.get(0);
-    if (!Files.isReadable(Path.of(path))) {
-      throw new IllegalArgumentException("cannot read " + path);
-    }
+    Engine.checkImageFile(path);
+    engine.start();
     Path configuration = Path.of(System.getProperty("capture.config"), "detection.xml");
     try (XQpxMultiDetector detector = new XQpxMultiDetector();
          XQpxImage image = new XQpxImage(path)) {
       if (image.nativeWidth() == 0) {
-        throw new IllegalArgumentException("cannot read " + path);
+        // The detection library says nothing of why; the engine's reading of the file does.
+        engine.loadImage(path).close();
+        throw new IllegalArgumentException("cannot read " + path + ": not a readable image");
       }
       detector.nativeInitializeFromFile(configuration.toString(), "M");
       detector.nativeProcess(image.handle());

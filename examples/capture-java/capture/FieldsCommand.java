@@ -8,7 +8,7 @@ import java.io.PrintStream;
 import java.util.List;
 import java.util.Locale;
 
-/** Prints label, value and confidence of each field; nothing for an image without a zone. */
+/** Prints label, value and confidence of each field; refuses an image without a zone. */
 final class FieldsCommand implements Command {
   @Override
   public String name() {
@@ -33,7 +33,11 @@ final class FieldsCommand implements Command {
     try (QpxImage image = engine.loadImage(arguments.get(0));
          MrzExtractor extractor = new MrzExtractor();
          Document document = extractor.extract(image, true)) {
-      for (Field field : document.nativeGetFields()) {
+      List<Field> fields = document.nativeGetFields();
+      if (fields.isEmpty()) {
+        throw new IllegalStateException("no machine-readable zone found");
+      }
+      for (Field field : fields) {
         out.printf(Locale.ROOT, "%s\t%s\t%.2f%n", field.nativeGetLabel(), field.nativeGetValue(),
             field.nativeGetConfidence());
       }

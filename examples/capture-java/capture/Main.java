@@ -30,6 +30,8 @@ public final class Main {
     }
     if (words.get(0).equals("--help")) {
       out.println(usage());
+    } else if (words.get(0).equals("--version")) {
+      out.println("capture-java (DocSight) " + System.getProperty("capture.version"));
     } else {
       find(words.get(0)).run(new Engine(), words.subList(1, words.size()), out);
     }
@@ -52,7 +54,9 @@ public final class Main {
     for (Command command : COMMANDS) {
       text.append(usageLine(command.name() + " " + command.arguments(), command.summary()));
     }
-    return text.append(usageLine("--help", "show this text")).toString();
+    return text.append(usageLine("--version", "print the version of the library"))
+        .append(usageLine("--help", "show this text"))
+        .toString();
   }
 
   private static String usageLine(String form, String summary) {

@@ -1,5 +1,6 @@
 package capture;
 
+import android.graphics.Bitmap;
 import android.graphics.Point;
 import com.tavex.android.jnx.machine_vision.DocumentTracker;
 import com.tavex.android.jnx.machine_vision.TrackedDocument;
@@ -36,7 +37,13 @@ final class TrackCommand implements Command {
     try (DocumentTracker tracker = new DocumentTracker()) {
       tracker.nativeInitializeFromFile(configuration.toString(), "Tracker");
       for (String frame : frames) {
-        tracker.nativeGrabImageFrame(engine.loadBitmap(frame));
+        // The tracker copies the pixels; freeing them at once keeps a long run's memory flat.
+        Bitmap bitmap = engine.loadBitmap(frame);
+        try {
+          tracker.nativeGrabImageFrame(bitmap);
+        } finally {
+          bitmap.recycle();
+        }
         tracker.nativeProcessFrame();
         List<TrackedDocument> documents = tracker.nativeDocuments();
         out.println(documents.isEmpty() ? "none" : describe(documents.get(0)));

@@ -1,10 +1,23 @@
 package android.graphics;
 
+import com.tavex.android.jnx.NativeLibrary;
+import java.lang.ref.Cleaner;
+import java.lang.ref.Reference;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 
-/** Stands in for Android's bitmap on other hosts. Colours are ints of the form 0xAARRGGBB. */
+/**
+ * Stands in for Android's bitmap on other hosts. Colours are ints of the form 0xAARRGGBB. The
+ * pixels lie outside the Java heap, as on Android: {@link #recycle} gives them back at once, and a
+ * bitmap that nobody recycles gives them back when it is collected.
+ */
 public final class Bitmap {
+  static {
+    NativeLibrary.load();
+  }
+
+  private static final Cleaner PIXEL_FREER = Cleaner.create();
+
   public enum Config {
     ARGB_8888(1, 4),
     RGB_565(4, 2);
@@ -27,6 +40,7 @@ public final class Bitmap {
   private final int format;
   private ByteBuffer pixels;
   private int locks;
+  private final Cleaner.Cleanable freeing;
 
   private Bitmap(int width, int height, Config config, int padding) {
     if (width <= 0 || height <= 0) {
@@ -37,8 +51,23 @@ public final class Bitmap {
     this.height = height;
     format = config.format;
     rowBytes = Math.multiplyExact(width + padding, config.bytesPerPixel);
-    pixels = ByteBuffer.allocateDirect(Math.multiplyExact(rowBytes, height));
+    pixels = nativeAllocate(Math.multiplyExact(rowBytes, height));
     pixels.order(ByteOrder.LITTLE_ENDIAN);
+    freeing = PIXEL_FREER.register(this, new Freeing(pixels));
+  }
+
+  /** Frees the pixels once, on recycling or after collection; holds no reference to the bitmap. */
+  private static final class Freeing implements Runnable {
+    private final ByteBuffer pixels;
+
+    Freeing(ByteBuffer pixels) {
+      this.pixels = pixels;
+    }
+
+    @Override
+    public void run() {
+      nativeFree(pixels);
+    }
   }
 
   public static Bitmap createBitmap(int width, int height, Config config) {
@@ -71,17 +100,30 @@ public final class Bitmap {
     return locks > 0;
   }
 
-  /** Gives up the pixels, which then cannot be locked. */
+  /**
+   * Frees the pixels at once; they then cannot be locked, read or written. Recycling again does
+   * nothing. Native code that has locked the pixels keeps them: recycling then throws.
+   */
   public void recycle() {
+    if (isLocked()) {
+      throw new IllegalStateException("cannot recycle a bitmap whose pixels are locked");
+    }
     pixels = null;
+    freeing.clean();
   }
 
   public int getPixel(int x, int y) {
-    if (config == Config.ARGB_8888) {
-      return swapRedAndBlue(pixels.getInt(offset(x, y)));
+    ByteBuffer pixels = pixels();
+    try {
+      if (config == Config.ARGB_8888) {
+        return swapRedAndBlue(pixels.getInt(offset(x, y)));
+      }
+      int word = pixels.getShort(offset(x, y));
+      return 0xFF000000 | (word & 0xF800) << 8 | (word & 0x07E0) << 5 | (word & 0x001F) << 3;
+    } finally {
+      // Until here the collector must not free the pixels under the buffer.
+      Reference.reachabilityFence(this);
     }
-    int word = pixels.getShort(offset(x, y));
-    return 0xFF000000 | (word & 0xF800) << 8 | (word & 0x07E0) << 5 | (word & 0x001F) << 3;
   }
 
   /** Copies a block of colours into `colors`, row by row, `stride` entries apart. */
@@ -94,11 +136,16 @@ public final class Bitmap {
   }
 
   public void setPixel(int x, int y, int color) {
-    if (config == Config.ARGB_8888) {
-      pixels.putInt(offset(x, y), swapRedAndBlue(color));
-    } else {
-      int word = (color >> 8 & 0xF800) | (color >> 5 & 0x07E0) | (color >> 3 & 0x001F);
-      pixels.putShort(offset(x, y), (short) word);
+    ByteBuffer pixels = pixels();
+    try {
+      if (config == Config.ARGB_8888) {
+        pixels.putInt(offset(x, y), swapRedAndBlue(color));
+      } else {
+        int word = (color >> 8 & 0xF800) | (color >> 5 & 0x07E0) | (color >> 3 & 0x001F);
+        pixels.putShort(offset(x, y), (short) word);
+      }
+    } finally {
+      Reference.reachabilityFence(this);
     }
   }
 
@@ -108,6 +155,13 @@ public final class Bitmap {
         setPixel(x, y, color);
       }
     }
+  }
+
+  private ByteBuffer pixels() {
+    if (pixels == null) {
+      throw new IllegalStateException("the bitmap has been recycled");
+    }
+    return pixels;
   }
 
   private int offset(int x, int y) {
@@ -120,4 +174,9 @@ public final class Bitmap {
   private static int swapRedAndBlue(int color) {
     return (color & 0xFF00FF00) | (color >> 16 & 0xFF) | (color & 0xFF) << 16;
   }
+
+  /** Zeroed pixels; throws OutOfMemoryError when there is no memory for them. */
+  private static native ByteBuffer nativeAllocate(int bytes);
+
+  private static native void nativeFree(ByteBuffer pixels);
 }

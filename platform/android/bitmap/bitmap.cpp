@@ -1,5 +1,7 @@
 #include <android/bitmap.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The private fields of our Bitmap class. Its pixels are a direct buffer, which never moves.
@@ -55,3 +57,26 @@ int AndroidBitmap_unlockPixels(JNIEnv* env, jobject bitmap) {
   env->SetIntField(bitmap, fields.locks, locks - 1);
   return ANDROID_BITMAP_RESULT_SUCCESS;
 }
+
+// The natives of our Bitmap class, whose pixels lie outside the Java heap so that recycling a
+// bitmap frees them at once.
+extern "C" {
+
+JNIEXPORT jobject JNICALL Java_android_graphics_Bitmap_nativeAllocate(JNIEnv* env, jclass,
+                                                                      jint bytes) {
+  void* const pixels = bytes > 0 ? std::calloc(static_cast<size_t>(bytes), 1) : nullptr;
+  if (pixels == nullptr) {
+    env->ThrowNew(env->FindClass("java/lang/OutOfMemoryError"), "no memory for a bitmap's pixels");
+    return nullptr;
+  }
+  const jobject buffer = env->NewDirectByteBuffer(pixels, bytes);
+  if (buffer == nullptr) std::free(pixels);  // An exception is pending.
+  return buffer;
+}
+
+JNIEXPORT void JNICALL Java_android_graphics_Bitmap_nativeFree(JNIEnv* env, jclass,
+                                                               jobject buffer) {
+  std::free(env->GetDirectBufferAddress(buffer));
+}
+
+}  // extern "C"

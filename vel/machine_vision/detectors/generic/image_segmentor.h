@@ -48,7 +48,8 @@ class ImageSegmentor {
   const ImageSegmentorConfig& Config() const { return m_config; }
 
   // Takes an 8-bit BGR or BGRA frame. The result has one 8-bit channel, or is empty when the frame
-  // has too little contrast. Settings that OpenCV refuses throw its exception.
+  // has too little contrast. Settings that OpenCV refuses throw its exception; a frame that the
+  // scale factor reduces to no pixels throws std::runtime_error.
   cv::Mat process(const cv::Mat& frame) const;
 
  private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <opencv2/imgproc.hpp>
+#include <sstream>
+#include <stdexcept>
 
 #include "numeric/scalar.h"
 
@@ -18,8 +20,22 @@ constexpr int kNoiseLevel = 5;
 // Brings the summed edges of three channels of sampling crosses to the contrast threshold's scale.
 constexpr double kColorEdgeGain = 48;
 
+// Says in words what OpenCV would only assert: a positive factor that leaves no pixels. A factor of
+// 0 or less is the settings' fault, which OpenCV reports.
+void refuseIfNothingIsLeft(const cv::Mat& frame, float scale, cv::Size reduced) {
+  if (scale <= 0 || !reduced.empty()) return;
+  std::ostringstream text;
+  text << "A frame of " << frame.cols << " x " << frame.rows
+       << " pixels is too small for the segmentor: its scale factor " << scale
+       << " leaves no pixels of it";
+  throw std::runtime_error(text.str());
+}
+
 cv::Mat reduceAndSmooth(const cv::Mat& frame, float scale) {
   CV_Assert(frame.type() == CV_8UC3 || frame.type() == CV_8UC4);
+  // The size that cv::resize gives for the factor.
+  refuseIfNothingIsLeft(frame, scale,
+                        {cvRound(frame.cols * double{scale}), cvRound(frame.rows * double{scale})});
   cv::Mat reduced, smoothed;
   cv::resize(frame, reduced, {}, scale, scale, cv::INTER_LINEAR);
   cv::GaussianBlur(reduced, smoothed, {3, 3}, 0);
@@ -185,6 +201,7 @@ cv::Mat ColorEdgeSegmentation(const cv::Mat& frame, const ImageSegmentorConfig& 
   if (frame.channels() < kColorChannels) return {};
   const cv::Size2f reduced = cv::Size2f(frame.size()) * config.ScaleFactor;
   const cv::Size grid(numeric::truncate(reduced.width), numeric::truncate(reduced.height));
+  refuseIfNothingIsLeft(frame, config.ScaleFactor, grid);
   CV_Assert(!grid.empty());
   cv::Mat strength = cv::Mat::zeros(grid, CV_16SC1);
   for (const cv::Mat1s& plane : sampleCrosses(frame, grid)) strength += edgeStrength(plane, config);

@@ -67,6 +67,19 @@ TEST_P(GenericDetector, SurvivesNoiseOfOddSizes) {
   }
 }
 
+TEST_P(GenericDetector, SaysThatAFrameIsTooSmallForItsScale) {
+  // The factor 0.4 leaves a column of a frame 2 pixels wide on the grid of the colour edges, and
+  // of one 1 pixel wide on the resized image of the other methods.
+  const int narrowest = GetParam() == std::string("ColorEdge") ? 3 : 2;
+  for (const cv::Size size : {cv::Size(narrowest - 1, 40), {40, narrowest - 1}}) {
+    EXPECT_THAT([&] { detect(cv::Mat(size, CV_8UC4, cv::Scalar::all(90))); },
+                FailsWith("A frame of " + std::to_string(size.width) + " x " +
+                          std::to_string(size.height) + " pixels is too small for the segmentor"));
+  }
+  EXPECT_EQ(detect(cv::Mat(narrowest, narrowest, CV_8UC4, cv::Scalar::all(90))).m_BoundaryType,
+            Boundary::NOT_FOUND);
+}
+
 INSTANTIATE_TEST_SUITE_P(EdgeTypes, GenericDetector,
                          testing::Values("ColorEdge", "MainComponent", "MainComponentHLS",
                                          "MainComponentHSV", "MainComponentLuv", "MainComponentLab",
