@@ -43,6 +43,9 @@ TEST_F(Review, PlacesTheViewAndKeepsItAcrossARemoval) {
                           R"([{"x": 0, "y": 80, "width": 320, "height": 1, "visibility": false}])")
                   .ok());
   EXPECT_TRUE(review->hidden());
+  // The view's class was prepared once, before the one view was made.
+  EXPECT_TRUE(review->madeAfterPreparation());
+  EXPECT_EQ(host.kit().reviewInitializations(), 1);
 }
 
 TEST_F(Review, KeepsTheLastImageSetWithSuccess) {

@@ -414,6 +414,22 @@ TEST_F(Scanwell, ReviewStartsAQuickAnalysisOnNewerModelsOnly) {
             "null");
 }
 
+TEST_F(Scanwell, EachReviewViewIsMadeAfterItsClassIsPrepared) {
+  host.services().logging().enableSdkConsoleLogging(true);
+  for (const char* options : {"[]", R"([{"Mode": 1}])"}) {
+    host.platform().systemLog().clear();
+    run("createImageReviewControl", options, "r");
+    const std::vector<std::string> lines = logLines();
+    const std::size_t prepared = host.kit().reviewPreparedAfterLines();
+    ASSERT_TRUE(prepared > 0 && prepared + 1 < lines.size()) << options;
+    EXPECT_EQ(lines[prepared - 1], "createImageReviewControl");
+    EXPECT_EQ(lines[prepared], "Review Control about to create ");
+    EXPECT_EQ(lines[prepared + 1], "Review Control created");
+    EXPECT_TRUE(host.kit().latestReview()->madeAfterPreparation());
+  }
+  EXPECT_EQ(host.kit().reviewInitializations(), 2);
+}
+
 TEST_F(Scanwell, BarcodeOptionsUseTheirOwnSymbologyNumbers) {
   host.services().logging().enableSdkConsoleLogging(true);
   const Answer made = only("createBarcodeCaptureControl", R"([{

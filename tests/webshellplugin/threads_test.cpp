@@ -1,6 +1,7 @@
 // Actions, kit-thread results and removals over the same images at once: each action answers
 // once and the store stays whole. Run under the thread sanitizer.
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -23,11 +24,14 @@ TEST(ThreadsImageStore, ExportsRemovalsAndProcessingOverTheSameImages) {
   host.answer("qagImageProcessorAddProcessProgressListener", "[]", "P");
 
   int sent = 0;
+  std::vector<std::string> processings;
   for (int round = 0; round < 3; ++round) {
     for (const std::string& imageID : imageIDs) {
       for (const char* action : {"qafGetImageToBase64", "qafGetImageAsBlob", "qafGetImageSize",
                                  "qagProcessImage", "qafGetImageProperties"}) {
-        host.call(action, quoted(imageID), "c" + std::to_string(sent++));
+        const std::string callbackId = "c" + std::to_string(sent++);
+        if (std::string_view(action) == "qagProcessImage") processings.push_back(callbackId);
+        host.call(action, quoted(imageID), callbackId);
       }
       host.call("qafImageWriteToFile",
                 R"([{"imageID": ")" + imageID + R"(", "filePath": "w/)" + imageID + "\"}]",
@@ -40,12 +44,24 @@ TEST(ThreadsImageStore, ExportsRemovalsAndProcessingOverTheSameImages) {
     EXPECT_EQ(host.answersFor("c" + std::to_string(i)).size(), 1u) << i;
   }
   // Every processing that started delivered its image, and those are stored.
-  int started = 0;
-  for (const Answer& answer : host.delegate().answers()) {
-    if (answer.ok() && answer.message.find("ErrorMsg") && answer.origin == Origin::GlobalQueue)
-      ++started;
+  std::size_t started = 0;
+  for (const std::string& callbackId : processings) {
+    const std::vector<Answer> answers = host.answersFor(callbackId);
+    if (!answers.empty() && answers.front().ok()) ++started;
   }
-  EXPECT_GT(started, 0);
+  EXPECT_GT(started, 0u);
+  const std::vector<Answer> delivered = host.answersFor("L");
+  ASSERT_EQ(delivered.size(), started + 1);  // after the registration
+  std::set<std::string> outputs;
+  for (std::size_t i = 1; i < delivered.size(); ++i) {
+    ASSERT_TRUE(delivered[i].ok()) << toJson(delivered[i].message);
+    EXPECT_EQ(delivered[i].at("eventType"), host::Value("eventRaised"));
+    const std::string* outputID = delivered[i].at("ID").asString();
+    ASSERT_NE(outputID, nullptr);
+    EXPECT_NE(host.services().imageArray().getImageObjectWithID(*outputID), nullptr) << *outputID;
+    outputs.insert(*outputID);
+  }
+  EXPECT_EQ(outputs.size(), started);
   EXPECT_FALSE(host.services().engines().isProcessing());
 }
 

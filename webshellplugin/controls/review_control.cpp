@@ -57,10 +57,16 @@ bool nearDuplicate(const kit::tvxQAFBoundingRectangle& kept,
          (sameLine && kept.rectRight > candidate.rectLeft);
 }
 
+// The kit's review view wants its class prepared before the first one is made.
+std::shared_ptr<kit::tvxQAJImageReviewAndEdit> preparedReviewView(kit::Environment& kit) {
+  kit.initializeImageReviewAndEdit();
+  return kit.newImageReviewAndEdit();
+}
+
 }  // namespace
 
 ReviewControl::ReviewControl(bridge::Services& services)
-    : ControlBase(services), view_(services.environment().newImageReviewAndEdit()) {}
+    : ControlBase(services), view_(preparedReviewView(services.environment())) {}
 
 bool ReviewControl::perform(std::string_view method, const host::Command& command) {
   return bridge::performFrom<ReviewControl>(*this, kMethods, method, command);

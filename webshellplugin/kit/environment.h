@@ -71,6 +71,8 @@ class Environment {
   virtual std::shared_ptr<tvxQAJImageCaptureControl> newImageCaptureControl() = 0;
   // Prepares the camera before a camera view first goes on screen.
   virtual void initializeImageCaptureControl() = 0;
+  // Prepares the review view before the first one is made.
+  virtual void initializeImageReviewAndEdit() = 0;
   virtual std::shared_ptr<tvxQAJImageReviewAndEdit> newImageReviewAndEdit() = 0;
   virtual std::shared_ptr<tvxQAJBarCodeCaptureControl> newBarCodeCaptureControl() = 0;
   virtual void initializeBarCodeCaptureControl() = 0;

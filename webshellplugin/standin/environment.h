@@ -99,6 +99,7 @@ class Environment : public kit::Environment {
   kit::tvxQAMAppStatistics& appStatisticsInstance() override { return appStatistics_; }
   std::shared_ptr<kit::tvxQAJImageCaptureControl> newImageCaptureControl() override;
   void initializeImageCaptureControl() override { cameraInitializations_.fetch_add(1); }
+  void initializeImageReviewAndEdit() override;
   std::shared_ptr<kit::tvxQAJImageReviewAndEdit> newImageReviewAndEdit() override;
   std::shared_ptr<kit::tvxQAJBarCodeCaptureControl> newBarCodeCaptureControl() override;
   void initializeBarCodeCaptureControl() override { barcodeInitializations_.fetch_add(1); }
@@ -155,6 +156,9 @@ class Environment : public kit::Environment {
   WorkerThreads& cameraThread() { return cameraThread_; }
   int cameraInitializations() const { return cameraInitializations_.load(); }
   std::shared_ptr<ReviewView> latestReview() const;
+  int reviewInitializations() const { return reviewInitializations_.load(); }
+  // How many system log lines had been written when the review view was last prepared.
+  std::size_t reviewPreparedAfterLines() const { return reviewPreparedAfterLines_.load(); }
   std::shared_ptr<BarcodeView> latestBarcode() const;
   int barcodeInitializations() const { return barcodeInitializations_.load(); }
   std::shared_ptr<DocumentExperience> latestDocument() const;
@@ -183,6 +187,8 @@ class Environment : public kit::Environment {
   std::vector<std::weak_ptr<ImageProcessor>> madeProcessors_;
   std::atomic<int> processorInitializations_{0};
   std::weak_ptr<ReviewView> latestReview_;
+  std::atomic<int> reviewInitializations_{0};
+  std::atomic<std::size_t> reviewPreparedAfterLines_{0};
   std::weak_ptr<BarcodeView> latestBarcode_;
   std::atomic<int> barcodeInitializations_{0};
   std::weak_ptr<DocumentExperience> latestDocument_;

@@ -4,8 +4,13 @@
 
 namespace webshell::standin {
 
+void Environment::initializeImageReviewAndEdit() {
+  reviewPreparedAfterLines_.store(platform_.systemLog().lines().size());
+  reviewInitializations_.fetch_add(1);
+}
+
 std::shared_ptr<kit::tvxQAJImageReviewAndEdit> Environment::newImageReviewAndEdit() {
-  auto view = std::make_shared<ReviewView>();
+  auto view = std::make_shared<ReviewView>(reviewInitializations_.load() > 0);
   std::lock_guard lock(cameraMutex_);
   latestReview_ = view;
   return view;

@@ -1,6 +1,7 @@
 // The stand-in kit's review and edit view: a property holder. Defaults: no image, white crop
 // lines and corners, solid line style, a zero tetragon, crop rectangle shown, no highlights and a
 // clear highlight colour. Setting an image answers code 0 unless a test scripted another code.
+// Each view knows whether the review view had been prepared when it was made.
 #pragma once
 
 #include "webshellplugin/kit/review_view.h"
@@ -9,6 +10,8 @@ namespace webshell::standin {
 
 class ReviewView : public kit::tvxQAJImageReviewAndEdit {
  public:
+  explicit ReviewView(bool madeAfterPreparation) : madeAfterPreparation_(madeAfterPreparation) {}
+
   int setImage(std::shared_ptr<kit::tvxQAFImage> image) override;
   void clearImage() override { image_.reset(); }
   void setCropLineColor(platform::Color color) override { lineColor_ = color; }
@@ -25,6 +28,7 @@ class ReviewView : public kit::tvxQAJImageReviewAndEdit {
 
   // Test side.
   void scriptSetImageCode(int code) { setImageCode_ = code; }
+  bool madeAfterPreparation() const { return madeAfterPreparation_; }
   const std::shared_ptr<kit::tvxQAFImage>& image() const { return image_; }
   platform::Color cropLineColor() const { return lineColor_; }
   platform::Color cropCornerColor() const { return cornerColor_; }
@@ -34,6 +38,7 @@ class ReviewView : public kit::tvxQAJImageReviewAndEdit {
   platform::Color highlightColor() const { return highlightColor_; }
 
  private:
+  const bool madeAfterPreparation_;
   std::shared_ptr<kit::tvxQAFImage> image_;
   platform::Color lineColor_ = platform::Color::rgba(1, 1, 1, 1);
   platform::Color cornerColor_ = platform::Color::rgba(1, 1, 1, 1);

@@ -25,6 +25,7 @@ std::string lowerCase(std::string text) {
 
 void TVXScanwellPlugin::createImageReviewControl(const host::Command& command) {
   log("createImageReviewControl");
+  kit_.initializeImageReviewAndEdit();
   log("Review Control about to create ");
   std::shared_ptr<kit::tvxQAJImageReviewAndEdit> control = kit_.newImageReviewAndEdit();
   log("Review Control created");
