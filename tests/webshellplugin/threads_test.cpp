@@ -98,10 +98,20 @@ TEST(ThreadsListeners, RegistrationsChangeWhileKitThreadsAnswer) {
     host.settle(false);
   }
   host.settle();
+  // A processing that ends after the next registration reports to that listener, so one listener
+  // may hear several; but each registration answers once, first, and no image is told twice.
+  std::size_t events = 0;
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(host.answersFor("p" + std::to_string(i)).size(), 1u);
-    EXPECT_LE(host.answersFor("L" + std::to_string(i)).size(), 2u);
+    const std::vector<Answer> heard = host.answersFor("L" + std::to_string(i));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front().at("eventType"), host::Value("eventRegistered"));
+    for (std::size_t k = 1; k < heard.size(); ++k) {
+      EXPECT_EQ(heard[k].at("eventType"), host::Value("eventRaised"));
+    }
+    events += heard.size() - 1;
   }
+  EXPECT_LE(events, 10u);
 }
 
 }  // namespace
