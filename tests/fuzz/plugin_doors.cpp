@@ -3,6 +3,7 @@
 // stands for the ID of a picture stored for the input. An action that the dispatcher lacks goes
 // to the older plugin class. Whatever comes in, a folder beside the app's, which a link in the
 // app's folders leads to, stays as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,6 +50,9 @@ class CountingDelegate : public host::CommandDelegate {
 };
 
 constexpr std::string_view kStoredImage = "$IMAGE";
+// The deepest argument array that the host builds and drops under every sanitizer, whose frames
+// are large; the door hands deeper JSON over as text.
+constexpr int kHostNesting = 10000;
 // The capture control ID that guided experiences are bound with: the first draw, 41, plus 1.
 constexpr int kCaptureControlID = 42;
 constexpr std::string_view kOutsideFile = "left alone";
@@ -127,6 +131,20 @@ PluginHost& pluginHost() {
   return host;
 }
 
+// How deeply containers nest in the JSON, an array of numbers being 1 deep.
+int nestingOf(const nlohmann::json& json) {
+  int deepest = 0;
+  std::vector<std::pair<const nlohmann::json*, int>> pending{{&json, 0}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    for (const nlohmann::json& element : *node) pending.emplace_back(&element, depth + 1);
+  }
+  return deepest;
+}
+
 bool runAction(const std::string& bytes) {
   PluginHost& host = pluginHost();
   const std::size_t end = bytes.find('\n');
@@ -137,15 +155,15 @@ bool runAction(const std::string& bytes) {
     if (imageID.empty()) imageID = host.storePicture();
     rest.replace(at, kStoredImage.size(), imageID);
   }
-  host::Array arguments;
   const nlohmann::json json = nlohmann::json::parse(rest, nullptr, false);
-  if (!json.is_discarded() && json.is_array()) {
-    arguments = std::move(*webshell::testing::valueOfJson(json).asArray());
-  } else {
-    arguments.emplace_back(rest);
-  }
+  const bool array = !json.is_discarded() && json.is_array() && nestingOf(json) <= kHostNesting;
+  // Made afresh for each plugin rather than copied, as the framework makes them from the page's.
+  const auto arguments = [&] {
+    if (array) return std::move(*webshell::testing::valueOfJson(json).asArray());
+    return host::Array{host::Value(rest)};
+  };
   const std::string callbackId = "door" + std::to_string(host.inputs++);
-  bool known = host::exec(host.plugin, action, arguments, callbackId);
+  bool known = host::exec(host.plugin, action, arguments(), callbackId);
   // No action answers its own callback twice, but a project query: it answers "eventRegistered",
   // then its result and "eventUnregistered"; and the older class's processing and review, which
   // hold their callback open before the result.
@@ -154,7 +172,7 @@ bool runAction(const std::string& bytes) {
                      action == "qagServerProjectProviderLoadAllVariantsForProject";
   int answers = query ? 3 : 1;
   if (!known) {
-    known = host::exec(*host.compact, action, std::move(arguments), callbackId);
+    known = host::exec(*host.compact, action, arguments(), callbackId);
     answers = 2;
   }
   host.settle();
@@ -198,7 +216,8 @@ Inputs actionSeeds() {
               std::string(300, 'b') + "\"}]",
           "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"n\\u0000m\"}]",
           "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"new/../out/w\"}]",
-          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + nested(10000) + "}]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + nested(kHostNesting - 2) +
+              "}]",
           "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"out/file\"}]",
           "qafGetImageFromFilePath\n[\"file:///var/../../../../../../outside/x.jpg\"]",
           "qafGetImageFromFilePath\n[\"out/file\"]", "qagBundleCacheProvider\n[\"/any/dir\"]",
