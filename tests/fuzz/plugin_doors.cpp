@@ -1,7 +1,11 @@
 // The plugin's door: a page action from outside. The first line names the action; the rest is its
-// argument array as JSON, or, when it is no JSON array, one text argument. An action that the
-// dispatcher lacks goes to the older plugin class.
+// argument array as JSON, or, when it is no JSON array, one text argument, in which "$IMAGE"
+// stands for the ID of a picture stored for the input. An action that the dispatcher lacks goes
+// to the older plugin class. Whatever comes in, a folder beside the app's, which a link in the
+// app's folders leads to, stays as it was.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -9,9 +13,11 @@
 #include "tests/support/plugin/json_values.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/compact/scanwell_plugin.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/controls/controls.h"
 #include "webshellplugin/platform/base64.h"
+#include "webshellplugin/platform/files.h"
 #include "webshellplugin/plugin/tvx_plugin.h"
 #include "webshellplugin/standin/codec.h"
 #include "webshellplugin/standin/environment.h"
@@ -43,9 +49,17 @@ class CountingDelegate : public host::CommandDelegate {
   std::map<std::string, int> counts_;
 };
 
+constexpr std::string_view kStoredImage = "$IMAGE";
+// The deepest argument array that the host builds and drops under every sanitizer, whose frames
+// are large; the door hands deeper JSON over as text.
+constexpr int kHostNesting = 10000;
+// The capture control ID that guided experiences are bound with: the first draw, 41, plus 1.
+constexpr int kCaptureControlID = 42;
+constexpr std::string_view kOutsideFile = "left alone";
+
 // One host for all inputs, as an app keeps one for its life.
 struct PluginHost {
-  TempFolder documents;
+  TempFolder documents, outside;
   standin::Environment kit;
   bridge::Services services{kit};
   controls::Controls controls{services};
@@ -59,8 +73,38 @@ struct PluginHost {
   PluginHost() {
     kit.platform().paths().setRoots(
         {documents.path(), documents.path(), documents.path(), documents.path()});
+    outside.write("file", kOutsideFile);
+    std::filesystem::create_directory_symlink(outside.path(), documents.file("out"));
+    kit.standinPlatform().randomSource().scriptDraws(9999, {41});
+    host::exec(plugin, "qajGetImageCaptureControlID", {}, std::nullopt);
+    settle();
+    bindExperience();
   }
   ~PluginHost() { kit.stopThreads(); }
+
+  void bindExperience() {
+    host::exec(plugin, "qajDCBindCaptureControl", {host::Value(kCaptureControlID)}, std::nullopt);
+    settle();
+  }
+  std::string storePicture() {
+    std::shared_ptr<kit::tvxQAFImage> image = kit.newImageWithImage(platform::PlatformImage(
+        3, 2, platform::PixelFormat::Rgb8, std::vector<std::uint8_t>(18, 90)));
+    std::string imageID = image->getImageID();
+    services.imageArray().addImageToDictionary(std::move(image));
+    return imageID;
+  }
+  bool outsideUntouched() const {
+    int entries = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(outside.path(), error)) {
+      (void)entry;
+      ++entries;
+    }
+    const auto bytes = platform::readWholeFile(outside.file("file"));
+    return !error && entries == 1 && bytes &&
+           std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) ==
+               kOutsideFile;
+  }
 
   void settle() {
     standin::Platform& platform = kit.standinPlatform();
@@ -87,20 +131,39 @@ PluginHost& pluginHost() {
   return host;
 }
 
+// How deeply containers nest in the JSON, an array of numbers being 1 deep.
+int nestingOf(const nlohmann::json& json) {
+  int deepest = 0;
+  std::vector<std::pair<const nlohmann::json*, int>> pending{{&json, 0}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    for (const nlohmann::json& element : *node) pending.emplace_back(&element, depth + 1);
+  }
+  return deepest;
+}
+
 bool runAction(const std::string& bytes) {
   PluginHost& host = pluginHost();
   const std::size_t end = bytes.find('\n');
   const std::string action = bytes.substr(0, end);
-  const std::string rest = end == std::string::npos ? "" : bytes.substr(end + 1);
-  host::Array arguments;
-  const nlohmann::json json = nlohmann::json::parse(rest, nullptr, false);
-  if (!json.is_discarded() && json.is_array()) {
-    arguments = std::move(*webshell::testing::valueOfJson(json).asArray());
-  } else {
-    arguments.emplace_back(rest);
+  std::string rest = end == std::string::npos ? "" : bytes.substr(end + 1);
+  std::string imageID;
+  for (std::size_t at; (at = rest.find(kStoredImage)) != std::string::npos;) {
+    if (imageID.empty()) imageID = host.storePicture();
+    rest.replace(at, kStoredImage.size(), imageID);
   }
+  const nlohmann::json json = nlohmann::json::parse(rest, nullptr, false);
+  const bool array = !json.is_discarded() && json.is_array() && nestingOf(json) <= kHostNesting;
+  // Made afresh for each plugin rather than copied, as the framework makes them from the page's.
+  const auto arguments = [&] {
+    if (array) return std::move(*webshell::testing::valueOfJson(json).asArray());
+    return host::Array{host::Value(rest)};
+  };
   const std::string callbackId = "door" + std::to_string(host.inputs++);
-  bool known = host::exec(host.plugin, action, arguments, callbackId);
+  bool known = host::exec(host.plugin, action, arguments(), callbackId);
   // No action answers its own callback twice, but a project query: it answers "eventRegistered",
   // then its result and "eventUnregistered"; and the older class's processing and review, which
   // hold their callback open before the result.
@@ -109,17 +172,24 @@ bool runAction(const std::string& bytes) {
                      action == "qagServerProjectProviderLoadAllVariantsForProject";
   int answers = query ? 3 : 1;
   if (!known) {
-    known = host::exec(*host.compact, action, std::move(arguments), callbackId);
+    known = host::exec(*host.compact, action, arguments(), callbackId);
     answers = 2;
   }
   host.settle();
-  if (host.delegate.answersTo(callbackId) > answers) std::abort();
+  if (host.delegate.answersTo(callbackId) > answers || !host.outsideUntouched()) std::abort();
   if (host.inputs % 64 == 0) {
     host::exec(host.plugin, "qafRemoveAllImages", {}, std::nullopt);
     host.settle();
+    host.bindExperience();
     host.delegate.forget();
   }
   return known;
+}
+
+// Arrays nested `levels` deep around a number.
+std::string nested(int levels) {
+  return std::string(static_cast<std::size_t>(levels), '[') + "1" +
+         std::string(static_cast<std::size_t>(levels), ']');
 }
 
 Inputs actionSeeds() {
@@ -130,15 +200,33 @@ Inputs actionSeeds() {
           "qafGetImageFromFilePath\nfile:///var/a.png",
           "qagImageProcessorSetOptions\n[{\"BasicSettingsProfile\": {\"BoundingTetragon\": "
           "{\"TopLeft\": {\"x\": \"1e400\", \"y\": null}}, \"outputDPI\": \"-99999999999\"}}]",
-          "qagProcessImage\n[7]",
-          "qafSetImageProperties\n[{\"imageID\": null, \"dpi\": [1]}]",
+          "qagProcessImage\n[7]", "qafSetImageProperties\n[{\"imageID\": null, \"dpi\": [1]}]",
           "qamGetSDKVersions\n[]",
           "createImageCaptureControl\n[{\"Layout\": {\"x\": \"1e400\", \"width\": 9, "
           "\"height\": \"2\"}, \"FrameOptions\": {\"enabled\": \"YES\", \"width\": 1, "
           "\"height\": 2147483647, \"borderColor\": \"0x\"}}]",
           "barcodeCapture_setOptions\n[{\"BarcodeOptions\": {\"symbologies\": [1, null, "
           "\"QR\"], \"searchDirection\": \"-1\"}}]",
-          "imageProcessor_processImage\n[]"};
+          "imageProcessor_processImage\n[]",
+          // A hostile page's calls: names that the file system refuses, nesting past any page's,
+          // and paths that leave the app's folders.
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"" +
+              std::string(250, 'a') + "\"}]",
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"" +
+              std::string(300, 'b') + "\"}]",
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"n\\u0000m\"}]",
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"new/../out/w\"}]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + nested(kHostNesting - 2) +
+              "}]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"out/file\"}]",
+          "qafGetImageFromFilePath\n[\"file:///var/../../../../../../outside/x.jpg\"]",
+          "qafGetImageFromFilePath\n[\"out/file\"]", "qagBundleCacheProvider\n[\"/any/dir\"]",
+          "qagBundleCacheProviderCacheProject\n[{\"projectName\": \"P\", \"version\": \"1\", "
+          "\"path\": \"/etc/hostname\"}]",
+          "qagBundleCacheProvider\n[\"\"]",
+          "qajDCBindCaptureControl\n[" + std::to_string(kCaptureControlID) + "]",
+          "qajDCSetOptions\n[{\"LookAndFeel\": {\"enableAnimationTutor\": true, "
+          "\"tutorialSampleImagePath\": \"out/file\"}}]"};
 }
 
 }  // namespace

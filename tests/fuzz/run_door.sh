@@ -9,7 +9,7 @@ mkdir -p "$corpus" "$findings"
 
 if FUZZ_DOOR=$door FUZZ_CORPUS=$corpus "$program" "$corpus" "$findings" \
   -artifact_prefix="$findings/" -max_total_time="${FUZZ_SECONDS:-300}" -timeout=20 \
-  -report_slow_units=20 -max_len=16384 >"$corpus.log" 2>&1; then
+  -report_slow_units=20 -max_len=65536 >"$corpus.log" 2>&1; then
   echo "$door: $(tail -n 1 "$corpus.log")"
 else
   echo "$door: FAILED, see $corpus.log"

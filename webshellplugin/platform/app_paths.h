@@ -22,10 +22,9 @@ class AppPaths {
   std::string documents() const { return read(&Roots::documents); }
   std::string bundle() const { return read(&Roots::bundle); }
   std::string resources() const { return read(&Roots::resources); }
+  std::string privateVar() const { return read(&Roots::privateVar); }
   // Where a path that begins "/private/var" lies on this machine: the root and the rest.
-  std::string privateVarPath(const std::string& rest) const {
-    return read(&Roots::privateVar) + rest;
-  }
+  std::string privateVarPath(const std::string& rest) const { return privateVar() + rest; }
 
  private:
   std::string read(std::string Roots::*root) const {

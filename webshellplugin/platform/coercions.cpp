@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace webshell::platform {
 
@@ -135,7 +137,25 @@ std::string shortestText(double number) {
   return error == std::errc{} ? std::string(text, end) : std::string();
 }
 
-std::string description(const host::Value& value) {
+bool nestsTooDeep(const host::Value& value) {
+  std::vector<std::pair<const host::Value*, int>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    const auto [next, depth] = pending.back();
+    pending.pop_back();
+    const bool container = next->isArray() || next->isDictionary();
+    if (container && depth == kMaxNesting) return true;
+    if (const host::Array* array = next->asArray()) {
+      for (const host::Value& element : *array) pending.emplace_back(&element, depth + 1);
+    } else if (const host::Dictionary* dictionary = next->asDictionary()) {
+      for (const auto& entry : *dictionary) pending.emplace_back(&entry.second, depth + 1);
+    }
+  }
+  return false;
+}
+
+namespace {
+
+std::string describe(const host::Value& value, int depth) {
   switch (value.kind()) {
     case host::Kind::Null:
       return "<null>";
@@ -156,22 +176,28 @@ std::string description(const host::Value& value) {
     case host::Kind::Bytes:
       return "{length = " + std::to_string(value.asBytes()->size()) + "}";
     case host::Kind::Array: {
+      if (depth == kMaxNesting) return "(...)";
       std::string text = "(";
       for (const host::Value& element : *value.asArray()) {
         text += text.size() > 1 ? ", " : "";
-        text += description(element);
+        text += describe(element, depth + 1);
       }
       return text + ")";
     }
     case host::Kind::Dictionary: {
+      if (depth == kMaxNesting) return "{...}";
       std::string text = "{";
       for (const auto& [key, element] : *value.asDictionary()) {
-        text += key + " = " + description(element) + "; ";
+        text += key + " = " + describe(element, depth + 1) + "; ";
       }
       return text + "}";
     }
   }
   return {};
 }
+
+}  // namespace
+
+std::string description(const host::Value& value) { return describe(value, 0); }
 
 }  // namespace webshell::platform

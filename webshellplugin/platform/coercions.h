@@ -28,8 +28,14 @@ float floatValue(const host::Value& value);
 std::int32_t saturatingInt32(double number);
 std::int32_t saturatingInt32(std::int64_t number);
 
+// How deeply containers in a page value may nest. Pages send a few levels; describing, copying
+// and dropping a value recurse once a level, so the plugin refuses deeper values at its door.
+inline constexpr int kMaxNesting = 512;
+// Whether containers nest more than kMaxNesting deep in the value; walks without recursing.
+bool nestsTooDeep(const host::Value& value);
+
 // The value's description: "1" and "0" for flags, the shortest text of a number, a text as it
-// stands; containers and bytes as an outline that no reader parses.
+// stands; containers and bytes as an outline that no reader parses, cut at kMaxNesting levels.
 std::string description(const host::Value& value);
 
 // "%f": six fraction digits.

@@ -8,6 +8,50 @@ namespace webshell::platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr unsigned kNamingTries = 32;
+// Each pass follows the links of a longer leading part; no path has this many parts to give.
+constexpr int kResolvingPasses = 64;
+
+// Canonical forms follow every live link, so a link still in one leads nowhere.
+bool holdsDeadLink(const fs::path& path) {
+  for (fs::path part = path; part.has_relative_path(); part = part.parent_path()) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(part, error);
+    if (error && status.type() != fs::file_type::not_found) return true;
+    if (fs::is_symlink(status)) return true;
+    if (fs::exists(status)) return false;
+  }
+  return false;
+}
+
+// A missing tail is read lexically, which can bring a live link into the existing part
+// ("new/../link/x"), so passes go on until the path stays as it is.
+std::optional<fs::path> resolved(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  fs::path path(text);
+  if (!path.is_absolute()) return std::nullopt;
+  for (int pass = 0; pass < kResolvingPasses; ++pass) {
+    std::error_code error;
+    fs::path next = fs::weakly_canonical(path, error);
+    if (error || next.empty()) return std::nullopt;
+    if (next == path) {
+      if (holdsDeadLink(path)) return std::nullopt;
+      return path;
+    }
+    path = std::move(next);
+  }
+  return std::nullopt;
+}
+
+std::string withoutTrailingSlash(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
@@ -21,16 +65,22 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
   return bytes;
 }
 
-std::string unusedPathBeside(const std::string& path, const std::string& purpose) {
-  for (unsigned attempt = 0;; ++attempt) {
+std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
     std::string candidate = path + "." + purpose + "-" + std::to_string(attempt);
     std::error_code error;
-    if (!fs::exists(candidate, error) && !error) return candidate;
+    const bool taken = fs::exists(candidate, error);
+    if (error) return std::nullopt;
+    if (!taken) return candidate;
   }
+  return std::nullopt;
 }
 
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::string temporary = unusedPathBeside(path, "partial");
+  const std::optional<std::string> partial = unusedPathBeside(path, "partial");
+  if (!partial) return false;
+  const std::string& temporary = *partial;
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     if (!file) return false;
@@ -66,6 +116,26 @@ void prepareOutputPath(const std::string& path) {
   }
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::exists(parent, error)) fs::create_directories(parent, error);
+}
+
+std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder) {
+  const std::optional<fs::path> target = resolved(path);
+  const std::optional<fs::path> root = resolved(folder);
+  if (!target || !root) return std::nullopt;
+  const std::string rootText = withoutTrailingSlash(root->string());
+  const std::string targetText = target->string();
+  if (targetText.size() <= rootText.size() + 1 ||
+      targetText.compare(0, rootText.size(), rootText) || targetText[rootText.size()] != '/') {
+    return std::nullopt;
+  }
+  return withoutTrailingSlash(fs::path(folder).lexically_normal().string()) +
+         targetText.substr(rootText.size());
+}
+
+std::optional<std::string> pathBelow(const std::string& folder, const std::string& relative) {
+  const std::size_t start = relative.find_first_not_of('/');
+  if (start == std::string::npos) return std::nullopt;
+  return resolvedInside(withoutTrailingSlash(folder) + "/" + relative.substr(start), folder);
 }
 
 }  // namespace webshell::platform

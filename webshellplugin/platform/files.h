@@ -13,11 +13,23 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // Writes through a temporary file beside `path`, so that a failed write leaves no torn file.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 bool fileExists(const std::string& path);
-// A path beside `path` that names nothing yet, for a file on its way in or out.
-std::string unusedPathBeside(const std::string& path, const std::string& purpose);
+// A path beside `path` that names nothing yet, for a file on its way in or out. Nothing when the
+// file system cannot tell (too long a name, say) or a few dozen tries are all taken.
+std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose);
 bool removeFile(const std::string& path);
 // Removes a file at `path`, or else creates its parent folder with all folders above it. Errors
 // are left to the write that follows.
 void prepareOutputPath(const std::string& path);
+
+// Where the absolute `path` leads, with "." and ".." taken and symbolic links followed as the
+// file system reads them, when that lies below `folder` (resolved the same way). A part that does
+// not exist yet is read as written, below its deepest existing ancestor. The answer keeps the
+// folder's own spelling, so that paths relative to it stay relative to it. Nothing when the path
+// leaves the folder, is relative, holds a NUL, or cannot be resolved (too long a name, a loop of
+// links, a link to nothing).
+std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder);
+// `relative` appended to `folder` as a path component (leading separators add nothing), then
+// read as `resolvedInside` reads it.
+std::optional<std::string> pathBelow(const std::string& folder, const std::string& relative);
 
 }  // namespace webshell::platform

@@ -1,7 +1,9 @@
 #include "webshellplugin/plugin/tvx_plugin.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/documents/document_types.h"
 #include "webshellplugin/bridge/documents/documents.h"
 #include "webshellplugin/bridge/documents/pages.h"
@@ -54,6 +56,11 @@ constexpr TracedAction kTracedActions[] = {
 bool tvxPlugin::execute(std::string_view action, const host::Command& command) {
   const ActionRow* row = findAction(action);
   if (!row) return false;
+  // No page nests that deep, and every walk of a value would recurse through all of it.
+  if (std::ranges::any_of(command->arguments, platform::nestsTooDeep)) {
+    sendFailureCallBack(host::Value(bridge::kParametersIncorrect), command->callbackId);
+    return true;
+  }
   traceAction(action, *command);
   if (bridge::ActionTarget* target = sharedObject(row->family))
     target->perform(row->method, command);

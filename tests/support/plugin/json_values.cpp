@@ -2,35 +2,52 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace webshell::testing {
 
+// Without recursion, so that a page's deepest nesting reaches the plugin: each container is made
+// with its elements in place, and they are filled in turn.
 host::Value valueOfJson(const nlohmann::json& json) {
-  switch (json.type()) {
-    case nlohmann::json::value_t::null:
-      return {};
-    case nlohmann::json::value_t::boolean:
-      return json.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-      return json.get<std::int64_t>();
-    case nlohmann::json::value_t::number_float:
-      return json.get<double>();
-    case nlohmann::json::value_t::string:
-      return json.get<std::string>();
-    case nlohmann::json::value_t::array: {
-      host::Array array;
-      for (const nlohmann::json& element : json) array.push_back(valueOfJson(element));
-      return array;
+  host::Value root;
+  std::vector<std::pair<const nlohmann::json*, host::Value*>> pending{{&json, &root}};
+  while (!pending.empty()) {
+    const auto [node, value] = pending.back();
+    pending.pop_back();
+    switch (node->type()) {
+      case nlohmann::json::value_t::boolean:
+        *value = node->get<bool>();
+        break;
+      case nlohmann::json::value_t::number_integer:
+      case nlohmann::json::value_t::number_unsigned:
+        *value = node->get<std::int64_t>();
+        break;
+      case nlohmann::json::value_t::number_float:
+        *value = node->get<double>();
+        break;
+      case nlohmann::json::value_t::string:
+        *value = node->get<std::string>();
+        break;
+      case nlohmann::json::value_t::array: {
+        *value = host::Array(node->size());
+        host::Array& array = *value->asArray();
+        for (std::size_t index = 0; index < array.size(); ++index)
+          pending.emplace_back(&(*node)[index], &array[index]);
+        break;
+      }
+      case nlohmann::json::value_t::object: {
+        *value = host::Dictionary();
+        host::Dictionary& dictionary = *value->asDictionary();
+        for (const auto& [key, element] : node->items())
+          pending.emplace_back(&element, &dictionary[key]);
+        break;
+      }
+      default:
+        break;  // null, and what has no host kind
     }
-    case nlohmann::json::value_t::object: {
-      host::Dictionary dictionary;
-      for (const auto& [key, element] : json.items()) dictionary.emplace(key, valueOfJson(element));
-      return dictionary;
-    }
-    default:
-      return {};
   }
+  return root;
 }
 
 nlohmann::json jsonOfValue(const host::Value& value) {

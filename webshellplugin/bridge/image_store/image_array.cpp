@@ -1,14 +1,13 @@
 // The store's registry and its paths.
 #include "webshellplugin/bridge/image_store/image_array.h"
 
-#include <filesystem>
-
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -73,20 +72,7 @@ std::optional<std::string> tvxImageArray::relativeImagePathFromAbsolute(
 
 std::optional<std::string> tvxImageArray::absoluteImagePathFromRelative(
     const std::string& relativePath) const {
-  namespace fs = std::filesystem;
-  const fs::path documents = fs::path(getDocumentDirectoryPath()).lexically_normal();
-  std::string joined = documents.string();
-  if (!joined.empty() && joined.back() == '/') joined.pop_back();
-  const std::string inside = joined + "/";
-  // Appended as a path component: leading separators of the relative path add nothing.
-  const std::size_t start = relativePath.find_first_not_of('/');
-  if (start != std::string::npos) joined += "/" + relativePath.substr(start);
-  std::string normal = fs::path(joined).lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  if (normal.size() <= inside.size() || normal.compare(0, inside.size(), inside) != 0) {
-    return std::nullopt;
-  }
-  return normal;
+  return platform::pathBelow(getDocumentDirectoryPath(), relativePath);
 }
 
 void tvxImageArray::sendImageId(const host::Command& command,

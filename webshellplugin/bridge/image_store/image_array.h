@@ -38,7 +38,8 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // Drops the Documents folder from a path under it; a path elsewhere is answered whole.
   std::optional<std::string> relativeImagePathFromAbsolute(
       const std::optional<std::string>& absolutePath) const;
-  // The path under Documents, with "." and ".." resolved; nothing when it leaves Documents.
+  // The path under Documents, with "." and ".." resolved and links followed; nothing when it
+  // leaves Documents.
   std::optional<std::string> absoluteImagePathFromRelative(const std::string& relativePath) const;
   host::Dictionary convertImageProfiletoDict(const kit::tvxQAFImageProfile& profile) const;
   host::Array converttvxQAFBarCodeResultToAnObject(

@@ -49,13 +49,14 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 // A file that a write may replace, kept beside it until the write is known to have worked.
 class SetAside {
  public:
-  explicit SetAside(const std::string& path)
-      : path_(path), aside_(platform::unusedPathBeside(path, "previous")) {
+  explicit SetAside(const std::string& path) : path_(path) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(path_, error)) {
-      std::filesystem::rename(path_, aside_, error);
-      held_ = !error;
-    }
+    if (!std::filesystem::is_regular_file(path_, error)) return;
+    const std::optional<std::string> aside = platform::unusedPathBeside(path, "previous");
+    if (!aside) return;
+    aside_ = *aside;
+    std::filesystem::rename(path_, aside_, error);
+    held_ = !error;
   }
   void keepNew() {
     if (held_) platform::removeFile(aside_);

@@ -99,12 +99,15 @@ void tvxImageArray::getImageFromFile(const host::Command& command) {
     platform::Platform& platform = services_.platform();
 
     if (hasSchemePrefix(*text, "file://")) {
-      // Everything after the first "/var" lies under the folder that "/private/var" names.
+      // Everything after the first "/var" lies under the folder that "/private/var" names, and
+      // must stay there once resolved.
       const std::size_t var = text->find("/var");
       if (var == std::string::npos)
         return sendFailureText(delegate_, kUnableToGenerate, command->callbackId);
-      const std::string path = platform.paths().privateVarPath(text->substr(var + 4));
-      return importPicture(command, platform.codec().loadFile(path), kUnableToGenerate);
+      const std::optional<std::string> path = platform::resolvedInside(
+          platform.paths().privateVarPath(text->substr(var + 4)), platform.paths().privateVar());
+      return importPicture(command, path ? platform.codec().loadFile(*path) : std::nullopt,
+                           kUnableToGenerate);
     }
 
     if (hasSchemePrefix(*text, "assets-library://")) {

@@ -1,13 +1,12 @@
 #include "webshellplugin/bridge/nfc/nfc_reader.h"
 
-#include <filesystem>
-
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/base64.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -48,19 +47,6 @@ constexpr MrzKey kMrzKeys[] = {
 std::optional<std::string> textEntry(const host::Dictionary& dictionary, std::string_view key) {
   const std::string* text = stringEntry(dictionary, key);
   return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
-// The bundle's file at a path relative to it, with "." and ".." resolved; none when the path
-// leaves the bundle.
-std::optional<std::string> pathInBundle(const std::string& bundle, const std::string& relative) {
-  namespace fs = std::filesystem;
-  std::string root = fs::path(bundle).lexically_normal().string();
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  const std::string normal = fs::path(root + "/" + relative).lexically_normal().string();
-  const std::string inside = root + "/";
-  if (normal.size() <= inside.size() || normal.compare(0, inside.size(), inside) != 0)
-    return std::nullopt;
-  return normal;
 }
 
 }  // namespace
@@ -119,7 +105,7 @@ void tvxPGNFCReader::verifyDocument(const host::Command& command) {
   }
   const std::optional<std::string> given = textEntry(*argument, "iOSMasterListPath");
   const std::optional<std::string> path =
-      pathInBundle(services_.platform().paths().bundle(), given.value_or("(null)"));
+      platform::pathBelow(services_.platform().paths().bundle(), given.value_or("(null)"));
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const std::string url = "file://" + *path;
   tvxPGLoggingInternal& logging = services_.logging();

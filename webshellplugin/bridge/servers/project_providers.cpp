@@ -4,6 +4,7 @@
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -57,6 +58,16 @@ std::optional<std::string> givenPath(const host::InvokedCommand& command) {
   return text && !text->empty() ? std::optional<std::string>(*text) : std::nullopt;
 }
 
+// The path resolved inside the app's own folders, Documents and the folder that "/private/var"
+// names: a page keeps no cache there and takes no bundle from elsewhere.
+std::optional<std::string> insideAppFolders(const platform::AppPaths& paths,
+                                            const std::string& path) {
+  for (const std::string& folder : {paths.documents(), paths.privateVar()}) {
+    if (std::optional<std::string> inside = platform::resolvedInside(path, folder)) return inside;
+  }
+  return std::nullopt;
+}
+
 enum class QueryResult { HighestVersion, Path, None };
 
 // The query road that both providers share. `start` asks the provider with the handler.
@@ -91,7 +102,10 @@ bool tvxPGBundleCacheProvider::perform(std::string_view method, const host::Comm
 void tvxPGBundleCacheProvider::createBundleProjectProviderObject(const host::Command& command) {
   if (command->arguments.empty())
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  bundlePath_ = givenPath(*command);
+  std::optional<std::string> path = givenPath(*command);
+  if (path && !(path = insideAppFolders(services_.platform().paths(), *path)))
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  bundlePath_ = std::move(path);
   cache_ = services_.environment().newBundleCacheProvider(bundlePath_);
   sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
 }
@@ -137,8 +151,11 @@ void tvxPGBundleCacheProvider::cacheBundle(const host::Command& command, bool va
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   std::shared_ptr<kit::TVXZipBundle> bundle;
-  if (const kit::Text file = textKey(*argument, "path"))
+  if (const kit::Text given = textKey(*argument, "path")) {
+    const std::optional<std::string> file = insideAppFolders(services_.platform().paths(), *given);
+    if (!file) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     bundle = services_.environment().newZipBundle(*file);
+  }
   std::optional<kit::ErrorObject> error;
   kit::Text path;
   if (cache_) {

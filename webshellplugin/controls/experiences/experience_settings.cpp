@@ -4,6 +4,7 @@
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::controls {
 
@@ -166,7 +167,8 @@ host::Dictionary getLookAndFeel(const kit::tvxQAJCaptureExperience& experience) 
 std::optional<platform::PlatformImage> getImageFromResourcePath(bridge::Services& services,
                                                                 const std::string& path) {
   platform::Platform& platform = services.platform();
-  return platform.codec().loadFile(platform.paths().resources() + "/" + path);
+  const std::optional<std::string> file = platform::pathBelow(platform.paths().resources(), path);
+  return file ? platform.codec().loadFile(*file) : std::nullopt;
 }
 
 }  // namespace webshell::controls

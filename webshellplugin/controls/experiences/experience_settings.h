@@ -44,7 +44,8 @@ LookResult configureLookAndFeel(const ControlBase& control,
                                 const std::function<void()>& armWatch);
 host::Dictionary getLookAndFeel(const kit::tvxQAJCaptureExperience& experience);
 
-// The image at the path under the app's resources; nothing when none is there.
+// The image at the path under the app's resources; nothing when none is there or the path
+// leaves the resources.
 std::optional<platform::PlatformImage> getImageFromResourcePath(bridge::Services& services,
                                                                 const std::string& path);
 
