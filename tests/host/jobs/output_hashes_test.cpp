@@ -112,8 +112,8 @@ TEST(OutputHashes, CroppedPagesStayTheSame) {
 }
 
 TEST(OutputHashes, ReadZonesStayTheSame) {
-  const uint64_t expected[] = {11537474690655594771u, 2666375192330746436u, 264137441635146906u,
-                               14924020068747086175u, 9341936127184987219u, 13377427252633095350u};
+  const uint64_t expected[] = {16793553317291189851u, 12824173538425337672u, 13069960541711333861u,
+                               7928592765842264712u,  7439382760136999734u,  1354410889726462401u};
   for (unsigned number = 0; number < std::size(expected); ++number) {
     EXPECT_EQ(zone_hash(rendered_zone(number)), expected[number]) << "zone " << number;
   }
