@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 #include "tests/support/temp_folder.h"
 #include "tests/vel/content_analytics/extraction/extraction_fixtures.h"
 #include "vel/content_analytics/extraction/multi/multi_extraction_engine.h"
@@ -318,6 +320,54 @@ TEST(MultiEngineCache, PrunesAndContinuesIds) {
   EXPECT_THROW(unknown.openDB(folder.file("no/such/folder.db")), std::runtime_error);
   EXPECT_FALSE(unknown.getIsDbOpen());
   EXPECT_EQ(stripNationalityPrefix(L"Nationality:"), L"");
+}
+
+// Runs one statement on the file from a connection of its own, as another program would.
+void runOnFile(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+// Keeping the last id replaces the table's rows all or nothing: a refused insert leaves the id
+// that was kept before, the cache closes anyway, and only an explicit close reports the failure.
+TEST(MultiEngineCache, AFailedCloseKeepsTheIdKeptBefore) {
+  test_support::TempFolder folder;
+  const std::string path = folder.file("cache.db");
+  // Opens the cache, adds documents and closes it, explicitly or by its destructor; answers the
+  // id that the reopened cache gave first.
+  const auto session = [&](int documents, bool closeExplicitly) {
+    MultiExtractionEngineSerializer cache;
+    cache.setEngineName("Cards");
+    cache.setCacheSize(0);
+    cache.openDB(path);
+    cache.initTrainingDocumentCache(false);
+    const int first = cache.getNextDocumentID();
+    for (int i = 0; i < documents; ++i) cache.saveTrainingDocumentToDB(twoPages());
+    if (closeExplicitly) {
+      EXPECT_THROW(cache.closeDB(), std::runtime_error);
+      EXPECT_FALSE(cache.getIsDbOpen());
+    }
+    return first;
+  };
+  const auto keeps = [&](int documents) {
+    MultiExtractionEngineSerializer cache;
+    cache.setEngineName("Cards");
+    cache.setCacheSize(0);
+    cache.openDB(path);
+    cache.initTrainingDocumentCache(false);
+    for (int i = 0; i < documents; ++i) cache.saveTrainingDocumentToDB(twoPages());
+    cache.closeDB();
+  };
+  keeps(3);  // the table keeps id 2
+  runOnFile(path,
+            "create trigger refuse before insert on Cards_Documents_Table "
+            "begin select raise(abort, 'disk full'); end");
+  EXPECT_EQ(session(2, true), 3);
+  EXPECT_EQ(session(1, false), 3);  // the destructor's close fails too, silently
+  runOnFile(path, "drop trigger refuse");
+  EXPECT_EQ(session(0, false), 3);
 }
 
 }  // namespace

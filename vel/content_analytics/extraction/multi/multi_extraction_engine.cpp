@@ -77,7 +77,7 @@ MultiExtractionEngine::~MultiExtractionEngine() {
   try {
     serializer.closeDB();
   } catch (...) {
-    // The cache's last id is lost; nothing else is.
+    // The cache is closed and holds the id it held before; a destructor cannot report more.
   }
   deallocateEngines();
 }

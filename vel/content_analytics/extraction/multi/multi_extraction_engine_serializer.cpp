@@ -2,6 +2,7 @@
 
 #include "vel/content_analytics/extraction/multi/multi_extraction_engine_serializer.h"
 
+#include <exception>
 #include <iostream>
 #include <stdexcept>
 
@@ -33,7 +34,8 @@ MultiExtractionEngineSerializer::~MultiExtractionEngineSerializer() {
   try {
     closeDB();
   } catch (...) {
-    // The placeholder row is lost; a destructor cannot report it.
+    // The connection is closed and the table holds the id it held before, from which the ids go
+    // on; only the ids handed out since then are given again.
   }
 }
 
@@ -55,14 +57,35 @@ bool MultiExtractionEngineSerializer::openDB(const std::string& path) {
 
 void MultiExtractionEngineSerializer::closeDB() {
   if (!isDbOpen) return;
+  std::exception_ptr failure;
   if (!documentIds.empty() && documentIds.back() >= 0 && cacheSize == 0) {
-    const int last = documentIds.back();
-    initTrainingDocumentCache(true);
-    Serializer::serialize(document::Document(), false, sqlite, documentsTableName,
-                          static_cast<std::uint64_t>(last), 0);
+    try {
+      keepLastId();
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
+  // Closed even when the last id could not be kept, which the caller then hears of.
   sqlite.Close();
   isDbOpen = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The table's rows give way to one empty document under the last id, all or nothing: a failed
+// insert must not leave the table empty, which would start the ids again from 0.
+void MultiExtractionEngineSerializer::keepLastId() {
+  const std::vector<int> ids = documentIds;
+  try {
+    document::TableRows rows(sqlite, "Training cache");
+    document::Savepoint savepoint(rows);
+    initTrainingDocumentCache(true);
+    Serializer::serialize(document::Document(), false, sqlite, documentsTableName,
+                          static_cast<std::uint64_t>(ids.back()), 0);
+    savepoint.release();
+  } catch (...) {
+    documentIds = ids;
+    throw;
+  }
 }
 
 int MultiExtractionEngineSerializer::getNextDocumentID() const {

@@ -26,6 +26,8 @@ class MultiExtractionEngineSerializer {
 
   // Throws "Cannot open database: " and SQLite's message, staying closed.
   bool openDB(const std::string& path);
+  // Keeps the last id when no documents are kept, then closes. Throws the document store's errors
+  // when the id cannot be kept, after closing; the table then holds what it held before.
   void closeDB();
   bool getIsDbOpen() const { return isDbOpen; }
 
@@ -44,6 +46,8 @@ class MultiExtractionEngineSerializer {
   const std::vector<int>& getDocumentIds() const { return documentIds; }
 
  private:
+  void keepLastId();
+
   bool isDbOpen = false;
   jnx::sqlite::native::SQLiteWrapper sqlite;
   std::string documentsTableName = "UnknownMultiEngine_Documents_Table";
