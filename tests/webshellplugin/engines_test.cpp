@@ -33,7 +33,7 @@ TEST_F(Engines, ProcessesIntoANewImageHeardOnAKitThread) {
   const Answer got = options();
   EXPECT_TRUE(got.at("BasicSettingsProfile").isNull());
   EXPECT_TRUE(got.at("ImagePerfectionProfile").isNull());
-  EXPECT_EQ(*got.at("ImageProcessorConfiguration").find("rotateType"), host::Value("ROTATE_90"));
+  EXPECT_EQ(entryOf(got.at("ImageProcessorConfiguration"), "rotateType"), host::Value("ROTATE_90"));
 
   const Answer started = host.answer("qagProcessImage", quoted(input));
   EXPECT_TRUE(started.ok());
@@ -127,7 +127,7 @@ TEST_F(Engines, WritesTheOutputFileWhereTheOptionsSay) {
   const auto written = host.kit().platform().codec().loadFile(host.documents() + "/out/p");
   ASSERT_TRUE(written);
   EXPECT_EQ(written->format(), platform::PixelFormat::Gray8);
-  EXPECT_EQ(*event.at("basicSettingsProfileUsed").find("outputBitDepth"), host::Value("8"));
+  EXPECT_EQ(entryOf(event.at("basicSettingsProfileUsed"), "outputBitDepth"), host::Value("8"));
 }
 
 TEST_F(Engines, SetsAndDescribesTheOptions) {
@@ -136,7 +136,7 @@ TEST_F(Engines, SetsAndDescribesTheOptions) {
                                     R"([{"ProcessedImage": {"mimeType": "mimetype_tif"}}])");
   EXPECT_EQ(failed.message, host::Value(kParametersIncorrect));
   Answer got = options();
-  EXPECT_EQ(*got.at("ProcessedImage").find("mimeType"), host::Value("MIMETYPE_TIFF"));
+  EXPECT_EQ(entryOf(got.at("ProcessedImage"), "mimeType"), host::Value("MIMETYPE_TIFF"));
   EXPECT_TRUE(got.at("BasicSettingsProfile").isNull());
   EXPECT_TRUE(got.at("ImagePerfectionProfile").isNull());
   EXPECT_TRUE(got.at("ImageProcessorConfiguration").isNull());
@@ -163,11 +163,11 @@ TEST_F(Engines, SetsAndDescribesTheOptions) {
       toJson(fromJson(
           R"({"name": "n", "useMRZPassportDetection": "false", "useTargetFrameCrop": "true"})")));
   const host::Value& configuration = got.at("ImageProcessorConfiguration");
-  EXPECT_EQ(*configuration.find("ippString"), host::Value("_DeviceType_2"));
-  EXPECT_EQ(*configuration.find("outputColorDepth"), host::Value("GRAYSCALE"));
-  EXPECT_EQ(*configuration.find("DocumentDimensions")->find("shortEdge"), host::Value(2.5));
+  EXPECT_EQ(entryOf(configuration, "ippString"), host::Value("_DeviceType_2"));
+  EXPECT_EQ(entryOf(configuration, "outputColorDepth"), host::Value("GRAYSCALE"));
+  EXPECT_EQ(entryOf(entryOf(configuration, "DocumentDimensions"), "shortEdge"), host::Value(2.5));
   EXPECT_EQ(configuration.find("advancedConfiguration"), nullptr);
-  EXPECT_EQ(*configuration.find("outputDPI"), host::Value(0));
+  EXPECT_EQ(entryOf(configuration, "outputDPI"), host::Value(0));
 
   EXPECT_EQ(host.answer("qagImageProcessorSetOptions", R"([{"BasicSettingsProfile": 7}])").message,
             host::Value(kParametersIncorrect));
@@ -198,10 +198,10 @@ TEST_F(QuickAnalysis, SendsTheScriptedFeedbackWithItsReviewImage) {
   EXPECT_EQ(event.origin, Origin::Kit);
   EXPECT_EQ(event.at("eventType"), host::Value("eventRaised"));
   const host::Value& feedback = event.at("QuickAnalysisFeedback");
-  EXPECT_EQ(*feedback.find("blurry"), host::Value(true));
-  EXPECT_EQ(*feedback.find("glareDetected"), host::Value(false));
-  EXPECT_EQ(*feedback.find("imageID"), *event.at("image").find("ID"));
-  EXPECT_EQ(*event.at("BoundingTetragon").find("TopLeft")->find("x"), host::Value(10.5f));
+  EXPECT_EQ(entryOf(feedback, "blurry"), host::Value(true));
+  EXPECT_EQ(entryOf(feedback, "glareDetected"), host::Value(false));
+  EXPECT_EQ(entryOf(feedback, "imageID"), entryOf(event.at("image"), "ID"));
+  EXPECT_EQ(entryOf(entryOf(event.at("BoundingTetragon"), "TopLeft"), "x"), host::Value(10.5f));
   const auto review = platform::base64Decode(*event.at("viewBoundariesImage").asString());
   ASSERT_TRUE(review);
   EXPECT_TRUE(standin::decodeJpeg(review->data(), review->size()));
@@ -238,7 +238,7 @@ TEST_F(QuickAnalysis, AnalysesTheImageItselfWithoutAnOutputImage) {
   host.answer("qagImageProcessorAddAnalysisProgressListener", "[]", "P");
   host.answer("qagImageProcessorDoQuickAnalysis", R"([{"imageID": ")" + input + R"("}])");
   const Answer event = host.answersFor("A").back();
-  EXPECT_EQ(*event.at("image").find("ID"), host::Value(input));
+  EXPECT_EQ(entryOf(event.at("image"), "ID"), host::Value(input));
   EXPECT_EQ(event.at("viewBoundariesImage"), host::Value(""));
   EXPECT_EQ(host.answersFor("P").back().at("AnalysisProgressPercent"), host::Value(100));
   EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));

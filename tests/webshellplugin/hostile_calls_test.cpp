@@ -54,10 +54,12 @@ class HostileCalls : public ::testing::Test {
   HostileCalls() {
     outside.write("x.png", pngBytes());
     outside.write("secret.zip", "not for the page");
+    fs::create_directory(outside.file("sub"));
     resources = host.documents() + "/bundle/resources";
     fs::create_directories(resources);
     for (const std::string& folder : {host.documents(), host.privateVar(), resources})
       fs::create_directory_symlink(outside.path(), folder + "/out");
+    fs::create_symlink(outside.file("gone"), host.documents() + "/dead");
     before = contentsOf(outside.path());
     // Leaves Documents, or any folder, for the root and then goes to the outside folder.
     for (int level = 0; level < 20; ++level) up += "../";
@@ -136,6 +138,12 @@ TEST_F(HostileCalls, ImageFilesOutsideTheirFoldersAreNeitherReadNorWritten) {
        kUnableToGenerate},
       {"a write through a link", "qafImageWriteToFile", write("out/w"), kParametersIncorrect},
       {"a write through a link behind a new folder", "qafImageWriteToFile", write("new/../out/w"),
+       kParametersIncorrect},
+      {"a write into a folder through a link behind a new folder", "qafImageWriteToFile",
+       write("new/../out/sub/w"), kParametersIncorrect},
+      {"a write through a link to nothing", "qafImageWriteToFile", write("dead/w"),
+       kParametersIncorrect},
+      {"a write beside Documents", "qafImageWriteToFile", write("../Documents-x/w"),
        kParametersIncorrect},
       {"a file path through a link", "qafSetImageProperties",
        R"([{"imageID": "$IMAGE", "filePath": "out/x.png"}])", kParametersIncorrect},

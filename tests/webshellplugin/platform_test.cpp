@@ -1,16 +1,29 @@
-// The platform layer's own pieces: views, colours, status phrases and the stand-in's services.
+// The platform layer's own pieces: views, colours, status phrases, the stand-in's services, and
+// the path rules and whole-file writes that keep the plugin's files in its folders.
+#include <filesystem>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "test_host.h"
+#include "tests/support/temp_folder.h"
+#include "webshellplugin/platform/files.h"
 #include "webshellplugin/platform/http_status.h"
 #include "webshellplugin/platform/view.h"
 
 namespace webshell::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using platform::View;
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
 
 TEST(Views, KeepTheirChildrenInOrder) {
   auto root = std::make_shared<View>();
@@ -94,6 +107,79 @@ TEST(PlatformServices, SteppedGlobalQueueRunsOneBlockAtATime) {
   EXPECT_FALSE(ranInline);
   host.platform().main().pump();
   EXPECT_TRUE(ranInline);
+}
+
+// An app's folders, Documents and the private one, each beside a folder whose name begins with
+// its own; Documents holds a link to a folder outside, a link to nothing and a link inside.
+class PathRules : public ::testing::Test {
+ protected:
+  PathRules() {
+    for (const char* folder : {"Documents/m", "Documents-x", "var", "var-x", "outside/sub"})
+      fs::create_directories(app.file(folder));
+    app.write("Documents-x/w", "");
+    app.write("var-x/p.png", "");
+    fs::create_directory_symlink(app.file("outside"), app.file("Documents/out"));
+    fs::create_symlink(app.file("outside/gone"), app.file("Documents/dead"));
+    fs::create_directory_symlink(app.file("Documents/m"), app.file("Documents/in"));
+  }
+
+  test_support::TempFolder app;
+};
+
+TEST_F(PathRules, PathsStayBelowTheirFolder) {
+  struct Case {
+    const char* folder;
+    const char* relative;
+    std::optional<std::string> inside;  // below the folder; none when refused
+  };
+  const Case cases[] = {
+      {"Documents", "a/../b/w", "b/w"},
+      {"Documents", "in/w", "m/w"},
+      {"Documents", "../Documents-x/w", std::nullopt},
+      {"var", "../var-x/p.png", std::nullopt},
+      {"Documents", "out/sub/w", std::nullopt},
+      // The link comes into the part that exists only once ".." has been taken.
+      {"Documents", "new/../out/sub/w", std::nullopt},
+      {"Documents", "dead", std::nullopt},
+      {"Documents", "dead/w", std::nullopt},
+  };
+  for (const Case& test : cases) {
+    const std::string folder = app.file(test.folder);
+    const std::optional<std::string> expected =
+        test.inside ? std::optional<std::string>(folder + "/" + *test.inside) : std::nullopt;
+    EXPECT_EQ(platform::pathBelow(folder, test.relative), expected) << test.relative;
+    EXPECT_EQ(platform::resolvedInside(folder + "/" + test.relative, folder), expected)
+        << test.relative;
+  }
+}
+
+TEST(WholeFiles, NamesBesideAFileAreUnusedUntilTheyRunOut) {
+  const test_support::TempFolder folder;
+  const std::string path = folder.file("w.png");
+  bool ranOut = false;
+  for (int taken = 0; taken < 1000; ++taken) {
+    const std::optional<std::string> beside = platform::unusedPathBeside(path, "partial");
+    ranOut = !beside;
+    if (ranOut) break;
+    ASSERT_FALSE(fs::exists(*beside)) << *beside;
+    ASSERT_EQ(fs::path(*beside).parent_path(), folder.path());
+    ASSERT_EQ(beside->rfind(path + ".partial", 0), 0u) << *beside;
+    folder.write(fs::path(*beside).filename().string(), "taken");
+  }
+  ASSERT_TRUE(ranOut);
+  // A write then has nowhere to put its partial file, and fails without touching anything.
+  const std::set<std::string> before = namesIn(folder.path());
+  EXPECT_FALSE(platform::writeWholeFile(path, std::vector<std::uint8_t>{'w'}));
+  EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+TEST(WholeFiles, AWriteThatCannotReplaceItsTargetLeavesNoPartialFile) {
+  const test_support::TempFolder folder;
+  fs::create_directory(folder.file("w"));
+  folder.write("w/kept", "kept");
+  EXPECT_FALSE(platform::writeWholeFile(folder.file("w"), std::vector<std::uint8_t>{'w'}));
+  EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"w"});
+  EXPECT_EQ(namesIn(folder.file("w")), std::set<std::string>{"kept"});
 }
 
 }  // namespace

@@ -34,12 +34,14 @@ Origin originOfThread() {
 
 }  // namespace
 
-const host::Value& Answer::at(std::string_view key) const {
+const host::Value& entryOf(const host::Value& dictionary, std::string_view key) {
   static const host::Value missing;
-  const host::Value* entry = message.find(key);
-  EXPECT_TRUE(entry) << "no \"" << key << "\" in " << toJson(message);
+  const host::Value* entry = dictionary.find(key);
+  EXPECT_TRUE(entry) << "no \"" << key << "\" in " << toJson(dictionary);
   return entry ? *entry : missing;
 }
+
+const host::Value& Answer::at(std::string_view key) const { return entryOf(message, key); }
 
 host::Value fromJson(std::string_view json) { return valueOfJson(nlohmann::json::parse(json)); }
 std::string toJson(const host::Value& value) { return jsonOfValue(value).dump(); }

@@ -49,6 +49,8 @@ class RecordingDelegate : public host::CommandDelegate {
   std::vector<Answer> answers_;
 };
 
+// A dictionary's entry; fails the test, rather than ending the program, when it is absent.
+const host::Value& entryOf(const host::Value& dictionary, std::string_view key);
 host::Value fromJson(std::string_view json);
 std::string toJson(const host::Value& value);
 
