@@ -17,6 +17,7 @@
 namespace tavex::vel::classification::svm {
 namespace {
 
+using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::FloatNear;
 using ::testing::HasSubstr;
@@ -177,6 +178,52 @@ TEST(TrainersTest, PrimalLinearTransformsWalkTheStoredEntriesOnly) {
   primal.linearTrans(problem, z, r, rb);
   EXPECT_THAT(r, ElementsAre(3.0, -2.0, 3.5));
   EXPECT_EQ(rb, 1.5);
+}
+
+TEST(TrainersTest, PrimalLeastSquaresTakesConjugateStepsWithinItsBudget) {
+  // Samples 0 to 2 are active; sample 3 is not and must not count. With h = 1 and lambda = 1 the
+  // unknowns v = (w0, w1, b) solve (A^T A + I) v = A^T y, that is
+  //   [7 1 0; 1 2 -1; 0 -1 4] v = (2, 1, 1), so v = (1/5, 3/5, 2/5).
+  // From v = 0: r0 = (2, 1, 1), step 6/36 = 1/6, v1 = (1/3, 1/6, 1/6) and r1 = (-1/2, 1/2, 1/2).
+  // Conjugate gradients: p1 = r1 + (|r1|^2 / |r0|^2) p0 = r1 + p0 / 8 = (-1/4, 5/8, 5/8), step
+  // (3/4) / (27/16) = 4/9, v2 = (2/9, 4/9, 4/9); the third step reaches v.
+  // Steepest descent: p1 = r1, step (3/4) / (9/4) = 1/3, v2 = (1/6, 1/3, 1/3).
+  const FlatSamples samples({sparse(2, {{0, -1.0f}, {1, -1.0f}}), sparse(2, {{0, -1.0f}}),
+                             sparse(2, {{0, 2.0f}}), sparse(2, {{1, 2.0f}})});
+  const std::vector<double> h(4, 1.0), offsets(4, 0.0);
+  const std::vector<float> labels{-1.0f, 1.0f, 1.0f, -1.0f};
+  const PrimalLinearBinaryTrainer::Problem problem{samples, h, labels, offsets, 1.0, 1.0};
+  const std::vector<std::size_t> active{0, 1, 2};
+  const PrimalLinearBinaryTrainer primal;
+
+  const struct {
+    std::size_t budget;
+    double w0, w1, b;
+    bool converged;
+  } cases[] = {
+      {1, 1.0 / 3, 1.0 / 6, 1.0 / 6, false},
+      {2, 2.0 / 9, 4.0 / 9, 4.0 / 9, false},
+      {3, 1.0 / 5, 3.0 / 5, 2.0 / 5, true},
+      {400, 1.0 / 5, 3.0 / 5, 2.0 / 5, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> solution;
+    double solutionBias = 0.0;
+    EXPECT_EQ(
+        primal.solveLS(problem, active, {0.0, 0.0}, 0.0, c.budget, 0.0005, solution, solutionBias),
+        c.converged)
+        << c.budget;
+    EXPECT_THAT(solution, ElementsAre(DoubleNear(c.w0, 1e-6), DoubleNear(c.w1, 1e-6))) << c.budget;
+    EXPECT_NEAR(solutionBias, c.b, 1e-6) << c.budget;
+  }
+
+  // No budget: no step, and the start point is handed back.
+  std::vector<double> solution{9.0, 9.0};
+  double solutionBias = 9.0;
+  EXPECT_FALSE(
+      primal.solveLS(problem, active, {0.5, -0.25}, 0.75, 0, 0.0005, solution, solutionBias));
+  EXPECT_THAT(solution, ElementsAre(0.5, -0.25));
+  EXPECT_EQ(solutionBias, 0.75);
 }
 
 TEST(TrainersTest, PrimalScalesPositivesByTheCostRatio) {

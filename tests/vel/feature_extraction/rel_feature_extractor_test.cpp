@@ -127,6 +127,7 @@ struct CountedCells {
 TEST(RELFeatures, TheWalkVisitsOnlyRowsThatReachTheVector) {
   using tavex::vel::feature_extraction::window_cells::writeCells;
   constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+  constexpr std::uint64_t kWrappingRow = (kLargest - 15) / 80;  // (2^64 - 16) / 80
   const struct {
     std::uint64_t rowFrom, rowTo, column;
     std::vector<std::uint64_t> starts;  // the first and the last
@@ -137,6 +138,8 @@ TEST(RELFeatures, TheWalkVisitsOnlyRowsThatReachTheVector) {
       // A range up to the largest value ends: rows 0 to 79, then the one row whose index
       // 80 x row + 49 wraps around to 33 (2^64 leaves 16 over 80).
       {0, kLargest, 40, {9 + 40, 33}, 81},
+      // A range that ends on that row still reaches it.
+      {80, kWrappingRow, 40, {33, 33}, 1},
       // 80 x row + 49 wraps to 49 - 80 k for row 2^64 - k: no index below the size.
       {kLargest - 40000000, kLargest, 40, {}, 0},
   };

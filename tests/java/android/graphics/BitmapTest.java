@@ -1,11 +1,13 @@
 package android.graphics;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 
 import com.tavex.android.jnx.qpx.Qpx;
 import com.tavex.android.jnx.qpx.QpxImage;
+import java.lang.reflect.Field;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import org.junit.Test;
@@ -34,6 +36,27 @@ public class BitmapTest {
       long grown = residentBytes() - before;
       assertTrue(grown / MIB + " MiB more", grown < 1024 * MIB);
     }
+  }
+
+  /** Counts a lock, or an unlock, as native code does through the field it reads by name. */
+  private static void addLocks(Bitmap bitmap, int count) throws Exception {
+    Field locks = Bitmap.class.getDeclaredField("locks");
+    locks.setAccessible(true);
+    locks.setInt(bitmap, locks.getInt(bitmap) + count);
+  }
+
+  @Test
+  public void lockedPixelsOutliveAnAttemptToRecycle() throws Exception {
+    Bitmap bitmap = Bitmap.createBitmap(2, 2, Bitmap.Config.RGB_565);
+    bitmap.setPixel(0, 1, 0xFFF80000);
+    addLocks(bitmap, 1);
+    assertTrue(bitmap.isLocked());
+    assertThrows(IllegalStateException.class, bitmap::recycle);
+    assertEquals(0xFFF80000, bitmap.getPixel(0, 1));
+    addLocks(bitmap, -1);
+    assertFalse(bitmap.isLocked());
+    bitmap.recycle();
+    assertThrows(IllegalStateException.class, () -> bitmap.getPixel(0, 1));
   }
 
   @Test

@@ -14,6 +14,10 @@ TEST(AUAddress, SplitsTheSuburbLine) {
             (Texts{"Address=12 GEORGE ST#L0", "AddressLine1=12 GEORGE ST#L0", "City=SYDNEY@0.8#L1",
                    "State=NSW@0.8#L1", "Zip=2000@0.8#L1"}));
   EXPECT_TRUE(isValid);
+  // A state in lower case is found only by the loose pattern, and it keeps the confidence too.
+  EXPECT_EQ(outputsOf(australian({"12 GEORGE ST", "Sydney nsw 2000@0.8"})),
+            (Texts{"Address=12 GEORGE ST#L0", "AddressLine1=12 GEORGE ST#L0", "City=SYDNEY@0.8#L1",
+                   "State=nsw@0.8#L1", "Zip=2000@0.8#L1"}));
   // By tokens from the end: a country behind the postcode goes, and a known state gives way to
   // a state code.
   EXPECT_EQ(outputsOf(australian({"1 A ST", "SYDNEY NSW 2000 AUSTRALIA"})),

@@ -80,6 +80,16 @@ TEST_P(GenericDetector, SaysThatAFrameIsTooSmallForItsScale) {
             Boundary::NOT_FOUND);
 }
 
+TEST_P(GenericDetector, LeavesAScaleOfNothingToOpenCV) {
+  // Such a factor is the settings' fault whatever the frame, so it is not blamed on the frame.
+  for (const float scale : {0.0f, -0.4f}) {
+    configuration.setFloatValue(L"Segmentor.ScaleFactor", scale);
+    detector.initialize(configuration, L"Generic");
+    EXPECT_THROW(detect(cv::Mat(kPreviewSize, CV_8UC4, cv::Scalar::all(90))), cv::Exception)
+        << scale;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EdgeTypes, GenericDetector,
                          testing::Values("ColorEdge", "MainComponent", "MainComponentHLS",
                                          "MainComponentHSV", "MainComponentLuv", "MainComponentLab",
