@@ -55,6 +55,10 @@ done
 expect "capture: -o comes after IMAGE" "$capture" page -o out.png grey.pgm
 expect "capture: unknown option --frob" "$capture" page --frob -o out.png
 expect "capture: unknown option --frob" "$capture" mrz grey.pgm --frob
+for command in fields detect track; do
+  expect "capture-java: unknown option --frob" "$capture_java" $command grey.pgm --frob
+done
+expect "capture-java: unknown option --frob" "$capture_java" detect --frob grey.pgm
 for out in folder folder.png out.gif out; do
   expect "capture: cannot write $out: OUT must be a .bmp, .jpg, .png, .pnm or .tif file" \
     "$capture" page grey.pgm -o $out
