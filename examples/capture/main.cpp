@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/api/eqpx.h"
 
@@ -95,7 +98,10 @@ int file_type_of(const std::filesystem::path& path) {
                                             {".pgm", EQPX_FILE_PNM},   {".ppm", EQPX_FILE_PNM}};
   std::string extension = path.extension();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!types.contains(extension)) check(VEQPX_UNKNOWN_FILETYPE, "write " + path.string());
+  if (!types.contains(extension) || std::filesystem::is_directory(path)) {
+    throw std::runtime_error("cannot write " + path.string() +
+                             ": OUT must be a .bmp, .jpg, .png, .pnm or .tif file");
+  }
   return types.at(extension);
 }
 
@@ -103,9 +109,41 @@ int file_type_of(const std::filesystem::path& path) {
   throw std::runtime_error("cannot write " + out + ": " + std::strerror(error));
 }
 
+// The page as the bytes of a file. Room for the pixels and the headers is nearly always enough;
+// when it is not, the engine says how much is.
+std::vector<unsigned char> encode(const Image& page, int type, const std::string& out) {
+  constexpr size_t kHeaderRoom = 64 << 10;
+  const size_t room = static_cast<size_t>(page.height) * page.stride + kHeaderRoom;
+  std::vector<unsigned char> bytes(std::min<size_t>(room, INT_MAX));
+  int size = static_cast<int>(bytes.size());
+  int status = EQPX_WriteImageToBuffer(bytes.data(), &size, type, kJpegQuality, nullptr, page);
+  if (status == VEQPX_IP_IMAGE_WRITE_ERROR && static_cast<size_t>(size) >= bytes.size()) {
+    bytes.resize(static_cast<size_t>(size) + 1);  // JPEG asks for a byte more than its length.
+    size = static_cast<int>(bytes.size());
+    status = EQPX_WriteImageToBuffer(bytes.data(), &size, type, kJpegQuality, nullptr, page);
+  }
+  check(status, "write " + out);
+  bytes.resize(static_cast<size_t>(size));
+  return bytes;
+}
+
+// 0, or the system's reason why not all the bytes were written.
+int write_all(int file, std::span<const unsigned char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(file, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
+    bytes = bytes.subspan(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
 // Writes beside `out` under an unused name and renames that over `out` once it is complete, so
-// that neither a reader nor another run writing `out` ever meets a part of a page.
+// that neither a reader nor another run writing `out` ever meets a part of a page. The host writes
+// the bytes itself so that a failure comes with the system's reason, a full disk for one.
 void write_whole(const Image& page, const std::string& out, int type) {
+  const std::vector<unsigned char> bytes = encode(page, type, out);
   const std::filesystem::path target(out);
   std::string partial =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -115,17 +153,101 @@ void write_whole(const Image& page, const std::string& out, int type) {
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(file, 0666 & ~mask);
-  close(file);
-  const int status = EQPX_WriteImageToFile(partial.c_str(), type, kJpegQuality, nullptr, page);
-  if (status >= 0 && std::rename(partial.c_str(), out.c_str()) == 0) return;
-  const int error = errno;
+  int error = write_all(file, bytes);
+  if (close(file) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(partial.c_str(), out.c_str()) == 0) return;
+  if (error == 0) error = errno;
   std::remove(partial.c_str());
-  check(status, "write " + out);
   fail_to_write(out, error);
+}
+
+bool is_option(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+
+bool is_word(std::string_view text) {
+  const auto is_letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const auto is_letter_or_digit = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  };
+  return !text.empty() && is_letter(text[0]) && std::ranges::all_of(text, is_letter_or_digit);
+}
+
+// The first underscore from `from` on that stands outside brackets, which hold settings, paths and
+// texts of their own.
+size_t next_underscore(std::string_view ops, size_t from) {
+  int depth = 0;
+  for (size_t at = from; at < ops.size(); ++at) {
+    const char c = ops[at];
+    if (c == '_' && depth == 0) return at;
+    if (c == '[' || c == '{' || c == '<') ++depth;
+    if ((c == ']' || c == '}' || c == '>') && depth > 0) --depth;
+  }
+  return std::string_view::npos;
+}
+
+// Past eleven numbers, each ended by a comma, the last of which counts the bytes that follow.
+size_t end_of_barcode(std::string_view ops, size_t from) {
+  constexpr int kNumbers = 11;
+  constexpr int kMostBytes = 2500;
+  int length = 0;
+  for (int number = 0; number < kNumbers; ++number) {
+    const size_t comma = ops.find(',', from);
+    if (comma == std::string_view::npos) return from;
+    std::from_chars(ops.data() + from, ops.data() + comma, length);
+    from = comma + 1;
+  }
+  return std::min(ops.size(), from + std::clamp(length, 0, kMostBytes));
+}
+
+// Where the value that follows `token` at `from` ends, for the values that may hold underscores;
+// any other value runs to the next underscore.
+size_t end_of_value(std::string_view ops, std::string_view token, size_t from) {
+  constexpr std::string_view kFormatEnd = "_Format";
+  if (token == "_MetadataFormat_" && ops.substr(from).starts_with("Metadata_")) {
+    const size_t end = ops.find(kFormatEnd, from);
+    return end == std::string_view::npos ? from : end + kFormatEnd.size();
+  }
+  if (token == "_ExternalBarcodeFront_" || token == "_ExternalBarcodeBack_") {
+    return end_of_barcode(ops, from);
+  }
+  return from;
+}
+
+// The names of the words "_Name_" that stand where tokens do but that the engine, which ignores
+// them, does not know. A token's own name may hold underscores.
+std::vector<std::string> unknown_operations(std::string_view ops) {
+  constexpr size_t npos = std::string_view::npos;
+  const auto is_token = [ops](size_t first, size_t last) {
+    return EQPX_IsOperationsToken(std::string(ops.substr(first, last - first + 1)).c_str()) != 0;
+  };
+  std::vector<std::string> unknown;
+  for (size_t at = next_underscore(ops, 0); at != npos;) {
+    const size_t close = ops.find('_', at + 1);
+    if (close == npos) break;
+    const std::string_view name = ops.substr(at + 1, close - at - 1);
+    if (!is_word(name)) {
+      at = next_underscore(ops, at + 1);
+      continue;
+    }
+    size_t end = close;
+    while (end != npos && !is_token(at, end)) {
+      const size_t next = ops.find('_', end + 1);
+      end = next != npos && is_word(ops.substr(end + 1, next - end - 1)) ? next : npos;
+    }
+    if (end == npos) {
+      if (std::ranges::count(unknown, name) == 0) unknown.emplace_back(name);
+      end = close;
+    }
+    at = next_underscore(ops, end_of_value(ops, ops.substr(at, end - at + 1), end + 1));
+  }
+  return unknown;
 }
 
 void process_page(const std::string& path, Arguments arguments) {
   std::map<std::string_view, std::string> options = {{"-o", ""}, {"--ops", kCrop}};
+  if (is_option(path)) {
+    throw UsageError(options.contains(path) ? path + " comes after IMAGE"
+                                            : "unknown option " + path);
+  }
   for (; !arguments.empty(); arguments = arguments.subspan(2)) {
     const std::string_view option = arguments[0];
     if (!options.contains(option)) throw UsageError("unknown option " + std::string(option));
@@ -136,6 +258,9 @@ void process_page(const std::string& path, Arguments arguments) {
   if (out.empty()) throw UsageError("page needs -o OUT");
   const int type = file_type_of(out);
   check_image_file(path);
+  for (const std::string& name : unknown_operations(options["--ops"])) {
+    std::fprintf(stderr, "capture: unknown operation %s: ignored\n", name.c_str());
+  }
 
   const Engine engine;
   Image photograph(path);
@@ -169,6 +294,8 @@ void read_cheque(const Image& photograph) {
 
 // Reads one image with a command that takes nothing else.
 void read_image(const std::string& command, Arguments images, void (*read)(const Image&)) {
+  const auto option = std::ranges::find_if(images, is_option);
+  if (option != images.end()) throw UsageError("unknown option " + std::string(*option));
   if (images.size() != 1) throw UsageError(command + " takes one image");
   check_image_file(images[0]);
   const Engine engine;

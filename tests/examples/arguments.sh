@@ -7,7 +7,7 @@ capture_java=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir folder
+mkdir folder folder.png
 echo 'no image' >text.jpg
 # A grey square, without a page or a zone.
 printf 'P5 32 32 255\n' >grey.pgm
@@ -50,6 +50,20 @@ for host in "$capture" "$capture_java"; do
   "$host" --version | grep -qE '^capture(-java)? \(DocSight\) [0-9]+\.[0-9]+\.[0-9]+$' ||
     fail "$host --version"
 done
+
+# A word that comes before IMAGE, or that no command takes, is named for what it is.
+expect "capture: -o comes after IMAGE" "$capture" page -o out.png grey.pgm
+expect "capture: unknown option --frob" "$capture" page --frob -o out.png
+expect "capture: unknown option --frob" "$capture" mrz grey.pgm --frob
+for command in fields detect track; do
+  expect "capture-java: unknown option --frob" "$capture_java" $command grey.pgm --frob
+done
+expect "capture-java: unknown option --frob" "$capture_java" detect --frob grey.pgm
+for out in folder folder.png out.gif out; do
+  expect "capture: cannot write $out: OUT must be a .bmp, .jpg, .png, .pnm or .tif file" \
+    "$capture" page grey.pgm -o $out
+done
+[ ! -e out.png ] && [ ! -e out.gif ] || fail "a refused page wrote its output"
 
 expect "capture: no machine-readable zone found" "$capture" mrz grey.pgm
 expect "capture-java: no machine-readable zone found" "$capture_java" fields grey.pgm

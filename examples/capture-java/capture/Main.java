@@ -33,7 +33,15 @@ public final class Main {
     } else if (words.get(0).equals("--version")) {
       out.println("capture-java (DocSight) " + System.getProperty("capture.version"));
     } else {
-      find(words.get(0)).run(new Engine(), words.subList(1, words.size()), out);
+      Command command = find(words.get(0));
+      List<String> arguments = words.subList(1, words.size());
+      for (String word : arguments) {
+        // No command takes an option.
+        if (word.length() > 1 && word.startsWith("-")) {
+          throw new IllegalArgumentException("unknown option " + word + "\n" + usage());
+        }
+      }
+      command.run(new Engine(), arguments, out);
     }
     if (out.checkError()) {
       throw new IllegalStateException("cannot write the output");
