@@ -8,7 +8,8 @@
 namespace tavex::vel::xqpx {
 
 // A 1-bit file becomes 0 and 255 and marks the image binary; both resolutions are the file's
-// horizontal one. An unreadable file gives an empty image, without an error.
+// horizontal one. The engine reads the file, so it must have been started (EQPX_Init) first: an
+// unreadable file, or any file before that, gives an empty image, without an error.
 QpxImage loadFromFile(const std::string& path);
 // Each character's low 8 bits make a byte of the path.
 QpxImage loadFromFile(const std::wstring& path);

@@ -1,0 +1,25 @@
+# Runs the command given after "--" and fails unless it exits with 0 and what it prints to
+# standard output matches the regular expression EXPECTED.
+#
+#   cmake -DEXPECTED=REGEX -P expect_output.cmake -- COMMAND [ARGUMENT...]
+
+cmake_minimum_required(VERSION 3.25)
+
+set(command)
+set(after_separator FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(index RANGE 1 ${last})
+  if(after_separator)
+    list(APPEND command "${CMAKE_ARGV${index}}")
+  elseif("${CMAKE_ARGV${index}}" STREQUAL "--")
+    set(after_separator TRUE)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} OUTPUT_VARIABLE output RESULT_VARIABLE status)
+message("${output}")
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "${command} ended with ${status}")
+endif()
+if(NOT output MATCHES "${EXPECTED}")
+  message(FATAL_ERROR "The output does not match ${EXPECTED}")
+endif()
