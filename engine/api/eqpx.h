@@ -85,9 +85,17 @@ EQPX_EXPORT int EQPX_WriteImageToBuffer(unsigned char* buffer, int* size, int ty
 // entry, else with 4. `metadata` receives the whole lines that fit; it and `page_count` may be
 // null.
 //
-// A failure leaves the record empty: VEQPX_IP_FILE_READ_ERROR if the file cannot be opened,
-// VEQPX_UNKNOWN_FILETYPE for another format, and VEQPX_IP_BAD_LINEWIDTH_ERROR for a missing page
-// and for most damage.
+// A failure leaves the record empty, and its status tells why:
+//  - VEQPX_IP_FILE_READ_ERROR: the file cannot be opened, or a JPEG, TIFF or BMP breaks off among
+//    its pixels (a BMP also when it is shorter than the rows it claims);
+//  - VEQPX_IP_FILE_OPEN_ERROR: a PNG breaks off or is damaged among its pixels;
+//  - VEQPX_BAD_FILE_FORMAT_INTERNALS: a PNM breaks off among its pixels;
+//  - VEQPX_UNKNOWN_FILETYPE: the bytes begin as none of the five types do (BigTIFF among them), or
+//    as a PNM in plain text (P1 to P3);
+//  - VEQPX_IP_BAD_LINEWIDTH_ERROR: the page does not exist, or the file is refused before its
+//    pixels: a header that is cut short, damaged or claims far more pixels than the file could
+//    hold, or a kind that is not read (a compressed BMP or one of 16 or 32 bits, a 16-bit gray
+//    TIFF).
 EQPX_EXPORT int EQPX_ReadImageFromFile(const char* path, eqpx_image_type* image, char* metadata,
                                        int metadata_capacity, int page_index, int* page_count);
 

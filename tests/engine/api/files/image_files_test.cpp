@@ -356,6 +356,51 @@ TEST_F(ImageFiles, TruncatedFilesFail) {
   EXPECT_EQ(decode(jpeg.substr(0, jpeg.size() - 2)).status, 0) << "only the end marker is missing";
 }
 
+// The statuses that eqpx.h promises for each kind of unreadable file, from a file and from memory.
+TEST_F(ImageFiles, EachUnreadableFileHasItsStatus) {
+  const Image noise = random_image({64, 64, 24, 3, 300, 300});
+  const std::string jpeg = encode(noise, EQPX_FILE_JPEG);
+  const std::string png = encode(noise, EQPX_FILE_PNG);
+  const std::string bmp = encode(noise, EQPX_FILE_BMP);
+  std::string run_length = encode(test_image(8), EQPX_FILE_BMP);
+  patch(run_length, 30, 1);  // Compression.
+  patch(run_length, 34, 0);  // Image size, which may be left out.
+  std::string four_bytes_a_pixel = bmp;
+  patch(four_bytes_a_pixel, 28, 32, 2);
+  patch(four_bytes_a_pixel, 34, 0);
+  std::string png_damaged = png;
+  png_damaged[png.size() / 2] ^= 0x55;  // The chunk's check sum no longer holds.
+  std::string strip_past_end = encode(test_image(8), EQPX_FILE_TIFF);
+  patch_tiff_tag(strip_past_end, 273, strip_past_end.size() - 4);
+  const cv::Mat deep_gray(30, 30, CV_16UC1, cv::Scalar(1000));
+
+  const std::tuple<const char*, std::string, int> cases[] = {
+      {"JPEG cut among its pixels", jpeg.substr(0, jpeg.size() * 2 / 3), -8},
+      {"BMP cut among its rows", bmp.substr(0, bmp.size() / 2), -8},
+      {"TIFF strip past the end", strip_past_end, -8},
+      {"PNG cut among its pixels", png.substr(0, png.size() / 2), -2},
+      {"PNG damaged among its pixels", png_damaged, -2},
+      {"PNM cut among its pixels", "P5\n4 2\n255\nabc", -14},
+      {"JPEG cut in its header", jpeg.substr(0, jpeg.find("\xFF\xDA")), -5},
+      {"PNG cut in its header", png.substr(0, 20), -5},
+      {"run-length BMP", run_length, -5},
+      {"32-bit BMP", four_bytes_a_pixel, -5},
+      {"16-bit gray TIFF", encode_with_opencv(".tif", deep_gray), -5},
+      {"plain-text PGM", "P2\n1 1\n255\n0\n", -12},
+      {"plain-text PPM", "P3\n1 1\n255\n0 0 0\n", -12},
+      {"BigTIFF", "II\x2B\0\x08\0\0\0\x10\0\0\0\0\0\0\0"s, -12},
+  };
+  for (const auto& [what, bytes, status] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(decode(bytes).status, status);
+    eqpx_image_type record{.channels = 3};
+    const std::string path = write_file("unreadable", bytes);
+    EXPECT_EQ(EQPX_ReadImageFromFile(path.c_str(), &record, nullptr, 0, 0, nullptr), status);
+    EXPECT_EQ(record.pixels, nullptr);
+    EXPECT_EQ(record.width, 0);
+  }
+}
+
 TEST_F(ImageFiles, TinyFilesCannotClaimHugeImages) {
   const Image image = test_image(8);
   std::string bmp = encode(image, EQPX_FILE_BMP);

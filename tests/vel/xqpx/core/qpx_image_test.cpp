@@ -36,7 +36,8 @@ TEST(QpxImage, LogsTheErrorLineBeforeThrowing) {
   raisedBy([] { QpxImage(0, 10, 1); });
   const std::string logged = testing::internal::GetCapturedStderr();
   EXPECT_EQ(logged.rfind("Tavex VEL Error: Error (width > 0) in QpxImage, file ", 0), 0u);
-  EXPECT_NE(logged.find("qpx_image.cpp, line "), std::string::npos);
+  // Named from the repository's root, wherever it was built.
+  EXPECT_NE(logged.find(", file vel/xqpx/core/qpx_image.cpp, line "), std::string::npos);
 }
 
 TEST(QpxImage, CopiesShareAndClonesDoNot) {

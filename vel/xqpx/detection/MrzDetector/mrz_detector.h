@@ -20,7 +20,9 @@ class MrzDetectorDetail;
 }
 
 // Its configure() reads the settings, then resets; its processed image is a new image, empty
-// after nothing was found.
+// after nothing was found. Finding nothing, or being handed an empty image, raises no error: the
+// document then has the landmark NOT_FOUND, confidence 0, and its four boundary corners and the
+// landmark's corners and projected corners all at (0, 0).
 class MrzDetector : public DetectorFacade<detail::MrzDetectorDetail> {
  public:
   static const std::wstring DETECTOR_NAME;
