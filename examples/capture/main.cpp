@@ -109,22 +109,30 @@ int file_type_of(const std::filesystem::path& path) {
   throw std::runtime_error("cannot write " + out + ": " + std::strerror(error));
 }
 
+// A file's bytes. The buffer is left uncleared, so only what the encoder writes takes memory.
+struct EncodedPage {
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t size = 0;
+};
+
 // The page as the bytes of a file. Room for the pixels and the headers is nearly always enough;
 // when it is not, the engine says how much is.
-std::vector<unsigned char> encode(const Image& page, int type, const std::string& out) {
+EncodedPage encode(const Image& page, int type, const std::string& out) {
   constexpr size_t kHeaderRoom = 64 << 10;
-  const size_t room = static_cast<size_t>(page.height) * page.stride + kHeaderRoom;
-  std::vector<unsigned char> bytes(std::min<size_t>(room, INT_MAX));
-  int size = static_cast<int>(bytes.size());
-  int status = EQPX_WriteImageToBuffer(bytes.data(), &size, type, kJpegQuality, nullptr, page);
-  if (status == VEQPX_IP_IMAGE_WRITE_ERROR && static_cast<size_t>(size) >= bytes.size()) {
-    bytes.resize(static_cast<size_t>(size) + 1);  // JPEG asks for a byte more than its length.
-    size = static_cast<int>(bytes.size());
-    status = EQPX_WriteImageToBuffer(bytes.data(), &size, type, kJpegQuality, nullptr, page);
+  size_t room =
+      std::min<size_t>(static_cast<size_t>(page.height) * page.stride + kHeaderRoom, INT_MAX);
+  for (bool retried = false;; retried = true) {
+    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(room);
+    int size = static_cast<int>(room);
+    const int status =
+        EQPX_WriteImageToBuffer(bytes.get(), &size, type, kJpegQuality, nullptr, page);
+    if (status == VEQPX_IP_IMAGE_WRITE_ERROR && !retried && static_cast<size_t>(size) >= room) {
+      room = static_cast<size_t>(size) + 1;  // JPEG asks for a byte more than its length.
+      continue;
+    }
+    check(status, "write " + out);
+    return {std::move(bytes), static_cast<size_t>(size)};
   }
-  check(status, "write " + out);
-  bytes.resize(static_cast<size_t>(size));
-  return bytes;
 }
 
 // 0, or the system's reason why not all the bytes were written.
@@ -143,7 +151,7 @@ int write_all(int file, std::span<const unsigned char> bytes) {
 // that neither a reader nor another run writing `out` ever meets a part of a page. The host writes
 // the bytes itself so that a failure comes with the system's reason, a full disk for one.
 void write_whole(const Image& page, const std::string& out, int type) {
-  const std::vector<unsigned char> bytes = encode(page, type, out);
+  const EncodedPage encoded = encode(page, type, out);
   const std::filesystem::path target(out);
   std::string partial =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -153,7 +161,7 @@ void write_whole(const Image& page, const std::string& out, int type) {
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(file, 0666 & ~mask);
-  int error = write_all(file, bytes);
+  int error = write_all(file, {encoded.bytes.get(), encoded.size});
   if (close(file) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(partial.c_str(), out.c_str()) == 0) return;
   if (error == 0) error = errno;
