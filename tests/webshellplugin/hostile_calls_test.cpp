@@ -264,7 +264,7 @@ TEST(DeepValues, TheDispatcherTakesTheLimitAndRefusesALevelMore) {
         onlyAnswer(host, host.plugin(), "qafSetImageProperties",
                    propertiesNested(host, kLevelsTaken + 1, dictionaries), "refused" + kind);
     EXPECT_EQ(refused.status, host::ResultStatus::Error) << kind;
-    EXPECT_EQ(refused.message, host::Value(kParametersIncorrect)) << kind;
+    EXPECT_EQ(toJson(refused.message), toJson(host::Value(kParametersIncorrect))) << kind;
   }
 }
 
@@ -283,7 +283,7 @@ void refuseOrIgnoreDeepValues(bool dictionaries) {
         onlyAnswer(host, host.plugin(), "qafSetImageProperties",
                    propertiesNested(host, levels, dictionaries), std::to_string(call++));
     EXPECT_EQ(refused.status, host::ResultStatus::Error) << what;
-    EXPECT_EQ(refused.message, host::Value(kParametersIncorrect)) << what;
+    EXPECT_EQ(toJson(refused.message), toJson(host::Value(kParametersIncorrect))) << what;
 
     host.platform().systemLog().clear();
     for (const char* action : {"echo", "imageCapture_setOptions"}) {
