@@ -1,6 +1,7 @@
 // The plugin's door: a page action from outside. The first line names the action; the rest is its
 // argument array as JSON, or, when it is no JSON array, one text argument, in which "$IMAGE"
-// stands for the ID of a picture stored for the input. An action that the dispatcher lacks goes
+// stands for the ID of a picture stored for the input, and "$ARRAYS" and "$DICTIONARIES", the
+// first of each, for containers nested kHostNesting deep. An action that the dispatcher lacks goes
 // to the older plugin class. Whatever comes in, a folder beside the app's, which a link in the
 // app's folders leads to, stays as it was.
 #include <algorithm>
@@ -50,9 +51,11 @@ class CountingDelegate : public host::CommandDelegate {
 };
 
 constexpr std::string_view kStoredImage = "$IMAGE";
-// The deepest argument array that the host builds and drops under every sanitizer, whose frames
-// are large; the door hands deeper JSON over as text.
-constexpr int kHostNesting = 10000;
+// How deeply the door nests the containers that short inputs ask for: far past what the plugin
+// takes, and far past what the host could drop by recursing under any sanitizer.
+constexpr int kHostNesting = 1000000;
+constexpr std::string_view kNestedArrays = "$ARRAYS";
+constexpr std::string_view kNestedDictionaries = "$DICTIONARIES";
 // The capture control ID that guided experiences are bound with: the first draw, 41, plus 1.
 constexpr int kCaptureControlID = 42;
 constexpr std::string_view kOutsideFile = "left alone";
@@ -131,18 +134,22 @@ PluginHost& pluginHost() {
   return host;
 }
 
-// How deeply containers nest in the JSON, an array of numbers being 1 deep.
-int nestingOf(const nlohmann::json& json) {
-  int deepest = 0;
-  std::vector<std::pair<const nlohmann::json*, int>> pending{{&json, 0}};
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    if (!node->is_structured()) continue;
-    deepest = std::max(deepest, depth + 1);
-    for (const nlohmann::json& element : *node) pending.emplace_back(&element, depth + 1);
+// Arrays, or dictionaries of one key, nested `levels` deep around a number, as JSON.
+std::string nested(int levels, bool dictionaries = false) {
+  std::string text;
+  for (int level = 0; level < levels; ++level) text += dictionaries ? "{\"t\": " : "[";
+  text += "1";
+  for (int level = 0; level < levels; ++level) text += dictionaries ? "}" : "]";
+  return text;
+}
+
+// Once each, so that no input asks for more than two deep values.
+void expandNesting(std::string& rest) {
+  for (const bool dictionaries : {false, true}) {
+    const std::string_view marker = dictionaries ? kNestedDictionaries : kNestedArrays;
+    if (const std::size_t at = rest.find(marker); at != std::string::npos)
+      rest.replace(at, marker.size(), nested(kHostNesting, dictionaries));
   }
-  return deepest;
 }
 
 bool runAction(const std::string& bytes) {
@@ -155,8 +162,9 @@ bool runAction(const std::string& bytes) {
     if (imageID.empty()) imageID = host.storePicture();
     rest.replace(at, kStoredImage.size(), imageID);
   }
+  expandNesting(rest);
   const nlohmann::json json = nlohmann::json::parse(rest, nullptr, false);
-  const bool array = !json.is_discarded() && json.is_array() && nestingOf(json) <= kHostNesting;
+  const bool array = !json.is_discarded() && json.is_array();
   // Made afresh for each plugin rather than copied, as the framework makes them from the page's.
   const auto arguments = [&] {
     if (array) return std::move(*webshell::testing::valueOfJson(json).asArray());
@@ -186,12 +194,6 @@ bool runAction(const std::string& bytes) {
   return known;
 }
 
-// Arrays nested `levels` deep around a number.
-std::string nested(int levels) {
-  return std::string(static_cast<std::size_t>(levels), '[') + "1" +
-         std::string(static_cast<std::size_t>(levels), ']');
-}
-
 Inputs actionSeeds() {
   const std::string png = platform::base64Encode(standin::encodePngBytes(platform::PlatformImage(
       3, 2, platform::PixelFormat::Rgb8, std::vector<std::uint8_t>(18, 90))));
@@ -216,8 +218,14 @@ Inputs actionSeeds() {
               std::string(300, 'b') + "\"}]",
           "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"n\\u0000m\"}]",
           "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"new/../out/w\"}]",
-          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + nested(kHostNesting - 2) +
-              "}]",
+          // Nesting: the deepest properties that the dispatcher takes and a level more, then
+          // values a million deep for both plugin classes.
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + nested(511) + "}]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + nested(512, true) + "}]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": $ARRAYS}]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": $DICTIONARIES}]",
+          "echo\n[$ARRAYS]", "imageCapture_setOptions\n[$DICTIONARIES]",
+          "createImageReviewControl\n[{\"Layout\": $ARRAYS}]",
           "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"out/file\"}]",
           "qafGetImageFromFilePath\n[\"file:///var/../../../../../../outside/x.jpg\"]",
           "qafGetImageFromFilePath\n[\"out/file\"]", "qagBundleCacheProvider\n[\"/any/dir\"]",

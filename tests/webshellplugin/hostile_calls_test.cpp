@@ -9,6 +9,7 @@
 
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/codec.h"
 
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
 constexpr const char* kUnableToGenerate = "Unable to generate qafImage as file url is invalid.";
 constexpr const char* kInvalidImagePath = "Invalid image path";
-// Where the test host can still build and drop a value.
-constexpr int kDeepNesting = 10000;
+// Far past the limit: the host builds, refuses and drops the value all the same.
+constexpr int kDeepNesting = 1000000;
 // Stands for a newly stored image's ID in a call's arguments.
 constexpr std::string_view kImage = "$IMAGE";
 
@@ -203,6 +204,127 @@ TEST_F(HostileCalls, TutorialSamplesComeFromTheResourcesOnly) {
   });
   platform::writeWholeFile(resources + "/own.png", standin::encodePngBytes(testPicture(6, 4)));
   EXPECT_TRUE(host.answer("qajDCSetOptions", sample("own.png")).ok());
+}
+
+}  // namespace
+}  // namespace webshell::testing
+
+// Values nested far past the limit, made in place as the framework hands them over, so that the
+// host builds, copies and drops them at their full depth.
+namespace webshell::testing {
+namespace {
+
+constexpr int kLevelsTaken = 512;
+
+// Arrays, or dictionaries of one key, nested `levels` deep around the number 1.
+host::Value nestedValue(int levels, bool dictionaries) {
+  host::Value value(1);
+  for (int level = 0; level < levels; ++level) {
+    if (dictionaries) {
+      host::Dictionary dictionary;
+      dictionary.emplace("t", std::move(value));
+      value = host::Value(std::move(dictionary));
+    } else {
+      host::Array array;
+      array.push_back(std::move(value));
+      value = host::Value(std::move(array));
+    }
+  }
+  return value;
+}
+
+// The outline of a value nested past the cut, as a log line shows it.
+std::string cutOutline(bool dictionaries) {
+  std::string text;
+  for (int level = 0; level < kLevelsTaken; ++level) text += dictionaries ? "{t = " : "(";
+  text += dictionaries ? "{...}" : "(...)";
+  for (int level = 0; level < kLevelsTaken; ++level) text += dictionaries ? "; }" : ")";
+  return text;
+}
+
+Answer onlyAnswer(TestHost& host, host::Plugin& plugin, std::string_view action,
+                  host::Array arguments, const std::string& callbackId) {
+  EXPECT_TRUE(host::exec(plugin, action, std::move(arguments), callbackId)) << action;
+  host.settle();
+  const std::vector<Answer> answers = host.answersFor(callbackId);
+  EXPECT_EQ(answers.size(), 1u) << action << " " << callbackId;
+  return answers.empty() ? Answer{} : answers.front();
+}
+
+// An image's properties whose containers nest `levels` deep, the dictionary itself included.
+host::Array propertiesNested(TestHost& host, int levels, bool dictionaries) {
+  host::Dictionary properties{{"imageID", host.storePicture(testPicture(6, 4))}};
+  properties.emplace("tag", nestedValue(levels - 1, dictionaries));
+  host::Array arguments;
+  arguments.emplace_back(std::move(properties));
+  return arguments;
+}
+
+TEST(DeepValues, TheDispatcherTakesTheLimitAndRefusesALevelMore) {
+  TestHost host;
+  for (const bool dictionaries : {false, true}) {
+    const std::string kind = dictionaries ? "dictionaries" : "arrays";
+    EXPECT_TRUE(onlyAnswer(host, host.plugin(), "qafSetImageProperties",
+                           propertiesNested(host, kLevelsTaken, dictionaries), "taken" + kind)
+                    .ok())
+        << kind;
+    const Answer refused =
+        onlyAnswer(host, host.plugin(), "qafSetImageProperties",
+                   propertiesNested(host, kLevelsTaken + 1, dictionaries), "refused" + kind);
+    EXPECT_EQ(refused.status, host::ResultStatus::Error) << kind;
+    EXPECT_EQ(toJson(refused.message), toJson(host::Value(kParametersIncorrect))) << kind;
+  }
+}
+
+// The dispatcher refuses the value; the older class, which checks no argument, reads a value that
+// is no text or no options as none, and logs the cut outline.
+void refuseOrIgnoreDeepValues(bool dictionaries) {
+  TestHost host;
+  const std::shared_ptr<host::Plugin> compact = host.createPlugin("TVXScanwellPlugin");
+  host.services().logging().enableSdkConsoleLogging(true);
+  // The older models answer a review at once.
+  host.platform().deviceModel().setHardwareModel("iPad3,1");
+  int call = 0;
+  for (const int levels : {10000, 100000, 1000000}) {
+    const std::string what = std::to_string(levels) + (dictionaries ? " dictionaries" : " arrays");
+    const Answer refused =
+        onlyAnswer(host, host.plugin(), "qafSetImageProperties",
+                   propertiesNested(host, levels, dictionaries), std::to_string(call++));
+    EXPECT_EQ(refused.status, host::ResultStatus::Error) << what;
+    EXPECT_EQ(toJson(refused.message), toJson(host::Value(kParametersIncorrect))) << what;
+
+    host.platform().systemLog().clear();
+    for (const char* action : {"echo", "imageCapture_setOptions"}) {
+      host::Array arguments;
+      arguments.push_back(nestedValue(levels, dictionaries));
+      const Answer answer =
+          onlyAnswer(host, *compact, action, std::move(arguments), std::to_string(call++));
+      EXPECT_TRUE(answer.ok()) << what << " " << action;
+      EXPECT_TRUE(answer.message.isNull()) << what << " " << action;
+    }
+    const std::vector<std::string> lines = host.platform().systemLog().lines();
+    ASSERT_FALSE(lines.empty()) << what;
+    EXPECT_EQ(lines.front(), "Echo: " + cutOutline(dictionaries)) << what;
+
+    // The review copies its options before it reads them.
+    host::Dictionary options;
+    options.emplace("Layout", nestedValue(levels, dictionaries));
+    host::Array arguments;
+    arguments.emplace_back(std::move(options));
+    const Answer review =
+        onlyAnswer(host, *compact, "createImageReviewControl", std::move(arguments), "review");
+    EXPECT_EQ(review.message, host::Value(host::Dictionary{{"id", "id:rev"}})) << what;
+    host.delegate().clear();
+  }
+  EXPECT_TRUE(host.answer("qafGetTotalImages").ok());
+}
+
+TEST(DeepValues, AMillionLevelsOfArraysAreRefusedOrIgnoredAndTheHostLivesOn) {
+  refuseOrIgnoreDeepValues(false);
+}
+
+TEST(DeepValues, AMillionLevelsOfDictionariesAreRefusedOrIgnoredAndTheHostLivesOn) {
+  refuseOrIgnoreDeepValues(true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,9 +38,18 @@ class Bytes {
 enum class Kind { Null, Bool, Integer, Float, Double, String, Bytes, Array, Dictionary };
 
 // A number keeps the width it was made with: the page sees 2.75 as a double and 2.75f as a float.
+//
+// A page may nest containers as deeply as it likes, so copying, comparing and dropping a value
+// walk it with a work list of their own rather than recursing once a level.
 class Value {
  public:
   Value() = default;
+  Value(const Value& other);
+  Value(Value&& other) noexcept = default;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value();
+
   Value(std::nullptr_t) {}
   Value(bool flag) : storage_(flag) {}
   Value(int number) : storage_(std::int64_t{number}) {}
@@ -78,12 +88,19 @@ class Value {
   // dictionary. A key that holds null answers the null value.
   const Value* find(std::string_view key) const;
 
-  bool operator==(const Value& other) const = default;
+  bool operator==(const Value& other) const;
 
  private:
-  std::variant<std::monostate, bool, std::int64_t, float, double, std::string, Bytes, Array,
-               Dictionary>
-      storage_;
+  using Storage = std::variant<std::monostate, bool, std::int64_t, float, double, std::string,
+                               Bytes, Array, Dictionary>;
+
+  // Copies a container's shape and elements with a work list in place of recursion.
+  void copyContainer(const Value& from);
+  // This value's own kind and scalar, or, for a container, its shape with null elements, each
+  // queued beside the element of `from` that it is to hold.
+  void takeShapeOf(const Value& from, std::vector<std::pair<const Value*, Value*>>& pending);
+
+  Storage storage_;
 };
 
 }  // namespace webshell::host

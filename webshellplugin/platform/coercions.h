@@ -28,8 +28,8 @@ float floatValue(const host::Value& value);
 std::int32_t saturatingInt32(double number);
 std::int32_t saturatingInt32(std::int64_t number);
 
-// How deeply containers in a page value may nest. Pages send a few levels; describing, copying
-// and dropping a value recurse once a level, so the plugin refuses deeper values at its door.
+// How deeply containers in a page value may nest: far past what any page sends. The plugin
+// refuses deeper values at its door, and descriptions are cut there.
 inline constexpr int kMaxNesting = 512;
 // Whether containers nest more than kMaxNesting deep in the value; walks without recursing.
 bool nestsTooDeep(const host::Value& value);

@@ -56,7 +56,7 @@ constexpr TracedAction kTracedActions[] = {
 bool tvxPlugin::execute(std::string_view action, const host::Command& command) {
   const ActionRow* row = findAction(action);
   if (!row) return false;
-  // No page nests that deep, and every walk of a value would recurse through all of it.
+  // No page nests that deep.
   if (std::ranges::any_of(command->arguments, platform::nestsTooDeep)) {
     sendFailureCallBack(host::Value(bridge::kParametersIncorrect), command->callbackId);
     return true;
