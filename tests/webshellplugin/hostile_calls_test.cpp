@@ -3,12 +3,14 @@
 // absolute path or through a symbolic link. Each gets its failure, and a folder outside the app
 // stays as it was.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -262,12 +264,20 @@ TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
       host.answer("qagLocalProjectProvider", provider(host.documents() + "/bundle/P")).ok());
 }
 
-// Opens each FIFO for writing now and then, so that a reader held in its open gets an empty file
-// late, rather than holding the test for good.
+// Opens each FIFO at both ends now and then, so that a reader or writer held in its open goes on
+// late, rather than holding the test for good. A writer let go so finds no reader: it is told so
+// by its write failing, not by a signal.
 class FifoReleaser {
  public:
   explicit FifoReleaser(std::vector<std::string> fifos)
-      : fifos_(std::move(fifos)), thread_([this](std::stop_token stop) { run(stop); }) {}
+      : fifos_(std::move(fifos)),
+        brokenPipes_(std::signal(SIGPIPE, SIG_IGN)),
+        thread_([this](std::stop_token stop) { run(stop); }) {}
+  ~FifoReleaser() {
+    thread_.request_stop();
+    thread_.join();
+    std::signal(SIGPIPE, brokenPipes_);
+  }
 
  private:
   void run(std::stop_token stop) {
@@ -278,15 +288,25 @@ class FifoReleaser {
       wake.wait_for(lock, stop, 2 * kPromptly, [] { return false; });
       if (stop.stop_requested()) return;
       for (const std::string& fifo : fifos_) {
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) ::close(writer);
+        for (const int mode : {O_RDONLY, O_WRONLY}) {
+          const int end = ::open(fifo.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
+          if (end >= 0) ::close(end);
+        }
       }
     }
   }
 
   const std::vector<std::string> fifos_;
+  void (*const brokenPipes_)(int);
   std::jthread thread_;
 };
+
+// The most memory that the process has held at once.
+long peakMemoryKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 // A stored image that throws where the kit's read of its file would run.
 class ThrowingImage : public standin::Image {
@@ -345,7 +365,10 @@ TEST_F(FilesThatAreNoPicture, ReadsOfThemFailAtOnce) {
   if (devices) {
     calls.push_back({"a device", "qafGetImageFromFilePath", R"(["zero.png"])", kUnableToGenerate});
   }
+  const long peakBefore = peakMemoryKiB();
   expectRefusedPromptly(calls);
+  // Refused before they were read: no file's worth of memory was ever taken.
+  EXPECT_LT(peakMemoryKiB() - peakBefore, 64 << 10);
 
   // A stored image's file, read by the kit.
   for (const char* file : {"fifo.png", "big.png"}) {
