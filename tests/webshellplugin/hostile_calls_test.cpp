@@ -398,6 +398,8 @@ TEST_F(FilesThatAreNoPicture, ReadsOfThemFailAtOnce) {
 TEST_F(FilesThatAreNoPicture, WritesToThemAreRefused) {
   FifoReleaser releaser(fifos);
   fs::create_directory(host.documents() + "/folder");
+  // A store to export from, so that an export goes as far as its target.
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.db"}])").ok());
   std::vector<HostileCall> calls;
   std::vector<std::string> targets{"fifo.png", "folder"};
   if (devices) targets.push_back("zero.png");
@@ -413,6 +415,8 @@ TEST_F(FilesThatAreNoPicture, WritesToThemAreRefused) {
   expectRefusedPromptly(calls);
   // A file, or nothing yet, takes the write.
   EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.db"}])").ok());
+  EXPECT_TRUE(
+      host.answer("qamAppStatsExport", R"([{"filePath": "new.sql", "format": "SQL"}])").ok());
   EXPECT_TRUE(
       host.answer("qamAppStatsExport", R"([{"filePath": "stats.db", "format": "SQL"}])").ok());
   EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["big.png"])").ok());
