@@ -4,6 +4,8 @@
 // first of each, for containers nested kHostNesting deep. An action that the dispatcher lacks goes
 // to the older plugin class. Whatever comes in, a folder beside the app's, which a link in the
 // app's folders leads to, stays as it was.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +80,8 @@ struct PluginHost {
         {documents.path(), documents.path(), documents.path(), documents.path()});
     outside.write("file", kOutsideFile);
     std::filesystem::create_directory_symlink(outside.path(), documents.file("out"));
+    // A FIFO among the app's files, which a read or write must not wait on.
+    ::mkfifo(documents.file("fifo.png").c_str(), 0600);
     kit.standinPlatform().randomSource().scriptDraws(9999, {41});
     host::exec(plugin, "qajGetImageCaptureControlID", {}, std::nullopt);
     settle();
@@ -234,7 +238,20 @@ Inputs actionSeeds() {
           "qagBundleCacheProvider\n[\"\"]",
           "qajDCBindCaptureControl\n[" + std::to_string(kCaptureControlID) + "]",
           "qajDCSetOptions\n[{\"LookAndFeel\": {\"enableAnimationTutor\": true, "
-          "\"tutorialSampleImagePath\": \"out/file\"}}]"};
+          "\"tutorialSampleImagePath\": \"out/file\"}}]",
+          // Project providers over the device's folders, and a FIFO named as a picture or as a
+          // file to write.
+          "qagLocalProjectProvider\n[\"/\"]", "qagLocalProjectProvider\n[\"/usr\"]",
+          "qagLocalProjectProviderGetHighestVersion\n[{\"projectName\": \"out\"}]",
+          "qagLocalProjectProviderGetProject\n[{\"projectName\": \"usr\"}]",
+          "qafGetImageFromFilePath\n[\"fifo.png\"]",
+          "qafGetImageFromFilePath\n[\"file:///var/fifo.png\"]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"fifo.png\"}]",
+          "qajDCSetOptions\n[{\"LookAndFeel\": {\"enableAnimationTutor\": true, "
+          "\"tutorialSampleImagePath\": \"fifo.png\"}}]",
+          "qamAppStatsExport\n[{\"filePath\": \"fifo.png\", \"format\": \"SQL\"}]",
+          "qamAppStatsSetOptions\n[{\"filePath\": \"fifo.png\"}]",
+          "qagSpecifyProcessedImageFilePath\n[\"fifo.png\"]"};
 }
 
 }  // namespace

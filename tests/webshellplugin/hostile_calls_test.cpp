@@ -2,16 +2,30 @@
 // values nested far past any page's use, and paths that leave the app's folders by "..", by an
 // absolute path or through a symbolic link. Each gets its failure, and a folder outside the app
 // stays as it was.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/codec.h"
+#include "webshellplugin/standin/image.h"
+#include "webshellplugin/standin/queues.h"
 
 namespace webshell::testing {
 namespace {
@@ -204,6 +218,228 @@ TEST_F(HostileCalls, TutorialSamplesComeFromTheResourcesOnly) {
   });
   platform::writeWholeFile(resources + "/own.png", standin::encodePngBytes(testPicture(6, 4)));
   EXPECT_TRUE(host.answer("qajDCSetOptions", sample("own.png")).ok());
+}
+
+// Project providers over the device's folders, and files that are no plain file or are too large
+// to read: each call gets its failure at once and leaves the worker free for the next.
+
+constexpr auto kPromptly = std::chrono::seconds(1);
+
+// A query's answers: "eventRegistered", then its result or failure.
+std::vector<Answer> projectQuery(TestHost& host, std::string_view action,
+                                 const std::string& projectName) {
+  host.delegate().clear();
+  host.call(action, R"([{"projectName": ")" + projectName + "\"}]", "Q");
+  host.settle();
+  return host.answersFor("Q");
+}
+
+TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
+  const std::string projects = host.documents() + "/projects";
+  fs::create_directories(projects + "/Own/3");
+  fs::create_directory_symlink(outside.path(), projects + "/Linked");
+  fs::create_directories(outside.path() + "/9");
+  before = contentsOf(outside.path());
+  ASSERT_TRUE(host.answer("qagLocalProjectProvider", "[\"" + projects + "\"]").ok());
+  const auto provider = [](const std::string& path) { return "[\"" + path + "\"]"; };
+  expectRefused({
+      {"the device's root", "qagLocalProjectProvider", provider("/"), kParametersIncorrect},
+      {"an absolute folder", "qagLocalProjectProvider", provider(outside.path()),
+       kParametersIncorrect},
+      {"a relative folder", "qagLocalProjectProvider", provider("projects"), kParametersIncorrect},
+      {"a folder with dot-dot", "qagLocalProjectProvider", provider(host.documents() + "/" + up),
+       kParametersIncorrect},
+      {"a folder through a link", "qagLocalProjectProvider", provider(host.documents() + "/out"),
+       kParametersIncorrect},
+  });
+  // The provider that the refused folders would have replaced still answers, and a link inside
+  // its folder that leads out of it names no project.
+  const std::vector<Answer> own =
+      projectQuery(host, "qagLocalProjectProviderGetHighestVersion", "Own");
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_EQ(own[1].message, fromJson(R"({"highestVersion": "3", "eventType": "eventRaised"})"));
+  for (const char* action :
+       {"qagLocalProjectProviderGetHighestVersion", "qagLocalProjectProviderGetProject"}) {
+    const std::vector<Answer> linked = projectQuery(host, action, "Linked");
+    ASSERT_EQ(linked.size(), 2u) << action;
+    EXPECT_EQ(linked[1].status, host::ResultStatus::Error) << action;
+  }
+  // Without a folder the provider looks in the bundle's own projects.
+  fs::create_directories(host.documents() + "/bundle/Projects/Shipped/1");
+  ASSERT_TRUE(host.answer("qagLocalProjectProvider", R"([""])").ok());
+  EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Shipped").at(1).at("path"),
+            host::Value(host.documents() + "/bundle/Projects/Shipped/1"));
+  EXPECT_TRUE(
+      host.answer("qagLocalProjectProvider", provider(host.documents() + "/bundle/P")).ok());
+}
+
+// Opens each FIFO at both ends now and then, so that a reader or writer held in its open goes on
+// late, rather than holding the test for good. A writer let go so finds no reader: it is told so
+// by its write failing, not by a signal.
+class FifoReleaser {
+ public:
+  explicit FifoReleaser(std::vector<std::string> fifos)
+      : fifos_(std::move(fifos)),
+        brokenPipes_(std::signal(SIGPIPE, SIG_IGN)),
+        thread_([this](std::stop_token stop) { run(stop); }) {}
+  ~FifoReleaser() {
+    thread_.request_stop();
+    thread_.join();
+    std::signal(SIGPIPE, brokenPipes_);
+  }
+
+ private:
+  void run(std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait_for(lock, stop, 2 * kPromptly, [] { return false; });
+      if (stop.stop_requested()) return;
+      for (const std::string& fifo : fifos_) {
+        for (const int mode : {O_RDONLY, O_WRONLY}) {
+          const int end = ::open(fifo.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
+          if (end >= 0) ::close(end);
+        }
+      }
+    }
+  }
+
+  const std::vector<std::string> fifos_;
+  void (*const brokenPipes_)(int);
+  std::jthread thread_;
+};
+
+// The most memory that the process has held at once.
+long peakMemoryKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A stored image that throws where the kit's read of its file would run.
+class ThrowingImage : public standin::Image {
+ public:
+  using standin::Image::Image;
+  int imageReadFromFile() override { throw std::bad_alloc(); }
+};
+
+class FilesThatAreNoPicture : public HostileCalls {
+ protected:
+  FilesThatAreNoPicture() {
+    for (const std::string& folder : {host.documents(), host.privateVar(), resources}) {
+      EXPECT_EQ(::mkfifo((folder + "/fifo.png").c_str(), 0600), 0);
+      fifos.push_back(folder + "/fifo.png");
+      const int file = ::open((folder + "/big.png").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      EXPECT_EQ(::ftruncate(file, static_cast<off_t>(platform::kMaxWholeFileBytes + 1)), 0);
+      ::close(file);
+    }
+    // Only root makes devices; then the zero device stands for one in the app's folders.
+    devices = ::geteuid() == 0 &&
+              ::mknod((host.documents() + "/zero.png").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    const int huge = ::open((host.documents() + "/huge.png").c_str(), O_CREAT | O_WRONLY, 0600);
+    EXPECT_EQ(::ftruncate(huge, off_t{1} << 41), 0);
+    ::close(huge);
+  }
+
+  // Each call is answered its failure within the limit.
+  void expectRefusedPromptly(const std::vector<HostileCall>& calls) {
+    for (const HostileCall& call : calls) {
+      const auto start = std::chrono::steady_clock::now();
+      expectRefused({call});
+      EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly) << call.what;
+    }
+  }
+
+  std::vector<std::string> fifos;
+  bool devices = false;
+};
+
+TEST_F(FilesThatAreNoPicture, ReadsOfThemFailAtOnce) {
+  FifoReleaser releaser(fifos);
+  const auto sample = [](const std::string& path) {
+    return R"([{"LookAndFeel": {"enableAnimationTutor": true, "tutorialSampleImagePath": ")" +
+           path + "\"}}]";
+  };
+  std::vector<HostileCall> calls{
+      {"a FIFO by its relative path", "qafGetImageFromFilePath", R"(["fifo.png"])",
+       kUnableToGenerate},
+      {"a FIFO by a file URL", "qafGetImageFromFilePath", R"(["file:///var/fifo.png"])",
+       kUnableToGenerate},
+      {"a file past the limit", "qafGetImageFromFilePath", R"(["big.png"])", kUnableToGenerate},
+      {"a file past the limit by a file URL", "qafGetImageFromFilePath",
+       R"(["file:///var/big.png"])", kUnableToGenerate},
+      {"a file of two terabytes", "qafGetImageFromFilePath", R"(["huge.png"])", kUnableToGenerate},
+  };
+  if (devices) {
+    calls.push_back({"a device", "qafGetImageFromFilePath", R"(["zero.png"])", kUnableToGenerate});
+  }
+  const long peakBefore = peakMemoryKiB();
+  expectRefusedPromptly(calls);
+  // Refused before they were read: no file's worth of memory was ever taken.
+  EXPECT_LT(peakMemoryKiB() - peakBefore, 64 << 10);
+
+  // A stored image's file, read by the kit.
+  for (const char* file : {"fifo.png", "big.png"}) {
+    const std::string id = host.storePicture(testPicture(6, 4));
+    ASSERT_TRUE(host.answer("qafSetImageProperties",
+                            R"([{"imageID": ")" + id + R"(", "filePath": ")" + file + "\"}]")
+                    .ok());
+    const auto start = std::chrono::steady_clock::now();
+    const Answer read = host.answer("qafImageReadFromFile", "[\"" + id + "\"]");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly) << file;
+    EXPECT_EQ(read.status, host::ResultStatus::Error) << file;
+    EXPECT_TRUE(read.message.isDictionary()) << file;
+  }
+
+  // A tutorial sample, read on the main thread.
+  host.platform().randomSource().scriptDraws(9999, {41});
+  const std::string control =
+      std::to_string(static_cast<int>(host.answer("qajGetImageCaptureControlID").message.number()));
+  ASSERT_TRUE(host.answer("qajDCBindCaptureControl", "[" + control + "]").ok());
+  expectRefusedPromptly({
+      {"a FIFO as the sample", "qajDCSetOptions", sample("fifo.png"), kInvalidImagePath},
+      {"a file past the limit as the sample", "qajDCSetOptions", sample("big.png"),
+       kInvalidImagePath},
+  });
+}
+
+TEST_F(FilesThatAreNoPicture, WritesToThemAreRefused) {
+  FifoReleaser releaser(fifos);
+  fs::create_directory(host.documents() + "/folder");
+  // A store to export from, so that an export goes as far as its target.
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.db"}])").ok());
+  std::vector<HostileCall> calls;
+  std::vector<std::string> targets{"fifo.png", "folder"};
+  if (devices) targets.push_back("zero.png");
+  for (const std::string& target : targets) {
+    calls.push_back({"statistics exported to " + target, "qamAppStatsExport",
+                     R"([{"filePath": ")" + target + R"(", "format": "SQL"}])",
+                     kParametersIncorrect});
+    calls.push_back({"statistics stored in " + target, "qamAppStatsSetOptions",
+                     R"([{"filePath": ")" + target + "\"}]", kParametersIncorrect});
+    calls.push_back({"processed images written to " + target, "qagSpecifyProcessedImageFilePath",
+                     "[\"" + target + "\"]", kParametersIncorrect});
+  }
+  expectRefusedPromptly(calls);
+  // A file, or nothing yet, takes the write.
+  EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.db"}])").ok());
+  EXPECT_TRUE(
+      host.answer("qamAppStatsExport", R"([{"filePath": "new.sql", "format": "SQL"}])").ok());
+  EXPECT_TRUE(
+      host.answer("qamAppStatsExport", R"([{"filePath": "stats.db", "format": "SQL"}])").ok());
+  EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["big.png"])").ok());
+}
+
+TEST_F(HostileCalls, AThrowingBlockAnswersItsFailureAndItsWorkerGoesOn) {
+  for (int round = 0; round <= standin::GlobalQueue::kThreadCount; ++round) {
+    auto image = std::make_shared<ThrowingImage>("throws" + std::to_string(round),
+                                                 host.platform().codec(), testPicture(6, 4));
+    host.services().imageArray().addImageToDictionary(image);
+    EXPECT_EQ(host.answer("qafImageReadFromFile", "[\"" + image->getImageID() + "\"]").message,
+              host::Value(kParametersIncorrect));
+  }
+  EXPECT_TRUE(host.answer("qafGetImageSize", "[\"throws0\"]").ok());
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ void sendFailureText(const DelegateRef& delegate, std::string_view text,
   delegate.failure(host::Value(text), callbackId);
 }
 
+platform::Block failureAnswer(const DelegateRef& delegate, std::string_view text,
+                              CallbackId callbackId) {
+  return [&delegate, text = std::string(text), callbackId = std::move(callbackId)] {
+    sendFailureText(delegate, text, callbackId);
+  };
+}
+
 host::Dictionary eventRegistered() { return {{"eventType", "eventRegistered"}}; }
 host::Dictionary eventUnregistered() { return {{"eventType", "eventUnregistered"}}; }
 

@@ -8,6 +8,7 @@
 #include "webshellplugin/bridge/plugin_protocol.h"
 #include "webshellplugin/host/value.h"
 #include "webshellplugin/kit/errors.h"
+#include "webshellplugin/platform/queues.h"
 
 namespace webshell::bridge {
 
@@ -28,6 +29,11 @@ void sendCodeAnswer(const DelegateRef& delegate, kit::tvxError& errors, int code
 // A failure with one of the texts above, or another message string.
 void sendFailureText(const DelegateRef& delegate, std::string_view text,
                      const CallbackId& callbackId);
+
+// A block that answers the failure with the text, for a background block's command whose work
+// ended by throwing. The delegate lives as long as the service that owns it.
+platform::Block failureAnswer(const DelegateRef& delegate, std::string_view text,
+                              CallbackId callbackId);
 
 // {"eventType": "eventRegistered"}, {"eventType": "eventUnregistered"}.
 host::Dictionary eventRegistered();

@@ -167,8 +167,22 @@ host::Dictionary tvxHelperMethods::getBoundingBoxDictionaryFromBoundingBox(
   return cornerDictionary(box, CornerNumbers::Double);
 }
 
-void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::Block block) {
-  platform.globalQueue().async(std::move(block));
+// Whether the block ran to its end without throwing.
+static bool ranThrough(const platform::Block& block) {
+  try {
+    block();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// An exception that left a block would end the worker's thread, and the process with it.
+void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::Block block,
+                                       platform::Block failed) {
+  platform.globalQueue().async([block = std::move(block), failed = std::move(failed)] {
+    if (!ranThrough(block) && failed) ranThrough(failed);
+  });
 }
 
 }  // namespace webshell::bridge

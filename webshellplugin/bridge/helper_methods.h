@@ -48,8 +48,11 @@ struct tvxHelperMethods {
   // "TopLeft", "TopRight", "BottomLeft", "BottomRight", each {"x", "y"} as doubles.
   static host::Dictionary getBoundingBoxDictionaryFromBoundingBox(const kit::tvxQAFTetragon& box);
 
-  // Queues the block on the global queue of default priority and returns at once.
-  static void runInBackground(platform::Platform& platform, platform::Block block);
+  // Queues the block on the global queue of default priority and returns at once. A block that
+  // throws ends there and its worker goes on to the next; `failed`, when given, then answers the
+  // command that the block was working for.
+  static void runInBackground(platform::Platform& platform, platform::Block block,
+                              platform::Block failed = {});
 };
 
 // Case-blind equality of ASCII texts.

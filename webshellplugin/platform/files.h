@@ -7,12 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "webshellplugin/platform/image_codec.h"
+
 namespace webshell::platform {
 
+// The largest file that is read whole. Every file that the plugin reads whole is a picture, and
+// none that the decoders accept is larger than their largest picture stored without compression:
+// 8 bytes a pixel for the deepest samples they take (four channels of 16 bits), one more for the
+// framing byte that begins each row (a PNG's filter byte; a row holds at least one pixel), and a
+// mebibyte for headers and metadata.
+inline constexpr std::uint64_t kMaxWholeFileBytes =
+    kMaxPicturePixels * (8 + 1) + (std::uint64_t{1} << 20);
+
+// The bytes of the regular file at `path`. Nothing when it cannot be opened or read, is no
+// regular file (a folder, a FIFO, a device) or is larger than `kMaxWholeFileBytes`; what it is
+// is told from the opened file, which is opened without waiting for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // Writes through a temporary file beside `path`, so that a failed write leaves no torn file.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 bool fileExists(const std::string& path);
+// Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
+// hold the writer, and a folder is no file.
+bool holdsFileOrNothing(const std::string& path);
 // A path beside `path` that names nothing yet, for a file on its way in or out. Nothing when the
 // file system cannot tell (too long a name, say) or a few dozen tries are all taken.
 std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose);

@@ -14,6 +14,9 @@ enum class ImageFileFormat { Jpeg, Png, Tiff };
 
 using EncodedBytes = std::vector<std::uint8_t>;
 
+// Pictures larger than this many pixels are refused when decoding.
+inline constexpr std::uint64_t kMaxPicturePixels = 50'000'000;
+
 class ImageCodec {
  public:
   virtual ~ImageCodec() = default;

@@ -24,7 +24,7 @@ platform::EncodedBytes encodeJpegAt(const platform::PlatformImage& image, int qu
 platform::EncodedBytes encodePngBytes(const platform::PlatformImage& image);
 platform::EncodedBytes encodeTiffBytes(const platform::PlatformImage& image);
 
-// Pictures larger than this many pixels are refused when decoding.
-constexpr std::uint64_t kMaxDecodedPixels = 50'000'000;
+// The platform's bound on a decoded picture.
+constexpr std::uint64_t kMaxDecodedPixels = platform::kMaxPicturePixels;
 
 }  // namespace webshell::standin

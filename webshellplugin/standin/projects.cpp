@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/kit_scripts.h"
 
@@ -19,16 +20,20 @@ bool isFolderName(const kit::Text& name) {
          name->find('/') == std::string::npos && name->find('\0') == std::string::npos;
 }
 
-bool isFolder(const fs::path& path) {
+// A folder that lies below `root` once links are followed: a link that leads out of the root
+// names nothing.
+bool isFolderBelow(const std::string& root, const fs::path& path) {
   std::error_code error;
-  return fs::is_directory(path, error);
+  return fs::is_directory(path, error) && platform::resolvedInside(path.string(), root);
 }
 
 // The highest version folder of a project under `root`.
 kit::Text highestVersion(const std::string& root, const std::string& projectName) {
+  const fs::path project = fs::path(root) / projectName;
+  if (!isFolderBelow(root, project)) return std::nullopt;
   kit::Text highest;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(fs::path(root) / projectName, error)) {
+  for (const auto& entry : fs::directory_iterator(project, error)) {
     if (!entry.is_directory(error)) continue;
     const std::string version = entry.path().filename().string();
     if (!highest || compareVersions(version, *highest) > 0) highest = version;
@@ -43,7 +48,7 @@ kit::Text projectFolder(const std::string& root, const kit::Text& projectName,
   const kit::Text chosen = version ? version : highestVersion(root, *projectName);
   if (!isFolderName(chosen)) return std::nullopt;
   const fs::path folder = fs::path(root) / *projectName / *chosen;
-  return isFolder(folder) ? kit::Text(folder.string()) : std::nullopt;
+  return isFolderBelow(root, folder) ? kit::Text(folder.string()) : std::nullopt;
 }
 
 kit::Text variantFolder(const std::string& root, const kit::Text& variantName,
@@ -51,7 +56,7 @@ kit::Text variantFolder(const std::string& root, const kit::Text& variantName,
   const kit::Text project = projectFolder(root, projectName, version);
   if (!project || !isFolderName(variantName)) return std::nullopt;
   const fs::path folder = fs::path(*project) / *variantName;
-  return isFolder(folder) ? kit::Text(folder.string()) : std::nullopt;
+  return isFolderBelow(root, folder) ? kit::Text(folder.string()) : std::nullopt;
 }
 
 kit::ErrorObject errorOf(int code) {

@@ -2,7 +2,8 @@
 // in the cache alike: a project's bundle is the folder NAME/VERSION/, a variant's the folder
 // NAME/VERSION/VARIANT/. Versions order by their dotted numbers ("1.10" above "1.9"); a lookup
 // without a version takes the highest. Names are single folder names: empty ones, "." , ".." and
-// ones holding "/" find nothing and cache nothing.
+// ones holding "/" find nothing and cache nothing, and a folder that a link leads out of the
+// provider's or the cache's folder names nothing.
 //
 // The cache copies a zip bundle's file into the bundle folder as "bundle.zip". Made without a
 // path, it keeps its folders under Documents/ProjectBundleCache; a local provider made without a

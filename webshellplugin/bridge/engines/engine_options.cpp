@@ -6,6 +6,7 @@
 #include "webshellplugin/bridge/engines/processor_settings.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -68,12 +69,15 @@ host::Dictionary tvxPGEngines::describeOptions() const {
   return options;
 }
 
+// The processor writes its output there, so a path that names something other than a file fails
+// as the parameters do.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const std::optional<std::string> absolute =
       services_.imageArray().absoluteImagePathFromRelative(*path);
-  if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  if (!absolute || !platform::holdsFileOrNothing(*absolute))
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   sendCode(processor_.specifyProcessedImageFilePath(*absolute), command);
 }
 

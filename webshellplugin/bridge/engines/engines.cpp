@@ -76,22 +76,25 @@ void tvxPGEngines::processImage(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
-  tvxHelperMethods::runInBackground(services_.platform(), [this, command, image] {
-    processor_.setDelegate(weak_from_this());
-    const int representation = processor_.processedImageRepresentation();
-    if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
-      if (const auto path = processor_.getProcesedImageFilePath())
-        platform::prepareOutputPath(*path);
-    }
-    // Set before the start, since the result may come on a kit thread before the start returns.
-    const bool wasProcessing = isProcessing_.exchange(true);
-    const std::optional<Configuration> configuration = configuration_.get();
-    const int code = configuration && *configuration
-                         ? processor_.processImage(image, *configuration)
-                         : processor_.processImage(image);
-    if (code != 0) isProcessing_.store(wasProcessing);
-    answerStart(code, command);
-  });
+  tvxHelperMethods::runInBackground(
+      services_.platform(),
+      [this, command, image] {
+        processor_.setDelegate(weak_from_this());
+        const int representation = processor_.processedImageRepresentation();
+        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
+          if (const auto path = processor_.getProcesedImageFilePath())
+            platform::prepareOutputPath(*path);
+        }
+        // Set before the start, since the result may come on a kit thread before the start returns.
+        const bool wasProcessing = isProcessing_.exchange(true);
+        const std::optional<Configuration> configuration = configuration_.get();
+        const int code = configuration && *configuration
+                             ? processor_.processImage(image, *configuration)
+                             : processor_.processImage(image);
+        if (code != 0) isProcessing_.store(wasProcessing);
+        answerStart(code, command);
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGEngines::cancelImageProcess(const host::Command& command) {
@@ -138,12 +141,14 @@ void tvxPGEngines::startQuickAnalysis(const host::Command& command, bool withSet
   }
 
   tvxHelperMethods::runInBackground(
-      services_.platform(), [this, command, image, generateImage, settings] {
+      services_.platform(),
+      [this, command, image, generateImage, settings] {
         processor_.setDelegate(weak_from_this());
         const int code = settings ? processor_.doQuickAnalysis(image, generateImage, settings)
                                   : processor_.doQuickAnalysis(image, generateImage);
         answerStart(code, command);
-      });
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGEngines::addImageOutEventListener(const host::Command& command) {

@@ -47,16 +47,19 @@ void tvxPGQuickExtractor::quickExtract(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
   // The extractor held when the block runs; none after a destroy, and then nothing happens.
-  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), image] {
-    const auto extractor = self->tvxQuickExtractor_.get();
-    if (!extractor || !*extractor) return;
-    (*extractor)
-        ->processImage(image, [self](std::optional<std::vector<kit::TVXDataField>> fields,
-                                     std::shared_ptr<kit::tvxQAFImage> face,
-                                     std::optional<kit::ErrorObject> error) {
-          self->answerResult(std::move(fields), std::move(face), std::move(error));
-        });
-  });
+  tvxHelperMethods::runInBackground(
+      services_.platform(),
+      [self = shared_from_this(), image] {
+        const auto extractor = self->tvxQuickExtractor_.get();
+        if (!extractor || !*extractor) return;
+        (*extractor)
+            ->processImage(image, [self](std::optional<std::vector<kit::TVXDataField>> fields,
+                                         std::shared_ptr<kit::tvxQAFImage> face,
+                                         std::optional<kit::ErrorObject> error) {
+              self->answerResult(std::move(fields), std::move(face), std::move(error));
+            });
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGQuickExtractor::answerResult(std::optional<std::vector<kit::TVXDataField>> fields,

@@ -72,7 +72,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
                      std::string_view failure);
   void answerKitCode(const host::Command& command, int (kit::tvxQAFImage::*operation)(),
                      const char* logText);
-  void inBackground(std::function<void()> work);
+  // The work in a background block; should it throw, the command is answered the failure.
+  void inBackground(const host::Command& command, std::string_view failure,
+                    std::function<void()> work);
   int writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath);
 
   Services& services_;

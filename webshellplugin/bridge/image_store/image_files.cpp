@@ -79,7 +79,7 @@ class SetAside {
 }  // namespace
 
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
-  inBackground([this, command] {
+  inBackground(command, kParametersIncorrect, [this, command] {
     const host::Dictionary* argument = firstDictionary(*command);
     const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
     const std::string* imageID = argument ? stringEntry(*argument, "imageID") : nullptr;
@@ -126,7 +126,7 @@ int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& ab
 
 void tvxImageArray::answerKitCode(const host::Command& command,
                                   int (kit::tvxQAFImage::*operation)(), const char* logText) {
-  inBackground([this, command, operation, logText] {
+  inBackground(command, kParametersIncorrect, [this, command, operation, logText] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
     if (!image) return;
     const int code = ((*image).*operation)();
@@ -155,7 +155,7 @@ void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
-  inBackground([this, command] {
+  inBackground(command, kParametersIncorrect, [this, command] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
     if (image) delegate_.success(image->getImageSize(), command->callbackId);
   });

@@ -82,16 +82,19 @@ void tvxPGNFCReader::readTag(const host::Command& command) {
   parameters->idNumber = textEntry(*argument, "idNumber");
   parameters->dateOfBirth = textEntry(*argument, "dateOfBirth");
   parameters->expirationDate = textEntry(*argument, "expirationDate");
-  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), parameters] {
-    self->tvxNfcTagReader_->readTagWithParameters(
-        parameters, [self](std::shared_ptr<const kit::TVXTagData> tag, int errorCode) {
-          const std::optional<std::string> listener = self->readTagCallBackId_.get();
-          if (tag) return self->delegate_.success(self->tagDictionary(*tag), listener);
-          self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
-                                      self->services_.environment().errors(), errorCode),
-                                  listener);
-        });
-  });
+  tvxHelperMethods::runInBackground(
+      services_.platform(),
+      [self = shared_from_this(), parameters] {
+        self->tvxNfcTagReader_->readTagWithParameters(
+            parameters, [self](std::shared_ptr<const kit::TVXTagData> tag, int errorCode) {
+              const std::optional<std::string> listener = self->readTagCallBackId_.get();
+              if (tag) return self->delegate_.success(self->tagDictionary(*tag), listener);
+              self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
+                                          self->services_.environment().errors(), errorCode),
+                                      listener);
+            });
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 // A master list path that leaves the bundle would read a trust list from elsewhere, so it fails
@@ -124,7 +127,8 @@ void tvxPGNFCReader::verifyDocument(const host::Command& command) {
                                           self->services_.environment().errors(), errorCode),
                                       listener);
             });
-      });
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGNFCReader::addListener(ListenerSlot<std::string>& slot, const host::Command& command) {

@@ -1,5 +1,7 @@
 #include "webshellplugin/bridge/servers/project_providers.h"
 
+#include <initializer_list>
+
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/services.h"
@@ -58,14 +60,27 @@ std::optional<std::string> givenPath(const host::InvokedCommand& command) {
   return text && !text->empty() ? std::optional<std::string>(*text) : std::nullopt;
 }
 
+// The path resolved inside one of the folders; nothing when it leaves them all.
+std::optional<std::string> insideFolders(const std::string& path,
+                                         std::initializer_list<std::string> folders) {
+  for (const std::string& folder : folders) {
+    if (std::optional<std::string> inside = platform::resolvedInside(path, folder)) return inside;
+  }
+  return std::nullopt;
+}
+
 // The path resolved inside the app's own folders, Documents and the folder that "/private/var"
 // names: a page keeps no cache there and takes no bundle from elsewhere.
 std::optional<std::string> insideAppFolders(const platform::AppPaths& paths,
                                             const std::string& path) {
-  for (const std::string& folder : {paths.documents(), paths.privateVar()}) {
-    if (std::optional<std::string> inside = platform::resolvedInside(path, folder)) return inside;
-  }
-  return std::nullopt;
+  return insideFolders(path, {paths.documents(), paths.privateVar()});
+}
+
+// As `insideAppFolders`, or inside the app bundle, which ships projects: a provider over any
+// other folder would list the device's folders to the page.
+std::optional<std::string> insideProjectFolders(const platform::AppPaths& paths,
+                                                const std::string& path) {
+  return insideFolders(path, {paths.documents(), paths.privateVar(), paths.bundle()});
 }
 
 enum class QueryResult { HighestVersion, Path, None };
@@ -179,7 +194,10 @@ bool tvxPGLocalProjectProvider::perform(std::string_view method, const host::Com
 void tvxPGLocalProjectProvider::createLocalProjectProviderObject(const host::Command& command) {
   if (command->arguments.empty())
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  localProviderPath_ = givenPath(*command);
+  std::optional<std::string> path = givenPath(*command);
+  if (path && !(path = insideProjectFolders(services_.platform().paths(), *path)))
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  localProviderPath_ = std::move(path);
   provider_ = services_.environment().newLocalBundleProjectProvider(localProviderPath_, nullptr);
   sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
 }

@@ -7,6 +7,7 @@
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -73,23 +74,29 @@ void tvxPGAppStatistics::stopRecord(const host::Command& command) {
 }
 
 void tvxPGAppStatistics::writeToFile(const host::Command& command) {
-  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), command] {
-    self->sendCode(self->appStatistics_.writeToFile(), command);
-  });
+  tvxHelperMethods::runInBackground(
+      services_.platform(),
+      [self = shared_from_this(), command] {
+        self->sendCode(self->appStatistics_.writeToFile(), command);
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGAppStatistics::purge(const host::Command& command) {
-  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), command] {
-    self->sendCode(self->appStatistics_.purge(), command);
-  });
+  tvxHelperMethods::runInBackground(
+      services_.platform(),
+      [self = shared_from_this(), command] {
+        self->sendCode(self->appStatistics_.purge(), command);
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGAppStatistics::isRecording(const host::Command& command) {
   delegate_.success(appStatistics_.isRecording(), command->callbackId);
 }
 
-// A store path that leaves Documents, or is no text, fails as the parameters do; the options
-// applied before it stay applied.
+// A store path that leaves Documents, is no text, or names something other than a file fails as
+// the parameters do; the options applied before it stay applied.
 void tvxPGAppStatistics::setOptions(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -110,7 +117,8 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
       filePath->isString()
           ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
           : std::nullopt;
-  if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  if (!absolute || !platform::holdsFileOrNothing(*absolute))
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   sendCode(appStatistics_.initAppStats(*absolute), command);
 }
 
@@ -126,22 +134,26 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
   delegate_.success(std::move(options), command->callbackId);
 }
 
-// Checks included, the whole export runs in the background.
+// Checks included, the whole export runs in the background. A target that leaves Documents or
+// names something other than a file fails as the parameters do.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
-  tvxHelperMethods::runInBackground(services_.platform(), [self = shared_from_this(), command] {
-    const host::Dictionary* argument = firstDictionary(*command);
-    const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
-    const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
-    const std::optional<std::string> absolute =
-        filePath ? self->services_.imageArray().absoluteImagePathFromRelative(*filePath)
-                 : std::nullopt;
-    if (!format || !absolute)
-      return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-    const bool sql = format->isString() && *format->asString() == "SQL";
-    self->sendCode(
-        self->appStatistics_.exportWithFormat(*absolute, sql ? kit::kExportSql : kit::kExportRows),
-        command);
-  });
+  tvxHelperMethods::runInBackground(
+      services_.platform(),
+      [self = shared_from_this(), command] {
+        const host::Dictionary* argument = firstDictionary(*command);
+        const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
+        const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
+        const std::optional<std::string> absolute =
+            filePath ? self->services_.imageArray().absoluteImagePathFromRelative(*filePath)
+                     : std::nullopt;
+        if (!format || !absolute || !platform::holdsFileOrNothing(*absolute))
+          return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
+        const bool sql = format->isString() && *format->asString() == "SQL";
+        self->sendCode(self->appStatistics_.exportWithFormat(
+                           *absolute, sql ? kit::kExportSql : kit::kExportRows),
+                       command);
+      },
+      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGAppStatistics::beginSession(const host::Command& command) {
