@@ -2,30 +2,13 @@
 // containers nested far past any page's use that are made, copied, compared and dropped.
 #include <gtest/gtest.h>
 
+#include "test_host.h"
 #include "webshellplugin/host/value.h"
 
 namespace webshell::testing {
 namespace {
 
 constexpr int kMillion = 1000000;
-
-// Arrays, or dictionaries of one key, nested `levels` deep around the number 1; each level is
-// moved into the next, never copied.
-host::Value nestedValue(int levels, bool dictionaries) {
-  host::Value value(1);
-  for (int level = 0; level < levels; ++level) {
-    if (dictionaries) {
-      host::Dictionary dictionary;
-      dictionary.emplace("t", std::move(value));
-      value = host::Value(std::move(dictionary));
-    } else {
-      host::Array array;
-      array.push_back(std::move(value));
-      value = host::Value(std::move(array));
-    }
-  }
-  return value;
-}
 
 host::Value& innermost(host::Value& value) {
   host::Value* next = &value;

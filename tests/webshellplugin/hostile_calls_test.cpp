@@ -452,23 +452,6 @@ namespace {
 
 constexpr int kLevelsTaken = 512;
 
-// Arrays, or dictionaries of one key, nested `levels` deep around the number 1.
-host::Value nestedValue(int levels, bool dictionaries) {
-  host::Value value(1);
-  for (int level = 0; level < levels; ++level) {
-    if (dictionaries) {
-      host::Dictionary dictionary;
-      dictionary.emplace("t", std::move(value));
-      value = host::Value(std::move(dictionary));
-    } else {
-      host::Array array;
-      array.push_back(std::move(value));
-      value = host::Value(std::move(array));
-    }
-  }
-  return value;
-}
-
 // The outline of a value nested past the cut, as a log line shows it.
 std::string cutOutline(bool dictionaries) {
   std::string text;

@@ -41,6 +41,22 @@ const host::Value& entryOf(const host::Value& dictionary, std::string_view key) 
   return entry ? *entry : missing;
 }
 
+host::Value nestedValue(int levels, bool dictionaries) {
+  host::Value value(1);
+  for (int level = 0; level < levels; ++level) {
+    if (dictionaries) {
+      host::Dictionary dictionary;
+      dictionary.emplace("t", std::move(value));
+      value = host::Value(std::move(dictionary));
+    } else {
+      host::Array array;
+      array.push_back(std::move(value));
+      value = host::Value(std::move(array));
+    }
+  }
+  return value;
+}
+
 const host::Value& Answer::at(std::string_view key) const { return entryOf(message, key); }
 
 host::Value fromJson(std::string_view json) { return valueOfJson(nlohmann::json::parse(json)); }

@@ -51,6 +51,11 @@ class RecordingDelegate : public host::CommandDelegate {
 
 // A dictionary's entry; fails the test, rather than ending the program, when it is absent.
 const host::Value& entryOf(const host::Value& dictionary, std::string_view key);
+
+// Arrays, or dictionaries of one key, nested `levels` deep around the number 1; each level is
+// moved into the next, never copied.
+host::Value nestedValue(int levels, bool dictionaries);
+
 host::Value fromJson(std::string_view json);
 std::string toJson(const host::Value& value);
 
