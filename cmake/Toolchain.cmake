@@ -20,15 +20,17 @@ endif()
 # that phones and desktops compute the same pages.
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -ffp-contract=off -fno-math-errno)
 # __FILE__ in error texts names the file from the repository's root, so that the binaries do not
-# hold the folders they were built in. GCC applies the last matching map and Clang the longest, so
-# the build folder, which may lie inside the source folder, comes last. The relative form is the
-# one a compiler cache passes when it rewrites the paths relative to the build folder.
+# hold the folders they were built in. Only the macros are mapped: the debug information keeps the
+# real folders, so that a debugger and the sanitizers' reports still find the sources. GCC applies
+# the last matching map and Clang the longest, so the build folder, which may lie inside the source
+# folder, comes last. The relative form is the one a compiler cache passes when it rewrites the
+# paths relative to the build folder.
 file(RELATIVE_PATH source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 string(REGEX REPLACE "/$" "" source_from_build "${source_from_build}")
 if(source_from_build)
-  add_compile_options(-ffile-prefix-map=${source_from_build}/=)
+  add_compile_options(-fmacro-prefix-map=${source_from_build}/=)
 endif()
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=${PROJECT_BINARY_DIR}/=)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict) # False alarms inside std::string (GCC bug 105329).
 endif()
