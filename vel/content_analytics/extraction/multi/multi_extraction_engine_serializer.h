@@ -1,6 +1,7 @@
 // The multi engine's cache of training documents: one SQLite row of document XML per document,
 // cut back to the cache size once it holds more than twice as many. It hands out the document
-// ids 0, 1, 2, ... and, when it keeps no documents, remembers the last id in a placeholder row.
+// ids 0, 1, 2, ... and, when it keeps no documents, keeps the last id in a row that holds no
+// document.
 #pragma once
 
 #include <string>
