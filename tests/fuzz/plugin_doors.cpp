@@ -251,7 +251,18 @@ Inputs actionSeeds() {
           "\"tutorialSampleImagePath\": \"fifo.png\"}}]",
           "qamAppStatsExport\n[{\"filePath\": \"fifo.png\", \"format\": \"SQL\"}]",
           "qamAppStatsSetOptions\n[{\"filePath\": \"fifo.png\"}]",
-          "qagSpecifyProcessedImageFilePath\n[\"fifo.png\"]"};
+          "qagSpecifyProcessedImageFilePath\n[\"fifo.png\"]",
+          // The statistics store exported onto itself and named again, and writes onto a folder
+          // that an earlier write made.
+          "qamAppStatsSetOptions\n[{\"filePath\": \"own.csv\"}]", "qamAppStatsStartRecord\n[]",
+          "qamAppStatsBeginSession\n[{\"category\": \"c\"}]", "qamAppStatsWriteToFile\n[]",
+          "qamAppStatsExport\n[{\"format\": \"CSV\", \"filePath\": \"./own.csv\"}]",
+          "qamAppStatsExport\n[{\"format\": \"SQL\", \"filePath\": \"x/../own.csv\"}]",
+          "qamAppStatsSetOptions\n[{\"filePath\": \"own.csv\"}]",
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"f.png/i\"}]",
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"f.png\"}]",
+          "qagSpecifyProcessedImageFilePath\n[\"f.png\"]",
+          "qagLocalProjectProviderGetProject\n[{\"projectName\": \"out\", \"version\": \"1\"}]"};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -422,12 +423,12 @@ TEST_F(FilesThatAreNoPicture, WritesToThemAreRefused) {
                      "[\"" + target + "\"]", kParametersIncorrect});
   }
   expectRefusedPromptly(calls);
-  // A file, or nothing yet, takes the write.
+  // A file, or nothing yet, takes the write; the store itself takes no export of its own rows.
   EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.db"}])").ok());
   EXPECT_TRUE(
       host.answer("qamAppStatsExport", R"([{"filePath": "new.sql", "format": "SQL"}])").ok());
   EXPECT_TRUE(
-      host.answer("qamAppStatsExport", R"([{"filePath": "stats.db", "format": "SQL"}])").ok());
+      host.answer("qamAppStatsExport", R"([{"filePath": "new.sql", "format": "SQL"}])").ok());
   EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["big.png"])").ok());
 }
 
@@ -544,6 +545,174 @@ TEST(DeepValues, AMillionLevelsOfArraysAreRefusedOrIgnoredAndTheHostLivesOn) {
 
 TEST(DeepValues, AMillionLevelsOfDictionariesAreRefusedOrIgnoredAndTheHostLivesOn) {
   refuseOrIgnoreDeepValues(true);
+}
+
+}  // namespace
+}  // namespace webshell::testing
+
+// Writes that would lose what is already there: the statistics store exported onto itself or
+// named again, an image or a processed output written onto a folder, and a partial file whose
+// name a link to nothing has taken.
+namespace webshell::testing {
+namespace {
+
+std::string contentOf(const std::string& path) {
+  const auto bytes = platform::readWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+std::size_t rowsOf(const std::string& path) {
+  const std::string content = contentOf(path);
+  return static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+}
+
+void recordSession(TestHost& host) {
+  ASSERT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "c"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "t"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsEndSession", R"([{"success": true}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+}
+
+TEST_F(HostileCalls, TheStatisticsStoreKeepsItsRows) {
+  const std::string store = host.documents() + "/own.csv";
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "own.csv"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsStartRecord").ok());
+  recordSession(host);
+  const std::string rows = contentOf(store);
+  ASSERT_EQ(rowsOf(store), 3u);
+  fs::create_hard_link(store, host.documents() + "/twin.csv");
+  fs::create_symlink(store, host.documents() + "/alias.csv");
+
+  const auto exportTo = [](const std::string& path) {
+    return R"([{"format": "CSV", "filePath": ")" + path + "\"}]";
+  };
+  std::vector<HostileCall> calls;
+  for (const char* target : {"own.csv", "./own.csv", "x/../own.csv", "twin.csv", "alias.csv"}) {
+    for (const char* format : {"CSV", "SQL"}) {
+      calls.push_back(
+          {std::string("an export in ") + format + " onto the store as " + target,
+           "qamAppStatsExport",
+           R"([{"format": ")" + std::string(format) + R"(", "filePath": ")" + target + "\"}]",
+           kParametersIncorrect});
+    }
+  }
+  expectRefused(calls);
+  EXPECT_EQ(contentOf(store), rows);
+  EXPECT_FALSE(fs::exists(host.documents() + "/x"));
+
+  // Named again, as at each launch, the store keeps its rows and takes the new ones after them.
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "own.csv"}])").ok());
+  EXPECT_EQ(contentOf(store), rows);
+  recordSession(host);
+  EXPECT_EQ(rowsOf(store), 6u);
+  EXPECT_EQ(contentOf(store).rfind(rows, 0), 0u);
+
+  // Any other file takes the export: the header and every row.
+  ASSERT_TRUE(host.answer("qamAppStatsExport", exportTo("copy.csv")).ok());
+  EXPECT_EQ(contentOf(host.documents() + "/copy.csv"),
+            "sequence,device,kind,session,first,second\n" + contentOf(store));
+}
+
+TEST_F(HostileCalls, AWriteOntoAFolderIsRefusedAndTheFolderStays) {
+  fs::create_directory(host.documents() + "/empty.png");
+  fs::create_directory(host.documents() + "/full.png");
+  platform::writeWholeFile(host.documents() + "/full.png/kept", std::vector<std::uint8_t>{'k'});
+  expectRefused({
+      {"an image onto an empty folder", "qafImageWriteToFile", write("empty.png"),
+       kParametersIncorrect},
+      {"an image onto a folder by its name without extension", "qafImageWriteToFile",
+       write("empty"), kParametersIncorrect},
+      {"an image onto a folder that holds a file", "qafImageWriteToFile", write("full.png"),
+       kParametersIncorrect},
+  });
+  EXPECT_TRUE(fs::is_directory(host.documents() + "/empty.png"));
+  EXPECT_EQ(contentOf(host.documents() + "/full.png/kept"), "k");
+
+  // The processed output's path named nothing when it was given; a folder made there since stays
+  // when processing starts, and the output's listener hears that it could not be written.
+  host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
+  ASSERT_TRUE(host.answer("qagImageProcessorSetOptions",
+                          R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE",
+                                                  "mimeType": "MIMETYPE_PNG"},
+                               "BasicSettingsProfile": {}}])")
+                  .ok());
+  ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["made.png"])").ok());
+  fs::create_directory(host.documents() + "/made.png");
+  EXPECT_TRUE(
+      host.answer("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]").ok());
+  const std::vector<Answer> events = host.answersFor("L");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].status, host::ResultStatus::Error);
+  EXPECT_TRUE(fs::is_directory(host.documents() + "/made.png"));
+}
+
+TEST_F(HostileCalls, APartialNameThatALinkToNothingTookIsPassedOver) {
+  // Each link leads to a file outside that does not exist; the fixture checks that none appears.
+  for (const char* name : {"t.png", "p.png"}) {
+    fs::create_symlink(outside.file(name), host.documents() + "/" + name + ".partial-0");
+  }
+  EXPECT_TRUE(
+      run({"an image beside the link", "qafImageWriteToFile", write("t"), std::nullopt}).ok());
+
+  host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
+  ASSERT_TRUE(host.answer("qagImageProcessorSetOptions",
+                          R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE",
+                                                  "mimeType": "MIMETYPE_PNG"},
+                               "BasicSettingsProfile": {}}])")
+                  .ok());
+  ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["p.png"])").ok());
+  EXPECT_TRUE(
+      host.answer("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]").ok());
+  EXPECT_TRUE(host.answersFor("L").back().ok());
+
+  for (const char* name : {"t.png", "p.png"}) {
+    const std::string written = host.documents() + "/" + name;
+    EXPECT_FALSE(fs::is_symlink(written)) << name;
+    EXPECT_TRUE(host.kit().platform().codec().loadFile(written)) << name;
+    EXPECT_TRUE(fs::is_symlink(written + ".partial-0")) << name;
+  }
+}
+
+// The answers of a local project query that names a version.
+std::vector<Answer> versionQuery(TestHost& host, std::string_view action,
+                                 const std::string& version) {
+  host.delegate().clear();
+  host.call(action, R"([{"projectName": "P", "version": )" + version + "}]", "V");
+  host.settle();
+  return host.answersFor("V");
+}
+
+TEST_F(HostileCalls, TheLocalProjectProviderListsAppFoldersThemselves) {
+  fs::create_directories(host.documents() + "/P/1");
+  fs::create_directories(outside.file("2"));
+  fs::create_directory_symlink(outside.file("2"), host.documents() + "/P/2");
+  const std::string bundle = host.kit().platform().paths().bundle();
+  fs::create_directories(bundle + "/Q/4");
+  before = contentsOf(outside.path());
+  const auto provider = [](const std::string& path) { return "[\"" + path + "\"]"; };
+
+  expectRefused({{"the private folder itself", "qagLocalProjectProvider",
+                  provider(host.privateVar()), kParametersIncorrect}});
+  for (const std::string& documents :
+       {host.documents(), host.documents() + "/", host.documents() + "/P/.."}) {
+    ASSERT_TRUE(host.answer("qagLocalProjectProvider", provider(documents)).ok()) << documents;
+    // The version that links out of the folder is neither counted nor fetched.
+    const std::vector<Answer> highest =
+        projectQuery(host, "qagLocalProjectProviderGetHighestVersion", "P");
+    ASSERT_EQ(highest.size(), 3u) << documents;
+    EXPECT_EQ(highest[1].message,
+              fromJson(R"({"highestVersion": "1", "eventType": "eventRaised"})"));
+    EXPECT_EQ(versionQuery(host, "qagLocalProjectProviderGetProject", "null").at(1).at("path"),
+              host::Value(host.documents() + "/P/1"))
+        << documents;
+    const std::vector<Answer> linked =
+        versionQuery(host, "qagLocalProjectProviderGetProject", "\"2\"");
+    ASSERT_EQ(linked.size(), 2u) << documents;
+    EXPECT_EQ(linked[1].status, host::ResultStatus::Error) << documents;
+  }
+  ASSERT_TRUE(host.answer("qagLocalProjectProvider", provider(bundle)).ok());
+  EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Q").at(1).at("path"),
+            host::Value(bundle + "/Q/4"));
 }
 
 }  // namespace

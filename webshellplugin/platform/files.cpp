@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace webshell::platform {
@@ -66,6 +65,21 @@ class FileDescriptor {
   const int descriptor_;
 };
 
+std::string nameBeside(const std::string& path, const std::string& purpose, unsigned attempt) {
+  return path + "." + purpose + "-" + std::to_string(attempt);
+}
+
+bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 std::string withoutTrailingSlash(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
   return text;
@@ -97,34 +111,36 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
 std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
-    std::string candidate = path + "." + purpose + "-" + std::to_string(attempt);
+    std::string candidate = nameBeside(path, purpose, attempt);
+    // A link counts as taken even when it leads nowhere: a write there would follow it.
     std::error_code error;
-    const bool taken = fs::exists(candidate, error);
+    const fs::file_status status = fs::symlink_status(candidate, error);
+    if (status.type() == fs::file_type::not_found) return candidate;
     if (error) return std::nullopt;
-    if (!taken) return candidate;
   }
   return std::nullopt;
 }
 
+// The partial file is made under a name that held nothing, not even a link to nothing, so the
+// bytes go nowhere but beside `path`; a name that is taken passes to the next.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::optional<std::string> partial = unusedPathBeside(path, "partial");
-  if (!partial) return false;
-  const std::string& temporary = *partial;
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush()) {
-      file.close();
+  if (path.find('\0') != std::string::npos) return false;
+  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
+    const std::string temporary = nameBeside(path, "partial", attempt);
+    const FileDescriptor file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!file.valid() && errno == EEXIST) continue;
+    if (!file.valid()) return false;
+    std::error_code error;
+    if (!writeAll(file.get(), bytes)) {
       removeFile(temporary);
       return false;
     }
+    fs::rename(temporary, path, error);
+    if (error) removeFile(temporary);
+    return !error;
   }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) removeFile(temporary);
-  return !error;
+  return false;
 }
 
 bool fileExists(const std::string& path) {
@@ -146,12 +162,23 @@ bool removeFile(const std::string& path) {
 
 void prepareOutputPath(const std::string& path) {
   std::error_code error;
-  if (fs::exists(path, error)) {
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (fs::is_regular_file(status) || fs::is_symlink(status)) {
     fs::remove(path, error);
     return;
   }
+  // A folder, or a file of another kind, stays: the write that follows fails on it.
+  if (status.type() != fs::file_type::not_found) return;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::exists(parent, error)) fs::create_directories(parent, error);
+}
+
+bool sameFile(const std::string& path, const std::string& other) {
+  if (path.find('\0') != std::string::npos || other.find('\0') != std::string::npos) return false;
+  struct stat first {
+  }, second{};
+  return ::stat(path.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder) {

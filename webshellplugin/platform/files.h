@@ -23,19 +23,25 @@ inline constexpr std::uint64_t kMaxWholeFileBytes =
 // regular file (a folder, a FIFO, a device) or is larger than `kMaxWholeFileBytes`; what it is
 // is told from the opened file, which is opened without waiting for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
-// Writes through a temporary file beside `path`, so that a failed write leaves no torn file.
+// Writes through a temporary file beside `path`, so that a failed write leaves no torn file. The
+// temporary file is new: a name beside `path` that is taken, by a link to nothing too, is passed.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 bool fileExists(const std::string& path);
 // Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
 // hold the writer, and a folder is no file.
 bool holdsFileOrNothing(const std::string& path);
-// A path beside `path` that names nothing yet, for a file on its way in or out. Nothing when the
-// file system cannot tell (too long a name, say) or a few dozen tries are all taken.
+// A path beside `path` that names nothing yet, not even a link to nothing, for a file on its way
+// in or out. Nothing when the file system cannot tell (too long a name, say) or a few dozen tries
+// are all taken.
 std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose);
 bool removeFile(const std::string& path);
-// Removes a file at `path`, or else creates its parent folder with all folders above it. Errors
-// are left to the write that follows.
+// Removes a file or a link at `path`, or when nothing is there creates its parent folder with all
+// folders above it. A folder, or a file of another kind, stays. Errors are left to the write that
+// follows.
 void prepareOutputPath(const std::string& path);
+// Whether both paths name one existing file, links followed: however each is spelled, or through
+// a hard link.
+bool sameFile(const std::string& path, const std::string& other);
 
 // Where the absolute `path` leads, with "." and ".." taken and symbolic links followed as the
 // file system reads them, when that lies below `folder` (resolved the same way). A part that does

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::standin {
@@ -197,8 +196,11 @@ int AppStatistics::purge() {
   return kSuccess;
 }
 
+// A store that is there already keeps its rows, and the next write adds to them: an app names its
+// store again at each launch, and only a purge empties it.
 int AppStatistics::initAppStats(const std::string& absolutePath) {
-  platform::prepareOutputPath(absolutePath);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
   if (!std::ofstream(absolutePath, std::ios::app | std::ios::binary)) return kStatisticsFileFailed;
   std::lock_guard lock(mutex_);
   filePath_ = absolutePath;

@@ -1,7 +1,8 @@
 // The stand-in kit's working statistics recorder. While recording, sessions and their events
 // become records in memory, one row of text each; "ramSize" is the bytes of those rows. Writing
 // appends them to the store file, one comma-separated line each (sequence, device ID, kind,
-// session key and two details), and empties memory; purging empties both. An export streams
+// session key and two details), and empties memory; purging empties both. Naming a store file
+// that exists keeps its rows. An export streams
 // the store file's rows as SQL text (format 0: one CREATE TABLE and one INSERT per row) or as
 // the comma-separated rows under a header line (format 1).
 //

@@ -27,14 +27,15 @@ bool isFolderBelow(const std::string& root, const fs::path& path) {
   return fs::is_directory(path, error) && platform::resolvedInside(path.string(), root);
 }
 
-// The highest version folder of a project under `root`.
+// The highest version folder of a project under `root`; a version whose folder links out of the
+// root is not counted, as `projectFolder` would not fetch it.
 kit::Text highestVersion(const std::string& root, const std::string& projectName) {
   const fs::path project = fs::path(root) / projectName;
   if (!isFolderBelow(root, project)) return std::nullopt;
   kit::Text highest;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(project, error)) {
-    if (!entry.is_directory(error)) continue;
+    if (!isFolderBelow(root, entry.path())) continue;
     const std::string version = entry.path().filename().string();
     if (!highest || compareVersions(version, *highest) > 0) highest = version;
   }

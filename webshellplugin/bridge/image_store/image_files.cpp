@@ -92,9 +92,11 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 
     const std::optional<FileChoice> choice = chooseFile(image->imageMimeType(), *filePath);
     if (!choice) return sendFailureText(delegate_, kExtensionDiffers, command->callbackId);
+    // A target that names something other than a file, a folder say, fails as the parameters do.
     const std::optional<std::string> absolute =
         absoluteImagePathFromRelative(*filePath + std::string(choice->suffix));
-    if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+    if (!absolute || !platform::holdsFileOrNothing(*absolute))
+      return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     image->setImageMimeType(choice->mimeType);
 
     const int code = writeImageFile(*image, *absolute);

@@ -77,9 +77,16 @@ std::optional<std::string> insideAppFolders(const platform::AppPaths& paths,
 }
 
 // As `insideAppFolders`, or inside the app bundle, which ships projects: a provider over any
-// other folder would list the device's folders to the page.
-std::optional<std::string> insideProjectFolders(const platform::AppPaths& paths,
-                                                const std::string& path) {
+// other folder would list the device's folders to the page. A provider only reads, so Documents
+// and the bundle themselves, where a page may keep its projects, are taken too, in their own
+// spelling; the folder that "/private/var" names is the system's own on a device.
+std::optional<std::string> inProjectFolders(const platform::AppPaths& paths,
+                                            const std::string& path) {
+  if (!path.empty() && path.front() == '/') {
+    for (const std::string& folder : {paths.documents(), paths.bundle()}) {
+      if (platform::sameFile(path, folder)) return folder;
+    }
+  }
   return insideFolders(path, {paths.documents(), paths.privateVar(), paths.bundle()});
 }
 
@@ -195,7 +202,7 @@ void tvxPGLocalProjectProvider::createLocalProjectProviderObject(const host::Com
   if (command->arguments.empty())
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   std::optional<std::string> path = givenPath(*command);
-  if (path && !(path = insideProjectFolders(services_.platform().paths(), *path)))
+  if (path && !(path = inProjectFolders(services_.platform().paths(), *path)))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   localProviderPath_ = std::move(path);
   provider_ = services_.environment().newLocalBundleProjectProvider(localProviderPath_, nullptr);

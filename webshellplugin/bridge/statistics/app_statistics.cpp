@@ -134,8 +134,9 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
   delegate_.success(std::move(options), command->callbackId);
 }
 
-// Checks included, the whole export runs in the background. A target that leaves Documents or
-// names something other than a file fails as the parameters do.
+// Checks included, the whole export runs in the background. A target that leaves Documents,
+// names something other than a file or is the store itself fails as the parameters do: the export
+// reads the store as it writes the target.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
   tvxHelperMethods::runInBackground(
       services_.platform(),
@@ -146,7 +147,8 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
         const std::optional<std::string> absolute =
             filePath ? self->services_.imageArray().absoluteImagePathFromRelative(*filePath)
                      : std::nullopt;
-        if (!format || !absolute || !platform::holdsFileOrNothing(*absolute))
+        if (!format || !absolute || !platform::holdsFileOrNothing(*absolute) ||
+            self->isStore(*absolute))
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
         const bool sql = format->isString() && *format->asString() == "SQL";
         self->sendCode(self->appStatistics_.exportWithFormat(
@@ -154,6 +156,12 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
                        command);
       },
       failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+}
+
+// The same file however named, or the store's own path when nothing is there yet.
+bool tvxPGAppStatistics::isStore(const std::string& absolutePath) {
+  const std::optional<std::string> store = appStatistics_.filePath();
+  return store && (*store == absolutePath || platform::sameFile(*store, absolutePath));
 }
 
 void tvxPGAppStatistics::beginSession(const host::Command& command) {

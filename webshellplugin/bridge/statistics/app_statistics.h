@@ -51,6 +51,7 @@ class tvxPGAppStatistics : public ActionTarget,
 
  private:
   void sendCode(int code, const host::Command& command);
+  bool isStore(const std::string& absolutePath);
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
   struct Progress {
