@@ -131,11 +131,11 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
     if (!file.valid() && errno == EEXIST) continue;
     if (!file.valid()) return false;
-    std::error_code error;
     if (!writeAll(file.get(), bytes)) {
       removeFile(temporary);
       return false;
     }
+    std::error_code error;
     fs::rename(temporary, path, error);
     if (error) removeFile(temporary);
     return !error;
@@ -175,8 +175,8 @@ void prepareOutputPath(const std::string& path) {
 
 bool sameFile(const std::string& path, const std::string& other) {
   if (path.find('\0') != std::string::npos || other.find('\0') != std::string::npos) return false;
-  struct stat first {
-  }, second{};
+  struct stat first {};
+  struct stat second {};
   return ::stat(path.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
