@@ -28,7 +28,7 @@ final class FieldsCommand implements Command {
   @Override
   public void run(Engine engine, List<String> arguments, PrintStream out) {
     if (arguments.size() != 1) {
-      throw new IllegalArgumentException("fields takes one image");
+      throw new UsageError("fields takes one image");
     }
     try (QpxImage image = engine.loadImage(arguments.get(0));
          MrzExtractor extractor = new MrzExtractor();
