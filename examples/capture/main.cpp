@@ -35,6 +35,9 @@ Exits with 0 when done, 1 when it fails, and 2 when the command line is wrong.
 constexpr char kCrop[] = "_DeviceType_2_DoCropCorrection__DoSkewCorrectionPage_";
 constexpr int kReportBytes = 16 << 20;
 constexpr int kJpegQuality = 80;
+// Below this short side, in pixels, a zone's capitals may be narrower than the 8 pixels that the
+// engine's zone search takes as characters.
+constexpr int kSmallPictureSide = 600;
 
 using Arguments = std::span<const char* const>;
 
@@ -305,8 +308,18 @@ void read_mrz(const Image& photograph) {
   mrz_info_type info{};
   info.read_mrz = info.repair_check_digits = 1;
   check(EQPX_GetMRZInfo(&info, photograph), "read the zone");
-  if (!info.found) throw std::runtime_error("no machine-readable zone found");
-  for (const auto& line : std::span(info.lines, info.line_count)) std::puts(line.text);
+  if (info.found) {
+    for (const auto& line : std::span(info.lines, info.line_count)) std::puts(line.text);
+    return;
+  }
+  std::string message = "no machine-readable zone found";
+  if (std::min(photograph.width, photograph.height) < kSmallPictureSide) {
+    message += " (in a picture of " + std::to_string(photograph.width) + " x " +
+               std::to_string(photograph.height) +
+               " pixels, a zone's characters may be narrower than the 8 pixels searched: enlarge "
+               "it and try again)";
+  }
+  throw std::runtime_error(message);
 }
 
 void read_cheque(const Image& photograph) {

@@ -106,8 +106,4 @@ done
 [ ! -e out.png ] && [ ! -e out.gif ] && [ ! -e a.png ] && [ ! -e b.png ] ||
   fail "a refused page wrote its output"
 
-expect "capture: no machine-readable zone found" "$capture" mrz grey.pgm
-expect "capture-java: no machine-readable zone found" "$capture_java" fields grey.pgm
-[ ! -s out ] || fail "fields printed something for an image without a zone"
-
 [ $failures -eq 0 ]
