@@ -29,11 +29,15 @@ constexpr char kUsage[] = R"(usage: capture COMMAND IMAGE [OPTIONS]
   mrz IMAGE                         print the machine-readable zone of a passport or card
   cheque IMAGE                      print the code line of a cheque
   --version                         print the version of the library
+Exits with 0 when done, 1 when it fails, and 2 when the command line is wrong.
 )";
 
 constexpr char kCrop[] = "_DeviceType_2_DoCropCorrection__DoSkewCorrectionPage_";
 constexpr int kReportBytes = 16 << 20;
 constexpr int kJpegQuality = 80;
+// Below this short side, in pixels, a zone's capitals may be narrower than the 8 pixels that the
+// engine's zone search takes as characters.
+constexpr int kSmallPictureSide = 600;
 
 using Arguments = std::span<const char* const>;
 
@@ -90,7 +94,18 @@ struct Image : eqpx_image_type {
   ~Image() { EQPX_ReleaseImage(this); }
 };
 
+// The type of file that OUT names, refused before any work when OUT is a folder or unreachable.
 int file_type_of(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (fs::is_directory(status)) {
+    throw std::runtime_error("cannot write " + path.string() + ": it is a folder");
+  }
+  // A file that is not there yet is written; a link loop or a name too long is not.
+  if (error && status.type() != fs::file_type::not_found) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+  }
   const std::map<std::string, int> types = {{".bmp", EQPX_FILE_BMP},   {".jpg", EQPX_FILE_JPEG},
                                             {".jpeg", EQPX_FILE_JPEG}, {".png", EQPX_FILE_PNG},
                                             {".tif", EQPX_FILE_TIFF},  {".tiff", EQPX_FILE_TIFF},
@@ -98,9 +113,9 @@ int file_type_of(const std::filesystem::path& path) {
                                             {".pgm", EQPX_FILE_PNM},   {".ppm", EQPX_FILE_PNM}};
   std::string extension = path.extension();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!types.contains(extension) || std::filesystem::is_directory(path)) {
-    throw std::runtime_error("cannot write " + path.string() +
-                             ": OUT must be a .bmp, .jpg, .png, .pnm or .tif file");
+  if (!types.contains(extension)) {
+    throw UsageError("cannot write " + path.string() +
+                     ": OUT must be a .bmp, .jpg, .png, .pnm or .tif file");
   }
   return types.at(extension);
 }
@@ -256,10 +271,15 @@ void process_page(const std::string& path, Arguments arguments) {
     throw UsageError(options.contains(path) ? path + " comes after IMAGE"
                                             : "unknown option " + path);
   }
+  std::vector<std::string_view> given;
   for (; !arguments.empty(); arguments = arguments.subspan(2)) {
     const std::string_view option = arguments[0];
     if (!options.contains(option)) throw UsageError("unknown option " + std::string(option));
     if (arguments.size() < 2) throw UsageError(std::string(option) + " needs a value");
+    if (std::ranges::count(given, option) > 0) {
+      throw UsageError(std::string(option) + " is given twice");
+    }
+    given.push_back(option);
     options[option] = arguments[1];
   }
   const std::string& out = options["-o"];
@@ -288,8 +308,18 @@ void read_mrz(const Image& photograph) {
   mrz_info_type info{};
   info.read_mrz = info.repair_check_digits = 1;
   check(EQPX_GetMRZInfo(&info, photograph), "read the zone");
-  if (!info.found) throw std::runtime_error("no machine-readable zone found");
-  for (const auto& line : std::span(info.lines, info.line_count)) std::puts(line.text);
+  if (info.found) {
+    for (const auto& line : std::span(info.lines, info.line_count)) std::puts(line.text);
+    return;
+  }
+  std::string message = "no machine-readable zone found";
+  if (std::min(photograph.width, photograph.height) < kSmallPictureSide) {
+    message += " (in a picture of " + std::to_string(photograph.width) + " x " +
+               std::to_string(photograph.height) +
+               " pixels, a zone's characters may be narrower than the 8 pixels searched: enlarge "
+               "it and try again)";
+  }
+  throw std::runtime_error(message);
 }
 
 void read_cheque(const Image& photograph) {
@@ -315,6 +345,7 @@ void run(Arguments arguments) {
   const std::string command = arguments[0];
   const Arguments rest = arguments.subspan(1);
   if (command == "--version") {
+    if (!rest.empty()) throw UsageError("--version takes nothing more");
     std::puts("capture (DocSight) " DOCSIGHT_VERSION);
   } else if (command == "page") {
     if (rest.empty()) throw UsageError("page takes an image");
@@ -341,6 +372,7 @@ int main(int count, char** words) {
     return 0;
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "capture: %s\n%s", usage.what(), kUsage);
+    return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "capture: %s\n", error.what());
   }

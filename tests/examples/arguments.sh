@@ -1,5 +1,6 @@
 #!/bin/sh
-# The hosts say what is wrong with their arguments, each fault in its own words, and exit with 1.
+# The hosts say what is wrong with their arguments, each fault in its own words: a command line
+# that they do not take with the usage and exit 2, a run that fails with exit 1.
 # Usage: arguments.sh CAPTURE CAPTURE_JAVA
 set -eu
 capture=$1
@@ -8,6 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir folder folder.png
+ln -s loop loop
 echo 'no image' >text.jpg
 # A grey square, without a page or a zone.
 printf 'P5 32 32 255\n' >grey.pgm
@@ -22,11 +24,23 @@ fail() {
 # expect TEXT COMMAND...: the command exits with 1, and the first line it writes to standard
 # error holds TEXT.
 expect() {
-  text=$1
+  expect_exit 1 "$@"
+}
+
+# refused TEXT COMMAND...: the same with exit 2, and the usage follows.
+refused() {
+  expect_exit 2 "$@"
   shift
+  grep -q '^usage: ' err || fail "$*: no usage"
+}
+
+expect_exit() {
+  expected=$1
+  text=$2
+  shift 2
   status=0
   "$@" >out 2>err || status=$?
-  [ $status -eq 1 ] && head -n 1 err | grep -qF -- "$text" ||
+  [ $status -eq "$expected" ] && head -n 1 err | grep -qF -- "$text" ||
     fail "$*: exit $status, said: $(cat err)"
 }
 
@@ -41,32 +55,55 @@ for form in "$capture mrz IMAGE" "$capture cheque IMAGE" "$capture page IMAGE -o
 done
 [ ! -e out.png ] || fail "a refused page wrote its output"
 
-expect "capture: unknown command crop" "$capture" crop grey.pgm
-expect "capture: page needs -o OUT" "$capture" page grey.pgm
-expect "capture: -o needs a value" "$capture" page grey.pgm -o
-expect "capture-java: unknown command crop" "$capture_java" crop grey.pgm
+refused "capture: unknown command crop" "$capture" crop grey.pgm
+refused "capture: no command" "$capture"
+refused "capture: page needs -o OUT" "$capture" page grey.pgm
+refused "capture: -o needs a value" "$capture" page grey.pgm -o
+refused "capture: mrz takes one image" "$capture" mrz
+refused "capture-java: unknown command crop" "$capture_java" crop grey.pgm
+refused "capture-java: no command" "$capture_java"
+refused "capture-java: fields takes one image" "$capture_java" fields
+refused "capture-java: detect takes one image" "$capture_java" detect grey.pgm grey.pgm
+refused "capture-java: track takes at least one frame" "$capture_java" track
 for host in "$capture" "$capture_java"; do
-  "$host" crop 2>&1 | grep -q "^usage: " || fail "$host names no usage for an unknown command"
+  name=$(basename "$host")
   "$host" --version | grep -qE '^capture(-java)? \(DocSight\) [0-9]+\.[0-9]+\.[0-9]+$' ||
     fail "$host --version"
+  refused "$name: --version takes nothing more" "$host" --version extra
+done
+# --help after a command shows the help, whatever else the line holds.
+for line in "$capture mrz --help" "$capture page grey.pgm --frob --help" \
+  "$capture_java fields --help" "$capture_java track --help"; do
+  status=0
+  # shellcheck disable=SC2086 # The line's words are split on purpose.
+  $line >out 2>err || status=$?
+  [ $status -eq 0 ] && head -n 1 out | grep -q '^usage: ' && [ ! -s err ] ||
+    fail "$line: exit $status, said: $(cat out err)"
 done
 
 # A word that comes before IMAGE, or that no command takes, is named for what it is.
-expect "capture: -o comes after IMAGE" "$capture" page -o out.png grey.pgm
-expect "capture: unknown option --frob" "$capture" page --frob -o out.png
-expect "capture: unknown option --frob" "$capture" mrz grey.pgm --frob
+refused "capture: -o comes after IMAGE" "$capture" page -o out.png grey.pgm
+refused "capture: unknown option --frob" "$capture" page --frob -o out.png
+refused "capture: unknown option --frob" "$capture" mrz grey.pgm --frob
 for command in fields detect track; do
-  expect "capture-java: unknown option --frob" "$capture_java" $command grey.pgm --frob
+  refused "capture-java: unknown option --frob" "$capture_java" $command grey.pgm --frob
 done
-expect "capture-java: unknown option --frob" "$capture_java" detect --frob grey.pgm
-for out in folder folder.png out.gif out; do
-  expect "capture: cannot write $out: OUT must be a .bmp, .jpg, .png, .pnm or .tif file" \
+refused "capture-java: unknown option --frob" "$capture_java" detect --frob grey.pgm
+for option in -o --ops; do
+  refused "capture: $option is given twice" "$capture" page grey.pgm -o a.png --ops '' $option b.png
+done
+for out in out.gif out; do
+  refused "capture: cannot write $out: OUT must be a .bmp, .jpg, .png, .pnm or .tif file" \
     "$capture" page grey.pgm -o $out
 done
-[ ! -e out.png ] && [ ! -e out.gif ] || fail "a refused page wrote its output"
-
-expect "capture: no machine-readable zone found" "$capture" mrz grey.pgm
-expect "capture-java: no machine-readable zone found" "$capture_java" fields grey.pgm
-[ ! -s out ] || fail "fields printed something for an image without a zone"
+# OUT that cannot be written is refused before the page is processed, with the reason.
+long=$(printf '%0300d.png' 0)
+for case in "folder: it is a folder" "folder.png: it is a folder" \
+  "loop/out.png: Too many levels of symbolic links" "$long: File name too long"; do
+  expect "capture: cannot write $case" "$capture" page grey.pgm -o "${case%%:*}"
+  [ ! -s out ] || fail "a refused page printed its report"
+done
+[ ! -e out.png ] && [ ! -e out.gif ] && [ ! -e a.png ] && [ ! -e b.png ] ||
+  fail "a refused page wrote its output"
 
 [ $failures -eq 0 ]

@@ -25,13 +25,14 @@ final class DetectCommand implements Command {
 
   @Override
   public String summary() {
-    return "find the page in a photograph with the detection library";
+    return "find the page in a photograph with the detection library, and print its four\n"
+        + "corners as x y pairs, clockwise from the top left, in pixels; or none";
   }
 
   @Override
   public void run(Engine engine, List<String> images, PrintStream out) {
     if (images.size() != 1) {
-      throw new IllegalArgumentException("detect takes one image");
+      throw new UsageError("detect takes one image");
     }
     String path = images.get(0);
     Engine.checkImageFile(path);

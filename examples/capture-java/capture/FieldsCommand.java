@@ -1,5 +1,6 @@
 package capture;
 
+import android.graphics.Bitmap;
 import com.tavex.android.jnx.document.Document;
 import com.tavex.android.jnx.document.Field;
 import com.tavex.android.jnx.qpx.QpxImage;
@@ -10,6 +11,12 @@ import java.util.Locale;
 
 /** Prints label, value and confidence of each field; refuses an image without a zone. */
 final class FieldsCommand implements Command {
+  /**
+   * Below this short side, in pixels, a zone's capitals may be narrower than the 8 pixels that the
+   * engine's zone search takes as characters.
+   */
+  private static final int SMALL_PICTURE_SIDE = 600;
+
   @Override
   public String name() {
     return "fields";
@@ -22,25 +29,47 @@ final class FieldsCommand implements Command {
 
   @Override
   public String summary() {
-    return "print the fields of a passport, identity card or visa";
+    return "print the fields of a passport, identity card or visa, a line each: label,\n"
+        + "value and confidence (0.99 where a check digit vouches for it), between tabs.\n"
+        + "A visa of two lines of 36 characters carries no composite check digit, so its\n"
+        + "MRZCheckDigitsVerification is always false; the check digits of its number\n"
+        + "and dates show in their confidences.";
   }
 
   @Override
   public void run(Engine engine, List<String> arguments, PrintStream out) {
     if (arguments.size() != 1) {
-      throw new IllegalArgumentException("fields takes one image");
+      throw new UsageError("fields takes one image");
     }
     try (QpxImage image = engine.loadImage(arguments.get(0));
          MrzExtractor extractor = new MrzExtractor();
          Document document = extractor.extract(image, true)) {
       List<Field> fields = document.nativeGetFields();
       if (fields.isEmpty()) {
-        throw new IllegalStateException("no machine-readable zone found");
+        throw new IllegalStateException("no machine-readable zone found" + smallPicture(image));
       }
       for (Field field : fields) {
         out.printf(Locale.ROOT, "%s\t%s\t%.2f%n", field.nativeGetLabel(), field.nativeGetValue(),
             field.nativeGetConfidence());
       }
     }
+  }
+
+  /** Why a zone may have been missed in a small picture, or nothing. */
+  private static String smallPicture(QpxImage image) {
+    Bitmap bitmap = image.nativeToBitmap();
+    if (bitmap == null) {
+      return "";
+    }
+    int width = bitmap.getWidth();
+    int height = bitmap.getHeight();
+    bitmap.recycle();
+    if (Math.min(width, height) >= SMALL_PICTURE_SIDE) {
+      return "";
+    }
+    return String.format(Locale.ROOT,
+        " (in a picture of %d x %d pixels, a zone's characters may be narrower than the 8 pixels"
+            + " searched: enlarge it and try again)",
+        width, height);
   }
 }

@@ -6,7 +6,10 @@ import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
 
-/** A thin Java host over libdocsight. Exits with 0 when done and with 1 when it refuses. */
+/**
+ * A thin Java host over libdocsight. Exits with 0 when done, with 1 when it fails and with 2 when
+ * the command line is wrong.
+ */
 public final class Main {
   private static final Command[] COMMANDS = {
       new FieldsCommand(), new TrackCommand(), new DetectCommand()};
@@ -18,6 +21,9 @@ public final class Main {
         new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
     try {
       run(List.of(words), out);
+    } catch (UsageError usage) {
+      System.err.println("capture-java: " + usage.getMessage() + "\n" + usage());
+      System.exit(2);
     } catch (RuntimeException refusal) {
       System.err.println("capture-java: " + refusal.getMessage());
       System.exit(1);
@@ -26,11 +32,14 @@ public final class Main {
 
   private static void run(List<String> words, PrintStream out) {
     if (words.isEmpty()) {
-      throw new IllegalArgumentException("no command\n" + usage());
+      throw new UsageError("no command");
     }
-    if (words.get(0).equals("--help")) {
+    if (words.contains("--help")) {
       out.println(usage());
     } else if (words.get(0).equals("--version")) {
+      if (words.size() > 1) {
+        throw new UsageError("--version takes nothing more");
+      }
       out.println("capture-java (DocSight) " + System.getProperty("capture.version"));
     } else {
       Command command = find(words.get(0));
@@ -38,7 +47,7 @@ public final class Main {
       for (String word : arguments) {
         // No command takes an option.
         if (word.length() > 1 && word.startsWith("-")) {
-          throw new IllegalArgumentException("unknown option " + word + "\n" + usage());
+          throw new UsageError("unknown option " + word);
         }
       }
       command.run(new Engine(), arguments, out);
@@ -54,7 +63,7 @@ public final class Main {
         return command;
       }
     }
-    throw new IllegalArgumentException("unknown command " + name + "\n" + usage());
+    throw new UsageError("unknown command " + name);
   }
 
   private static String usage() {
@@ -64,10 +73,14 @@ public final class Main {
     }
     return text.append(usageLine("--version", "print the version of the library"))
         .append(usageLine("--help", "show this text"))
+        .append(String.format(
+            "%nExits with 0 when done, 1 when it fails, and 2 when the command line is wrong."))
         .toString();
   }
 
+  /** A summary's further lines line up under its first. */
   private static String usageLine(String form, String summary) {
-    return String.format("%n  %-16s %s", form, summary);
+    String indent = String.format("%n%19s", "");
+    return String.format("%n  %-16s %s", form, summary.replace("\n", indent));
   }
 }

@@ -25,13 +25,15 @@ final class TrackCommand implements Command {
 
   @Override
   public String summary() {
-    return "follow a document over camera frames";
+    return "follow a document over camera frames, and print a line for each: its four\n"
+        + "corners as x y pairs, clockwise from the top left, in pixels, then the number\n"
+        + "of frames it has been steady; or none";
   }
 
   @Override
   public void run(Engine engine, List<String> frames, PrintStream out) {
     if (frames.isEmpty()) {
-      throw new IllegalArgumentException("track takes at least one frame");
+      throw new UsageError("track takes at least one frame");
     }
     Path configuration = Path.of(System.getProperty("capture.config"), "live_capture.xml");
     try (DocumentTracker tracker = new DocumentTracker()) {

@@ -1,0 +1,50 @@
+#!/bin/sh
+# A zone whose capitals are too small to be searched is not found, and in a small picture the hosts
+# say, in one line, that this may be why; the same page enlarged is read.
+# Usage: small_zone.sh CAPTURE CAPTURE_JAVA DEMO_PICTURES
+set -eu
+capture=$1
+capture_java=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$3" photograph photo.jpg
+# The passport page, cropped from the photograph at two sizes of its longer side.
+for size in 500 1400; do
+  "$capture" page photo.jpg -o "page$size.png" \
+    --ops "_DeviceType_2_DoCropCorrection__DoSkewCorrectionPage__FinalImageLargerPixelDim_$size" \
+    >/dev/null
+done
+# A grey square without a zone, of the size below which the hint is given.
+printf 'P5 600 600 255\n' >grey.pgm
+head -c 360000 /dev/zero | tr '\0' '\200' >>grey.pgm
+
+failures=0
+fail() {
+  echo "FAILED: $1"
+  failures=$((failures + 1))
+}
+
+# expect PATTERN COMMAND...: the command exits with 1, prints nothing, and says one line that
+# matches PATTERN whole.
+expect() {
+  pattern=$1
+  shift
+  status=0
+  "$@" >out 2>err || status=$?
+  [ $status -eq 1 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -qxE -- "$pattern" err ||
+    fail "$*: exit $status, said: $(cat out err)"
+}
+
+small="no machine-readable zone found \\(in a picture of 500 x [0-9]+ pixels, a zone's characters"
+small="$small may be narrower than the 8 pixels searched: enlarge it and try again\\)"
+expect "capture: $small" "$capture" mrz page500.png
+expect "capture-java: $small" "$capture_java" fields page500.png
+expect "capture: no machine-readable zone found" "$capture" mrz grey.pgm
+expect "capture-java: no machine-readable zone found" "$capture_java" fields grey.pgm
+
+[ "$("$capture" mrz page1400.png | wc -l)" -eq 2 ] || fail "capture read no zone at 1400 pixels"
+"$capture_java" fields page1400.png | grep -q '^MRZCheckDigitsVerification	true	' ||
+  fail "capture-java read no zone at 1400 pixels"
+
+[ $failures -eq 0 ]
