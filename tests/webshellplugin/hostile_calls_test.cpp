@@ -445,8 +445,8 @@ TEST_F(FilesThatAreNoPicture, ReadsOfThemFailAtOnce) {
   });
 }
 
-// The file read is told from the opened file, so that one replaced since the image was stored is
-// no picture of nothing: the image is sent from its bitmap.
+// A read tells what it opened from the opened file: an image's file replaced by a FIFO since it was
+// written is not read as empty, and the image is sent from its bitmap instead.
 TEST_F(FilesThatAreNoPicture, AnImageFileReplacedByAFifoIsNotSentAsNothing) {
   const std::string id = host.storePicture(testPicture(6, 4));
   ASSERT_TRUE(
