@@ -10,18 +10,38 @@ namespace {
 
 constexpr int kMillion = 1000000;
 
+// Follows the last element of each level, where the values below nest.
 host::Value& innermost(host::Value& value) {
   host::Value* next = &value;
   for (;;) {
     if (host::Array* array = next->asArray(); array && !array->empty()) {
-      next = &array->front();
+      next = &array->back();
     } else if (host::Dictionary* dictionary = next->asDictionary();
                dictionary && !dictionary->empty()) {
-      next = &dictionary->begin()->second;
+      next = &dictionary->rbegin()->second;
     } else {
       return *next;
     }
   }
+}
+
+// As `nestedValue`, with a number before the nested element at every level: `[0, [0, ... 1]]`,
+// or `{"a": 0, "t": {...}}`.
+host::Value nestedThroughLast(int levels, bool dictionaries) {
+  host::Value value(1);
+  for (int level = 0; level < levels; ++level) {
+    if (dictionaries) {
+      host::Dictionary dictionary;
+      dictionary.emplace("a", 0);
+      dictionary.emplace("t", std::move(value));
+      value = host::Value(std::move(dictionary));
+    } else {
+      host::Array array{0};
+      array.push_back(std::move(value));
+      value = host::Value(std::move(array));
+    }
+  }
+  return value;
 }
 
 TEST(HostValues, CopiesStandApartAndEqualityKeepsKinds) {
@@ -41,11 +61,28 @@ TEST(HostValues, CopiesStandApartAndEqualityKeepsKinds) {
             host::Value(host::Dictionary{{"b", host::Array{}}}));
   EXPECT_NE(host::Value(host::Array{}), host::Value(host::Dictionary{}));
   EXPECT_NE(host::Value(host::Dictionary{{"a", 1}}), host::Value(host::Dictionary{{"b", 1}}));
+  // A container that holds what another does and more is not the same, whichever comes first.
+  const host::Value one(host::Array{1}), two(host::Array{1, 2});
+  const host::Value keyed(host::Dictionary{{"a", 1}}),
+      twoKeyed(host::Dictionary{{"a", 1}, {"b", 2}});
+  EXPECT_NE(one, two);
+  EXPECT_NE(two, one);
+  EXPECT_NE(keyed, twoKeyed);
+  EXPECT_NE(twoKeyed, keyed);
+}
+
+TEST(HostValues, AContainerMovedOntoItselfKeepsItsElements) {
+  for (const host::Value& original : {host::Value(host::Array{1, "x", host::Array{2}}),
+                                      host::Value(host::Dictionary{{"a", host::Array{1}}})}) {
+    host::Value value = original;
+    host::Value& same = value;
+    value = std::move(same);
+    EXPECT_EQ(value, original);
+  }
 }
 
 // Copies and comparisons walk every level; the copy is dropped first, then the value itself.
-void copyCompareAndDrop(bool dictionaries) {
-  const host::Value deep = nestedValue(kMillion, dictionaries);
+void copyCompareAndDrop(const host::Value& deep) {
   host::Value copy = deep;
   EXPECT_TRUE(copy == deep);
   innermost(copy) = 2;
@@ -65,13 +102,20 @@ void assignOverDeepValues(bool dictionaries) {
 }
 
 TEST(HostValues, MillionDeepArraysAreCopiedComparedAndDropped) {
-  copyCompareAndDrop(false);
+  copyCompareAndDrop(nestedValue(kMillion, false));
   assignOverDeepValues(false);
 }
 
 TEST(HostValues, MillionDeepDictionariesAreCopiedComparedAndDropped) {
-  copyCompareAndDrop(true);
+  copyCompareAndDrop(nestedValue(kMillion, true));
   assignOverDeepValues(true);
+}
+
+// Each level holds a number first and the next level last, so that nothing is found by looking
+// at a container's first element alone.
+TEST(HostValues, ValuesNestedThroughTheirLastElementAreCopiedComparedAndDropped) {
+  for (const bool dictionaries : {false, true})
+    copyCompareAndDrop(nestedThroughLast(kMillion, dictionaries));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -23,7 +24,10 @@
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/kit/nfc.h"
+#include "webshellplugin/kit/quick_extractor.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/standin/app_statistics.h"
 #include "webshellplugin/standin/codec.h"
 #include "webshellplugin/standin/image.h"
 #include "webshellplugin/standin/queues.h"
@@ -227,12 +231,17 @@ TEST_F(HostileCalls, TutorialSamplesComeFromTheResourcesOnly) {
 constexpr auto kPromptly = std::chrono::seconds(1);
 
 // A query's answers: "eventRegistered", then its result or failure.
-std::vector<Answer> projectQuery(TestHost& host, std::string_view action,
-                                 const std::string& projectName) {
+std::vector<Answer> providerQuery(TestHost& host, std::string_view action,
+                                  const std::string& argument) {
   host.delegate().clear();
-  host.call(action, R"([{"projectName": ")" + projectName + "\"}]", "Q");
+  host.call(action, "[" + argument + "]", "Q");
   host.settle();
   return host.answersFor("Q");
+}
+
+std::vector<Answer> projectQuery(TestHost& host, std::string_view action,
+                                 const std::string& projectName) {
+  return providerQuery(host, action, R"({"projectName": ")" + projectName + "\"}");
 }
 
 TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
@@ -265,6 +274,26 @@ TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
     ASSERT_EQ(linked.size(), 2u) << action;
     EXPECT_EQ(linked[1].status, host::ResultStatus::Error) << action;
   }
+  // Nor does a version or a variant named outright that leads out of it.
+  fs::create_directory_symlink(outside.path(), projects + "/Own/out");
+  fs::create_directory_symlink(outside.file("sub"), projects + "/Own/3/V");
+  fs::create_directory(projects + "/Own/3/W");
+  for (const char* argument : {R"({"projectName": "Linked", "version": "9"})",
+                               R"({"projectName": "Own", "version": "out"})",
+                               R"({"variantName": "sub", "projectName": "Linked", "version": "9"})",
+                               R"({"variantName": "V", "projectName": "Own", "version": "3"})"}) {
+    const bool variant = std::string_view(argument).starts_with(R"({"variantName")");
+    const std::vector<Answer> linked = providerQuery(
+        host, variant ? "qagLocalProjectProviderGetVariant" : "qagLocalProjectProviderGetProject",
+        argument);
+    ASSERT_EQ(linked.size(), 2u) << argument;
+    EXPECT_EQ(linked[1].status, host::ResultStatus::Error) << argument;
+  }
+  EXPECT_EQ(providerQuery(host, "qagLocalProjectProviderGetVariant",
+                          R"({"variantName": "W", "projectName": "Own", "version": "3"})")
+                .at(1)
+                .at("path"),
+            host::Value(projects + "/Own/3/W"));
   // Without a folder the provider looks in the bundle's own projects.
   fs::create_directories(host.documents() + "/bundle/Projects/Shipped/1");
   ASSERT_TRUE(host.answer("qagLocalProjectProvider", R"([""])").ok());
@@ -272,6 +301,18 @@ TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
             host::Value(host.documents() + "/bundle/Projects/Shipped/1"));
   EXPECT_TRUE(
       host.answer("qagLocalProjectProvider", provider(host.documents() + "/bundle/P")).ok());
+}
+
+// On a device the app bundle lies apart from Documents and the private folder; the provider takes
+// its projects there too.
+TEST_F(HostileCalls, TheLocalProjectProviderTakesTheBundleApartFromDocuments) {
+  const std::string bundle = fs::path(host.documents()).parent_path().string() + "/App.app";
+  fs::create_directories(bundle + "/Projects/Shipped/1");
+  host.kit().platform().paths().setRoots(
+      {host.documents(), bundle, bundle + "/resources", host.privateVar()});
+  ASSERT_TRUE(host.answer("qagLocalProjectProvider", "[\"" + bundle + "/Projects\"]").ok());
+  EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Shipped").at(1).at("path"),
+            host::Value(bundle + "/Projects/Shipped/1"));
 }
 
 // Opens each FIFO at both ends now and then, so that a reader or writer held in its open goes on
@@ -405,13 +446,31 @@ TEST_F(FilesThatAreNoPicture, ReadsOfThemFailAtOnce) {
   });
 }
 
+// A read tells what it opened from the opened file: an image's file replaced by a FIFO since it was
+// written is not read as empty, and the image is sent from its bitmap instead.
+TEST_F(FilesThatAreNoPicture, AnImageFileReplacedByAFifoIsNotSentAsNothing) {
+  const std::string id = host.storePicture(testPicture(6, 4));
+  ASSERT_TRUE(
+      host.answer("qafImageWriteToFile", R"([{"imageID": ")" + id + R"(", "filePath": "w"}])")
+          .ok());
+  const std::string file = host.documents() + "/w.png";
+  ASSERT_TRUE(fs::remove(file));
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  FifoReleaser releaser({file});
+  const Answer blob = host.answer("qafGetImageAsBlob", "[\"" + id + "\"]");
+  ASSERT_TRUE(blob.ok());
+  ASSERT_TRUE(blob.message.asBytes());
+  EXPECT_FALSE(blob.message.asBytes()->empty());
+}
+
 TEST_F(FilesThatAreNoPicture, WritesToThemAreRefused) {
   FifoReleaser releaser(fifos);
   fs::create_directory(host.documents() + "/folder");
   // A store to export from, so that an export goes as far as its target.
   ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.db"}])").ok());
   std::vector<HostileCall> calls;
-  std::vector<std::string> targets{"fifo.png", "folder"};
+  // A name below a file is no file and cannot become one.
+  std::vector<std::string> targets{"fifo.png", "folder", "big.png/out.png"};
   if (devices) targets.push_back("zero.png");
   for (const std::string& target : targets) {
     calls.push_back({"statistics exported to " + target, "qamAppStatsExport",
@@ -437,10 +496,100 @@ TEST_F(HostileCalls, AThrowingBlockAnswersItsFailureAndItsWorkerGoesOn) {
     auto image = std::make_shared<ThrowingImage>("throws" + std::to_string(round),
                                                  host.platform().codec(), testPicture(6, 4));
     host.services().imageArray().addImageToDictionary(image);
-    EXPECT_EQ(host.answer("qafImageReadFromFile", "[\"" + image->getImageID() + "\"]").message,
-              host::Value(kParametersIncorrect));
+    const Answer read = host.answer("qafImageReadFromFile", "[\"" + image->getImageID() + "\"]");
+    EXPECT_EQ(read.status, host::ResultStatus::Error);
+    EXPECT_EQ(read.message, host::Value(kParametersIncorrect));
   }
   EXPECT_TRUE(host.answer("qafGetImageSize", "[\"throws0\"]").ok());
+}
+
+// A stored image that throws where the processor takes its picture.
+class PictureThrowingImage : public standin::Image {
+ public:
+  using standin::Image::Image;
+  std::optional<platform::PlatformImage> getImageBitmap() const override { throw std::bad_alloc(); }
+};
+
+class ThrowingChipReader : public kit::TVXNFCTagReader {
+ public:
+  void readTagWithParameters(std::shared_ptr<const kit::TVXNFCTagParameters>,
+                             ReadHandler) override {
+    throw std::bad_alloc();
+  }
+  void verifyDocumentSecurityObject(std::vector<std::uint8_t>, const std::string&,
+                                    VerifyHandler) override {
+    throw std::bad_alloc();
+  }
+};
+
+class ThrowingQuickExtractor : public kit::TVXQuickExtractor {
+ public:
+  void processImage(std::shared_ptr<kit::tvxQAFImage>, Handler) override { throw std::bad_alloc(); }
+};
+
+class ThrowingStatistics : public standin::AppStatistics {
+ public:
+  int writeToFile() override { throw std::bad_alloc(); }
+  int purge() override { throw std::bad_alloc(); }
+  int exportWithFormat(const std::string&, int) override { throw std::bad_alloc(); }
+};
+
+// A kit whose chip reader, quick extractor and statistics recorder throw, and whose new images
+// throw once `imagesThrow` is set.
+class ThrowingKit : public standin::Environment {
+ public:
+  std::shared_ptr<kit::tvxQAFImage> newImageWithImage(platform::PlatformImage image) override {
+    if (imagesThrow.load()) throw std::bad_alloc();
+    return standin::Environment::newImageWithImage(std::move(image));
+  }
+  std::shared_ptr<kit::TVXNFCTagReader> newNFCTagReader() override {
+    return std::make_shared<ThrowingChipReader>();
+  }
+  std::shared_ptr<kit::TVXQuickExtractor> newQuickExtractor(
+      std::shared_ptr<const kit::TVXQuickExtractionSettings>) override {
+    return std::make_shared<ThrowingQuickExtractor>();
+  }
+  kit::tvxQAMAppStatistics& appStatisticsInstance() override { return statistics_; }
+
+  std::atomic<bool> imagesThrow{false};
+
+ private:
+  ThrowingStatistics statistics_;
+};
+
+TEST(ThrowingBlocks, EveryServiceThatPostsBlocksAnswersTheFailureOfOne) {
+  struct Case {
+    const char* action;
+    const char* arguments;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"qagProcessImage", R"(["throwing"])", kParametersIncorrect},
+      {"qagImageProcessorDoQuickAnalysis", R"([{"imageID": "throwing"}])", kParametersIncorrect},
+      {"qagQEQuickExtract", R"(["throwing"])", kParametersIncorrect},
+      {"qagNFCReadTag", "[{}]", kParametersIncorrect},
+      {"qagNFCVerifyDocumentSecurityObject", R"([{"iOSMasterListPath": "list.pem"}])",
+       kParametersIncorrect},
+      {"qamAppStatsWriteToFile", "[]", kParametersIncorrect},
+      {"qamAppStatsPurge", "[]", kParametersIncorrect},
+      {"qamAppStatsExport", R"([{"filePath": "e.csv", "format": "CSV"}])", kParametersIncorrect},
+      {"qafGetImageFromFilePath", R"(["p.png"])", kUnableToGenerate},
+  };
+  for (const Case& test : cases) {
+    auto owned = std::make_unique<ThrowingKit>();
+    ThrowingKit& kit = *owned;
+    TestHost host(std::move(owned));
+    fs::create_directories(host.documents() + "/bundle");
+    ASSERT_TRUE(platform::writeWholeFile(host.documents() + "/p.png",
+                                         standin::encodePngBytes(testPicture(6, 4))));
+    host.services().imageArray().addImageToDictionary(std::make_shared<PictureThrowingImage>(
+        "throwing", host.platform().codec(), testPicture(6, 4)));
+    kit.processor().scriptQuickAnalysis({});
+    kit.imagesThrow = true;
+    const Answer answer = host.answer(test.action, test.arguments);
+    EXPECT_EQ(answer.status, host::ResultStatus::Error) << test.action;
+    EXPECT_EQ(answer.message, host::Value(test.failure)) << test.action;
+  }
 }
 
 }  // namespace

@@ -153,6 +153,24 @@ TEST_F(PathRules, PathsStayBelowTheirFolder) {
   }
 }
 
+// The largest picture the decoders take, 50 million pixels, at 8 bytes a pixel and a row's framing
+// byte, with a mebibyte for headers: a file of that size is read whole, one byte more is not.
+TEST(WholeFiles, AFileOfTheLimitIsReadAndOneByteMoreIsNot) {
+  constexpr std::uint64_t kLimit = 451'048'576;
+  EXPECT_EQ(platform::kMaxWholeFileBytes, kLimit);
+  const test_support::TempFolder folder;
+  for (const std::uint64_t size : {kLimit, kLimit + 1}) {
+    const std::string path = folder.file(std::to_string(size));
+    folder.write(std::to_string(size), "");
+    fs::resize_file(path, size);  // sparse: no block is written
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::readWholeFile(path);
+    EXPECT_EQ(bytes.has_value(), size == kLimit) << size;
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), kLimit);
+    }
+  }
+}
+
 TEST(WholeFiles, NamesBesideAFileAreUnusedUntilTheyRunOut) {
   const test_support::TempFolder folder;
   const std::string path = folder.file("w.png");

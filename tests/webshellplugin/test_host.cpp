@@ -100,8 +100,12 @@ bool RecordingDelegate::waitFor(const std::string& callbackId, std::size_t count
   });
 }
 
-TestHost::TestHost()
-    : plugin_(delegate_, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}),
+TestHost::TestHost() : TestHost(std::make_unique<standin::Environment>()) {}
+
+TestHost::TestHost(std::unique_ptr<standin::Environment> kit)
+    : ownKit_(std::move(kit)),
+      kit_(*ownKit_),
+      plugin_(delegate_, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}),
               services_, controls_) {
   std::filesystem::create_directory(documents());
   kit_.platform().paths().setRoots({documents(), documents() + "/bundle",

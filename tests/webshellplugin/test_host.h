@@ -62,6 +62,8 @@ std::string toJson(const host::Value& value);
 class TestHost {
  public:
   TestHost();
+  // Over a kit of the test's own, such as one whose objects fail where the test chooses.
+  explicit TestHost(std::unique_ptr<standin::Environment> kit);
   ~TestHost();
 
   // Runs the action with the arguments of a JSON array, on this thread as the main thread.
@@ -100,7 +102,8 @@ class TestHost {
 
  private:
   test_support::TempFolder container_, privateVar_;
-  standin::Environment kit_;
+  std::unique_ptr<standin::Environment> ownKit_;
+  standin::Environment& kit_;
   bridge::Services services_{kit_};
   controls::Controls controls_{services_};
   RecordingDelegate delegate_;
