@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Fails when the README's list of runtime packages differs from what the installed files need.
 
-    check_runtime_packages.py --prefix PREFIX --readme README.md
+    check_runtime_packages.py --prefix PREFIX --readme README.md --tessdata FOLDER
 
 The list is the README's command "apt-get install" in a code block, which may run on over lines
 ended by a backslash. Every shared library and program installed in PREFIX is read: each library
 that one names as needed (readelf) and that the prefix does not hold itself is found as the loader
 finds it (ldd), and the Debian package that owns the file (dpkg -S) is needed. The jars and the
 Java host need a Java runtime: the package that owns the program that `java` resolves to. The
+Tesseract bridge reads English out of the box: Tesseract opens eng.traineddata in the tessdata
+folder that the host hands the bridge, FOLDER, and the package that owns that file is needed. The
 packages of every Debian system, the C and C++ runtimes and zlib, are left out of the list.
 """
 
 import argparse
+import functools
 import os
 import pathlib
 import re
@@ -20,6 +23,8 @@ import subprocess
 import sys
 
 BASE_SYSTEM = {"libc6", "libgcc-s1", "libstdc++6", "zlib1g"}
+# The languages whose data the Tesseract bridge reads without the host supplying any.
+TESSERACT_LANGUAGES = ["eng"]
 
 
 def listed_packages(readme):
@@ -65,6 +70,7 @@ def resolved_paths(binary):
     return paths
 
 
+@functools.cache
 def owning_package(path):
     """The Debian package that owns the file, tried as found, resolved, and across /usr merging."""
     real = path.resolve()
@@ -78,6 +84,37 @@ def owning_package(path):
             if ": " in line and not line.startswith("diversion "):
                 return line.split(": ", 1)[0].split(":")[0]
     return None
+
+
+def tesseract_data(tessdata):
+    """The data files that Tesseract opens for the bridge, as it names them: FOLDER/LANG.traineddata."""
+    return [tessdata / f"{language}.traineddata" for language in TESSERACT_LANGUAGES]
+
+
+def data_packages(files, packages, problems):
+    """Adds the owner of each data file to the needed packages."""
+    for path in files:
+        if not path.is_file():
+            problems.append(f"the Tesseract bridge reads {path}, which does not exist")
+            continue
+        package = owning_package(path)
+        if package is None:
+            problems.append(f"the Tesseract bridge reads {path}, which no package owns")
+        else:
+            packages.setdefault(package, set()).add("the Tesseract bridge")
+
+
+def compare(listed, needed):
+    """What is wrong with the README's list, given the needed packages and what needs each."""
+    problems = []
+    for package in sorted(needed.keys() - BASE_SYSTEM - listed):
+        problems.append(f"{package} is needed by {', '.join(sorted(needed[package]))}, "
+                        "and the README does not list it")
+    for package in sorted(listed - needed.keys()):
+        problems.append(f"the README lists {package}, which nothing installed needs")
+    for package in sorted(listed & BASE_SYSTEM):
+        problems.append(f"the README lists {package}, which every system has")
+    return problems
 
 
 def needed_packages(prefix):
@@ -108,18 +145,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--prefix", required=True, type=pathlib.Path)
     parser.add_argument("--readme", required=True, type=pathlib.Path)
+    parser.add_argument("--tessdata", required=True, type=pathlib.Path,
+                        help="the folder of Tesseract's data that the host hands the bridge")
     arguments = parser.parse_args()
     prefix = arguments.prefix.resolve()
 
     listed = listed_packages(arguments.readme)
     needed, problems = needed_packages(prefix)
-    for package in sorted(needed.keys() - BASE_SYSTEM - listed):
-        problems.append(f"{package} is needed by {', '.join(sorted(needed[package]))}, "
-                        "and the README does not list it")
-    for package in sorted(listed - needed.keys()):
-        problems.append(f"the README lists {package}, which nothing installed needs")
-    for package in sorted(listed & BASE_SYSTEM):
-        problems.append(f"the README lists {package}, which every system has")
+    data_packages(tesseract_data(arguments.tessdata), needed, problems)
+    problems += compare(listed, needed)
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:

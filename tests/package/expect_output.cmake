@@ -1,7 +1,8 @@
 # Runs the command given after "--" and fails unless it exits with 0 and what it prints to
-# standard output matches the regular expression EXPECTED.
+# standard output matches the regular expression EXPECTED. With FAILS set, it must instead exit
+# with another status, and what it prints to standard error must match.
 #
-#   cmake -DEXPECTED=REGEX -P expect_output.cmake -- COMMAND [ARGUMENT...]
+#   cmake -DEXPECTED=REGEX [-DFAILS=ON] -P expect_output.cmake -- COMMAND [ARGUMENT...]
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,9 +16,16 @@ foreach(index RANGE 1 ${last})
     set(after_separator TRUE)
   endif()
 endforeach()
-execute_process(COMMAND ${command} OUTPUT_VARIABLE output RESULT_VARIABLE status)
+execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE error
+                RESULT_VARIABLE status)
 message("${output}")
-if(NOT status STREQUAL "0")
+message("${error}")
+if(FAILS)
+  if(status STREQUAL "0")
+    message(FATAL_ERROR "${command} ended with 0, where a failure was expected")
+  endif()
+  set(output "${error}")
+elseif(NOT status STREQUAL "0")
   message(FATAL_ERROR "${command} ended with ${status}")
 endif()
 if(NOT output MATCHES "${EXPECTED}")

@@ -26,3 +26,9 @@ function(add_output_test name pattern)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DEXPECTED=${pattern}
                                 -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect_output.cmake -- ${ARGN})
 endfunction()
+
+# A test that passes when the command fails and its error output matches the pattern.
+function(add_failure_test name pattern)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DEXPECTED=${pattern} -DFAILS=ON
+                                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect_output.cmake -- ${ARGN})
+endfunction()

@@ -1,7 +1,7 @@
-// The README's C example inside a main, run in a folder that holds photo.jpg, and then a look at
-// the page that it wrote: read back, it is a crop, smaller than the photograph but not tiny.
+// Looks at the page that the README's C example wrote beside the photograph it read, in the current
+// folder: read back, it is a crop, smaller than the photograph but not tiny.
 
-@includes@
+#include <eqpx.h>
 #include <stdio.h>
 
 static int read_size(const char* path, int* width, int* height) {
@@ -15,13 +15,11 @@ static int read_size(const char* path, int* width, int* height) {
 }
 
 int main(void) {
-  remove("page.jpg");  // Left by an earlier run.
-  {
-@statements@
-  }
   int photo_width, photo_height, page_width, page_height;
-  if (read_size("photo.jpg", &photo_width, &photo_height) < 0 ||
+  if (EQPX_Init((eqpx_init_type){0}) < 0 ||
+      read_size("photo.jpg", &photo_width, &photo_height) < 0 ||
       read_size("page.jpg", &page_width, &page_height) < 0) {
+    fprintf(stderr, "Cannot read photo.jpg and page.jpg\n");
     return 1;
   }
   printf("photo %d by %d, page %d by %d\n", photo_width, photo_height, page_width, page_height);
