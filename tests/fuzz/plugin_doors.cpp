@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -138,11 +139,12 @@ PluginHost& pluginHost() {
   return host;
 }
 
-// Arrays, or dictionaries of one key, nested `levels` deep around a number, as JSON.
-std::string nested(int levels, bool dictionaries = false) {
+// Arrays, or dictionaries of one key, nested `levels` deep around a number or another JSON
+// value, as JSON.
+std::string nested(int levels, bool dictionaries = false, std::string_view centre = "1") {
   std::string text;
   for (int level = 0; level < levels; ++level) text += dictionaries ? "{\"t\": " : "[";
-  text += "1";
+  text += centre;
   for (int level = 0; level < levels; ++level) text += dictionaries ? "}" : "]";
   return text;
 }
@@ -201,6 +203,9 @@ bool runAction(const std::string& bytes) {
 Inputs actionSeeds() {
   const std::string png = platform::base64Encode(standin::encodePngBytes(platform::PlatformImage(
       3, 2, platform::PixelFormat::Rgb8, std::vector<std::uint8_t>(18, 90))));
+  const std::string deepText = nested(510, false, "\"" + std::string(4096, 'x') + "\"");
+  std::string longPath(PATH_MAX + 8, '/');
+  for (std::size_t at = 0; at < longPath.size(); at += 2) longPath[at] = 'a';
   return {"qafGetImageFromBase64\n[\"" + png + "\"]",
           "qafImageWriteToFile\n[{\"imageID\": \"x\", \"filePath\": \"a/../b\"}]",
           "qafGetImageFromFilePath\nfile:///var/a.png",
@@ -262,7 +267,26 @@ Inputs actionSeeds() {
           "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"f.png/i\"}]",
           "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"f.png\"}]",
           "qagSpecifyProcessedImageFilePath\n[\"f.png\"]",
-          "qagLocalProjectProviderGetProject\n[{\"projectName\": \"out\", \"version\": \"1\"}]"};
+          "qagLocalProjectProviderGetProject\n[{\"projectName\": \"out\", \"version\": \"1\"}]",
+          // A text deep in a value, described where it is used and where it is logged, and paths
+          // a little longer than the file system takes; the door keeps them short, as it has no
+          // way to grow a text.
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"tag\": " + deepText + "}]",
+          "qafRemoveImages\n[" + deepText + "]",
+          "qagImageProcessorSetOptions\n[{\"ImagePerfectionProfile\": "
+          "{\"useMRZPassportDetection\": " +
+              deepText + "}}]",
+          "qamEnableLogging\n[]",
+          "qagImageProcessorDoQuickAnalysis\n[{\"imageID\": " + deepText + "}]",
+          "echo\n[" + deepText + "]",
+          "qafSetImageProperties\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"" + longPath + "\"}]",
+          "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"" + longPath + "\"}]",
+          "qamAppStatsSetOptions\n[{\"filePath\": \"" + longPath + "\"}]",
+          "qagLocalProjectProvider\n[\"/" + longPath + "\"]",
+          "qafGetImageFromFilePath\n[\"" + longPath + "\"]",
+          "qafGetImageFromFilePath\n[\"file:///var/" + longPath + "\"]", "qamDisableLogging\n[]",
+          // A processing start, and a cancel with nothing running.
+          "qagProcessImage\n[\"$IMAGE\"]", "qagCancelImageProcess\n[]"};
 }
 
 }  // namespace

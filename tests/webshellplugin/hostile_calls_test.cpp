@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -22,10 +25,15 @@
 
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/bridge/statistics/app_statistics.h"
+#include "webshellplugin/kit/app_statistics.h"
 #include "webshellplugin/kit/nfc.h"
 #include "webshellplugin/kit/quick_extractor.h"
+#include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/app_statistics.h"
 #include "webshellplugin/standin/codec.h"
@@ -862,6 +870,325 @@ TEST_F(HostileCalls, TheLocalProjectProviderListsAppFoldersThemselves) {
   ASSERT_TRUE(host.answer("qagLocalProjectProvider", provider(bundle)).ok());
   EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Q").at(1).at("path"),
             host::Value(bundle + "/Q/4"));
+}
+
+}  // namespace
+}  // namespace webshell::testing
+
+// Long texts and long paths, and blocks that throw: each call is answered once and soon, and what
+// a failed block leaves behind does not hold later calls.
+namespace webshell::testing {
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDER_SANITIZER 1
+#endif
+
+#ifdef UNDER_SANITIZER
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+// A loaded machine meets it; these calls took seconds to minutes while each level of a value
+// copied the description of what it held and a path was taken apart before its length was read.
+constexpr auto kLongInputBound = std::chrono::seconds(kUnderSanitizer ? 10 : 2);
+constexpr std::size_t kLongText = std::size_t{16} << 20;
+constexpr std::size_t kLongPath = std::size_t{64} << 20;
+constexpr int kTextLevels = 510;
+
+// The text under `levels` arrays, each level moved into the next.
+host::Value textNested(std::string text, int levels) {
+  host::Value value(std::move(text));
+  for (int level = 0; level < levels; ++level) {
+    host::Array array;
+    array.push_back(std::move(value));
+    value = host::Value(std::move(array));
+  }
+  return value;
+}
+
+// "a/a/..." of the length.
+std::string longPath(std::size_t length) {
+  std::string path(length, '/');
+  for (std::size_t at = 0; at < length; at += 2) path[at] = 'a';
+  return path;
+}
+
+host::Array oneArgument(host::Value value) {
+  host::Array arguments;
+  arguments.push_back(std::move(value));
+  return arguments;
+}
+
+// The call's one answer, and how long it took to come.
+std::pair<Answer, std::chrono::steady_clock::duration> timedAnswer(TestHost& host,
+                                                                   host::Plugin& plugin,
+                                                                   std::string_view action,
+                                                                   host::Array arguments,
+                                                                   const std::string& callbackId) {
+  const auto start = std::chrono::steady_clock::now();
+  Answer answer = onlyAnswer(host, plugin, action, std::move(arguments), callbackId);
+  return {std::move(answer), std::chrono::steady_clock::now() - start};
+}
+
+// The process's peak memory since `resetPeakMemory`, from the kernel's high-water mark; none
+// where the kernel keeps none that a process may reset.
+bool resetPeakMemory() {
+  std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+  if (!file) return false;
+  const bool reset = std::fputs("5", file) >= 0;
+  return std::fclose(file) == 0 && reset;
+}
+long peakMemorySinceResetKiB() {
+  std::FILE* file = std::fopen("/proc/self/status", "r");
+  if (!file) return -1;
+  char line[256];
+  long peak = -1;
+  while (std::fgets(line, sizeof line, file)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(file);
+  return peak;
+}
+
+bool logHolds(TestHost& host, std::string_view text) {
+  for (const std::string& line : host.platform().systemLog().lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(HostileCalls, LongTextsDeepInAValueAreDescribedOnce) {
+  const std::shared_ptr<host::Plugin> compact = host.createPlugin("TVXScanwellPlugin");
+  const std::string text(kLongText, 'x');
+  const std::string id = host.storePicture(testPicture(6, 4));
+  struct Case {
+    std::string what;
+    host::Plugin* plugin;
+    std::string action;
+    host::Value argument;
+    bool ok;
+  };
+  const auto nestedIn = [&](std::initializer_list<std::pair<std::string, host::Value>> entries) {
+    host::Dictionary dictionary;
+    for (const auto& [key, value] : entries) dictionary.emplace(key, value);
+    return host::Value(std::move(dictionary));
+  };
+  const auto deep = [&] { return textNested(text, kTextLevels); };
+  host::Array ids;
+  ids.push_back(deep());
+  std::vector<Case> cases;
+  cases.push_back({"a tag", &host.plugin(), "qafSetImageProperties",
+                   nestedIn({{"imageID", host::Value(id)}, {"tag", deep()}}), true});
+  cases.push_back({"an image ID to remove", &host.plugin(), "qafRemoveImages",
+                   host::Value(std::move(ids)), true});
+  cases.push_back(
+      {"a profile's flag", &host.plugin(), "qagImageProcessorSetOptions",
+       nestedIn({{"ImagePerfectionProfile", nestedIn({{"useMRZPassportDetection", deep()}})}}),
+       true});
+  cases.push_back({"a traced quick analysis", &host.plugin(), "qagImageProcessorDoQuickAnalysis",
+                   nestedIn({{"imageID", deep()}}), false});
+  cases.push_back({"an echo", compact.get(), "echo", deep(), true});
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  int call = 0;
+  for (Case& test : cases) {
+    const auto [answer, took] =
+        timedAnswer(host, *test.plugin, test.action, oneArgument(std::move(test.argument)),
+                    "long" + std::to_string(call++));
+    EXPECT_EQ(answer.ok(), test.ok) << test.what;
+    EXPECT_LT(took, kLongInputBound) << test.what;
+  }
+  // The tag is the text in the outline's form.
+  const Answer properties = host.answer("qafGetImageProperties", "[\"" + id + "\"]");
+  const std::string* tag = properties.at("tag").asString();
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->size(), kLongText + 2 * kTextLevels);
+  EXPECT_EQ(tag->substr(0, 3), "(((");
+  EXPECT_EQ(tag->substr(tag->size() - 3), ")))");
+  EXPECT_TRUE(logHolds(host, "Echo: " + std::string(kTextLevels, '(') + "xxx"));
+}
+
+TEST(Descriptions, SeparateEveryElementAndEntry) {
+  EXPECT_EQ(platform::description(fromJson(R"(["", "a", [true, 2.5], {"k": null}])")),
+            "(, a, (1, 2.5), {k = <null>; })");
+}
+
+TEST_F(HostileCalls, PathsLongerThanTheFileSystemTakesAreRefusedBeforeTheyAreResolved) {
+  host.platform().randomSource().scriptDraws(9999, {41});
+  const std::string control =
+      std::to_string(static_cast<int>(host.answer("qajGetImageCaptureControlID").message.number()));
+  ASSERT_TRUE(host.answer("qajDCBindCaptureControl", "[" + control + "]").ok());
+  const std::string path = longPath(kLongPath);
+  const std::string id = host.storePicture(testPicture(6, 4));
+  struct Case {
+    std::string what, action;
+    std::function<host::Value()> argument;
+    std::string failure;
+  };
+  const auto keyed = [](std::initializer_list<std::pair<std::string, std::string>> entries) {
+    host::Dictionary dictionary;
+    for (const auto& [key, value] : entries) dictionary.emplace(key, value);
+    return host::Value(std::move(dictionary));
+  };
+  const std::vector<Case> cases{
+      {"an image's file path", "qafSetImageProperties",
+       [&] {
+         return keyed({{"imageID", id}, {"filePath", path}});
+       },
+       kParametersIncorrect},
+      {"an image to write", "qafImageWriteToFile",
+       [&] {
+         return keyed({{"imageID", id}, {"filePath", path}});
+       },
+       kParametersIncorrect},
+      {"the statistics store", "qamAppStatsSetOptions",
+       [&] {
+         return keyed({{"filePath", path}});
+       },
+       kParametersIncorrect},
+      {"a statistics export", "qamAppStatsExport",
+       [&] {
+         return keyed({{"filePath", path}, {"format", "SQL"}});
+       },
+       kParametersIncorrect},
+      {"the processed image's file", "qagSpecifyProcessedImageFilePath",
+       [&] { return host::Value(path); }, kParametersIncorrect},
+      {"a local provider's folder", "qagLocalProjectProvider",
+       [&] { return host::Value(host.documents() + "/" + path); }, kParametersIncorrect},
+      {"a picture by its relative path", "qafGetImageFromFilePath",
+       [&] { return host::Value(path); }, kUnableToGenerate},
+      {"a picture by a file URL", "qafGetImageFromFilePath",
+       [&] { return host::Value("file:///var/" + path); }, kUnableToGenerate},
+      {"a tutorial sample", "qajDCSetOptions",
+       [&] {
+         host::Dictionary lookAndFeel{{"enableAnimationTutor", true},
+                                      {"tutorialSampleImagePath", path}};
+         return host::Value(host::Dictionary{{"LookAndFeel", std::move(lookAndFeel)}});
+       },
+       kInvalidImagePath},
+  };
+  const bool measured = !kUnderSanitizer && resetPeakMemory();
+  const long peakBefore = peakMemorySinceResetKiB();
+  int call = 0;
+  for (const Case& test : cases) {
+    const auto [answer, took] =
+        timedAnswer(host, host.plugin(), test.action, oneArgument(test.argument()),
+                    "path" + std::to_string(call++));
+    EXPECT_EQ(answer.status, host::ResultStatus::Error) << test.what;
+    EXPECT_EQ(toJson(answer.message), toJson(host::Value(test.failure))) << test.what;
+    EXPECT_LT(took, kLongInputBound) << test.what;
+  }
+  // A call holds its arguments, one copy of the text, and the plugin a copy or two more.
+  if (measured) {
+    EXPECT_LT(peakMemorySinceResetKiB() - peakBefore, static_cast<long>(4 * (kLongPath >> 10)));
+  }
+
+  // The longest path that the file system takes is read; one more byte is refused.
+  const std::string documents = host.documents() + "/";
+  const std::size_t longest = PATH_MAX - 1 - documents.size();
+  for (const std::size_t length : {longest, longest + 1}) {
+    std::string relative = longPath(length);
+    if (relative.back() == '/') relative.back() = 'b';
+    const Answer answer =
+        host.answer("qafSetImageProperties",
+                    R"([{"imageID": ")" + id + R"(", "filePath": ")" + relative + "\"}]");
+    EXPECT_EQ(answer.ok(), length == longest) << length;
+  }
+}
+
+// Answers through the dispatcher, when given one, and then throws: a delivery that fails after
+// the page got its answer, or before.
+class ThrowingDelegate : public bridge::tvxPluginProtocol {
+ public:
+  explicit ThrowingDelegate(bridge::tvxPluginProtocol* through = nullptr) : through_(through) {}
+  void sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (through_) through_->sendSuccessCallBack(std::move(value), callbackId);
+    throw std::runtime_error("the delivery failed");
+  }
+  void sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (through_) through_->sendFailureCallBack(std::move(value), callbackId);
+    throw std::runtime_error("the delivery failed");
+  }
+
+ private:
+  bridge::tvxPluginProtocol* const through_;
+};
+
+// A stored image whose picture the kit cannot take, so that a processing start throws.
+class ImageThatThrowsItsPicture : public standin::Image {
+ public:
+  using standin::Image::Image;
+  std::optional<platform::PlatformImage> getImageBitmap() const override {
+    throw std::runtime_error("the picture went away");
+  }
+};
+
+TEST_F(HostileCalls, AThrowInTheProgressSendingLeavesLaterProgressGoing) {
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsAddAppStatsWriteFileListener", "[]", "W").ok());
+  bridge::tvxPGAppStatistics& statistics = host.services().appStatistics();
+  ThrowingDelegate throwing;
+  statistics.setDelegate(&throwing);
+  statistics.writeFileStatusEvent(kit::kStatisticsInProgress, 50, 0, "");
+  host.settle();
+  EXPECT_TRUE(logHolds(host, "App statistics progress ended by an exception: the delivery failed"));
+  // The next action hands the service its delegate back, as every action does.
+  ASSERT_TRUE(host.answer("qamAppStatsIsRecording").ok());
+  host.delegate().clear();
+  statistics.writeFileStatusEvent(kit::kStatisticsComplete, 100, 0, "");
+  host.settle();
+  const std::vector<Answer> events = host.answersFor("W");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].ok());
+  EXPECT_EQ(events[0].at("status"), host::Value("WRITE_STATUS_COMPLETE"));
+}
+
+TEST_F(HostileCalls, AProcessingStartThatThrowsLeavesNothingToCancel) {
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  auto image = std::make_shared<ImageThatThrowsItsPicture>("no-picture", host.platform().codec(),
+                                                           testPicture(6, 4));
+  host.services().imageArray().addImageToDictionary(image);
+  const Answer started = host.answer("qagProcessImage", R"(["no-picture"])");
+  EXPECT_EQ(started.status, host::ResultStatus::Error);
+  EXPECT_EQ(started.message, host::Value(kParametersIncorrect));
+  EXPECT_TRUE(logHolds(host, "qagProcessImage ended by an exception: the picture went away"));
+  const Answer cancelled = host.answer("qagCancelImageProcess");
+  EXPECT_EQ(cancelled.status, host::ResultStatus::Error);
+  EXPECT_EQ(cancelled.message, host::Value("There is no active process to cancel."));
+  // A start that works is still answered and can be cancelled.
+  EXPECT_TRUE(
+      host.answer("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]").ok());
+}
+
+TEST_F(HostileCalls, ABlockThatThrowsAfterAnsweringIsAnsweredOnce) {
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  const std::string id = host.storePicture(testPicture(6, 4));
+  ThrowingDelegate deliversThenThrows(&host.plugin());
+  // The dispatcher sets the store's delegate as it forwards; the block runs later.
+  ASSERT_TRUE(host.call("qafGetImageSize", "[\"" + id + "\"]", "size"));
+  host.services().imageArray().setDelegate(&deliversThenThrows);
+  host.settle();
+  const std::vector<Answer> answers = host.answersFor("size");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].ok());
+  EXPECT_TRUE(logHolds(host, "qafGetImageSize ended by an exception: the delivery failed"));
+}
+
+TEST_F(HostileCalls, ANfcBlockThatThrowsLogsItsActionButNotWhatItRead) {
+  host.services().logging().enableSdkConsoleLogging(true);
+  bridge::DelegateRef delegate;
+  delegate.set(&host.plugin());
+  bridge::failureAnswer(host.services().logging(), delegate, "qagNFCReadTag", kParametersIncorrect,
+                        "nfc", bridge::ExceptionText::Withheld)("P<UTOERIKSSON<<ANNA<MARIA");
+  EXPECT_TRUE(logHolds(host, "qagNFCReadTag ended by an exception"));
+  EXPECT_FALSE(logHolds(host, "ERIKSSON"));
+  EXPECT_EQ(host.answersFor("nfc").size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,28 @@
 #include "webshellplugin/bridge/answers.h"
 
+#include <algorithm>
+
+#include "webshellplugin/bridge/logging.h"
+
 namespace webshell::bridge {
+
+namespace {
+
+thread_local BlockAnswers* blockAnswers = nullptr;
+
+}  // namespace
+
+BlockAnswers::BlockAnswers() : outer_(blockAnswers) { blockAnswers = this; }
+BlockAnswers::~BlockAnswers() { blockAnswers = outer_; }
+
+void BlockAnswers::note(const CallbackId& callbackId) {
+  if (blockAnswers) blockAnswers->answered_.push_back(callbackId);
+}
+
+bool BlockAnswers::answered(const CallbackId& callbackId) {
+  return blockAnswers &&
+         std::ranges::find(blockAnswers->answered_, callbackId) != blockAnswers->answered_.end();
+}
 
 host::Dictionary tvxError2Dictionary::getDictionaryFromErrorCode(kit::tvxError& errors, int code) {
   std::string message = errors.findErrMsg(code);
@@ -23,10 +45,16 @@ void sendFailureText(const DelegateRef& delegate, std::string_view text,
   delegate.failure(host::Value(text), callbackId);
 }
 
-platform::Block failureAnswer(const DelegateRef& delegate, std::string_view text,
-                              CallbackId callbackId) {
-  return [&delegate, text = std::string(text), callbackId = std::move(callbackId)] {
-    sendFailureText(delegate, text, callbackId);
+BlockFailure failureAnswer(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
+                           std::string_view action, std::string_view text, CallbackId callbackId,
+                           ExceptionText exception) {
+  return [&logging, &delegate, action = std::string(action), text = std::string(text),
+          callbackId = std::move(callbackId), exception](const std::string& reason) {
+    logging.logLazily([&] {
+      return action + " ended by an exception" +
+             (exception == ExceptionText::Logged ? ": " + reason : std::string());
+    });
+    if (!BlockAnswers::answered(callbackId)) sendFailureText(delegate, text, callbackId);
   };
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/plugin_protocol.h"
 #include "webshellplugin/host/value.h"
 #include "webshellplugin/kit/errors.h"
@@ -30,10 +31,19 @@ void sendCodeAnswer(const DelegateRef& delegate, kit::tvxError& errors, int code
 void sendFailureText(const DelegateRef& delegate, std::string_view text,
                      const CallbackId& callbackId);
 
-// A block that answers the failure with the text, for a background block's command whose work
-// ended by throwing. The delegate lives as long as the service that owns it.
-platform::Block failureAnswer(const DelegateRef& delegate, std::string_view text,
-                              CallbackId callbackId);
+class tvxPGLoggingInternal;
+
+// Whether a background block's exception may be logged: not where its text may carry what an NFC
+// chip holds.
+enum class ExceptionText { Logged, Withheld };
+
+// What a background block's command gets when the block throws (see `runInBackground`): while
+// logging is on, a line with the action's name and the exception's text; then the failure with
+// `text`, unless the block had answered the command before it threw. The delegate and the log
+// live as long as the service that owns them.
+BlockFailure failureAnswer(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
+                           std::string_view action, std::string_view text, CallbackId callbackId,
+                           ExceptionText exception = ExceptionText::Logged);
 
 // {"eventType": "eventRegistered"}, {"eventType": "eventUnregistered"}.
 host::Dictionary eventRegistered();

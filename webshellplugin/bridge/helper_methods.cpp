@@ -1,8 +1,10 @@
 #include "webshellplugin/bridge/helper_methods.h"
 
+#include <exception>
 #include <span>
 
 #include "webshellplugin/bridge/corner_dictionary.h"
+#include "webshellplugin/bridge/plugin_protocol.h"
 #include "webshellplugin/platform/platform.h"
 
 namespace webshell::bridge {
@@ -167,21 +169,35 @@ host::Dictionary tvxHelperMethods::getBoundingBoxDictionaryFromBoundingBox(
   return cornerDictionary(box, CornerNumbers::Double);
 }
 
-// Whether the block ran to its end without throwing.
-static bool ranThrough(const platform::Block& block) {
+// What the exception in flight says of itself.
+static std::string exceptionText() {
   try {
-    block();
-    return true;
+    throw;
+  } catch (const std::exception& exception) {
+    return exception.what();
   } catch (...) {
-    return false;
+    return "an exception of unknown type";
   }
 }
 
 // An exception that left a block would end the worker's thread, and the process with it.
 void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::Block block,
-                                       platform::Block failed) {
+                                       BlockFailure failed) {
   platform.globalQueue().async([block = std::move(block), failed = std::move(failed)] {
-    if (!ranThrough(block) && failed) ranThrough(failed);
+    const BlockAnswers answers;
+    std::string reason;
+    try {
+      block();
+      return;
+    } catch (...) {
+      reason = exceptionText();
+    }
+    if (!failed) return;
+    try {
+      failed(reason);
+    } catch (...) {
+      // The failure's own answer could not be sent either; the worker goes on.
+    }
   });
 }
 

@@ -5,6 +5,7 @@
 // outside a table answers the table's first name. Barcode names are matched exactly.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class Platform;
 }
 
 namespace webshell::bridge {
+
+// Told what ended a background block that threw: the exception's text.
+using BlockFailure = std::function<void(const std::string& reason)>;
 
 struct tvxHelperMethods {
   static std::string getQAFImageMimeType(int value);
@@ -49,10 +53,10 @@ struct tvxHelperMethods {
   static host::Dictionary getBoundingBoxDictionaryFromBoundingBox(const kit::tvxQAFTetragon& box);
 
   // Queues the block on the global queue of default priority and returns at once. A block that
-  // throws ends there and its worker goes on to the next; `failed`, when given, then answers the
-  // command that the block was working for.
+  // throws ends there and its worker goes on to the next; `failed`, when given, is then told why,
+  // on the same thread, while `BlockAnswers` still holds what the block answered.
   static void runInBackground(platform::Platform& platform, platform::Block block,
-                              platform::Block failed = {});
+                              BlockFailure failed = {});
 };
 
 // Case-blind equality of ASCII texts.

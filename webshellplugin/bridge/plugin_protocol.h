@@ -5,6 +5,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "webshellplugin/host/value.h"
 
@@ -19,6 +20,25 @@ class tvxPluginProtocol {
   virtual void sendFailureCallBack(host::Value value, const CallbackId& callbackId) = 0;
 };
 
+// The callback ids that the background block running on this thread has answered, so that a
+// block that throws after answering is not answered again. Nothing is kept outside such a block.
+class BlockAnswers {
+ public:
+  // Keeps this thread's answers until it goes.
+  BlockAnswers();
+  ~BlockAnswers();
+  BlockAnswers(const BlockAnswers&) = delete;
+  BlockAnswers& operator=(const BlockAnswers&) = delete;
+
+  static void note(const CallbackId& callbackId);
+  // Whether the block running on this thread has answered the callback.
+  static bool answered(const CallbackId& callbackId);
+
+ private:
+  BlockAnswers* const outer_;
+  std::vector<CallbackId> answered_;
+};
+
 // A service's non-owning reference to its delegate. The dispatcher sets it on every action on the
 // main thread while kit threads answer through it, so it is one atomic pointer. With no delegate
 // set an answer goes nowhere.
@@ -28,10 +48,12 @@ class DelegateRef {
   tvxPluginProtocol* get() const { return delegate_.load(std::memory_order_acquire); }
 
   void success(host::Value value, const CallbackId& callbackId) const {
+    BlockAnswers::note(callbackId);
     if (tvxPluginProtocol* delegate = get())
       delegate->sendSuccessCallBack(std::move(value), callbackId);
   }
   void failure(host::Value value, const CallbackId& callbackId) const {
+    BlockAnswers::note(callbackId);
     if (tvxPluginProtocol* delegate = get())
       delegate->sendFailureCallBack(std::move(value), callbackId);
   }

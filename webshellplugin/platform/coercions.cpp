@@ -155,49 +155,73 @@ bool nestsTooDeep(const host::Value& value) {
 
 namespace {
 
-std::string describe(const host::Value& value, int depth) {
+// Appends to one text, so that a long text deep in a value is copied once, not once a level.
+void describe(const host::Value& value, int depth, std::string& text) {
   switch (value.kind()) {
     case host::Kind::Null:
-      return "<null>";
+      text += "<null>";
+      return;
     case host::Kind::Bool:
-      return *value.asBool() ? "1" : "0";
+      text += *value.asBool() ? "1" : "0";
+      return;
     case host::Kind::Integer:
-      return std::to_string(*value.asInteger());
+      text += std::to_string(*value.asInteger());
+      return;
     case host::Kind::Float: {
-      char text[32];
+      char digits[32];
       const auto [end, error] =
-          std::to_chars(text, text + sizeof text, static_cast<float>(value.number()));
-      return error == std::errc{} ? std::string(text, end) : std::string();
+          std::to_chars(digits, digits + sizeof digits, static_cast<float>(value.number()));
+      if (error == std::errc{}) text.append(digits, end);
+      return;
     }
     case host::Kind::Double:
-      return shortestText(value.number());
+      text += shortestText(value.number());
+      return;
     case host::Kind::String:
-      return *value.asString();
+      text += *value.asString();
+      return;
     case host::Kind::Bytes:
-      return "{length = " + std::to_string(value.asBytes()->size()) + "}";
+      text += "{length = " + std::to_string(value.asBytes()->size()) + "}";
+      return;
     case host::Kind::Array: {
-      if (depth == kMaxNesting) return "(...)";
-      std::string text = "(";
-      for (const host::Value& element : *value.asArray()) {
-        text += text.size() > 1 ? ", " : "";
-        text += describe(element, depth + 1);
+      if (depth == kMaxNesting) {
+        text += "(...)";
+        return;
       }
-      return text + ")";
+      text += '(';
+      bool first = true;
+      for (const host::Value& element : *value.asArray()) {
+        if (!first) text += ", ";
+        first = false;
+        describe(element, depth + 1, text);
+      }
+      text += ')';
+      return;
     }
     case host::Kind::Dictionary: {
-      if (depth == kMaxNesting) return "{...}";
-      std::string text = "{";
-      for (const auto& [key, element] : *value.asDictionary()) {
-        text += key + " = " + describe(element, depth + 1) + "; ";
+      if (depth == kMaxNesting) {
+        text += "{...}";
+        return;
       }
-      return text + "}";
+      text += '{';
+      for (const auto& [key, element] : *value.asDictionary()) {
+        text += key;
+        text += " = ";
+        describe(element, depth + 1, text);
+        text += "; ";
+      }
+      text += '}';
+      return;
     }
   }
-  return {};
 }
 
 }  // namespace
 
-std::string description(const host::Value& value) { return describe(value, 0); }
+std::string description(const host::Value& value) {
+  std::string text;
+  describe(value, 0, text);
+  return text;
+}
 
 }  // namespace webshell::platform

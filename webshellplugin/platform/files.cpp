@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr unsigned kNamingTries = 32;
 // Each pass follows the links of a longer leading part; no path has this many parts to give.
 constexpr int kResolvingPasses = 64;
+// The longest path that the file system takes: PATH_MAX counts the terminating NUL.
+constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
 
 // Canonical forms follow every live link, so a link still in one leads nowhere.
 bool holdsDeadLink(const fs::path& path) {
@@ -32,8 +35,10 @@ bool holdsDeadLink(const fs::path& path) {
 
 // A missing tail is read lexically, which can bring a live link into the existing part
 // ("new/../link/x"), so passes go on until the path stays as it is.
+// A path too long for the file system is refused before it is taken apart, which would cost
+// time and memory by the part.
 std::optional<fs::path> resolved(const std::string& text) {
-  if (text.find('\0') != std::string::npos) return std::nullopt;
+  if (text.size() > kMaxPathBytes || text.find('\0') != std::string::npos) return std::nullopt;
   fs::path path(text);
   if (!path.is_absolute()) return std::nullopt;
   for (int pass = 0; pass < kResolvingPasses; ++pass) {
@@ -198,6 +203,7 @@ std::optional<std::string> resolvedInside(const std::string& path, const std::st
 std::optional<std::string> pathBelow(const std::string& folder, const std::string& relative) {
   const std::size_t start = relative.find_first_not_of('/');
   if (start == std::string::npos) return std::nullopt;
+  if (relative.size() - start > kMaxPathBytes) return std::nullopt;  // not copied to be refused
   return resolvedInside(withoutTrailingSlash(folder) + "/" + relative.substr(start), folder);
 }
 

@@ -47,8 +47,9 @@ bool sameFile(const std::string& path, const std::string& other);
 // file system reads them, when that lies below `folder` (resolved the same way). A part that does
 // not exist yet is read as written, below its deepest existing ancestor. The answer keeps the
 // folder's own spelling, so that paths relative to it stay relative to it. Nothing when the path
-// leaves the folder, is relative, holds a NUL, or cannot be resolved (too long a name, a loop of
-// links, a link to nothing).
+// leaves the folder, is relative, holds a NUL, is longer than the file system takes (PATH_MAX
+// with its NUL; refused before it is taken apart), or cannot be resolved (too long a name, a loop
+// of links, a link to nothing).
 std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder);
 // `relative` appended to `folder` as a path component (leading separators add nothing), then
 // read as `resolvedInside` reads it.

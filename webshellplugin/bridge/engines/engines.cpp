@@ -85,16 +85,23 @@ void tvxPGEngines::processImage(const host::Command& command) {
           if (const auto path = processor_.getProcesedImageFilePath())
             platform::prepareOutputPath(*path);
         }
-        // Set before the start, since the result may come on a kit thread before the start returns.
+        // Set before the start, since the result may come on a kit thread before the start returns;
+        // a start that fails or throws puts it back.
         const bool wasProcessing = isProcessing_.exchange(true);
-        const std::optional<Configuration> configuration = configuration_.get();
-        const int code = configuration && *configuration
-                             ? processor_.processImage(image, *configuration)
-                             : processor_.processImage(image);
+        int code = 0;
+        try {
+          const std::optional<Configuration> configuration = configuration_.get();
+          code = configuration && *configuration ? processor_.processImage(image, *configuration)
+                                                 : processor_.processImage(image);
+        } catch (...) {
+          isProcessing_.store(wasProcessing);
+          throw;
+        }
         if (code != 0) isProcessing_.store(wasProcessing);
         answerStart(code, command);
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qagProcessImage", kParametersIncorrect,
+                    command->callbackId));
 }
 
 void tvxPGEngines::cancelImageProcess(const host::Command& command) {
@@ -148,7 +155,10 @@ void tvxPGEngines::startQuickAnalysis(const host::Command& command, bool withSet
                                   : processor_.doQuickAnalysis(image, generateImage);
         answerStart(code, command);
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_,
+                    withSettings ? "qagImageProcessorDoQuickAnalysisWithSettings"
+                                 : "qagImageProcessorDoQuickAnalysis",
+                    kParametersIncorrect, command->callbackId));
 }
 
 void tvxPGEngines::addImageOutEventListener(const host::Command& command) {

@@ -59,7 +59,8 @@ void tvxPGQuickExtractor::quickExtract(const host::Command& command) {
               self->answerResult(std::move(fields), std::move(face), std::move(error));
             });
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qagQEQuickExtract", kParametersIncorrect,
+                    command->callbackId));
 }
 
 void tvxPGQuickExtractor::answerResult(std::optional<std::vector<kit::TVXDataField>> fields,

@@ -62,7 +62,7 @@ void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
 }
 
 void tvxImageArray::cleanImageDictionary(const host::Command& command) {
-  inBackground(command, kParametersIncorrect, [this, command] {
+  inBackground(command, "qafRemoveImages", kParametersIncorrect, [this, command] {
     const host::Array* imageIDs = firstArray(*command);
     if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     if (imageIDs->empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
@@ -74,7 +74,7 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
 }
 
 void tvxImageArray::removeAllImages(const host::Command& command) {
-  inBackground(command, kNoObjectFound, [this, command] {
+  inBackground(command, "qafRemoveAllImages", kNoObjectFound, [this, command] {
     const std::vector<std::string> imageIDs = images_.ids();
     if (imageIDs.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
     for (const std::string& imageID : imageIDs) freeAndRemove(imageID);

@@ -94,10 +94,11 @@ void tvxImageArray::freeAndRemove(const std::string& imageID) {
   images_.remove(imageID);
 }
 
-void tvxImageArray::inBackground(const host::Command& command, std::string_view failure,
-                                 std::function<void()> work) {
-  tvxHelperMethods::runInBackground(services_.platform(), std::move(work),
-                                    failureAnswer(delegate_, failure, command->callbackId));
+void tvxImageArray::inBackground(const host::Command& command, std::string_view action,
+                                 std::string_view failure, std::function<void()> work) {
+  tvxHelperMethods::runInBackground(
+      services_.platform(), std::move(work),
+      failureAnswer(services_.logging(), delegate_, action, failure, command->callbackId));
 }
 
 std::shared_ptr<kit::tvxQAFImage> tvxImageArray::namedImage(const host::Command& command) const {

@@ -70,10 +70,11 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void freeAndRemove(const std::string& imageID);
   void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
                      std::string_view failure);
-  void answerKitCode(const host::Command& command, int (kit::tvxQAFImage::*operation)(),
-                     const char* logText);
-  // The work in a background block; should it throw, the command is answered the failure.
-  void inBackground(const host::Command& command, std::string_view failure,
+  void answerKitCode(const host::Command& command, std::string_view action,
+                     int (kit::tvxQAFImage::*operation)(), const char* logText);
+  // The action's work in a background block; should it throw, the command is answered the
+  // failure and the log is told why.
+  void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
   int writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath);
 

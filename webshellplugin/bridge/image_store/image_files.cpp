@@ -79,7 +79,7 @@ class SetAside {
 }  // namespace
 
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
-  inBackground(command, kParametersIncorrect, [this, command] {
+  inBackground(command, "qafImageWriteToFile", kParametersIncorrect, [this, command] {
     const host::Dictionary* argument = firstDictionary(*command);
     const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
     const std::string* imageID = argument ? stringEntry(*argument, "imageID") : nullptr;
@@ -126,9 +126,9 @@ int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& ab
   return code;
 }
 
-void tvxImageArray::answerKitCode(const host::Command& command,
+void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,
                                   int (kit::tvxQAFImage::*operation)(), const char* logText) {
-  inBackground(command, kParametersIncorrect, [this, command, operation, logText] {
+  inBackground(command, action, kParametersIncorrect, [this, command, operation, logText] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
     if (!image) return;
     const int code = ((*image).*operation)();
@@ -142,22 +142,22 @@ void tvxImageArray::answerKitCode(const host::Command& command,
 }
 
 void tvxImageArray::imageReadFromFile(const host::Command& command) {
-  answerKitCode(command, &kit::tvxQAFImage::imageReadFromFile,
+  answerKitCode(command, "qafImageReadFromFile", &kit::tvxQAFImage::imageReadFromFile,
                 "Image read from file error code and error string is ");
 }
 
 void tvxImageArray::clearImageBitMap(const host::Command& command) {
-  answerKitCode(command, &kit::tvxQAFImage::clearImageBitmap,
+  answerKitCode(command, "qafClearimageBitMap", &kit::tvxQAFImage::clearImageBitmap,
                 "Clear image bit map error code and error string is ");
 }
 
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  answerKitCode(command, &kit::tvxQAFImage::deleteFile,
+  answerKitCode(command, "qafDeleteFileFromDisk", &kit::tvxQAFImage::deleteFile,
                 "Delete file error code and error string is ");
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
-  inBackground(command, kParametersIncorrect, [this, command] {
+  inBackground(command, "qafGetImageSize", kParametersIncorrect, [this, command] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
     if (image) delegate_.success(image->getImageSize(), command->callbackId);
   });

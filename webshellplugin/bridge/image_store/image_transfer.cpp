@@ -31,7 +31,7 @@ void tvxImageArray::importPicture(const host::Command& command,
 }
 
 void tvxImageArray::getImageFromBase64String(const host::Command& command) {
-  inBackground(command, kParametersIncorrect, [this, command] {
+  inBackground(command, "qafGetImageFromBase64", kParametersIncorrect, [this, command] {
     const std::string* text = firstString(*command);
     if (!text) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     std::optional<platform::PlatformImage> picture;
@@ -43,7 +43,7 @@ void tvxImageArray::getImageFromBase64String(const host::Command& command) {
 }
 
 void tvxImageArray::image_getBase64ImageData(const host::Command& command) {
-  inBackground(command, kParametersIncorrect, [this, command] {
+  inBackground(command, "qafGetImageToBase64", kParametersIncorrect, [this, command] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
     if (!image) return;
     platform::ImageCodec& codec = services_.platform().codec();
@@ -61,7 +61,7 @@ void tvxImageArray::image_getBase64ImageData(const host::Command& command) {
 }
 
 void tvxImageArray::getImageAsBlob(const host::Command& command) {
-  inBackground(command, kParametersIncorrect, [this, command] {
+  inBackground(command, "qafGetImageAsBlob", kParametersIncorrect, [this, command] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
     if (!image) return;
     std::optional<std::vector<std::uint8_t>> bytes;
@@ -93,7 +93,7 @@ void tvxImageArray::getImageAsBlob(const host::Command& command) {
 }
 
 void tvxImageArray::getImageFromFile(const host::Command& command) {
-  inBackground(command, kUnableToGenerate, [this, command] {
+  inBackground(command, "qafGetImageFromFilePath", kUnableToGenerate, [this, command] {
     const std::string* text = firstString(*command);
     if (!text) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     platform::Platform& platform = services_.platform();

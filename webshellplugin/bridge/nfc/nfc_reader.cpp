@@ -94,7 +94,8 @@ void tvxPGNFCReader::readTag(const host::Command& command) {
                                       listener);
             });
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qagNFCReadTag", kParametersIncorrect,
+                    command->callbackId, ExceptionText::Withheld));
 }
 
 // A master list path that leaves the bundle would read a trust list from elsewhere, so it fails
@@ -128,7 +129,8 @@ void tvxPGNFCReader::verifyDocument(const host::Command& command) {
                                       listener);
             });
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qagNFCVerifyDocumentSecurityObject",
+                    kParametersIncorrect, command->callbackId, ExceptionText::Withheld));
 }
 
 void tvxPGNFCReader::addListener(ListenerSlot<std::string>& slot, const host::Command& command) {

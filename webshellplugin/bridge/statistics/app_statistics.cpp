@@ -79,7 +79,8 @@ void tvxPGAppStatistics::writeToFile(const host::Command& command) {
       [self = shared_from_this(), command] {
         self->sendCode(self->appStatistics_.writeToFile(), command);
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qamAppStatsWriteToFile", kParametersIncorrect,
+                    command->callbackId));
 }
 
 void tvxPGAppStatistics::purge(const host::Command& command) {
@@ -88,7 +89,8 @@ void tvxPGAppStatistics::purge(const host::Command& command) {
       [self = shared_from_this(), command] {
         self->sendCode(self->appStatistics_.purge(), command);
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qamAppStatsPurge", kParametersIncorrect,
+                    command->callbackId));
 }
 
 void tvxPGAppStatistics::isRecording(const host::Command& command) {
@@ -155,7 +157,8 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
                            *absolute, sql ? kit::kExportSql : kit::kExportRows),
                        command);
       },
-      failureAnswer(delegate_, kParametersIncorrect, command->callbackId));
+      failureAnswer(services_.logging(), delegate_, "qamAppStatsExport", kParametersIncorrect,
+                    command->callbackId));
 }
 
 // The same file however named, or the store's own path when nothing is there yet.
@@ -237,11 +240,36 @@ void tvxPGAppStatistics::sendProgress(const ListenerSlot<std::string>& slot, boo
     if (sendingProgress_) return;
     sendingProgress_ = true;
   }
-  tvxHelperMethods::runInBackground(services_.platform(),
-                                    [self = shared_from_this()] { self->sendQueuedProgress(); });
+  startSendingProgress();
 }
 
+void tvxPGAppStatistics::startSendingProgress() {
+  tvxHelperMethods::runInBackground(
+      services_.platform(), [self = shared_from_this()] { self->sendQueuedProgress(); },
+      [self = shared_from_this()](const std::string& reason) {
+        self->services_.logging().logLazily(
+            [&] { return "App statistics progress ended by an exception: " + reason; });
+      });
+}
+
+// An event whose sending throws is lost, but not the events behind it: another block takes them,
+// or else the next event starts one.
 void tvxPGAppStatistics::sendQueuedProgress() {
+  try {
+    sendEachQueuedProgress();
+  } catch (...) {
+    bool more = false;
+    {
+      std::lock_guard lock(progressMutex_);
+      more = !progressQueue_.empty();
+      sendingProgress_ = more;
+    }
+    if (more) startSendingProgress();
+    throw;
+  }
+}
+
+void tvxPGAppStatistics::sendEachQueuedProgress() {
   for (;;) {
     Progress next;
     {

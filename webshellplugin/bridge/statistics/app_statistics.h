@@ -61,7 +61,9 @@ class tvxPGAppStatistics : public ActionTarget,
   };
   void sendProgress(const ListenerSlot<std::string>& slot, bool writing, int status, int progress,
                     int errorCode);
+  void startSendingProgress();
   void sendQueuedProgress();
+  void sendEachQueuedProgress();
 
   Services& services_;
   kit::tvxQAMAppStatistics& appStatistics_;
