@@ -2,9 +2,9 @@
 // become records in memory, one row of text each; "ramSize" is the bytes of those rows. Writing
 // appends them to the store file, one comma-separated line each (sequence, device ID, kind,
 // session key and two details), and empties memory; purging empties both. Naming a store file
-// that exists keeps its rows. An export streams
-// the store file's rows as SQL text (format 0: one CREATE TABLE and one INSERT per row) or as
-// the comma-separated rows under a header line (format 1).
+// that exists keeps its rows. An export streams the store file's rows as SQL text (format 0: one
+// CREATE TABLE and one INSERT per row) or as the comma-separated rows under a header line
+// (format 1).
 //
 // Writes and exports report progress 0 and 50 as in progress and 100 as complete, on the
 // calling thread. Crossing a threshold (RAM after a record, file after a write; 0 is none)
