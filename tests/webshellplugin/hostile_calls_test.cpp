@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -1170,9 +1171,16 @@ TEST_F(HostileCalls, ABlockThatThrowsAfterAnsweringIsAnsweredOnce) {
   ASSERT_TRUE(host.answer("qamEnableLogging").ok());
   const std::string id = host.storePicture(testPicture(6, 4));
   ThrowingDelegate deliversThenThrows(&host.plugin());
-  // The dispatcher sets the store's delegate as it forwards; the block runs later.
+  // The dispatcher sets the store's delegate as it forwards, so the workers are held until the
+  // delegate that throws has taken its place: the block must find that one.
+  std::promise<void> swapped;
+  const std::shared_future<void> held = swapped.get_future().share();
+  for (int worker = 0; worker < standin::GlobalQueue::kThreadCount; ++worker) {
+    host.platform().globalQueue().async([held] { held.wait(); });
+  }
   ASSERT_TRUE(host.call("qafGetImageSize", "[\"" + id + "\"]", "size"));
   host.services().imageArray().setDelegate(&deliversThenThrows);
+  swapped.set_value();
   host.settle();
   const std::vector<Answer> answers = host.answersFor("size");
   ASSERT_EQ(answers.size(), 1u);
