@@ -731,6 +731,22 @@ void recordSession(TestHost& host) {
   ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
 }
 
+// Processes a stored picture into the PNG file `path`, its image-out events going to "L";
+// `meanwhile` runs after the path is given and before processing starts.
+void processIntoFile(TestHost& host, const std::string& path,
+                     const std::function<void()>& meanwhile = {}) {
+  host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
+  ASSERT_TRUE(host.answer("qagImageProcessorSetOptions",
+                          R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE",
+                                                  "mimeType": "MIMETYPE_PNG"},
+                               "BasicSettingsProfile": {}}])")
+                  .ok());
+  ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", "[\"" + path + "\"]").ok());
+  if (meanwhile) meanwhile();
+  EXPECT_TRUE(
+      host.answer("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]").ok());
+}
+
 TEST_F(HostileCalls, TheStatisticsStoreKeepsItsRows) {
   const std::string store = host.documents() + "/own.csv";
   ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "own.csv"}])").ok());
@@ -788,16 +804,7 @@ TEST_F(HostileCalls, AWriteOntoAFolderIsRefusedAndTheFolderStays) {
 
   // The processed output's path named nothing when it was given; a folder made there since stays
   // when processing starts, and the output's listener hears that it could not be written.
-  host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
-  ASSERT_TRUE(host.answer("qagImageProcessorSetOptions",
-                          R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE",
-                                                  "mimeType": "MIMETYPE_PNG"},
-                               "BasicSettingsProfile": {}}])")
-                  .ok());
-  ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["made.png"])").ok());
-  fs::create_directory(host.documents() + "/made.png");
-  EXPECT_TRUE(
-      host.answer("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]").ok());
+  processIntoFile(host, "made.png", [&] { fs::create_directory(host.documents() + "/made.png"); });
   const std::vector<Answer> events = host.answersFor("L");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].status, host::ResultStatus::Error);
@@ -812,15 +819,7 @@ TEST_F(HostileCalls, APartialNameThatALinkToNothingTookIsPassedOver) {
   EXPECT_TRUE(
       run({"an image beside the link", "qafImageWriteToFile", write("t"), std::nullopt}).ok());
 
-  host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
-  ASSERT_TRUE(host.answer("qagImageProcessorSetOptions",
-                          R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE",
-                                                  "mimeType": "MIMETYPE_PNG"},
-                               "BasicSettingsProfile": {}}])")
-                  .ok());
-  ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["p.png"])").ok());
-  EXPECT_TRUE(
-      host.answer("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]").ok());
+  processIntoFile(host, "p.png");
   EXPECT_TRUE(host.answersFor("L").back().ok());
 
   for (const char* name : {"t.png", "p.png"}) {
