@@ -5,12 +5,17 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "test_host.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/image.h"
 
 namespace webshell::testing {
 namespace {
@@ -182,6 +187,139 @@ TEST(FailedWrites, ASetAsideFileComesBackOnlyOntoAnEmptyPath) {
   EXPECT_FALSE(platform::SetAsideFile(folder.file("none")).held());
   EXPECT_FALSE(platform::SetAsideFile(folder.file("d")).held());
   EXPECT_TRUE(fs::is_directory(folder.file("d")));
+}
+
+// An image whose write either runs or reports a failure without writing; it notes whether it
+// found its path empty, as a kit that writes in place would need.
+class WatchedImage : public standin::Image {
+ public:
+  WatchedImage(std::string imageID, platform::ImageCodec& codec, bool writes)
+      : Image(std::move(imageID), codec, testPicture(6, 4)), writes_(writes) {}
+  int specifyFilePath(const std::string& absolutePath) override {
+    path_ = absolutePath;
+    return Image::specifyFilePath(absolutePath);
+  }
+  int imageWriteToFile() override {
+    foundEmpty = !fs::exists(fs::symlink_status(path_));
+    return writes_ ? Image::imageWriteToFile() : standin::kFileWriteFailed;
+  }
+  std::optional<bool> foundEmpty;
+
+ private:
+  const bool writes_;
+  std::string path_;
+};
+
+// `length` bytes of the character, led by as many 'a' as it does not fill.
+std::string filled(std::string_view character, std::size_t length) {
+  std::string text(length % character.size(), 'a');
+  while (text.size() < length) text += character;
+  return text;
+}
+
+// A path below Documents whose absolute form is `total` bytes long (or the name alone when
+// `total` is 0) and whose file name is `nameLength` bytes, ".png" included.
+std::string relativeTarget(std::size_t documentsLength, std::string_view character,
+                           std::size_t total, std::size_t nameLength) {
+  const std::string name = filled(character, nameLength - 4) + ".png";
+  if (total == 0) return name;
+  std::string folders;
+  // What the folders take, each with the slash that follows it.
+  std::size_t left = total - documentsLength - 1 - nameLength;
+  while (left > 0) {
+    std::size_t part = std::min<std::size_t>(200, left - 1);
+    if (left - (part + 1) == 1) --part;  // a folder takes two bytes at least
+    folders += filled(character, part) + "/";
+    left -= part + 1;
+  }
+  return folders + name;
+}
+
+enum class Outcome { Written, KitFails, FileCannotGrow };
+
+struct ImageWrite {
+  Answer answer;
+  std::optional<bool> kitFoundEmpty;
+};
+
+ImageWrite writeImage(TestHost& host, const std::string& relative, Outcome outcome) {
+  static int made = 0;
+  auto image =
+      std::make_shared<WatchedImage>("watched-" + std::to_string(++made),
+                                     host.kit().platform().codec(), outcome != Outcome::KitFails);
+  host.services().imageArray().addImageToDictionary(image);
+  const std::string arguments = toJson(host::Value(host::Array{host::Value(host::Dictionary{
+      {"imageID", host::Value(image->getImageID())}, {"filePath", host::Value(relative)}})}));
+  std::optional<FileSizeLimit> limit;
+  if (outcome == Outcome::FileCannotGrow) limit.emplace(16);
+  Answer answer = host.answer("qafImageWriteToFile", arguments);
+  return {std::move(answer), image->foundEmpty};
+}
+
+// Targets that only just fit, in characters of one, two and three bytes, beside every name that
+// a page can make there; writes that work and writes that fail, in the kit or in the file.
+// Either the new file or the old one is in place afterwards, never neither, and nothing else
+// appears beside it.
+TEST(FailedWrites, AnImageWriteLeavesTheNewFileOrTheOldOne) {
+  TestHost host;
+  const std::size_t documents = host.documents().size();
+  for (const std::string_view character : {"a", "\u00e9", "\u20ac"}) {
+    for (const std::size_t total : {0, 4085, 4090, 4095}) {
+      for (const std::size_t nameLength : {5, 245, 250, 255}) {
+        const std::string relative = relativeTarget(documents, character, total, nameLength);
+        const std::string target = host.documents() + "/" + relative;
+        const std::string folder = fs::path(target).parent_path().string();
+        const std::string what = std::to_string(character.size()) + "-byte characters, " +
+                                 std::to_string(target.size()) + " bytes, a name of " +
+                                 std::to_string(nameLength);
+        if (total != 0) {
+          ASSERT_EQ(target.size(), total) << what;
+        }
+        const auto expectWritten = [&](const ImageWrite& write, std::string_view step) {
+          EXPECT_TRUE(write.answer.ok()) << what << ", " << step;
+          EXPECT_EQ(write.kitFoundEmpty, true) << what << ", " << step;
+          EXPECT_TRUE(host.kit().platform().codec().loadFile(target)) << what << ", " << step;
+        };
+        const auto expectFailed = [&](const ImageWrite& write, std::string_view step) {
+          EXPECT_EQ(write.answer.status, host::ResultStatus::Error) << what << ", " << step;
+          EXPECT_EQ(toJson(write.answer.at("ErrorMsg")), "\"Unable to write file\"")
+              << what << ", " << step;
+          EXPECT_EQ(write.kitFoundEmpty, true) << what << ", " << step;
+        };
+
+        // A new file, its folders made by the write.
+        expectWritten(writeImage(host, relative, Outcome::Written), "a new file");
+        fs::remove(target);
+        // Every name beside the target that can be made is taken.
+        for (const char* purpose : {".partial-", ".previous-"}) {
+          for (int attempt = 0; attempt < 32; ++attempt)
+            std::ofstream(target + purpose + std::to_string(attempt)) << "taken";
+        }
+        const std::set<std::string> taken = namesIn(folder);
+        std::set<std::string> withTarget = taken;
+        withTarget.insert(fs::path(target).filename().string());
+
+        for (const Outcome failure : {Outcome::KitFails, Outcome::FileCannotGrow}) {
+          const std::string step =
+              failure == Outcome::KitFails ? "the kit fails" : "the file cannot grow";
+          expectFailed(writeImage(host, relative, failure), step + " on a new file");
+          EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << what << ", " << step;
+          EXPECT_EQ(namesIn(folder), taken) << what << ", " << step;
+
+          std::ofstream(target) << "old";
+          expectFailed(writeImage(host, relative, failure), step + " on an old file");
+          EXPECT_EQ(contentOf(target), "old") << what << ", " << step;
+          EXPECT_EQ(namesIn(folder), withTarget) << what << ", " << step;
+          fs::remove(target);
+        }
+        std::ofstream(target) << "old";
+        expectWritten(writeImage(host, relative, Outcome::Written), "onto an old file");
+        EXPECT_EQ(namesIn(folder), withTarget) << what;
+        fs::remove_all(host.documents());
+        fs::create_directory(host.documents());
+      }
+    }
+  }
 }
 
 }  // namespace
