@@ -263,6 +263,7 @@ ImageWrite writeImage(TestHost& host, const std::string& relative, Outcome outco
 TEST(FailedWrites, AnImageWriteLeavesTheNewFileOrTheOldOne) {
   TestHost host;
   const std::size_t documents = host.documents().size();
+  const std::set<std::string> kept = namesIn(host.documents());
   for (const std::string_view character : {"a", "\u00e9", "\u20ac"}) {
     for (const std::size_t total : {0, 4085, 4090, 4095}) {
       for (const std::size_t nameLength : {5, 245, 250, 255}) {
@@ -315,8 +316,9 @@ TEST(FailedWrites, AnImageWriteLeavesTheNewFileOrTheOldOne) {
         std::ofstream(target) << "old";
         expectWritten(writeImage(host, relative, Outcome::Written), "onto an old file");
         EXPECT_EQ(namesIn(folder), withTarget) << what;
-        fs::remove_all(host.documents());
-        fs::create_directory(host.documents());
+        for (const std::string& name : namesIn(host.documents())) {
+          if (!kept.contains(name)) fs::remove_all(host.documents() + "/" + name);
+        }
       }
     }
   }
