@@ -60,8 +60,9 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 
 // A file or link at a path, moved out of the way under a short name drawn at random in the same
 // folder, while something new is written there. The move covers nothing that is already at that
-// name, and nothing happens when the path holds no file or link. Movable, so that set-aside files
-// can wait in a queue for the outcome of their writes.
+// name. Nothing is set aside when the path holds no file or link, or on a file system that cannot
+// move a file without covering one: the path then keeps what it holds. Movable, so that set-aside
+// files can wait in a queue for the outcome of their writes.
 class SetAsideFile {
  public:
   SetAsideFile() = default;
