@@ -105,5 +105,22 @@ TEST_F(Statistics, TellsTheThresholdListenerWhenMemoryOutgrowsItsThreshold) {
   EXPECT_EQ(host.answersFor("W").back().at("status"), host::Value("WRITE_STATUS_FAILED"));
 }
 
+// The store's file gone, its path still names the store: an export there would make a file that
+// the next write then appends rows to, after the export's header.
+TEST_F(Statistics, AnExportOntoTheStoresPathIsRefusedWhenItsFileIsGone) {
+  const std::string store = host.documents() + "/s.csv";
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv"}])").ok());
+  std::filesystem::remove(store);
+  for (const char* target : {"s.csv", "x/../s.csv"}) {
+    EXPECT_EQ(host.answer("qamAppStatsExport",
+                          R"([{"filePath": ")" + std::string(target) + R"(", "format": "CSV"}])")
+                  .message,
+              host::Value(kParametersIncorrect))
+        << target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(store));
+  EXPECT_FALSE(std::filesystem::exists(host.documents() + "/x"));
+}
+
 }  // namespace
 }  // namespace webshell::testing
