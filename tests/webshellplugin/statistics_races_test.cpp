@@ -190,6 +190,30 @@ TEST(StatisticsRaces, AnExportRacingTheStoreOntoItsTargetNeverAnswersSuccessOver
   EXPECT_EQ(lost, 0) << firstLoss;
 }
 
+// A write and a purge queued together: whichever the recorder takes first, both answering success
+// leave nothing, in memory or in the store.
+TEST(StatisticsRaces, AWriteRacingAPurgeLeavesNothingBehindTheirSuccess) {
+  TestHost host;
+  fillStore(host, "s.csv");
+  const std::string store = host.documents() + "/s.csv";
+  int left = 0, round = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (; round < kRacingRounds && std::chrono::steady_clock::now() - start < kRacingBound;
+       ++round) {
+    ASSERT_TRUE(host.answer("qamAppStatsBeginSession", "[{}]").ok());
+    ASSERT_TRUE(host.answer("qamAppStatsEndSession", "[{}]").ok());
+    host.delegate().clear();
+    host.call("qamAppStatsWriteToFile", "[]", "W");
+    host.call("qamAppStatsPurge", "[]", "P");
+    host.settle();
+    ASSERT_TRUE(host.answersFor("W").at(0).ok() && host.answersFor("P").at(0).ok()) << round;
+    const Answer options = host.answer("qamAppStatsGetOptions");
+    if (options.at("fileSize") != host::Value(0) || options.at("ramSize") != host::Value(0)) ++left;
+  }
+  std::printf("%d rounds of a write racing a purge\n", round);
+  EXPECT_EQ(left, 0) << "of " << round << " rounds";
+}
+
 // Passes every answer on to the dispatcher, save the first, in whose place it throws.
 class DelegateThatThrowsOnce : public bridge::tvxPluginProtocol {
  public:

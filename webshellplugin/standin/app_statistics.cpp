@@ -141,6 +141,7 @@ int AppStatistics::endSession(bool success, const std::optional<std::string>& de
 // Takes the rows out of memory, streams them to the end of the store file, and puts them back
 // when the write fails.
 int AppStatistics::writeToFile() {
+  std::lock_guard files(fileMutex_);
   std::optional<std::string> path;
   std::vector<std::string> rows;
   int threshold;
@@ -184,6 +185,7 @@ int AppStatistics::writeToFile() {
 }
 
 int AppStatistics::purge() {
+  std::lock_guard files(fileMutex_);
   std::optional<std::string> path;
   {
     std::lock_guard lock(mutex_);
@@ -199,6 +201,7 @@ int AppStatistics::purge() {
 // A store that is there already keeps its rows, and the next write adds to them: an app names its
 // store again at each launch, and only a purge empties it.
 int AppStatistics::initAppStats(const std::string& absolutePath) {
+  std::lock_guard files(fileMutex_);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
   if (!std::ofstream(absolutePath, std::ios::app | std::ios::binary)) return kStatisticsFileFailed;
@@ -208,6 +211,7 @@ int AppStatistics::initAppStats(const std::string& absolutePath) {
 }
 
 int AppStatistics::exportWithFormat(const std::string& absolutePath, int format) {
+  std::lock_guard files(fileMutex_);
   const std::optional<std::string> store = filePath();
   const Report event = &kit::tvxQAMAppStatisticsDelegate::exportStatusEvent;
   if (!store) {
