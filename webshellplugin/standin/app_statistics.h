@@ -4,7 +4,7 @@
 // session key and two details), and empties memory; purging empties both. Naming a store file
 // that exists keeps its rows. An export streams the store file's rows as SQL text (format 0: one
 // CREATE TABLE and one INSERT per row) or as the comma-separated rows under a header line
-// (format 1).
+// (format 1); it takes its target's place only once it is whole.
 //
 // Writes and exports report progress 0 and 50 as in progress and 100 as complete, on the
 // calling thread. Operations on the store file run one at a time. Crossing a threshold (RAM after a
