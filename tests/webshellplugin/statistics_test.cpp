@@ -1,6 +1,10 @@
 // App statistics through `exec`, over the stand-in kit's working recorder.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,35 @@ std::string fileText(const std::string& path) {
   text << file.rdbuf();
   return text.str();
 }
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// While it lives, no file grows past `bytes`: a write beyond fails, as on a full disk, rather
+// than ending the program.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*handler_)(int);
+};
 
 class Statistics : public ::testing::Test {
  protected:
@@ -103,6 +136,52 @@ TEST_F(Statistics, TellsTheThresholdListenerWhenMemoryOutgrowsItsThreshold) {
   EXPECT_EQ(host.answer("qamAppStatsWriteToFile").status, host::ResultStatus::Error);
   EXPECT_EQ(host.answersFor("W").back().status, host::ResultStatus::Error);
   EXPECT_EQ(host.answersFor("W").back().at("status"), host::Value("WRITE_STATUS_FAILED"));
+}
+
+// The store's file gone, its path still names the store: an export there would make a file that
+// the next write then appends rows to, after the export's header.
+TEST_F(Statistics, AnExportOntoTheStoresPathIsRefusedWhenItsFileIsGone) {
+  const std::string store = host.documents() + "/s.csv";
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv"}])").ok());
+  std::filesystem::remove(store);
+  for (const char* target : {"s.csv", "x/../s.csv"}) {
+    EXPECT_EQ(host.answer("qamAppStatsExport",
+                          R"([{"filePath": ")" + std::string(target) + R"(", "format": "CSV"}])")
+                  .message,
+              host::Value(kParametersIncorrect))
+        << target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(store));
+  EXPECT_FALSE(std::filesystem::exists(host.documents() + "/x"));
+}
+
+TEST_F(Statistics, AFailedExportKeepsTheFileItWasToReplace) {
+  host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv"}])");
+  recordSession();
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  {
+    // Enough rows that the export goes out in several pieces.
+    std::ofstream store(host.documents() + "/s.csv", std::ios::app | std::ios::binary);
+    for (int i = 0; i < 4000; ++i) store << i + 4 << ",dev,SessionEvent,key,tap,row " << i << '\n';
+  }
+  const std::string folder = host.documents() + "/out", target = folder + "/e.csv";
+  std::filesystem::create_directory(folder);
+  const std::string earlier(500, 'e');
+  std::ofstream(target, std::ios::binary) << earlier;
+  const std::string exportTo = R"([{"filePath": "out/e.csv", "format": "CSV"}])";
+  {
+    const FileSizeLimit full(16);
+    const Answer failed = host.answer("qamAppStatsExport", exportTo);
+    EXPECT_EQ(failed.status, host::ResultStatus::Error);
+    EXPECT_TRUE(failed.message.asDictionary());
+  }
+  EXPECT_EQ(fileText(target), earlier);
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"e.csv"});
+  // Once the file system takes it, the export replaces the file whole.
+  ASSERT_TRUE(host.answer("qamAppStatsExport", exportTo).ok());
+  EXPECT_EQ(fileText(target),
+            "sequence,device,kind,session,first,second\n" + fileText(host.documents() + "/s.csv"));
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"e.csv"});
 }
 
 }  // namespace

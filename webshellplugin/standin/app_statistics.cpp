@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::standin {
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char* kHeader = "sequence,device,kind,session,first,second";
 constexpr int kFailedStatus = 3;
+// Export rows go to the file in pieces of about this size.
+constexpr std::size_t kExportChunkBytes = 64 << 10;
 
 // A field of a comma-separated row: quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text) {
@@ -141,6 +144,7 @@ int AppStatistics::endSession(bool success, const std::optional<std::string>& de
 // Takes the rows out of memory, streams them to the end of the store file, and puts them back
 // when the write fails.
 int AppStatistics::writeToFile() {
+  std::lock_guard files(fileMutex_);
   std::optional<std::string> path;
   std::vector<std::string> rows;
   int threshold;
@@ -184,6 +188,7 @@ int AppStatistics::writeToFile() {
 }
 
 int AppStatistics::purge() {
+  std::lock_guard files(fileMutex_);
   std::optional<std::string> path;
   {
     std::lock_guard lock(mutex_);
@@ -199,6 +204,7 @@ int AppStatistics::purge() {
 // A store that is there already keeps its rows, and the next write adds to them: an app names its
 // store again at each launch, and only a purge empties it.
 int AppStatistics::initAppStats(const std::string& absolutePath) {
+  std::lock_guard files(fileMutex_);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
   if (!std::ofstream(absolutePath, std::ios::app | std::ios::binary)) return kStatisticsFileFailed;
@@ -207,7 +213,10 @@ int AppStatistics::initAppStats(const std::string& absolutePath) {
   return kSuccess;
 }
 
+// The export goes to a file of its own beside the target and takes the target's place only once
+// it is whole: a failed export leaves the file that was there as it was, and nothing beside it.
 int AppStatistics::exportWithFormat(const std::string& absolutePath, int format) {
+  std::lock_guard files(fileMutex_);
   const std::optional<std::string> store = filePath();
   const Report event = &kit::tvxQAMAppStatisticsDelegate::exportStatusEvent;
   if (!store) {
@@ -215,27 +224,29 @@ int AppStatistics::exportWithFormat(const std::string& absolutePath, int format)
     return kNoStoreFile;
   }
   report(event, kit::kStatisticsInProgress, 0, kSuccess);
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
+  platform::createParentFolders(absolutePath);
   std::ifstream rows(*store, std::ios::binary);
-  std::ofstream out(absolutePath, std::ios::trunc | std::ios::binary);
-  if (format == kit::kExportSql) {
-    out << "CREATE TABLE IF NOT EXISTS AppStats (sequence, device, kind, session, first, "
-           "second);\n";
-  } else {
-    out << kHeader << '\n';
-  }
+  platform::FileReplacement out(absolutePath);
+  std::string pending = format == kit::kExportSql
+                            ? "CREATE TABLE IF NOT EXISTS AppStats (sequence, device, kind, "
+                              "session, first, second);\n"
+                            : std::string(kHeader) + '\n';
+  bool written = true;
   const std::int64_t total = sizeOf(store);
   bool halfway = false;
-  for (std::string row; std::getline(rows, row) && out;) {
-    out << (format == kit::kExportSql ? sqlInsert(row) : row) << '\n';
+  for (std::string row; written && std::getline(rows, row);) {
+    pending += format == kit::kExportSql ? sqlInsert(row) : row;
+    pending += '\n';
+    if (pending.size() >= kExportChunkBytes) {
+      written = out.write(pending);
+      pending.clear();
+    }
     if (!halfway && total > 0 && rows.tellg() * 2 >= total) {
       halfway = true;
       report(event, kit::kStatisticsInProgress, 50, kSuccess);
     }
   }
-  out.close();
-  if (!out) {
+  if (!written || !out.write(pending) || !out.commit()) {
     report(event, kFailedStatus, 0, kStatisticsFileFailed);
     return kStatisticsFileFailed;
   }

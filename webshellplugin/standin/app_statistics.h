@@ -4,12 +4,12 @@
 // session key and two details), and empties memory; purging empties both. Naming a store file
 // that exists keeps its rows. An export streams the store file's rows as SQL text (format 0: one
 // CREATE TABLE and one INSERT per row) or as the comma-separated rows under a header line
-// (format 1).
+// (format 1); it takes its target's place only once it is whole.
 //
 // Writes and exports report progress 0 and 50 as in progress and 100 as complete, on the
-// calling thread. Crossing a threshold (RAM after a record, file after a write; 0 is none)
-// tells the delegate on the calling thread. Defaults: thresholds of 1 MiB for the file and
-// 64 KiB for memory, no store file and no device ID.
+// calling thread. Operations on the store file run one at a time. Crossing a threshold (RAM after a
+// record, file after a write; 0 is none) tells the delegate on the calling thread. Defaults:
+// thresholds of 1 MiB for the file and 64 KiB for memory, no store file and no device ID.
 #pragma once
 
 #include <mutex>
@@ -49,6 +49,9 @@ class AppStatistics : public kit::tvxQAMAppStatistics {
   using Report = void (kit::tvxQAMAppStatisticsDelegate::*)(int, int, int, const std::string&);
   void report(Report event, int status, int progress, int code);
 
+  // Held by each operation on the store file from its start to its end, so that a purge, a
+  // write, an export and a change of store never see one another half done.
+  std::mutex fileMutex_;
   std::mutex mutex_;
   std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> delegate_;
   bool recording_ = false;

@@ -119,9 +119,15 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
       filePath->isString()
           ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
           : std::nullopt;
-  if (!absolute || !platform::holdsFileOrNothing(*absolute))
-    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  sendCode(appStatistics_.initAppStats(*absolute), command);
+  std::optional<int> code;
+  {
+    // A new store waits for an export under way, which was checked against the old one.
+    std::lock_guard store(storeMutex_);
+    if (absolute && platform::holdsFileOrNothing(*absolute))
+      code = appStatistics_.initAppStats(*absolute);
+  }
+  if (!code) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  sendCode(*code, command);
 }
 
 void tvxPGAppStatistics::getOptions(const host::Command& command) {
@@ -138,7 +144,8 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 
 // Checks included, the whole export runs in the background. A target that leaves Documents,
 // names something other than a file or is the store itself fails as the parameters do: the export
-// reads the store as it writes the target.
+// reads the store as it writes the target. The store stays the one checked until the recorder's
+// export returns.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
   tvxHelperMethods::runInBackground(
       services_.platform(),
@@ -149,13 +156,19 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
         const std::optional<std::string> absolute =
             filePath ? self->services_.imageArray().absoluteImagePathFromRelative(*filePath)
                      : std::nullopt;
-        if (!format || !absolute || !platform::holdsFileOrNothing(*absolute) ||
-            self->isStore(*absolute))
+        if (!format || !absolute)
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
         const bool sql = format->isString() && *format->asString() == "SQL";
-        self->sendCode(self->appStatistics_.exportWithFormat(
-                           *absolute, sql ? kit::kExportSql : kit::kExportRows),
-                       command);
+        std::optional<int> code;
+        {
+          std::lock_guard store(self->storeMutex_);
+          if (platform::holdsFileOrNothing(*absolute) && !self->isStore(*absolute))
+            code = self->appStatistics_.exportWithFormat(*absolute,
+                                                         sql ? kit::kExportSql : kit::kExportRows);
+        }
+        if (!code)
+          return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
+        self->sendCode(*code, command);
       },
       failureAnswer(services_.logging(), delegate_, "qamAppStatsExport", kParametersIncorrect,
                     command->callbackId));

@@ -71,6 +71,9 @@ class tvxPGAppStatistics : public ActionTarget,
   ListenerSlot<std::string> thresholdCallbackId_;
   ListenerSlot<std::string> exportCallbackId_;
   ListenerSlot<std::string> writeToFileCallbackId_;
+  // Held from an export's check against the store until the recorder's export returns, and
+  // around every change of store, so that the export reads the store it was checked against.
+  std::mutex storeMutex_;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;
