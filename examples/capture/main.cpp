@@ -29,7 +29,7 @@ constexpr char kUsage[] = R"(usage: capture COMMAND IMAGE [OPTIONS]
                                     deskew it. OUT is a .bmp, .jpg, .png, .pnm or .tif file.
   mrz IMAGE                         print the machine-readable zone of a passport or card
   cheque IMAGE                      print the code line of a cheque
-  --version                         print the version of the library
+  --version                         print the version of the image engine's library
 Exits with 0 when done, 1 when it fails, and 2 when the command line is wrong.
 )";
 
@@ -386,7 +386,9 @@ void run(Arguments arguments) {
   const Arguments rest = arguments.subspan(1);
   if (command == "--version") {
     if (!rest.empty()) throw UsageError("--version takes nothing more");
-    std::puts("capture (DocSight) " DOCSIGHT_VERSION);
+    char version[64] = "";
+    EQPX_GetVersion(version, sizeof version);
+    std::printf("capture (DocSight) %s\n", version);
   } else if (command == "page") {
     if (rest.empty()) throw UsageError("page takes an image");
     process_page(rest[0], rest.subspan(1));

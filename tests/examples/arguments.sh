@@ -65,10 +65,12 @@ refused "capture-java: no command" "$capture_java"
 refused "capture-java: fields takes one image" "$capture_java" fields
 refused "capture-java: detect takes one image" "$capture_java" detect grey.pgm grey.pgm
 refused "capture-java: track takes at least one frame" "$capture_java" track
-for host in "$capture" "$capture_java"; do
+# capture gives the image engine's own version, of four numbers; capture-java, which the Java
+# interface tells none, the kit's release of three.
+for case in "$capture:[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+" "$capture_java:[0-9]+\.[0-9]+\.[0-9]+"; do
+  host=${case%%:*}
   name=$(basename "$host")
-  "$host" --version | grep -qE '^capture(-java)? \(DocSight\) [0-9]+\.[0-9]+\.[0-9]+$' ||
-    fail "$host --version"
+  "$host" --version | grep -qxE "$name \(DocSight\) ${case#*:}" || fail "$host --version"
   refused "$name: --version takes nothing more" "$host" --version extra
 done
 # --help after a command shows the help, whatever else the line holds.
