@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/api/eqpx.h"
@@ -28,7 +29,7 @@ constexpr char kUsage[] = R"(usage: capture COMMAND IMAGE [OPTIONS]
                                     deskew it. OUT is a .bmp, .jpg, .png, .pnm or .tif file.
   mrz IMAGE                         print the machine-readable zone of a passport or card
   cheque IMAGE                      print the code line of a cheque
-  --version                         print the version of the library
+  --version                         print the version of the image engine's library
 Exits with 0 when done, 1 when it fails, and 2 when the command line is wrong.
 )";
 
@@ -38,6 +39,9 @@ constexpr int kJpegQuality = 80;
 // Below this short side, in pixels, a zone's capitals may be narrower than the 8 pixels that the
 // engine's zone search takes as characters.
 constexpr int kSmallPictureSide = 600;
+constexpr char kSmallZoneAdvice[] =
+    "a zone's characters may be narrower than the 8 pixels searched: enlarge it 1.1 to 2 times "
+    "(bicubic) and try again";
 
 using Arguments = std::span<const char* const>;
 
@@ -304,22 +308,58 @@ void process_page(const std::string& path, Arguments arguments) {
   std::fputs(report.get(), stdout);
 }
 
+std::span<const mrz_line_info_type> lines_of(const mrz_info_type& info) {
+  return {info.lines, static_cast<size_t>(std::clamp<int>(info.line_count, 0, EQPX_MRZ_MAX_LINES))};
+}
+
+std::string_view text_of(const mrz_line_info_type& line) {
+  return {line.text, strnlen(line.text, sizeof line.text)};
+}
+
+// Whether the lines make a zone of a layout that the engine reads without being told the kind:
+// three lines of 30 characters, two of 36 or 44, or two of the length of a layout that it names
+// in `document_kind`. Anything else, a single line of 30 for one, is a part of a zone.
+bool is_whole_zone(const mrz_info_type& info) {
+  constexpr std::pair<std::string_view, size_t> kNamedLayouts[] = {{"FRANCE_ID_1994", 36},
+                                                                   {"SWITZERLAND_ID_2004", 30}};
+  const std::span lines = lines_of(info);
+  const auto all_of_length = [&lines](size_t length) {
+    return std::ranges::all_of(
+        lines, [length](const mrz_line_info_type& line) { return text_of(line).size() == length; });
+  };
+  if (lines.size() == 3) return all_of_length(30);
+  if (lines.size() != 2) return false;
+  if (all_of_length(36) || all_of_length(44)) return true;
+  const std::string_view kind(info.document_kind,
+                              strnlen(info.document_kind, sizeof info.document_kind));
+  const auto named =
+      std::ranges::find(kNamedLayouts, kind, &std::pair<std::string_view, size_t>::first);
+  return named != std::end(kNamedLayouts) && all_of_length(named->second);
+}
+
+// Why a zone may have been missed, or read only in part, in a small picture; or nothing.
+std::string small_picture_hint(const Image& photograph) {
+  if (std::min(photograph.width, photograph.height) >= kSmallPictureSide) return "";
+  return " (in a picture of " + std::to_string(photograph.width) + " x " +
+         std::to_string(photograph.height) + " pixels, " + kSmallZoneAdvice + ")";
+}
+
 void read_mrz(const Image& photograph) {
   mrz_info_type info{};
   info.read_mrz = info.repair_check_digits = 1;
   check(EQPX_GetMRZInfo(&info, photograph), "read the zone");
-  if (info.found) {
-    for (const auto& line : std::span(info.lines, info.line_count)) std::puts(line.text);
-    return;
+  if (!info.found) {
+    throw std::runtime_error("no machine-readable zone found" + small_picture_hint(photograph));
   }
-  std::string message = "no machine-readable zone found";
-  if (std::min(photograph.width, photograph.height) < kSmallPictureSide) {
-    message += " (in a picture of " + std::to_string(photograph.width) + " x " +
-               std::to_string(photograph.height) +
-               " pixels, a zone's characters may be narrower than the 8 pixels searched: enlarge "
-               "it and try again)";
+  if (!is_whole_zone(info)) {
+    std::string read;
+    for (const auto& line : lines_of(info)) {
+      read += (read.empty() ? "" : " ") + std::string(text_of(line));
+    }
+    throw std::runtime_error("only part of a machine-readable zone read: " + read +
+                             small_picture_hint(photograph));
   }
-  throw std::runtime_error(message);
+  for (const auto& line : lines_of(info)) std::puts(std::string(text_of(line)).c_str());
 }
 
 void read_cheque(const Image& photograph) {
@@ -346,7 +386,9 @@ void run(Arguments arguments) {
   const Arguments rest = arguments.subspan(1);
   if (command == "--version") {
     if (!rest.empty()) throw UsageError("--version takes nothing more");
-    std::puts("capture (DocSight) " DOCSIGHT_VERSION);
+    char version[64] = "";
+    EQPX_GetVersion(version, sizeof version);
+    std::printf("capture (DocSight) %s\n", version);
   } else if (command == "page") {
     if (rest.empty()) throw UsageError("page takes an image");
     process_page(rest[0], rest.subspan(1));

@@ -65,10 +65,12 @@ refused "capture-java: no command" "$capture_java"
 refused "capture-java: fields takes one image" "$capture_java" fields
 refused "capture-java: detect takes one image" "$capture_java" detect grey.pgm grey.pgm
 refused "capture-java: track takes at least one frame" "$capture_java" track
-for host in "$capture" "$capture_java"; do
+# capture gives the image engine's own version, of four numbers; capture-java, which the Java
+# interface tells none, the kit's release of three.
+for case in "$capture:[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+" "$capture_java:[0-9]+\.[0-9]+\.[0-9]+"; do
+  host=${case%%:*}
   name=$(basename "$host")
-  "$host" --version | grep -qE '^capture(-java)? \(DocSight\) [0-9]+\.[0-9]+\.[0-9]+$' ||
-    fail "$host --version"
+  "$host" --version | grep -qxE "$name \(DocSight\) ${case#*:}" || fail "$host --version"
   refused "$name: --version takes nothing more" "$host" --version extra
 done
 # --help after a command shows the help, whatever else the line holds.
@@ -96,12 +98,15 @@ for out in out.gif out; do
   refused "capture: cannot write $out: OUT must be a .bmp, .jpg, .png, .pnm or .tif file" \
     "$capture" page grey.pgm -o $out
 done
-# OUT that cannot be written is refused before the page is processed, with the reason.
+# OUT that cannot be written is refused, with the reason, before any work: before the page is
+# processed, and before an image that cannot be read is read.
 long=$(printf '%0300d.png' 0)
 for case in "folder: it is a folder" "folder.png: it is a folder" \
   "loop/out.png: Too many levels of symbolic links" "$long: File name too long"; do
-  expect "capture: cannot write $case" "$capture" page grey.pgm -o "${case%%:*}"
-  [ ! -s out ] || fail "a refused page printed its report"
+  for image in grey.pgm text.jpg; do
+    expect "capture: cannot write $case" "$capture" page "$image" -o "${case%%:*}"
+    [ ! -s out ] || fail "a refused page printed its report"
+  done
 done
 [ ! -e out.png ] && [ ! -e out.gif ] && [ ! -e a.png ] && [ ! -e b.png ] ||
   fail "a refused page wrote its output"

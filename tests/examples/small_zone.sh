@@ -15,9 +15,12 @@ for size in 500 1400; do
     --ops "_DeviceType_2_DoCropCorrection__DoSkewCorrectionPage__FinalImageLargerPixelDim_$size" \
     >/dev/null
 done
-# A grey square without a zone, of the size below which the hint is given.
+# Grey pictures without a zone: a square of the size below which the hint is given, and one whose
+# short side is below it.
 printf 'P5 600 600 255\n' >grey.pgm
 head -c 360000 /dev/zero | tr '\0' '\200' >>grey.pgm
+printf 'P5 800 500 255\n' >wide.pgm
+head -c 400000 /dev/zero | tr '\0' '\200' >>wide.pgm
 
 failures=0
 fail() {
@@ -36,10 +39,16 @@ expect() {
     fail "$*: exit $status, said: $(cat out err)"
 }
 
-small="no machine-readable zone found \\(in a picture of 500 x [0-9]+ pixels, a zone's characters"
-small="$small may be narrower than the 8 pixels searched: enlarge it and try again\\)"
-expect "capture: $small" "$capture" mrz page500.png
-expect "capture-java: $small" "$capture_java" fields page500.png
+# The message for a picture of SIZE pixels (a pattern) in which no zone is found.
+small() {
+  printf '%s' "no machine-readable zone found \\(in a picture of $1 pixels, a zone's characters"
+  printf '%s' " may be narrower than the 8 pixels searched: enlarge it 1.1 to 2 times \\(bicubic\\)"
+  printf '%s' " and try again\\)"
+}
+for case in "page500.png:500 x [0-9]+" "wide.pgm:800 x 500"; do
+  expect "capture: $(small "${case#*:}")" "$capture" mrz "${case%%:*}"
+  expect "capture-java: $(small "${case#*:}")" "$capture_java" fields "${case%%:*}"
+done
 expect "capture: no machine-readable zone found" "$capture" mrz grey.pgm
 expect "capture-java: no machine-readable zone found" "$capture_java" fields grey.pgm
 

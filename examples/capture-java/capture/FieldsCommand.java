@@ -69,7 +69,7 @@ final class FieldsCommand implements Command {
     }
     return String.format(Locale.ROOT,
         " (in a picture of %d x %d pixels, a zone's characters may be narrower than the 8 pixels"
-            + " searched: enlarge it and try again)",
+            + " searched: enlarge it 1.1 to 2 times (bicubic) and try again)",
         width, height);
   }
 }

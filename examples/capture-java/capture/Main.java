@@ -71,7 +71,9 @@ public final class Main {
     for (Command command : COMMANDS) {
       text.append(usageLine(command.name() + " " + command.arguments(), command.summary()));
     }
-    return text.append(usageLine("--version", "print the version of the library"))
+    return text
+        .append(
+            usageLine("--version", "print the release of the kit that this host was built with"))
         .append(usageLine("--help", "show this text"))
         .append(String.format(
             "%nExits with 0 when done, 1 when it fails, and 2 when the command line is wrong."))
