@@ -79,8 +79,9 @@ logged "ninja -C build -j 3"
 logged "cmake --install build --prefix $caller/out/prefix"
 built=$(line_of "ninja -C build.*")
 installed=$(line_of "cmake --install .*")
-[ -n "$built" ] && [ -n "$installed" ] && [ "$built" -lt "$installed" ] ||
+if [ -z "$built" ] || [ -z "$installed" ] || [ "$built" -ge "$installed" ]; then
   fail "install did not build before installing: $(cat "$work/log")"
+fi
 
 run 0 JOBS=3 -- test
 logged "ninja -C build -j 3"
