@@ -4,7 +4,7 @@
     check_runtime_packages_test.py --prefix PREFIX --readme README.md --tessdata FOLDER
 
 Each case runs the check on the installed PREFIX with a copy of README whose "apt-get install"
-list is changed, or with a tessdata folder that lacks the English data.
+list is changed, or with a tessdata folder that lacks the English data or holds data of its own.
 """
 
 import argparse
@@ -59,6 +59,15 @@ class RuntimeCheck(unittest.TestCase):
             result = self.run_check(with_list(arguments.readme, lambda words: words), empty)
         self.assertEqual(result.returncode, 1)
         self.assertIn("eng.traineddata, which does not exist", result.stderr)
+
+    def test_english_data_that_no_package_owns_fails(self):
+        # Its package left out of the list as well, so that nothing else is wrong.
+        with tempfile.TemporaryDirectory() as folder:
+            (pathlib.Path(folder) / "eng.traineddata").write_bytes(b"")
+            result = self.run_check(
+                with_list(arguments.readme, lambda words: words - {"tesseract-ocr-eng"}), folder)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("eng.traineddata, which no package owns", result.stderr)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 # Runs the command given after "--" and fails unless it exits with 0 and what it prints to
 # standard output matches the regular expression EXPECTED. With FAILS set, it must instead exit
-# with another status, and what it prints to standard error must match.
+# with another status, and what it prints to standard error must match; with EXIT set as well,
+# that status.
 #
-#   cmake -DEXPECTED=REGEX [-DFAILS=ON] -P expect_output.cmake -- COMMAND [ARGUMENT...]
+#   cmake -DEXPECTED=REGEX [-DFAILS=ON [-DEXIT=STATUS]] -P expect_output.cmake -- COMMAND [ARG...]
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -23,6 +24,9 @@ message("${error}")
 if(FAILS)
   if(status STREQUAL "0")
     message(FATAL_ERROR "${command} ended with 0, where a failure was expected")
+  endif()
+  if(DEFINED EXIT AND NOT status STREQUAL "${EXIT}")
+    message(FATAL_ERROR "${command} ended with ${status}, where ${EXIT} was expected")
   endif()
   set(output "${error}")
 elseif(NOT status STREQUAL "0")

@@ -32,3 +32,9 @@ function(add_failure_test name pattern)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DEXPECTED=${pattern} -DFAILS=ON
                                 -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect_output.cmake -- ${ARGN})
 endfunction()
+
+# The same with the exit status given: the command must end with it.
+function(add_exit_test name status pattern)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DEXPECTED=${pattern} -DFAILS=ON -DEXIT=${status}
+                                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect_output.cmake -- ${ARGN})
+endfunction()
