@@ -5,8 +5,10 @@
 // threads and are answered from them.
 #pragma once
 
-#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
@@ -57,7 +59,8 @@ class tvxPGEngines : public ActionTarget,
   void analysisProgress(int status, const std::string& message, const std::string& imageID,
                         int percent) override;
 
-  bool isProcessing() const { return isProcessing_.load(); }
+  // Whether a processing that was started has not yet delivered its image-out.
+  bool isProcessing() const;
 
  private:
   using Configuration = std::shared_ptr<const kit::TVXImageProcessorConfiguration>;
@@ -69,11 +72,21 @@ class tvxPGEngines : public ActionTarget,
   void sendCode(int code, const host::Command& command);
   host::Dictionary describeOptions() const;
 
+  // The image-out names no run, so runs are settled in the order they were started: each start
+  // enters its run before it calls the processor (its result may come on a kit thread before the
+  // call returns), a start that fails or throws takes its own run back, and an image-out settles
+  // the oldest run.
+  std::uint64_t enterRun();
+  void takeBackRun(std::uint64_t run);
+  void settleOldestRun();
+
   Services& services_;
   kit::tvxQAGImageProcessor& processor_;
   DelegateRef delegate_;
   ListenerSlot<Configuration> configuration_;
-  std::atomic<bool> isProcessing_{false};
+  mutable std::mutex runsMutex_;
+  std::uint64_t nextRun_ = 0;
+  std::deque<std::uint64_t> runs_;  // oldest first
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;
