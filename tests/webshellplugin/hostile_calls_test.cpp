@@ -135,8 +135,6 @@ std::string write(const std::string& filePath) {
 
 TEST_F(HostileCalls, WritesOfNamesTheFileSystemRefusesEndAndLaterWritesWork) {
   expectRefused({
-      {"a name too long beside its temporary", "qafImageWriteToFile", write(std::string(250, 'a')),
-       std::nullopt},
       {"a name too long for the file system", "qafImageWriteToFile", write(std::string(300, 'b')),
        kParametersIncorrect},
       {"a name with a NUL", "qafImageWriteToFile", write("n\\u0000m"), kParametersIncorrect},
@@ -144,6 +142,11 @@ TEST_F(HostileCalls, WritesOfNamesTheFileSystemRefusesEndAndLaterWritesWork) {
   });
   EXPECT_TRUE(run({"a plain name", "qafImageWriteToFile", write("plain"), std::nullopt}).ok());
   EXPECT_TRUE(fs::is_regular_file(host.documents() + "/plain.png"));
+  // Nothing longer is made beside a name, so one that only just fits is written too.
+  EXPECT_TRUE(run({"a name that only just fits", "qafImageWriteToFile",
+                   write(std::string(251, 'a')), std::nullopt})
+                  .ok());
+  EXPECT_TRUE(fs::is_regular_file(host.documents() + "/" + std::string(251, 'a') + ".png"));
 }
 
 TEST_F(HostileCalls, ValuesNestedPastTheLimitAreRefused) {

@@ -171,24 +171,18 @@ TEST(WholeFiles, AFileOfTheLimitIsReadAndOneByteMoreIsNot) {
   }
 }
 
-TEST(WholeFiles, NamesBesideAFileAreUnusedUntilTheyRunOut) {
+TEST(WholeFiles, NamesTakenBesideAFileDoNotStopItsWrite) {
   const test_support::TempFolder folder;
   const std::string path = folder.file("w.png");
-  bool ranOut = false;
-  for (int taken = 0; taken < 1000; ++taken) {
-    const std::optional<std::string> beside = platform::unusedPathBeside(path, "partial");
-    ranOut = !beside;
-    if (ranOut) break;
-    ASSERT_FALSE(fs::exists(*beside)) << *beside;
-    ASSERT_EQ(fs::path(*beside).parent_path(), folder.path());
-    ASSERT_EQ(beside->rfind(path + ".partial", 0), 0u) << *beside;
-    folder.write(fs::path(*beside).filename().string(), "taken");
-  }
-  ASSERT_TRUE(ranOut);
-  // A write then has nowhere to put its partial file, and fails without touching anything.
-  const std::set<std::string> before = namesIn(folder.path());
-  EXPECT_FALSE(platform::writeWholeFile(path, std::vector<std::uint8_t>{'w'}));
-  EXPECT_EQ(namesIn(folder.path()), before);
+  for (int taken = 0; taken < 1000; ++taken)
+    folder.write("w.png.partial-" + std::to_string(taken), "taken");
+  std::set<std::string> expected = namesIn(folder.path());
+  EXPECT_TRUE(platform::writeWholeFile(path, std::vector<std::uint8_t>{'w'}));
+  expected.insert("w.png");
+  EXPECT_EQ(namesIn(folder.path()), expected);
+  EXPECT_EQ(platform::readWholeFile(path), std::vector<std::uint8_t>{'w'});
+  EXPECT_EQ(platform::readWholeFile(folder.file("w.png.partial-0")),
+            (std::vector<std::uint8_t>{'t', 'a', 'k', 'e', 'n'}));
 }
 
 TEST(WholeFiles, AWriteThatCannotReplaceItsTargetLeavesNoPartialFile) {

@@ -1,13 +1,19 @@
 #include "webshellplugin/platform/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
+#include <utility>
 
 namespace webshell::platform {
 
@@ -15,7 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Drawn names are taken only by chance, or by a name source of a test's; a few tries always do.
 constexpr unsigned kNamingTries = 32;
+// Ten characters of 62: some 60 bits, and short enough to fit beside any name.
+constexpr std::size_t kDrawnNameLength = 10;
 // Each pass follows the links of a longer leading part; no path has this many parts to give.
 constexpr int kResolvingPasses = 64;
 // The longest path that the file system takes: PATH_MAX counts the terminating NUL.
@@ -70,10 +79,6 @@ class FileDescriptor {
   const int descriptor_;
 };
 
-std::string nameBeside(const std::string& path, const std::string& purpose, unsigned attempt) {
-  return path + "." + purpose + "-" + std::to_string(attempt);
-}
-
 bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -88,6 +93,67 @@ bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
 std::string withoutTrailingSlash(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
   return text;
+}
+
+std::string randomName() {
+  static constexpr std::string_view kAlphabet =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  // Bytes at or above the largest multiple of the alphabet's size are passed over, so that each
+  // character is as likely as any other.
+  constexpr unsigned kUnbiasedBelow = 256 / kAlphabet.size() * kAlphabet.size();
+  std::string name = ".";
+  while (name.size() <= kDrawnNameLength) {
+    std::array<std::uint8_t, 2 * kDrawnNameLength> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+      std::random_device device;
+      for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(device());
+    }
+    for (const std::uint8_t byte : bytes) {
+      if (byte < kUnbiasedBelow && name.size() <= kDrawnNameLength)
+        name += kAlphabet[byte % kAlphabet.size()];
+    }
+  }
+  return name;
+}
+
+std::atomic<NameSource> nameSource{nullptr};
+
+std::string drawnName() {
+  const NameSource source = nameSource.load();
+  return source ? source() : randomName();
+}
+
+// A path's folder and the name in it; nothing when the path names no file a write could make.
+struct Placement {
+  std::string folder, name;
+};
+
+std::optional<Placement> placementOf(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  const std::size_t slash = path.rfind('/');
+  Placement placement{slash == std::string::npos ? "."
+                      : slash == 0               ? "/"
+                                                 : path.substr(0, slash),
+                      slash == std::string::npos ? path : path.substr(slash + 1)};
+  if (placement.name.empty() || placement.name == "." || placement.name == "..")
+    return std::nullopt;
+  return placement;
+}
+
+// The folder is opened only to be named by the steps taken in it.
+int openFolder(const std::string& folder) {
+  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void closeDescriptor(int& descriptor) {
+  if (descriptor >= 0) ::close(descriptor);
+  descriptor = -1;
+}
+
+// Moves `from` to `to` in one folder unless `to` names something already, a link to nothing
+// included.
+bool renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+  return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 }  // namespace
@@ -113,40 +179,122 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
   return bytes;
 }
 
-std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose) {
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
-    std::string candidate = nameBeside(path, purpose, attempt);
-    // A link counts as taken even when it leads nowhere: a write there would follow it.
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(candidate, error);
-    if (status.type() == fs::file_type::not_found) return candidate;
-    if (error) return std::nullopt;
+FileReplacement::FileReplacement(const std::string& path) {
+  const std::optional<Placement> placement = placementOf(path);
+  if (placement) folder_ = openFolder(placement->folder);
+  failed_ = folder_ < 0;
+  if (failed_) return;
+  name_ = placement->name;
+  // O_EXCL makes the file new: a name that is taken, by a link to nothing too, is passed.
+  for (unsigned attempt = 0; attempt < kNamingTries && file_ < 0; ++attempt) {
+    std::string candidate = drawnName();
+    file_ = ::openat(folder_, candidate.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (file_ >= 0) temporary_ = std::move(candidate);
+    if (file_ < 0 && errno != EEXIST) break;
   }
-  return std::nullopt;
+  failed_ = file_ < 0;
 }
 
-// The partial file is made under a name that held nothing, not even a link to nothing, so the
-// bytes go nowhere but beside `path`; a name that is taken passes to the next.
+FileReplacement::~FileReplacement() {
+  discard();
+  closeDescriptor(folder_);
+}
+
+bool FileReplacement::write(std::span<const std::uint8_t> bytes) {
+  if (!failed_ && !writeAll(file_, bytes)) failed_ = true;
+  return !failed_;
+}
+
+bool FileReplacement::write(std::string_view text) {
+  return write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool FileReplacement::commit() {
+  // A file that cannot be closed may not hold what was written.
+  const bool committed = !failed_ && ::close(std::exchange(file_, -1)) == 0 &&
+                         ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
+  if (committed) temporary_.clear();
+  discard();
+  return committed;
+}
+
+void FileReplacement::discard() {
+  closeDescriptor(file_);
+  if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  failed_ = true;
+}
+
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.find('\0') != std::string::npos) return false;
-  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
-    const std::string temporary = nameBeside(path, "partial", attempt);
-    const FileDescriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!file.valid() && errno == EEXIST) continue;
-    if (!file.valid()) return false;
-    if (!writeAll(file.get(), bytes)) {
-      removeFile(temporary);
-      return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) removeFile(temporary);
-    return !error;
+  FileReplacement replacement(path);
+  return replacement.write(bytes) && replacement.commit();
+}
+
+SetAsideFile::SetAsideFile(const std::string& path) {
+  const std::optional<Placement> placement = placementOf(path);
+  if (placement) folder_ = openFolder(placement->folder);
+  struct stat status {};
+  if (folder_ < 0 ||
+      ::fstatat(folder_, placement->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))) {
+    close();
+    return;
   }
+  name_ = placement->name;
+  for (unsigned attempt = 0; attempt < kNamingTries && !held_; ++attempt) {
+    std::string candidate = drawnName();
+    held_ = renameWithoutReplacing(folder_, name_, candidate);
+    if (held_) aside_ = std::move(candidate);
+    // Gone since it was seen, or a file system that cannot move without replacing: the path
+    // keeps what it holds, for the write to replace.
+    if (!held_ && errno != EEXIST) break;
+  }
+  if (!held_) close();
+}
+
+SetAsideFile::~SetAsideFile() {
+  restore();
+  close();
+}
+
+SetAsideFile::SetAsideFile(SetAsideFile&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      name_(std::move(other.name_)),
+      aside_(std::move(other.aside_)),
+      held_(std::exchange(other.held_, false)) {}
+
+SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
+  if (this != &other) {
+    restore();
+    close();
+    folder_ = std::exchange(other.folder_, -1);
+    name_ = std::move(other.name_);
+    aside_ = std::move(other.aside_);
+    held_ = std::exchange(other.held_, false);
+  }
+  return *this;
+}
+
+void SetAsideFile::drop() {
+  if (held_) ::unlinkat(folder_, aside_.c_str(), 0);
+  held_ = false;
+}
+
+bool SetAsideFile::restore() {
+  if (!held_) return false;
+  held_ = false;
+  if (renameWithoutReplacing(folder_, aside_, name_)) return true;
+  if (errno == EEXIST) ::unlinkat(folder_, aside_.c_str(), 0);
   return false;
 }
+
+void SetAsideFile::close() {
+  closeDescriptor(folder_);
+  held_ = false;
+}
+
+NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
 
 bool fileExists(const std::string& path) {
   std::error_code error;
@@ -174,6 +322,11 @@ void prepareOutputPath(const std::string& path) {
   }
   // A folder, or a file of another kind, stays: the write that follows fails on it.
   if (status.type() != fs::file_type::not_found) return;
+  createParentFolders(path);
+}
+
+void createParentFolders(const std::string& path) {
+  std::error_code error;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::exists(parent, error)) fs::create_directories(parent, error);
 }

@@ -1,10 +1,12 @@
-// Whole-file reads and writes, and the folder steps that the plugin takes before writing.
+// Whole-file reads, writes that replace a file only once they are whole, files set aside while
+// a write runs, and the path rules that keep the plugin's files in its folders.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "webshellplugin/platform/image_codec.h"
@@ -23,22 +25,86 @@ inline constexpr std::uint64_t kMaxWholeFileBytes =
 // regular file (a folder, a FIFO, a device) or is larger than `kMaxWholeFileBytes`; what it is
 // is told from the opened file, which is opened without waiting for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
-// Writes through a temporary file beside `path`, so that a failed write leaves no torn file. The
-// temporary file is new: a name beside `path` that is taken, by a link to nothing too, is passed.
+// A file written under a temporary name in its target's folder and renamed over the target
+// once it is whole, so that a write that fails leaves the target as it was and nothing new beside
+// it. The temporary name is short and drawn at random, so that it fits beside a name of any
+// length and no file or link made beforehand can stand in its way; the file is made new, never
+// through a link. Every step is taken relative to the opened folder, so a target of any length
+// the file system takes can be written.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path);
+  // Removes the temporary file unless it was committed.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Appends to the temporary file. Once a step has failed, every later one fails too.
+  bool write(std::span<const std::uint8_t> bytes);
+  bool write(std::string_view text);
+  // Puts the whole file in the target's place. False, with the temporary file gone and the
+  // target untouched, when any step failed.
+  bool commit();
+
+ private:
+  void discard();
+
+  int folder_ = -1;
+  int file_ = -1;
+  std::string name_, temporary_;
+  bool failed_ = false;
+};
+
+// Writes `bytes` through a `FileReplacement`.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// A file or link at a path, moved out of the way under a short name drawn at random in the same
+// folder, while something new is written there. The move covers nothing that is already at that
+// name, and nothing happens when the path holds no file or link. Movable, so that set-aside files
+// can wait in a queue for the outcome of their writes.
+class SetAsideFile {
+ public:
+  SetAsideFile() = default;
+  explicit SetAsideFile(const std::string& path);
+  // Restores what it holds.
+  ~SetAsideFile();
+  SetAsideFile(SetAsideFile&& other) noexcept;
+  // Restores what this one held before it takes the other's.
+  SetAsideFile& operator=(SetAsideFile&& other) noexcept;
+
+  bool held() const { return held_; }
+  // Removes the old file: the new one is known to be good.
+  void drop();
+  // Puts the old file back, but only onto an empty path: a file that has come there since is the
+  // newer one and stays, and the old file is removed. Whether the old file is back.
+  bool restore();
+
+ private:
+  void close();
+
+  int folder_ = -1;
+  std::string name_, aside_;
+  bool held_ = false;
+};
+
+// Where the names of temporary and set-aside files come from: short names drawn at random unless
+// a test puts a source of its own in place, to make a name come up that it has taken. Answers
+// the source that it replaces; nullptr brings back the random one.
+using NameSource = std::string (*)();
+NameSource replaceNameSource(NameSource source);
+
 bool fileExists(const std::string& path);
 // Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
 // hold the writer, and a folder is no file.
 bool holdsFileOrNothing(const std::string& path);
-// A path beside `path` that names nothing yet, not even a link to nothing, for a file on its way
-// in or out. Nothing when the file system cannot tell (too long a name, say) or a few dozen tries
-// are all taken.
-std::optional<std::string> unusedPathBeside(const std::string& path, const std::string& purpose);
 bool removeFile(const std::string& path);
 // Removes a file or a link at `path`, or when nothing is there creates its parent folder with all
 // folders above it. A folder, or a file of another kind, stays. Errors are left to the write that
 // follows.
 void prepareOutputPath(const std::string& path);
+// Creates the folder that is to hold `path`, with all folders above it, when it does not exist.
+// Errors are left to the write that follows.
+void createParentFolders(const std::string& path);
 // Whether both paths name one existing file, links followed: however each is spelled, or through
 // a hard link.
 bool sameFile(const std::string& path, const std::string& other);

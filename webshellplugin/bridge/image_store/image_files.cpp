@@ -1,7 +1,5 @@
 // The store's file actions: writing an image to a file under Documents, and the kit's own
 // read, clear, delete and size operations on a stored image.
-#include <filesystem>
-
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
@@ -46,36 +44,6 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
   }
 }
 
-// A file that a write may replace, kept beside it until the write is known to have worked.
-class SetAside {
- public:
-  explicit SetAside(const std::string& path) : path_(path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path_, error)) return;
-    const std::optional<std::string> aside = platform::unusedPathBeside(path, "previous");
-    if (!aside) return;
-    aside_ = *aside;
-    std::filesystem::rename(path_, aside_, error);
-    held_ = !error;
-  }
-  void keepNew() {
-    if (held_) platform::removeFile(aside_);
-    held_ = false;
-  }
-  // Puts the old file back in place of whatever the failed write left.
-  void restore() {
-    if (!held_) return;
-    std::error_code error;
-    std::filesystem::rename(aside_, path_, error);
-    held_ = false;
-  }
-  ~SetAside() { restore(); }
-
- private:
-  std::string path_, aside_;
-  bool held_ = false;
-};
-
 }  // namespace
 
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
@@ -105,12 +73,13 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 }
 
 // The specify code when it failed, else the write's. The write runs whatever the specify
-// answered; the file it would replace comes back whenever either failed.
+// answered. The kit finds the path empty, or its folders made; the file it would replace is set
+// aside meanwhile, and comes back whenever either call failed or threw.
 int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath) {
   kit::tvxError& errors = services_.environment().errors();
   tvxPGLoggingInternal& logging = services_.logging();
-  SetAside previous(absolutePath);
-  platform::prepareOutputPath(absolutePath);
+  platform::SetAsideFile previous(absolutePath);
+  platform::createParentFolders(absolutePath);
   const int specified = image.specifyFilePath(absolutePath);
   logging.logLazily([&] {
     return "Specify file path error code and error string is " + std::to_string(specified) + ", " +
@@ -122,7 +91,7 @@ int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& ab
            errors.findErrMsg(written);
   });
   const int code = specified != 0 ? specified : written;
-  if (code == 0) previous.keepNew();
+  if (code == 0) previous.drop();
   return code;
 }
 
