@@ -1,9 +1,14 @@
 // Processing runs that overlap: starts accepted, refused or thrown while an earlier run's result
 // arrives before, during or after them, over a processor whose every answer the test chooses.
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -60,6 +65,11 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     kitThread.join();
   }
   int cancels() const { return cancels_.load(); }
+  // Whether each start found something at the output path, in the order the starts came.
+  std::vector<bool> startsThatFoundAFile() const {
+    std::lock_guard lock(mutex_);
+    return startsThatFoundAFile_;
+  }
 
   void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
     std::lock_guard lock(mutex_);
@@ -121,6 +131,10 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
         starts_.pop_front();
       }
       hook = std::exchange(duringStart_, {});
+      std::error_code error;
+      startsThatFoundAFile_.push_back(outputPath_ &&
+                                      std::filesystem::symlink_status(*outputPath_, error).type() !=
+                                          std::filesystem::file_type::not_found);
     }
     if (hook) hook();
     switch (start) {
@@ -146,6 +160,7 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
   std::atomic<int> cancels_{0};
   int representation_ = kit::IMAGE_REP_BITMAP;
   std::optional<std::string> outputPath_;
+  std::vector<bool> startsThatFoundAFile_;
 };
 
 class KitWithScriptedProcessor : public standin::Environment {
@@ -161,6 +176,12 @@ struct HostWithScriptedProcessor {
         host(std::move(owned)) {}
 
   std::string image() { return "[\"" + host.storePicture(testPicture(6, 4)) + "\"]"; }
+  // Has the processor write into a file at `relative`, below Documents, and answers its path.
+  std::string processIntoFile(const std::string& relative) {
+    processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+    EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", "[\"" + relative + "\"]").ok());
+    return host.documents() + "/" + relative;
+  }
 
   std::unique_ptr<KitWithScriptedProcessor> owned;
   ScriptedProcessor& processor;
@@ -283,6 +304,130 @@ TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
     host.settle();
     EXPECT_EQ(processor.cancels(), underWay ? 1 : 0);
     EXPECT_EQ(host.answersFor("cancel").size(), underWay ? 0u : 1u);
+  }
+}
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, std::string_view text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "(none)";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everything in the folder, so that a file left under a name of its own shows.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A path below Documents whose absolute form is `length` bytes long and whose file name is
+// `nameLength` bytes, in folders of at most 200 bytes.
+std::string relativeOfLength(const std::string& documents, std::size_t length,
+                             std::size_t nameLength) {
+  std::string relative;
+  std::size_t left = length - documents.size() - 1 - nameLength;
+  while (left > 0) {
+    std::size_t folder = std::min<std::size_t>(200, left - 1);
+    if (left - folder - 1 == 1) --folder;  // no folder without a name after this one
+    relative += std::string(folder, 'd') + "/";
+    left -= folder + 1;
+  }
+  return relative + std::string(nameLength, 'p');
+}
+
+TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
+  struct Ending {
+    const char* name;
+    Start start;
+    std::optional<int> result;  // the image-out's status, for a start that was accepted
+  };
+  const Ending endings[] = {
+      {"a failing start", Start::Failing, std::nullopt},
+      {"a throwing start", Start::Throwing, std::nullopt},
+      {"a busy start", Start::Busy, std::nullopt},
+      {"a failed write", Start::Accepted, standin::kFileWriteFailed},
+      {"a cancelled run", Start::Accepted, standin::kProcessingCancelled},
+      {"a success", Start::Accepted, standin::kSuccess},
+  };
+  for (const std::size_t nameLength : {7, 245, 250, 255}) {
+    for (const bool longestPath : {false, true}) {
+      for (const Ending& ending : endings) {
+        SCOPED_TRACE(
+            std::string(ending.name) + " into " +
+            (longestPath ? "the longest path" : "a name of " + std::to_string(nameLength)));
+        HostWithScriptedProcessor scripted;
+        ScriptedProcessor& processor = scripted.processor;
+        const std::string relative =
+            longestPath ? relativeOfLength(scripted.host.documents(), PATH_MAX - 1, nameLength)
+                        : "out/" + std::string(nameLength, 'n');
+        const std::string target = scripted.processIntoFile(relative);
+        if (longestPath) {
+          ASSERT_EQ(target.size(), std::size_t{PATH_MAX - 1});
+        }
+        writeFile(target, "old");
+
+        processor.queueStart(ending.start);
+        scripted.host.answer("qagProcessImage", scripted.image(), "A");
+        const bool succeeds = ending.result == standin::kSuccess;
+        if (succeeds) writeFile(target, "new");
+        if (ending.result) processor.deliver(*ending.result);
+        EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
+        EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
+        EXPECT_EQ(namesIn(fs::path(target).parent_path()).size(), 1u);
+        EXPECT_FALSE(scripted.host.services().engines().isProcessing());
+      }
+    }
+  }
+}
+
+TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
+  // A first run fails after a second one has written its output.
+  {
+    HostWithScriptedProcessor scripted;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "A").ok());
+    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "B").ok());
+    writeFile(target, "new");
+    scripted.processor.deliver(standin::kFileWriteFailed);
+    EXPECT_EQ(contentOf(target), "new");
+    scripted.processor.deliver(standin::kSuccess);
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(namesIn(scripted.host.documents() + "/out"), std::vector<std::string>{"p.png"});
+  }
+  // A start that is refused once a start made meanwhile has written its output.
+  {
+    HostWithScriptedProcessor scripted;
+    ScriptedProcessor& processor = scripted.processor;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    std::promise<void> firstInside, secondWritten;
+    processor.duringNextStart([&] {
+      firstInside.set_value();
+      secondWritten.get_future().wait();
+    });
+    processor.queueStart(Start::Busy);
+    processor.queueStart(Start::Accepted);
+    scripted.host.call("qagProcessImage", scripted.image(), "A");
+    firstInside.get_future().wait();
+    scripted.host.call("qagProcessImage", scripted.image(), "B");
+    ASSERT_TRUE(scripted.host.delegate().waitFor("B", 1));
+    writeFile(target, "new");
+    secondWritten.set_value();
+    ASSERT_TRUE(scripted.host.delegate().waitFor("A", 1));
+    scripted.host.settle();
+    EXPECT_EQ(contentOf(target), "new");
+    processor.deliver(standin::kSuccess);
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(namesIn(scripted.host.documents() + "/out"), std::vector<std::string>{"p.png"});
   }
 }
 

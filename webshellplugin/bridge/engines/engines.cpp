@@ -83,11 +83,10 @@ void tvxPGEngines::processImage(const host::Command& command) {
       [this, command, image] {
         processor_.setDelegate(weak_from_this());
         const int representation = processor_.processedImageRepresentation();
-        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
-          if (const auto path = processor_.getProcesedImageFilePath())
-            platform::prepareOutputPath(*path);
-        }
-        const std::uint64_t run = enterRun();
+        std::optional<std::string> outputPath;
+        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH)
+          outputPath = processor_.getProcesedImageFilePath();
+        const std::uint64_t run = enterRun(outputPath);
         int code = 0;
         try {
           const std::optional<Configuration> configuration = configuration_.get();
@@ -104,10 +103,16 @@ void tvxPGEngines::processImage(const host::Command& command) {
                     command->callbackId));
 }
 
-std::uint64_t tvxPGEngines::enterRun() {
+std::uint64_t tvxPGEngines::enterRun(const std::optional<std::string>& outputPath) {
   std::lock_guard lock(runsMutex_);
-  runs_.push_back(nextRun_);
-  return nextRun_++;
+  Run& run = runs_.emplace_back(Run{nextRun_++, {}});
+  if (outputPath) {
+    run.replaced = platform::SetAsideFile(*outputPath);
+    // What cannot be set aside is removed, so that the processor finds the path empty all the
+    // same; with nothing there, the path's folders are made.
+    if (!run.replaced.held()) platform::prepareOutputPath(*outputPath);
+  }
+  return run.id;
 }
 
 void tvxPGEngines::takeBackRun(std::uint64_t run) {
@@ -116,14 +121,24 @@ void tvxPGEngines::takeBackRun(std::uint64_t run) {
   // When a result came for a start made at the same time, it settled this run, the oldest, in
   // place of its own; the oldest run that is left is then taken back instead, so that what is
   // left counts the runs still under way.
-  auto entry = std::find(runs_.begin(), runs_.end(), run);
-  runs_.erase(entry != runs_.end() ? entry : runs_.begin());
+  auto entry = std::find_if(runs_.begin(), runs_.end(),
+                            [run](const Run& entered) { return entered.id == run; });
+  if (entry == runs_.end()) entry = runs_.begin();
+  entry->replaced.restore();
+  runs_.erase(entry);
 }
 
-void tvxPGEngines::settleOldestRun() {
+void tvxPGEngines::settleOldestRun(bool succeeded) {
   std::lock_guard lock(runsMutex_);
   // A result with no run entered (one the service did not start) settles nothing.
-  if (!runs_.empty()) runs_.pop_front();
+  if (runs_.empty()) return;
+  platform::SetAsideFile& replaced = runs_.front().replaced;
+  if (succeeded) {
+    replaced.drop();
+  } else {
+    replaced.restore();
+  }
+  runs_.pop_front();
 }
 
 bool tvxPGEngines::isProcessing() const {
@@ -248,7 +263,7 @@ void tvxPGEngines::imageOut(int status, const std::string&,
   tvxPGLoggingInternal& logging = services_.logging();
   logging.log("imageOut delegate method\n");
   // Every result ends its run, heard or not, so that a cancel after the last one is refused.
-  settleOldestRun();
+  settleOldestRun(status == 0);
   if (!imageOutListener_.isSet()) return logging.log("No image out listener or listener removed\n");
   kit::tvxError& errors = services_.environment().errors();
   if (status != 0) {

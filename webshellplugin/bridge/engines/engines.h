@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
 #include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -75,10 +78,17 @@ class tvxPGEngines : public ActionTarget,
   // The image-out names no run, so runs are settled in the order they were started: each start
   // enters its run before it calls the processor (its result may come on a kit thread before the
   // call returns), a start that fails or throws takes its own run back, and an image-out settles
-  // the oldest run.
-  std::uint64_t enterRun();
+  // the oldest run. A run into a file holds the file that was at its path, set aside so that the
+  // processor finds the path empty: dropped when the run reports success, put back when its start
+  // fails or its result reports a failure, and then only onto an empty path, so that it never
+  // covers a newer output.
+  struct Run {
+    std::uint64_t id;
+    platform::SetAsideFile replaced;
+  };
+  std::uint64_t enterRun(const std::optional<std::string>& outputPath);
   void takeBackRun(std::uint64_t run);
-  void settleOldestRun();
+  void settleOldestRun(bool succeeded);
 
   Services& services_;
   kit::tvxQAGImageProcessor& processor_;
@@ -86,7 +96,7 @@ class tvxPGEngines : public ActionTarget,
   ListenerSlot<Configuration> configuration_;
   mutable std::mutex runsMutex_;
   std::uint64_t nextRun_ = 0;
-  std::deque<std::uint64_t> runs_;  // oldest first
+  std::list<Run> runs_;  // oldest first
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;
