@@ -1,5 +1,7 @@
 #include "webshellplugin/bridge/engines/engines.h"
 
+#include <algorithm>
+
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/corner_dictionary.h"
@@ -81,32 +83,71 @@ void tvxPGEngines::processImage(const host::Command& command) {
       [this, command, image] {
         processor_.setDelegate(weak_from_this());
         const int representation = processor_.processedImageRepresentation();
-        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
-          if (const auto path = processor_.getProcesedImageFilePath())
-            platform::prepareOutputPath(*path);
-        }
-        // Set before the start, since the result may come on a kit thread before the start returns;
-        // a start that fails or throws puts it back.
-        const bool wasProcessing = isProcessing_.exchange(true);
+        std::optional<std::string> outputPath;
+        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH)
+          outputPath = processor_.getProcesedImageFilePath();
+        const std::uint64_t run = enterRun(outputPath);
         int code = 0;
         try {
           const std::optional<Configuration> configuration = configuration_.get();
           code = configuration && *configuration ? processor_.processImage(image, *configuration)
                                                  : processor_.processImage(image);
         } catch (...) {
-          isProcessing_.store(wasProcessing);
+          takeBackRun(run);
           throw;
         }
-        if (code != 0) isProcessing_.store(wasProcessing);
+        if (code != 0) takeBackRun(run);
         answerStart(code, command);
       },
       failureAnswer(services_.logging(), delegate_, "qagProcessImage", kParametersIncorrect,
                     command->callbackId));
 }
 
+std::uint64_t tvxPGEngines::enterRun(const std::optional<std::string>& outputPath) {
+  std::lock_guard lock(runsMutex_);
+  Run& run = runs_.emplace_back(Run{nextRun_++, {}});
+  if (outputPath) {
+    run.replaced = platform::SetAsideFile(*outputPath);
+    // What cannot be set aside is removed, so that the processor finds the path empty all the
+    // same; with nothing there, the path's folders are made.
+    if (!run.replaced.held()) platform::prepareOutputPath(*outputPath);
+  }
+  return run.id;
+}
+
+void tvxPGEngines::takeBackRun(std::uint64_t run) {
+  std::lock_guard lock(runsMutex_);
+  if (runs_.empty()) return;
+  // When a result came for a start made at the same time, it settled this run, the oldest, in
+  // place of its own; the oldest run that is left is then taken back instead, so that what is
+  // left counts the runs still under way.
+  auto entry = std::find_if(runs_.begin(), runs_.end(),
+                            [run](const Run& entered) { return entered.id == run; });
+  if (entry == runs_.end()) entry = runs_.begin();
+  entry->replaced.restore();
+  runs_.erase(entry);
+}
+
+void tvxPGEngines::settleOldestRun(bool succeeded) {
+  std::lock_guard lock(runsMutex_);
+  // A result with no run entered (one the service did not start) settles nothing.
+  if (runs_.empty()) return;
+  platform::SetAsideFile& replaced = runs_.front().replaced;
+  if (succeeded) {
+    replaced.drop();
+  } else {
+    replaced.restore();
+  }
+  runs_.pop_front();
+}
+
+bool tvxPGEngines::isProcessing() const {
+  std::lock_guard lock(runsMutex_);
+  return !runs_.empty();
+}
+
 void tvxPGEngines::cancelImageProcess(const host::Command& command) {
-  if (!isProcessing_.load())
-    return sendFailureText(delegate_, kNoActiveProcess, command->callbackId);
+  if (!isProcessing()) return sendFailureText(delegate_, kNoActiveProcess, command->callbackId);
   processor_.setDelegate(weak_from_this());
   processor_.cancelProcessing();
 }
@@ -221,8 +262,8 @@ void tvxPGEngines::imageOut(int status, const std::string&,
                             std::shared_ptr<kit::tvxQAFImage> outputImage) {
   tvxPGLoggingInternal& logging = services_.logging();
   logging.log("imageOut delegate method\n");
-  // Every result ends the processing, heard or not, so that a later cancel is refused.
-  isProcessing_.store(false);
+  // Every result ends its run, heard or not, so that a cancel after the last one is refused.
+  settleOldestRun(status == 0);
   if (!imageOutListener_.isSet()) return logging.log("No image out listener or listener removed\n");
   kit::tvxError& errors = services_.environment().errors();
   if (status != 0) {

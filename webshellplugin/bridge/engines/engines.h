@@ -5,12 +5,17 @@
 // threads and are answered from them.
 #pragma once
 
-#include <atomic>
+#include <cstdint>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
 #include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -57,7 +62,8 @@ class tvxPGEngines : public ActionTarget,
   void analysisProgress(int status, const std::string& message, const std::string& imageID,
                         int percent) override;
 
-  bool isProcessing() const { return isProcessing_.load(); }
+  // Whether a processing that was started has not yet delivered its image-out.
+  bool isProcessing() const;
 
  private:
   using Configuration = std::shared_ptr<const kit::TVXImageProcessorConfiguration>;
@@ -69,11 +75,28 @@ class tvxPGEngines : public ActionTarget,
   void sendCode(int code, const host::Command& command);
   host::Dictionary describeOptions() const;
 
+  // The image-out names no run, so runs are settled in the order they were started: each start
+  // enters its run before it calls the processor (its result may come on a kit thread before the
+  // call returns), a start that fails or throws takes its own run back, and an image-out settles
+  // the oldest run. A run into a file holds the file that was at its path, set aside so that the
+  // processor finds the path empty: dropped when the run reports success, put back when its start
+  // fails or its result reports a failure, and then only onto an empty path, so that it never
+  // covers a newer output.
+  struct Run {
+    std::uint64_t id;
+    platform::SetAsideFile replaced;
+  };
+  std::uint64_t enterRun(const std::optional<std::string>& outputPath);
+  void takeBackRun(std::uint64_t run);
+  void settleOldestRun(bool succeeded);
+
   Services& services_;
   kit::tvxQAGImageProcessor& processor_;
   DelegateRef delegate_;
   ListenerSlot<Configuration> configuration_;
-  std::atomic<bool> isProcessing_{false};
+  mutable std::mutex runsMutex_;
+  std::uint64_t nextRun_ = 0;
+  std::list<Run> runs_;  // oldest first
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;

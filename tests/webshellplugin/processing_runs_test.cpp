@@ -1,0 +1,435 @@
+// Processing runs that overlap: starts accepted, refused or thrown while an earlier run's result
+// arrives before, during or after them, over a processor whose every answer the test chooses.
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/kit/enums.h"
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/thread_role.h"
+
+namespace webshell::testing {
+namespace {
+
+constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
+constexpr const char* kNoActiveProcess = "There is no active process to cancel.";
+constexpr const char* kBusy = "Image processor is busy for page process";
+
+// How the processor answers a start.
+enum class Start {
+  Accepted,         // runs until the test delivers its result
+  AcceptedAndDone,  // its result comes on a kit thread before the start returns
+  Busy,
+  Failing,
+  Throwing,
+};
+
+// A processor that answers each start as the test queued it and delivers results, on a thread
+// of their own, when the test says.
+class ScriptedProcessor : public kit::tvxQAGImageProcessor {
+ public:
+  void queueStart(Start start) {
+    std::lock_guard lock(mutex_);
+    starts_.push_back(start);
+  }
+  // Runs inside the next start call, before it answers.
+  void duringNextStart(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    duringStart_ = std::move(hook);
+  }
+  // Delivers an image-out with `status` on a kit thread, and waits until it has been taken.
+  void deliver(int status) {
+    std::thread kitThread([this, status] {
+      const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
+      std::shared_ptr<kit::tvxQADDelegate> listener;
+      {
+        std::lock_guard lock(mutex_);
+        listener = delegate_.lock();
+      }
+      if (listener) listener->imageOut(status, "", nullptr);
+    });
+    kitThread.join();
+  }
+  int cancels() const { return cancels_.load(); }
+  // Whether each start found something at the output path, in the order the starts came.
+  std::vector<bool> startsThatFoundAFile() const {
+    std::lock_guard lock(mutex_);
+    return startsThatFoundAFile_;
+  }
+
+  void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+  }
+  int processImage(std::shared_ptr<kit::tvxQAFImage>) override { return start(); }
+  int processImage(std::shared_ptr<kit::tvxQAFImage>,
+                   std::shared_ptr<const kit::TVXImageProcessorConfiguration>) override {
+    return start();
+  }
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage>, bool) override {
+    return standin::kQuickAnalysisNotAvailable;
+  }
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage>, bool,
+                      std::shared_ptr<const kit::tvxQAFQuickAnalysisSettings>) override {
+    return standin::kQuickAnalysisNotAvailable;
+  }
+  void cancelProcessing() override { cancels_.fetch_add(1); }
+
+  int processedImageRepresentation() const override {
+    std::lock_guard lock(mutex_);
+    return representation_;
+  }
+  void setProcessedImageRepresentation(int representation) override {
+    std::lock_guard lock(mutex_);
+    representation_ = representation;
+  }
+  int processedImageMimetype() const override { return kit::MIMETYPE_PNG; }
+  void setProcessedImageMimetype(int) override {}
+  int processedImageJpegQuality() const override { return 90; }
+  void setProcessedImageJpegQuality(int) override {}
+  std::shared_ptr<const kit::tvxQAFBasicSettingsProfile> basicSettingsProfile() const override {
+    return nullptr;
+  }
+  void setBasicSettingsProfile(std::shared_ptr<const kit::tvxQAFBasicSettingsProfile>) override {}
+  std::shared_ptr<const kit::tvxQAFImagePerfectionProfile> imagePerfectionProfile() const override {
+    return nullptr;
+  }
+  void setImagePerfectionProfile(
+      std::shared_ptr<const kit::tvxQAFImagePerfectionProfile>) override {}
+  int specifyProcessedImageFilePath(const std::string& absolutePath) override {
+    std::lock_guard lock(mutex_);
+    outputPath_ = absolutePath;
+    return standin::kSuccess;
+  }
+  std::optional<std::string> getProcesedImageFilePath() const override {
+    std::lock_guard lock(mutex_);
+    return outputPath_;
+  }
+
+ private:
+  int start() {
+    Start start = Start::Accepted;
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      if (!starts_.empty()) {
+        start = starts_.front();
+        starts_.pop_front();
+      }
+      hook = std::exchange(duringStart_, {});
+      std::error_code error;
+      startsThatFoundAFile_.push_back(outputPath_ &&
+                                      std::filesystem::symlink_status(*outputPath_, error).type() !=
+                                          std::filesystem::file_type::not_found);
+    }
+    if (hook) hook();
+    switch (start) {
+      case Start::Accepted:
+        return standin::kSuccess;
+      case Start::AcceptedAndDone:
+        deliver(standin::kSuccess);
+        return standin::kSuccess;
+      case Start::Busy:
+        return standin::kProcessorBusy;
+      case Start::Failing:
+        return standin::kNoBitmap;
+      case Start::Throwing:
+        throw std::runtime_error("the processor broke down");
+    }
+    return standin::kSuccess;
+  }
+
+  mutable std::mutex mutex_;
+  std::deque<Start> starts_;
+  std::function<void()> duringStart_;
+  std::weak_ptr<kit::tvxQADDelegate> delegate_;
+  std::atomic<int> cancels_{0};
+  int representation_ = kit::IMAGE_REP_BITMAP;
+  std::optional<std::string> outputPath_;
+  std::vector<bool> startsThatFoundAFile_;
+};
+
+class KitWithScriptedProcessor : public standin::Environment {
+ public:
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  ScriptedProcessor processor;
+};
+
+struct HostWithScriptedProcessor {
+  HostWithScriptedProcessor()
+      : owned(std::make_unique<KitWithScriptedProcessor>()),
+        processor(owned->processor),
+        host(std::move(owned)) {}
+
+  std::string image() { return "[\"" + host.storePicture(testPicture(6, 4)) + "\"]"; }
+  // Has the processor write into a file at `relative`, below Documents, and answers its path.
+  std::string processIntoFile(const std::string& relative) {
+    processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+    EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", "[\"" + relative + "\"]").ok());
+    return host.documents() + "/" + relative;
+  }
+
+  std::unique_ptr<KitWithScriptedProcessor> owned;
+  ScriptedProcessor& processor;
+  TestHost host;
+};
+
+// When the first run's result arrives, against the second run's start.
+enum class FirstResult { BeforeSecondStart, DuringSecondStart, AfterSecondStart, NotYet };
+
+const char* nameOf(FirstResult timing) {
+  switch (timing) {
+    case FirstResult::BeforeSecondStart:
+      return "before";
+    case FirstResult::DuringSecondStart:
+      return "during";
+    case FirstResult::AfterSecondStart:
+      return "after";
+    case FirstResult::NotYet:
+      return "not yet";
+  }
+  return "";
+}
+
+const char* nameOf(Start start) {
+  switch (start) {
+    case Start::Accepted:
+      return "accepted";
+    case Start::AcceptedAndDone:
+      return "accepted and done at once";
+    case Start::Busy:
+      return "busy";
+    case Start::Failing:
+      return "failing";
+    case Start::Throwing:
+      return "throwing";
+  }
+  return "";
+}
+
+TEST(ProcessingRuns, ACancelReachesTheProcessorExactlyWhileARunIsUnderWay) {
+  for (const FirstResult timing : {FirstResult::BeforeSecondStart, FirstResult::DuringSecondStart,
+                                   FirstResult::AfterSecondStart, FirstResult::NotYet}) {
+    for (const Start second :
+         {Start::Accepted, Start::AcceptedAndDone, Start::Busy, Start::Failing, Start::Throwing}) {
+      SCOPED_TRACE(std::string("first result ") + nameOf(timing) + ", second start " +
+                   nameOf(second));
+      HostWithScriptedProcessor scripted;
+      TestHost& host = scripted.host;
+      ScriptedProcessor& processor = scripted.processor;
+      const auto deliverFirst = [&] { processor.deliver(standin::kSuccess); };
+
+      processor.queueStart(Start::Accepted);
+      ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+      if (timing == FirstResult::BeforeSecondStart) deliverFirst();
+      if (timing == FirstResult::DuringSecondStart) processor.duringNextStart(deliverFirst);
+      processor.queueStart(second);
+      const Answer started = host.answer("qagProcessImage", scripted.image(), "B");
+      switch (second) {
+        case Start::Accepted:
+        case Start::AcceptedAndDone:
+          EXPECT_TRUE(started.ok());
+          break;
+        case Start::Busy:
+          EXPECT_EQ(started.at("ErrorMsg"), host::Value(kBusy));
+          break;
+        case Start::Failing:
+          EXPECT_EQ(started.status, host::ResultStatus::Error);
+          EXPECT_NE(started.at("ErrorMsg"), host::Value(kBusy));
+          break;
+        case Start::Throwing:
+          EXPECT_EQ(started.message, host::Value(kParametersIncorrect));
+          break;
+      }
+      if (timing == FirstResult::AfterSecondStart) deliverFirst();
+
+      const bool underWay = timing == FirstResult::NotYet || second == Start::Accepted;
+      EXPECT_EQ(host.services().engines().isProcessing(), underWay);
+      EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "cancel"));
+      host.settle();
+      const std::vector<Answer> cancelAnswers = host.answersFor("cancel");
+      if (underWay) {
+        EXPECT_EQ(processor.cancels(), 1);
+        EXPECT_TRUE(cancelAnswers.empty());
+      } else {
+        EXPECT_EQ(processor.cancels(), 0);
+        ASSERT_EQ(cancelAnswers.size(), 1u);
+        EXPECT_EQ(cancelAnswers[0].message, host::Value(kNoActiveProcess));
+      }
+    }
+  }
+}
+
+// Two starts at once: the first is still in the processor's start when the second is accepted
+// and its result has come, so that result settles the run entered first.
+TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
+  for (const Start first : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
+    SCOPED_TRACE(std::string("first start ") + nameOf(first));
+    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
+    ScriptedProcessor& processor = scripted.processor;
+    std::promise<void> firstInside, secondAnswered;
+    processor.duringNextStart([&] {
+      firstInside.set_value();
+      secondAnswered.get_future().wait();
+    });
+    processor.queueStart(first);
+    processor.queueStart(Start::AcceptedAndDone);
+    host.call("qagProcessImage", scripted.image(), "A");
+    firstInside.get_future().wait();
+    host.call("qagProcessImage", scripted.image(), "B");
+    ASSERT_TRUE(host.delegate().waitFor("B", 1));
+    EXPECT_TRUE(host.answersFor("B").at(0).ok());
+    secondAnswered.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    host.settle();
+
+    const bool underWay = first == Start::Accepted;
+    EXPECT_EQ(host.services().engines().isProcessing(), underWay);
+    EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "cancel"));
+    host.settle();
+    EXPECT_EQ(processor.cancels(), underWay ? 1 : 0);
+    EXPECT_EQ(host.answersFor("cancel").size(), underWay ? 0u : 1u);
+  }
+}
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, std::string_view text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "(none)";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everything in the folder, so that a file left under a name of its own shows.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A path below Documents whose absolute form is `length` bytes long and whose file name is
+// `nameLength` bytes, in folders of at most 200 bytes.
+std::string relativeOfLength(const std::string& documents, std::size_t length,
+                             std::size_t nameLength) {
+  std::string relative;
+  std::size_t left = length - documents.size() - 1 - nameLength;
+  while (left > 0) {
+    std::size_t folder = std::min<std::size_t>(200, left - 1);
+    if (left - folder - 1 == 1) --folder;  // no folder without a name after this one
+    relative += std::string(folder, 'd') + "/";
+    left -= folder + 1;
+  }
+  return relative + std::string(nameLength, 'p');
+}
+
+TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
+  struct Ending {
+    const char* name;
+    Start start;
+    std::optional<int> result;  // the image-out's status, for a start that was accepted
+  };
+  const Ending endings[] = {
+      {"a failing start", Start::Failing, std::nullopt},
+      {"a throwing start", Start::Throwing, std::nullopt},
+      {"a busy start", Start::Busy, std::nullopt},
+      {"a failed write", Start::Accepted, standin::kFileWriteFailed},
+      {"a cancelled run", Start::Accepted, standin::kProcessingCancelled},
+      {"a success", Start::Accepted, standin::kSuccess},
+  };
+  for (const std::size_t nameLength : {7, 245, 250, 255}) {
+    for (const bool longestPath : {false, true}) {
+      for (const Ending& ending : endings) {
+        SCOPED_TRACE(
+            std::string(ending.name) + " into " +
+            (longestPath ? "the longest path" : "a name of " + std::to_string(nameLength)));
+        HostWithScriptedProcessor scripted;
+        ScriptedProcessor& processor = scripted.processor;
+        const std::string relative =
+            longestPath ? relativeOfLength(scripted.host.documents(), PATH_MAX - 1, nameLength)
+                        : "out/" + std::string(nameLength, 'n');
+        const std::string target = scripted.processIntoFile(relative);
+        if (longestPath) {
+          ASSERT_EQ(target.size(), std::size_t{PATH_MAX - 1});
+        }
+        writeFile(target, "old");
+
+        processor.queueStart(ending.start);
+        scripted.host.answer("qagProcessImage", scripted.image(), "A");
+        const bool succeeds = ending.result == standin::kSuccess;
+        if (succeeds) writeFile(target, "new");
+        if (ending.result) processor.deliver(*ending.result);
+        EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
+        EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
+        EXPECT_EQ(namesIn(fs::path(target).parent_path()).size(), 1u);
+        EXPECT_FALSE(scripted.host.services().engines().isProcessing());
+      }
+    }
+  }
+}
+
+TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
+  // A first run fails after a second one has written its output.
+  {
+    HostWithScriptedProcessor scripted;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "A").ok());
+    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "B").ok());
+    writeFile(target, "new");
+    scripted.processor.deliver(standin::kFileWriteFailed);
+    EXPECT_EQ(contentOf(target), "new");
+    scripted.processor.deliver(standin::kSuccess);
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(namesIn(scripted.host.documents() + "/out"), std::vector<std::string>{"p.png"});
+  }
+  // A start that is refused once a start made meanwhile has written its output.
+  {
+    HostWithScriptedProcessor scripted;
+    ScriptedProcessor& processor = scripted.processor;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    std::promise<void> firstInside, secondWritten;
+    processor.duringNextStart([&] {
+      firstInside.set_value();
+      secondWritten.get_future().wait();
+    });
+    processor.queueStart(Start::Busy);
+    processor.queueStart(Start::Accepted);
+    scripted.host.call("qagProcessImage", scripted.image(), "A");
+    firstInside.get_future().wait();
+    scripted.host.call("qagProcessImage", scripted.image(), "B");
+    ASSERT_TRUE(scripted.host.delegate().waitFor("B", 1));
+    writeFile(target, "new");
+    secondWritten.set_value();
+    ASSERT_TRUE(scripted.host.delegate().waitFor("A", 1));
+    scripted.host.settle();
+    EXPECT_EQ(contentOf(target), "new");
+    processor.deliver(standin::kSuccess);
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(namesIn(scripted.host.documents() + "/out"), std::vector<std::string>{"p.png"});
+  }
+}
+
+}  // namespace
+}  // namespace webshell::testing
