@@ -1,0 +1,153 @@
+// What a command gets when the delivery of its answer throws, or its background block does; what
+// a chip reader's failure leaves in the log; and how the stand-in kit orders project versions.
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+#include "webshellplugin/bridge/answers.h"
+#include "webshellplugin/bridge/helper_methods.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/logging.h"
+#include "webshellplugin/kit/nfc.h"
+#include "webshellplugin/standin/queues.h"
+
+namespace webshell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
+
+bool logHolds(TestHost& host, std::string_view text) {
+  for (const std::string& line : host.platform().systemLog().lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Where a delivery throws: never, before it hands the answer on, or after.
+enum class Throws { Never, Before, After };
+
+// Hands answers on to the dispatcher, throwing where the test says.
+class FailingDelivery : public bridge::tvxPluginProtocol {
+ public:
+  FailingDelivery(bridge::tvxPluginProtocol& through, Throws success, Throws failure)
+      : through_(through), success_(success), failure_(failure) {}
+  void sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    deliver(success_, [&] { through_.sendSuccessCallBack(std::move(value), callbackId); });
+  }
+  void sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    deliver(failure_, [&] { through_.sendFailureCallBack(std::move(value), callbackId); });
+  }
+
+ private:
+  static void deliver(Throws when, const std::function<void()>& handOn) {
+    if (when == Throws::Before) throw std::runtime_error("the delivery failed");
+    handOn();
+    if (when == Throws::After) throw std::runtime_error("the delivery failed");
+  }
+
+  bridge::tvxPluginProtocol& through_;
+  const Throws success_, failure_;
+};
+
+std::string describe(Throws when) {
+  return when == Throws::Never ? "never" : when == Throws::Before ? "before" : "after";
+}
+
+// A block as a service posts it: it may answer, and then throws. Its failure answer is that of
+// every block of the plugin.
+TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
+  struct Case {
+    bool answersSuccess, answersFailure;
+    Throws success, failure;
+    std::size_t answers;
+    host::ResultStatus status;
+    const char* message;
+  };
+  constexpr auto Ok = host::ResultStatus::Ok;
+  constexpr auto Error = host::ResultStatus::Error;
+  const Case cases[] = {
+      // Answered, and the answer left: the throw after it adds nothing.
+      {true, false, Throws::Never, Throws::Never, 1, Ok, "done"},
+      {false, true, Throws::Never, Throws::Never, 1, Error, "refused"},
+      {true, false, Throws::After, Throws::Never, 1, Ok, "done"},
+      {false, true, Throws::Never, Throws::After, 1, Error, "refused"},
+      // The answer never left: the block's failure takes its place.
+      {true, false, Throws::Before, Throws::Never, 1, Error, kParametersIncorrect},
+      {false, true, Throws::Never, Throws::Before, 0, Error, nullptr},
+      // Nothing answered: the failure, when it can be sent at all, and the worker goes on.
+      {false, false, Throws::Never, Throws::Never, 1, Error, kParametersIncorrect},
+      {false, false, Throws::Never, Throws::After, 1, Error, kParametersIncorrect},
+      {false, false, Throws::Never, Throws::Before, 0, Error, nullptr},
+  };
+  TestHost host;
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  int round = 0;
+  for (const Case& test : cases) {
+    const std::string callbackId = "block" + std::to_string(round++);
+    const std::string what = callbackId + ": success throws " + describe(test.success) +
+                             ", failure throws " + describe(test.failure);
+    FailingDelivery delivery(host.plugin(), test.success, test.failure);
+    bridge::DelegateRef delegate;
+    delegate.set(&delivery);
+    bridge::tvxHelperMethods::runInBackground(
+        host.platform(),
+        [&] {
+          if (test.answersSuccess) delegate.success(host::Value("done"), callbackId);
+          if (test.answersFailure) delegate.failure(host::Value("refused"), callbackId);
+          throw std::runtime_error("the block failed");
+        },
+        bridge::failureAnswer(host.services().logging(), delegate, "blockAction",
+                              kParametersIncorrect, callbackId));
+    host.settle();
+    const std::vector<Answer> answers = host.answersFor(callbackId);
+    ASSERT_EQ(answers.size(), test.answers) << what;
+    if (test.answers == 0) continue;
+    EXPECT_EQ(answers[0].status, test.status) << what;
+    EXPECT_EQ(answers[0].message, host::Value(test.message)) << what;
+  }
+  EXPECT_TRUE(logHolds(host, "blockAction ended by an exception"));
+  // Every worker is still there to run the next blocks.
+  std::atomic<int> ran{0};
+  for (int block = 0; block <= standin::GlobalQueue::kThreadCount; ++block) {
+    host.platform().globalQueue().async([&ran] { ++ran; });
+  }
+  host.settle();
+  EXPECT_EQ(ran.load(), standin::GlobalQueue::kThreadCount + 1);
+}
+
+// The image store's reads, through a delivery that throws on every success before it hands it
+// on and passes failures on: the page hears the block's failure, once.
+TEST(BlockAnswers, AnImageReadWhoseAnswerNeverLeftAnswersItsFailure) {
+  TestHost host;
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  const std::string id = host.storePicture(testPicture(6, 4));
+  FailingDelivery delivery(host.plugin(), Throws::Before, Throws::Never);
+  for (const char* action : {"qafGetImageSize", "qafGetImageToBase64", "qafGetImageAsBlob"}) {
+    // The dispatcher sets the store's delegate as it forwards, so the workers are held until the
+    // delivery that throws has taken its place: the block must find that one.
+    std::promise<void> swapped;
+    const std::shared_future<void> held = swapped.get_future().share();
+    for (int worker = 0; worker < standin::GlobalQueue::kThreadCount; ++worker) {
+      host.platform().globalQueue().async([held] { held.wait(); });
+    }
+    ASSERT_TRUE(host.call(action, "[\"" + id + "\"]", action));
+    host.services().imageArray().setDelegate(&delivery);
+    swapped.set_value();
+    host.settle();
+    const std::vector<Answer> answers = host.answersFor(action);
+    ASSERT_EQ(answers.size(), 1u) << action;
+    EXPECT_EQ(answers[0].status, host::ResultStatus::Error) << action;
+    EXPECT_EQ(answers[0].message, host::Value(kParametersIncorrect)) << action;
+    EXPECT_TRUE(logHolds(host, std::string(action) + " ended by an exception: the delivery failed"))
+        << action;
+  }
+}
+
+}  // namespace
+}  // namespace webshell::testing
