@@ -149,5 +149,57 @@ TEST(BlockAnswers, AnImageReadWhoseAnswerNeverLeftAnswersItsFailure) {
   }
 }
 
+// A passport's machine-readable zone, as a chip reader's exception might quote it.
+constexpr const char* kZone =
+    "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36UTO7408122F1204159ZE184226B<<<<<10";
+
+class ChipReaderThatQuotesTheZone : public kit::TVXNFCTagReader {
+ public:
+  void readTagWithParameters(std::shared_ptr<const kit::TVXNFCTagParameters>,
+                             ReadHandler) override {
+    throw std::runtime_error(kZone);
+  }
+  void verifyDocumentSecurityObject(std::vector<std::uint8_t>, const std::string&,
+                                    VerifyHandler) override {
+    throw std::runtime_error(kZone);
+  }
+};
+
+class KitWithThatChipReader : public standin::Environment {
+ public:
+  std::shared_ptr<kit::TVXNFCTagReader> newNFCTagReader() override {
+    return std::make_shared<ChipReaderThatQuotesTheZone>();
+  }
+};
+
+TEST(ChipReading, AThrowingReaderLeavesTheActionInTheLogAndNothingOfTheChip) {
+  TestHost host(std::make_unique<KitWithThatChipReader>());
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  ASSERT_TRUE(host.answer("qagNFCAddReadTagListener", "[]", "read").ok());
+  ASSERT_TRUE(
+      host.answer("qagNFCAddDocumentSecurityObjectVerificationListener", "[]", "verify").ok());
+  struct Case {
+    const char* action;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"qagNFCReadTag", R"([{"idNumber": "L898902C3", "dateOfBirth": "740812"}])"},
+      {"qagNFCVerifyDocumentSecurityObject", R"([{"iOSMasterListPath": "list.pem"}])"},
+  };
+  for (const Case& test : cases) {
+    const Answer answer = host.answer(test.action, test.arguments, test.action);
+    EXPECT_EQ(answer.status, host::ResultStatus::Error) << test.action;
+    EXPECT_EQ(answer.message, host::Value(kParametersIncorrect)) << test.action;
+    EXPECT_TRUE(logHolds(host, std::string(test.action) + " ended by an exception")) << test.action;
+  }
+  // Neither the zone nor the access data is written anywhere in the log.
+  for (const char* piece : {"ERIKSSON", "L898902C3", "<<"}) {
+    EXPECT_FALSE(logHolds(host, piece)) << piece;
+  }
+  // The listeners heard their registration alone.
+  EXPECT_EQ(host.answersFor("read").size(), 1u);
+  EXPECT_EQ(host.answersFor("verify").size(), 1u);
+}
+
 }  // namespace
 }  // namespace webshell::testing

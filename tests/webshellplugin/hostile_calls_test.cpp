@@ -1187,16 +1187,5 @@ TEST_F(HostileCalls, ABlockThatThrowsAfterAnsweringIsAnsweredOnce) {
   EXPECT_TRUE(logHolds(host, "qafGetImageSize ended by an exception: the delivery failed"));
 }
 
-TEST_F(HostileCalls, ANfcBlockThatThrowsLogsItsActionButNotWhatItRead) {
-  host.services().logging().enableSdkConsoleLogging(true);
-  bridge::DelegateRef delegate;
-  delegate.set(&host.plugin());
-  bridge::failureAnswer(host.services().logging(), delegate, "qagNFCReadTag", kParametersIncorrect,
-                        "nfc", bridge::ExceptionText::Withheld)("P<UTOERIKSSON<<ANNA<MARIA");
-  EXPECT_TRUE(logHolds(host, "qagNFCReadTag ended by an exception"));
-  EXPECT_FALSE(logHolds(host, "ERIKSSON"));
-  EXPECT_EQ(host.answersFor("nfc").size(), 1u);
-}
-
 }  // namespace
 }  // namespace webshell::testing
