@@ -201,5 +201,46 @@ TEST(ChipReading, AThrowingReaderLeavesTheActionInTheLogAndNothingOfTheChip) {
   EXPECT_EQ(host.answersFor("verify").size(), 1u);
 }
 
+// Versions as the stand-in's cache and local provider order them: by dotted numbers of any
+// length.
+TEST(ProjectVersions, TheHighestIsFoundByItsDigitsHoweverLong) {
+  struct Case {
+    std::vector<std::string> versions;
+    std::string highest;
+  };
+  const Case cases[] = {
+      {{"18446744073709551616", "1"}, "18446744073709551616"},
+      {{"9", "18446744073709551617"}, "18446744073709551617"},
+      {{"0009", "10"}, "10"},
+      {{"1.9", "1.10", "1.09.5"}, "1.10"},
+      {{"2.5", "2.18446744073709551616", "1.99"}, "2.18446744073709551616"},
+  };
+  TestHost host;
+  const std::string cache = host.documents() + "/cache";
+  std::vector<std::string> projects;
+  for (const Case& test : cases) {
+    projects.push_back("P" + std::to_string(projects.size()));
+    for (const std::string& version : test.versions)
+      fs::create_directories(cache + "/" + projects.back() + "/" + version);
+  }
+  ASSERT_TRUE(host.answer("qagBundleCacheProvider", "[\"" + cache + "\"]").ok());
+  ASSERT_TRUE(host.answer("qagLocalProjectProvider", "[\"" + cache + "\"]").ok());
+  for (std::size_t at = 0; at < projects.size(); ++at) {
+    const std::string project = R"([{"projectName": ")" + projects[at] + "\"}]";
+    const std::string& highest = cases[at].highest;
+    EXPECT_EQ(
+        toJson(host.answer("qagBundleCacheProviderGetLatestVersionForProject", project).message),
+        toJson(host::Value(host::Dictionary{{"latestVersion", highest}})));
+    const std::string callbackId = "highest" + std::to_string(at);
+    host.call("qagLocalProjectProviderGetHighestVersion", project, callbackId);
+    host.settle();
+    const std::vector<Answer> answers = host.answersFor(callbackId);
+    ASSERT_EQ(answers.size(), 3u) << highest;
+    EXPECT_EQ(toJson(answers[1].message),
+              toJson(host::Value(
+                  host::Dictionary{{"highestVersion", highest}, {"eventType", "eventRaised"}})));
+  }
+}
+
 }  // namespace
 }  // namespace webshell::testing
