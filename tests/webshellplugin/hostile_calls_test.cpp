@@ -84,7 +84,7 @@ class HostileCalls : public ::testing::Test {
     outside.write("x.png", pngBytes());
     outside.write("secret.zip", "not for the page");
     fs::create_directory(outside.file("sub"));
-    resources = host.documents() + "/bundle/resources";
+    resources = host.resources();
     fs::create_directories(resources);
     for (const std::string& folder : {host.documents(), host.privateVar(), resources})
       fs::create_directory_symlink(outside.path(), folder + "/out");
@@ -304,12 +304,11 @@ TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
                 .at("path"),
             host::Value(projects + "/Own/3/W"));
   // Without a folder the provider looks in the bundle's own projects.
-  fs::create_directories(host.documents() + "/bundle/Projects/Shipped/1");
+  fs::create_directories(host.bundle() + "/Projects/Shipped/1");
   ASSERT_TRUE(host.answer("qagLocalProjectProvider", R"([""])").ok());
   EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Shipped").at(1).at("path"),
-            host::Value(host.documents() + "/bundle/Projects/Shipped/1"));
-  EXPECT_TRUE(
-      host.answer("qagLocalProjectProvider", provider(host.documents() + "/bundle/P")).ok());
+            host::Value(host.bundle() + "/Projects/Shipped/1"));
+  EXPECT_TRUE(host.answer("qagLocalProjectProvider", provider(host.bundle() + "/P")).ok());
 }
 
 // On a device the app bundle lies apart from Documents and the private folder; the provider takes
@@ -588,7 +587,6 @@ TEST(ThrowingBlocks, EveryServiceThatPostsBlocksAnswersTheFailureOfOne) {
     auto owned = std::make_unique<ThrowingKit>();
     ThrowingKit& kit = *owned;
     TestHost host(std::move(owned));
-    fs::create_directories(host.documents() + "/bundle");
     ASSERT_TRUE(platform::writeWholeFile(host.documents() + "/p.png",
                                          standin::encodePngBytes(testPicture(6, 4))));
     host.services().imageArray().addImageToDictionary(std::make_shared<PictureThrowingImage>(
