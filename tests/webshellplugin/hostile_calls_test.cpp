@@ -1015,6 +1015,8 @@ TEST_F(HostileCalls, LongTextsDeepInAValueAreDescribedOnce) {
 TEST(Descriptions, SeparateEveryElementAndEntry) {
   EXPECT_EQ(platform::description(fromJson(R"(["", "a", [true, 2.5], {"k": null}])")),
             "(, a, (1, 2.5), {k = <null>; })");
+  // A float is described by its own shortest digits, not by those of the double it widens to.
+  EXPECT_EQ(platform::description(host::Value(host::Array{2.5f, 0.1f, -3.0f})), "(2.5, 0.1, -3)");
 }
 
 TEST_F(HostileCalls, PathsLongerThanTheFileSystemTakesAreRefusedBeforeTheyAreResolved) {
@@ -1082,9 +1084,10 @@ TEST_F(HostileCalls, PathsLongerThanTheFileSystemTakesAreRefusedBeforeTheyAreRes
     EXPECT_EQ(toJson(answer.message), toJson(host::Value(test.failure))) << test.what;
     EXPECT_LT(took, kLongInputBound) << test.what;
   }
-  // A call holds its arguments, one copy of the text, and the plugin a copy or two more.
+  // At its peak a call holds three copies of the path, as measured, and four when a path is
+  // copied before its length is read; the bound lies halfway between.
   if (measured) {
-    EXPECT_LT(peakMemorySinceResetKiB() - peakBefore, static_cast<long>(4 * (kLongPath >> 10)));
+    EXPECT_LT(peakMemorySinceResetKiB() - peakBefore, static_cast<long>(7 * (kLongPath >> 10) / 2));
   }
 
   // The longest path that the file system takes is read; one more byte is refused.
