@@ -1,5 +1,6 @@
 // What a command gets when the delivery of its answer throws, or its background block does; what
 // a chip reader's failure leaves in the log; and how the stand-in kit orders project versions.
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -59,8 +60,8 @@ std::string describe(Throws when) {
   return when == Throws::Never ? "never" : when == Throws::Before ? "before" : "after";
 }
 
-// A block as a service posts it: it may answer, and then throws. Its failure answer is that of
-// every block of the plugin.
+// A block as a service posts it, with the failure answer that services give their blocks: it may
+// answer, and then it throws.
 TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
   struct Case {
     bool answersSuccess, answersFailure;
