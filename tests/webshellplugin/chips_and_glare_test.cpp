@@ -65,7 +65,7 @@ TEST_F(ChipsAndGlare, VerifiesAgainstAMasterListInsideTheBundleOnly) {
   EXPECT_TRUE(host.answersFor("C").empty());
   const host::Array verified = scripts().calls.last("nfc.verify").values;
   EXPECT_EQ(verified.at(0), host::Value(host::Bytes({1, 2, 3, 250})));
-  EXPECT_EQ(verified.at(1), host::Value("file://" + host.documents() + "/bundle/ml/list"));
+  EXPECT_EQ(verified.at(1), host::Value("file://" + host.bundle() + "/ml/list"));
   EXPECT_EQ(host.answersFor("V").back().message,
             fromJson(R"({"eventType": "eventRaised", "isCertificateValid": 1})"));
   EXPECT_EQ(

@@ -413,7 +413,7 @@ TEST_F(Check, TheSideChoosesTheDefaultSample) {
   // none.
   EXPECT_TRUE(setCheck(R"({"LookAndFeel": {"tutorialSampleImagePath": "none.png"}})").ok());
   EXPECT_EQ(sample(), "front");
-  const std::filesystem::path resources = host.documents() + "/bundle/resources/samples";
+  const std::filesystem::path resources = host.resources() + "/samples";
   std::filesystem::create_directories(resources);
   const platform::EncodedBytes png = host.platform().codec().encodePng(testPicture(20, 10));
   std::ofstream(resources / "cheque.png", std::ios::binary)

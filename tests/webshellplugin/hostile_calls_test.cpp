@@ -84,7 +84,7 @@ class HostileCalls : public ::testing::Test {
     outside.write("x.png", pngBytes());
     outside.write("secret.zip", "not for the page");
     fs::create_directory(outside.file("sub"));
-    resources = host.documents() + "/bundle/resources";
+    resources = host.resources();
     fs::create_directories(resources);
     for (const std::string& folder : {host.documents(), host.privateVar(), resources})
       fs::create_directory_symlink(outside.path(), folder + "/out");
@@ -307,12 +307,11 @@ TEST_F(HostileCalls, TheLocalProjectProviderLooksOnlyInTheAppsFolders) {
                 .at("path"),
             host::Value(projects + "/Own/3/W"));
   // Without a folder the provider looks in the bundle's own projects.
-  fs::create_directories(host.documents() + "/bundle/Projects/Shipped/1");
+  fs::create_directories(host.bundle() + "/Projects/Shipped/1");
   ASSERT_TRUE(host.answer("qagLocalProjectProvider", R"([""])").ok());
   EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Shipped").at(1).at("path"),
-            host::Value(host.documents() + "/bundle/Projects/Shipped/1"));
-  EXPECT_TRUE(
-      host.answer("qagLocalProjectProvider", provider(host.documents() + "/bundle/P")).ok());
+            host::Value(host.bundle() + "/Projects/Shipped/1"));
+  EXPECT_TRUE(host.answer("qagLocalProjectProvider", provider(host.bundle() + "/P")).ok());
 }
 
 // On a device the app bundle lies apart from Documents and the private folder; the provider takes
@@ -591,7 +590,6 @@ TEST(ThrowingBlocks, EveryServiceThatPostsBlocksAnswersTheFailureOfOne) {
     auto owned = std::make_unique<ThrowingKit>();
     ThrowingKit& kit = *owned;
     TestHost host(std::move(owned));
-    fs::create_directories(host.documents() + "/bundle");
     ASSERT_TRUE(platform::writeWholeFile(host.documents() + "/p.png",
                                          standin::encodePngBytes(testPicture(6, 4))));
     host.services().imageArray().addImageToDictionary(std::make_shared<PictureThrowingImage>(
@@ -1020,6 +1018,8 @@ TEST_F(HostileCalls, LongTextsDeepInAValueAreDescribedOnce) {
 TEST(Descriptions, SeparateEveryElementAndEntry) {
   EXPECT_EQ(platform::description(fromJson(R"(["", "a", [true, 2.5], {"k": null}])")),
             "(, a, (1, 2.5), {k = <null>; })");
+  // A float is described by its own shortest digits, not by those of the double it widens to.
+  EXPECT_EQ(platform::description(host::Value(host::Array{2.5f, 0.1f, -3.0f})), "(2.5, 0.1, -3)");
 }
 
 TEST_F(HostileCalls, PathsLongerThanTheFileSystemTakesAreRefusedBeforeTheyAreResolved) {
@@ -1087,9 +1087,10 @@ TEST_F(HostileCalls, PathsLongerThanTheFileSystemTakesAreRefusedBeforeTheyAreRes
     EXPECT_EQ(toJson(answer.message), toJson(host::Value(test.failure))) << test.what;
     EXPECT_LT(took, kLongInputBound) << test.what;
   }
-  // A call holds its arguments, one copy of the text, and the plugin a copy or two more.
+  // At its peak a call holds three copies of the path, as measured, and four when a path is
+  // copied before its length is read; the bound lies halfway between.
   if (measured) {
-    EXPECT_LT(peakMemorySinceResetKiB() - peakBefore, static_cast<long>(4 * (kLongPath >> 10)));
+    EXPECT_LT(peakMemorySinceResetKiB() - peakBefore, static_cast<long>(7 * (kLongPath >> 10) / 2));
   }
 
   // The longest path that the file system takes is read; one more byte is refused.
@@ -1188,17 +1189,6 @@ TEST_F(HostileCalls, ABlockThatThrowsAfterAnsweringIsAnsweredOnce) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_TRUE(answers[0].ok());
   EXPECT_TRUE(logHolds(host, "qafGetImageSize ended by an exception: the delivery failed"));
-}
-
-TEST_F(HostileCalls, ANfcBlockThatThrowsLogsItsActionButNotWhatItRead) {
-  host.services().logging().enableSdkConsoleLogging(true);
-  bridge::DelegateRef delegate;
-  delegate.set(&host.plugin());
-  bridge::failureAnswer(host.services().logging(), delegate, "qagNFCReadTag", kParametersIncorrect,
-                        "nfc", bridge::ExceptionText::Withheld)("P<UTOERIKSSON<<ANNA<MARIA");
-  EXPECT_TRUE(logHolds(host, "qagNFCReadTag ended by an exception"));
-  EXPECT_FALSE(logHolds(host, "ERIKSSON"));
-  EXPECT_EQ(host.answersFor("nfc").size(), 1u);
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ TestHost::TestHost(std::unique_ptr<standin::Environment> kit)
       plugin_(delegate_, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}),
               services_, controls_) {
   std::filesystem::create_directory(documents());
-  kit_.platform().paths().setRoots({documents(), documents() + "/bundle",
-                                    documents() + "/bundle/resources", privateVar_.path()});
+  std::filesystem::create_directory(bundle());
+  kit_.platform().paths().setRoots({documents(), bundle(), resources(), privateVar_.path()});
   plugin::registerPluginClasses(classes_, controls_);
 }
 

@@ -95,6 +95,9 @@ class TestHost {
   // The Documents folder inside an app container of the host's own, so that nothing beside it is
   // shared with another program.
   std::string documents() const { return container_.path() + "/Documents"; }
+  // The app bundle and its resources, beside Documents and not inside it, as on a device.
+  std::string bundle() const { return container_.path() + "/App.app"; }
+  std::string resources() const { return bundle() + "/resources"; }
   std::string privateVar() const { return privateVar_.path(); }
 
   // Stores a picture as the base64 import would, and answers its image ID.

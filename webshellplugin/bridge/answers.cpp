@@ -45,17 +45,32 @@ void sendFailureText(const DelegateRef& delegate, std::string_view text,
   delegate.failure(host::Value(text), callbackId);
 }
 
-BlockFailure failureAnswer(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
-                           std::string_view action, std::string_view text, CallbackId callbackId,
-                           ExceptionText exception) {
+namespace {
+
+// The failure answer of a block, with the exception's text in its log line or without.
+BlockFailure blockFailure(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
+                          std::string_view action, std::string_view text, CallbackId callbackId,
+                          bool logsReason) {
   return [&logging, &delegate, action = std::string(action), text = std::string(text),
-          callbackId = std::move(callbackId), exception](const std::string& reason) {
+          callbackId = std::move(callbackId), logsReason](const std::string& reason) {
     logging.logLazily([&] {
-      return action + " ended by an exception" +
-             (exception == ExceptionText::Logged ? ": " + reason : std::string());
+      return action + " ended by an exception" + (logsReason ? ": " + reason : std::string());
     });
     if (!BlockAnswers::answered(callbackId)) sendFailureText(delegate, text, callbackId);
   };
+}
+
+}  // namespace
+
+BlockFailure failureAnswer(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
+                           std::string_view action, std::string_view text, CallbackId callbackId) {
+  return blockFailure(logging, delegate, action, text, std::move(callbackId), true);
+}
+
+BlockFailure failureAnswerWithheld(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
+                                   std::string_view action, std::string_view text,
+                                   CallbackId callbackId) {
+  return blockFailure(logging, delegate, action, text, std::move(callbackId), false);
 }
 
 host::Dictionary eventRegistered() { return {{"eventType", "eventRegistered"}}; }

@@ -33,17 +33,17 @@ void sendFailureText(const DelegateRef& delegate, std::string_view text,
 
 class tvxPGLoggingInternal;
 
-// Whether a background block's exception may be logged: not where its text may carry what an NFC
-// chip holds.
-enum class ExceptionText { Logged, Withheld };
-
 // What a background block's command gets when the block throws (see `runInBackground`): while
 // logging is on, a line with the action's name and the exception's text; then the failure with
 // `text`, unless the block had answered the command before it threw. The delegate and the log
 // live as long as the service that owns them.
 BlockFailure failureAnswer(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
-                           std::string_view action, std::string_view text, CallbackId callbackId,
-                           ExceptionText exception = ExceptionText::Logged);
+                           std::string_view action, std::string_view text, CallbackId callbackId);
+// As `failureAnswer`, with the action's name alone in the line: for blocks whose exceptions may
+// carry what an NFC chip holds.
+BlockFailure failureAnswerWithheld(tvxPGLoggingInternal& logging, const DelegateRef& delegate,
+                                   std::string_view action, std::string_view text,
+                                   CallbackId callbackId);
 
 // {"eventType": "eventRegistered"}, {"eventType": "eventUnregistered"}.
 host::Dictionary eventRegistered();

@@ -9,6 +9,7 @@ using host::ResultStatus;
 
 void send(PluginResult result, const CallbackId& callbackId, host::Plugin& plugin) {
   result.setKeepCallbackAsBool(true);
+  BlockAnswers::note(callbackId);
   plugin.commandDelegate().sendPluginResult(std::move(result), callbackId);
 }
 

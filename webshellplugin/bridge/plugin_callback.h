@@ -1,5 +1,6 @@
 // The plugin results that answers leave by: each sets the keep-callback flag, so the page's
-// callback stays registered for later events, and goes through the plugin's command delegate.
+// callback stays registered for later events, and goes through the plugin's command delegate,
+// counted as answered for the background block that sends it (`BlockAnswers`).
 #pragma once
 
 #include <cstdint>

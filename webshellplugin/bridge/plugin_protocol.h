@@ -21,7 +21,9 @@ class tvxPluginProtocol {
 };
 
 // The callback ids that the background block running on this thread has answered, so that a
-// block that throws after answering is not answered again. Nothing is kept outside such a block.
+// block that throws after answering is not answered again. An answer counts once its result is
+// handed to the host, not when a service asks its delegate for it: a delegate that throws before
+// the result leaves still owes the block's failure. Nothing is kept outside such a block.
 class BlockAnswers {
  public:
   // Keeps this thread's answers until it goes.
@@ -30,6 +32,7 @@ class BlockAnswers {
   BlockAnswers(const BlockAnswers&) = delete;
   BlockAnswers& operator=(const BlockAnswers&) = delete;
 
+  // Called as a result for the callback is handed to the host.
   static void note(const CallbackId& callbackId);
   // Whether the block running on this thread has answered the callback.
   static bool answered(const CallbackId& callbackId);
@@ -48,12 +51,10 @@ class DelegateRef {
   tvxPluginProtocol* get() const { return delegate_.load(std::memory_order_acquire); }
 
   void success(host::Value value, const CallbackId& callbackId) const {
-    BlockAnswers::note(callbackId);
     if (tvxPluginProtocol* delegate = get())
       delegate->sendSuccessCallBack(std::move(value), callbackId);
   }
   void failure(host::Value value, const CallbackId& callbackId) const {
-    BlockAnswers::note(callbackId);
     if (tvxPluginProtocol* delegate = get())
       delegate->sendFailureCallBack(std::move(value), callbackId);
   }

@@ -210,6 +210,7 @@ void tvxPlugin::sendSuccessCallBack(host::Value value, const bridge::CallbackId&
     // A string answer that is none: the page's callback gets no message.
     host::PluginResult result = host::PluginResult::resultWithStatus(host::ResultStatus::Ok);
     result.setKeepCallbackAsBool(true);
+    bridge::BlockAnswers::note(callbackId);
     return commandDelegate().sendPluginResult(std::move(result), callbackId);
   }
   std::string text = value.isString() ? std::move(*value.asString()) : platform::description(value);

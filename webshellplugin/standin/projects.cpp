@@ -65,22 +65,29 @@ kit::ErrorObject errorOf(int code) {
   return {code, errors.findErrDesc(code)};
 }
 
+// The digits of the dotted number that begins at `at`, without leading zeros, and `at` moved past
+// its dot. Other characters count for nothing.
+std::string versionNumber(const std::string& text, std::size_t& at) {
+  std::string digits;
+  for (; at < text.size() && text[at] != '.'; ++at) {
+    if (text[at] < '0' || text[at] > '9') continue;
+    if (digits.empty() && text[at] == '0') continue;
+    digits += text[at];
+  }
+  if (at < text.size()) ++at;
+  return digits;
+}
+
 }  // namespace
 
+// Numbers of any length are compared by their digits: the one with more is greater, then the
+// first digit that differs decides.
 int compareVersions(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {
-    const auto number = [](const std::string& text, std::size_t& at) {
-      unsigned long long value = 0;
-      while (at < text.size() && text[at] != '.') {
-        if (text[at] >= '0' && text[at] <= '9') value = value * 10 + (text[at] - '0');
-        ++at;
-      }
-      if (at < text.size()) ++at;
-      return value;
-    };
-    const unsigned long long left = number(a, i), right = number(b, j);
-    if (left != right) return left < right ? -1 : 1;
+    const std::string left = versionNumber(a, i), right = versionNumber(b, j);
+    if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
+    if (const int order = left.compare(right); order != 0) return order < 0 ? -1 : 1;
   }
   return 0;
 }

@@ -62,7 +62,7 @@ class LocalBundleProvider : public kit::TVXLocalBundleProjectProvider {
   const std::vector<std::string> folders_;
 };
 
-// -1, 0 or 1 as version `a` orders below, with or above `b`, by dotted numbers.
+// -1, 0 or 1 as version `a` orders below, with or above `b`, by dotted numbers of any length.
 int compareVersions(const std::string& a, const std::string& b);
 
 }  // namespace webshell::standin

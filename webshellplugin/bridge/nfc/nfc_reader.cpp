@@ -82,20 +82,16 @@ void tvxPGNFCReader::readTag(const host::Command& command) {
   parameters->idNumber = textEntry(*argument, "idNumber");
   parameters->dateOfBirth = textEntry(*argument, "dateOfBirth");
   parameters->expirationDate = textEntry(*argument, "expirationDate");
-  tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [self = shared_from_this(), parameters] {
-        self->tvxNfcTagReader_->readTagWithParameters(
-            parameters, [self](std::shared_ptr<const kit::TVXTagData> tag, int errorCode) {
-              const std::optional<std::string> listener = self->readTagCallBackId_.get();
-              if (tag) return self->delegate_.success(self->tagDictionary(*tag), listener);
-              self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
-                                          self->services_.environment().errors(), errorCode),
-                                      listener);
-            });
-      },
-      failureAnswer(services_.logging(), delegate_, "qagNFCReadTag", kParametersIncorrect,
-                    command->callbackId, ExceptionText::Withheld));
+  inBackground(command, "qagNFCReadTag", [self = shared_from_this(), parameters] {
+    self->tvxNfcTagReader_->readTagWithParameters(
+        parameters, [self](std::shared_ptr<const kit::TVXTagData> tag, int errorCode) {
+          const std::optional<std::string> listener = self->readTagCallBackId_.get();
+          if (tag) return self->delegate_.success(self->tagDictionary(*tag), listener);
+          self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
+                                      self->services_.environment().errors(), errorCode),
+                                  listener);
+        });
+  });
 }
 
 // A master list path that leaves the bundle would read a trust list from elsewhere, so it fails
@@ -115,8 +111,8 @@ void tvxPGNFCReader::verifyDocument(const host::Command& command) {
   tvxPGLoggingInternal& logging = services_.logging();
   logging.logLazily([&] { return "masterListPath:" + given.value_or("(null)"); });
   logging.logLazily([&] { return "urlpath:" + url; });
-  tvxHelperMethods::runInBackground(
-      services_.platform(),
+  inBackground(
+      command, "qagNFCVerifyDocumentSecurityObject",
       [self = shared_from_this(), securityObject = std::move(securityObject), url]() mutable {
         self->tvxNfcTagReader_->verifyDocumentSecurityObject(
             std::move(securityObject), url, [self](bool valid, int errorCode) {
@@ -128,9 +124,15 @@ void tvxPGNFCReader::verifyDocument(const host::Command& command) {
                                           self->services_.environment().errors(), errorCode),
                                       listener);
             });
-      },
-      failureAnswer(services_.logging(), delegate_, "qagNFCVerifyDocumentSecurityObject",
-                    kParametersIncorrect, command->callbackId, ExceptionText::Withheld));
+      });
+}
+
+void tvxPGNFCReader::inBackground(const host::Command& command, std::string_view action,
+                                  platform::Block work) {
+  tvxHelperMethods::runInBackground(
+      services_.platform(), std::move(work),
+      failureAnswerWithheld(services_.logging(), delegate_, action, kParametersIncorrect,
+                            command->callbackId));
 }
 
 void tvxPGNFCReader::addListener(ListenerSlot<std::string>& slot, const host::Command& command) {
