@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -289,8 +290,30 @@ Inputs actionSeeds() {
           "qagProcessImage\n[\"$IMAGE\"]", "qagCancelImageProcess\n[]"};
 }
 
+// Writes onto a file that is there, under the longest name the file system takes, by the image
+// write, the export and the processed output; a processing into a file with a cancel while it
+// runs.
+Inputs replacingSeeds() {
+  const std::string name = std::string(NAME_MAX - 4, 'n') + ".png";
+  const std::string write =
+      "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"" + name + "\"}]";
+  return {write,
+          "qamAppStatsExport\n[{\"format\": \"CSV\", \"filePath\": \"" + name + "\"}]",
+          "qagImageProcessorSetOptions\n[{\"ProcessedImage\": {\"representation\": "
+          "\"image_rep_file\", \"mimeType\": \"MIMETYPE_PNG\"}}]",
+          "qagSpecifyProcessedImageFilePath\n[\"" + name + "\"]",
+          "qagProcessImage\n[\"$IMAGE\"]",
+          "qagCancelImageProcess\n[]"};
+}
+
+Inputs allSeeds() {
+  Inputs seeds = actionSeeds();
+  std::ranges::move(replacingSeeds(), std::back_inserter(seeds));
+  return seeds;
+}
+
 }  // namespace
 
-std::vector<Door> all_doors() { return {{"plugin_exec", runAction, actionSeeds}}; }
+std::vector<Door> all_doors() { return {{"plugin_exec", runAction, allSeeds}}; }
 
 }  // namespace test_support
