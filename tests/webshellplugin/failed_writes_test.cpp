@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_conditions.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
@@ -35,28 +36,6 @@ std::string contentOf(const std::string& path) {
 }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
-
-// While it lives, no file grows past `bytes`: a write beyond fails, as on a full disk, rather
-// than ending the program.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  void (*handler_)(int);
-};
 
 // The names that temporary and set-aside files are given: first those listed, then fresh ones.
 std::vector<std::string> listedNames;

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_conditions.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/answers.h"
@@ -880,21 +881,6 @@ TEST_F(HostileCalls, TheLocalProjectProviderListsAppFoldersThemselves) {
 // a failed block leaves behind does not hold later calls.
 namespace webshell::testing {
 namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_SANITIZER 1
-#endif
-
-#ifdef UNDER_SANITIZER
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
 
 // A loaded machine meets it; these calls took seconds to minutes while each level of a value
 // copied the description of what it held and a path was taken apart before its length was read.

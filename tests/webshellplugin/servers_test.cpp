@@ -2,9 +2,11 @@
 // `exec`, over the stand-in kit's scripted servers and its folder-backed bundles.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "test_conditions.h"
 #include "test_host.h"
 
 namespace webshell::testing {
@@ -255,6 +257,26 @@ TEST_F(Projects, BundleCacheStoresAndFindsBundles) {
       host.answer("qagBundleCacheProviderCacheProject", R"([{"projectName": "P", "version": "2"}])")
           .message,
       host::Value("The bundle file could not be read."));
+}
+
+// A bundle cached again whose copy cannot be written keeps the one cached before it.
+TEST_F(Projects, ABundleCachedAgainKeepsTheOldOneWhenItsCopyFails) {
+  host.answer("qagBundleCacheProvider", "[\"" + path("cache") + "\"]");
+  const std::string cache =
+      R"([{"projectName": "P", "version": "1", "path": ")" + path("bundle.zip") + "\"}]";
+  ASSERT_TRUE(host.answer("qagBundleCacheProviderCacheProject", cache).ok());
+  std::ofstream(path("bundle.zip")) << std::string(4096, 'z');
+  {
+    const FileSizeLimit full(16);
+    EXPECT_EQ(host.answer("qagBundleCacheProviderCacheProject", cache).message,
+              host::Value("The bundle file could not be read."));
+  }
+  const fs::path folder = path("cache") + "/P/1";
+  std::ifstream cached(folder / "bundle.zip");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cached), {}), "zip");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  ASSERT_TRUE(host.answer("qagBundleCacheProviderCacheProject", cache).ok());
+  EXPECT_EQ(fs::file_size(folder / "bundle.zip"), 4096u);
 }
 
 TEST_F(Projects, LocalProviderAnswersQueriesInOrderOnOneCallback) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_conditions.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/statistics/app_statistics.h"
@@ -19,22 +20,9 @@
 namespace webshell::testing {
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_SANITIZER 1
-#endif
-
 // Enough rounds to lose rows a few dozen times while the check and the export could see different
 // stores; a loaded machine stops at the time bound.
-#ifdef UNDER_SANITIZER
-constexpr int kRacingRounds = 500;
-#else
-constexpr int kRacingRounds = 3000;
-#endif
+constexpr int kRacingRounds = kUnderSanitizer ? 500 : 3000;
 constexpr auto kRacingBound = std::chrono::seconds(5);
 
 constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";

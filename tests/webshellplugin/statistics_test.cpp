@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_conditions.h"
 #include "test_host.h"
 
 namespace webshell::testing {
@@ -29,28 +30,6 @@ std::set<std::string> namesIn(const std::string& folder) {
     names.insert(entry.path().filename().string());
   return names;
 }
-
-// While it lives, no file grows past `bytes`: a write beyond fails, as on a full disk, rather
-// than ending the program.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  void (*handler_)(int);
-};
 
 class Statistics : public ::testing::Test {
  protected:

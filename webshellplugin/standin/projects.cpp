@@ -1,7 +1,10 @@
 #include "webshellplugin/standin/projects.h"
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -14,6 +17,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBundleFileName = "bundle.zip";
+constexpr std::size_t kCopyChunkBytes = std::size_t{1} << 16;
+
+// Copies through a file of its own beside the target, which takes the target's place only once
+// whole: a copy that fails leaves the bundle cached before it as it was.
+bool copyWhole(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  platform::FileReplacement out(to);
+  std::vector<char> chunk(kCopyChunkBytes);
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got > 0 && !out.write(std::string_view(chunk.data(), got))) return false;
+  }
+  return in.eof() && !in.bad() && out.commit();
+}
 
 bool isFolderName(const kit::Text& name) {
   return name && !name->empty() && *name != "." && *name != ".." &&
@@ -113,9 +131,7 @@ kit::Text BundleCache::cache(const std::string& folder, const kit::TVXZipBundle*
     return std::nullopt;
   }
   fs::create_directories(folder, failure);
-  fs::copy_file(bundle->file(), fs::path(folder) / kBundleFileName,
-                fs::copy_options::overwrite_existing, failure);
-  if (failure) {
+  if (!copyWhole(bundle->file(), (fs::path(folder) / kBundleFileName).string())) {
     error = errorOf(kBundleUnreadable);
     return std::nullopt;
   }
