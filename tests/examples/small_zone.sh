@@ -3,6 +3,7 @@
 # say, in one line, that this may be why; the same page enlarged is read.
 # Usage: small_zone.sh CAPTURE CAPTURE_JAVA DEMO_PICTURES
 set -eu
+checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
 capture=$1
 capture_java=$2
 work=$(mktemp -d)
@@ -22,22 +23,7 @@ head -c 360000 /dev/zero | tr '\0' '\200' >>grey.pgm
 printf 'P5 800 500 255\n' >wide.pgm
 head -c 400000 /dev/zero | tr '\0' '\200' >>wide.pgm
 
-failures=0
-fail() {
-  echo "FAILED: $1"
-  failures=$((failures + 1))
-}
-
-# expect PATTERN COMMAND...: the command exits with 1, prints nothing, and says one line that
-# matches PATTERN whole.
-expect() {
-  pattern=$1
-  shift
-  status=0
-  "$@" >out 2>err || status=$?
-  [ $status -eq 1 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -qxE -- "$pattern" err ||
-    fail "$*: exit $status, said: $(cat out err)"
-}
+. "$checks"
 
 # The message for a picture of SIZE pixels (a pattern) in which no zone is found.
 small() {

@@ -3,6 +3,7 @@
 # which it quotes and refuses with exit 1, as `capture-java fields` refuses the same picture.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
+checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
 capture=$1
 capture_java=$2
 render=$3
@@ -10,11 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-failures=0
-fail() {
-  echo "FAILED: $1"
-  failures=$((failures + 1))
-}
+. "$checks"
 
 # Whole zones of each layout that is read without being told the kind, a line an argument: a
 # passport, an identity card, and a card of the two-line layout of 30 that the engine names.
@@ -29,17 +26,6 @@ for zone in \
   [ $status -eq 0 ] && [ "$(cat out)" = "$(echo "$zone" | tr ' ' '\n')" ] && [ ! -s err ] ||
     fail "zone $zone: exit $status, said: $(cat out err)"
 done
-
-# expect PATTERN COMMAND...: the command exits with 1, prints nothing, and says one line that
-# matches PATTERN whole.
-expect() {
-  pattern=$1
-  shift
-  status=0
-  "$@" >out 2>err || status=$?
-  [ $status -eq 1 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] && grep -qxE -- "$pattern" err ||
-    fail "$*: exit $status, said: $(cat out err)"
-}
 
 # The first line of a passport's zone alone, which the engine reads cut to 30 characters; in a
 # large picture, and in one small enough for the hint.
