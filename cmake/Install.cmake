@@ -44,15 +44,17 @@ install(CODE "set(host_headers \"${host_headers};${plugin_headers}\")
 install(SCRIPT cmake/InstallHeaders.cmake)
 
 # Each library brings those below it, and what its headers need.
-set(shared_libraries TvxEQPX docsight XQpx fieldharvest harvestocr)
 set_target_properties(docsight XQpx fieldharvest harvestocr PROPERTIES INSTALL_RPATH $ORIGIN)
 target_compile_features(docsight INTERFACE cxx_std_20)
 target_link_libraries(docsight INTERFACE "$<INSTALL_INTERFACE:TvxEQPX;OpenCV::core;Boost::headers>")
 foreach(library XQpx fieldharvest harvestocr)
   target_link_libraries(${library} INTERFACE $<INSTALL_INTERFACE:docsight>)
 endforeach()
-install(TARGETS ${shared_libraries} EXPORT DocSight
+# The C library in an export of its own, which a project that enables C alone takes by itself.
+install(TARGETS TvxEQPX EXPORT DocSightC INCLUDES DESTINATION ${headers} ${headers}/engine/api)
+install(TARGETS docsight XQpx fieldharvest harvestocr EXPORT DocSight
         INCLUDES DESTINATION ${headers} ${headers}/engine/api)
+install(EXPORT DocSightC NAMESPACE DocSight:: FILE DocSightCTargets.cmake DESTINATION ${package})
 install(EXPORT DocSight NAMESPACE DocSight:: FILE DocSightTargets.cmake DESTINATION ${package})
 install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libwebshellplugin.a
         DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -9,6 +9,11 @@ set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+# A shared library's calls to its own functions are bound when it is linked, so that a host or
+# another library that defines a function of the same name cannot take its place; what it exports
+# stays exported. Data stays for the loader to bind, so that each class's virtual table and type
+# information, and each static, is one object in the process, whichever library uses it.
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 
 find_program(CCACHE ccache)
 if(CCACHE)
