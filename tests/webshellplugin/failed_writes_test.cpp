@@ -214,93 +214,198 @@ std::string relativeTarget(std::size_t documentsLength, std::string_view charact
   return folders + name;
 }
 
+enum class Writer { ImageWrite, Export, ProcessedOutput };
 enum class Outcome { Written, KitFails, FileCannotGrow };
 
-struct ImageWrite {
-  Answer answer;
-  std::optional<bool> kitFoundEmpty;
-};
-
-ImageWrite writeImage(TestHost& host, const std::string& relative, Outcome outcome) {
-  static int made = 0;
-  auto image =
-      std::make_shared<WatchedImage>("watched-" + std::to_string(++made),
-                                     host.kit().platform().codec(), outcome != Outcome::KitFails);
-  host.services().imageArray().addImageToDictionary(image);
-  const std::string arguments = toJson(host::Value(host::Array{host::Value(host::Dictionary{
-      {"imageID", host::Value(image->getImageID())}, {"filePath", host::Value(relative)}})}));
-  std::optional<FileSizeLimit> limit;
-  if (outcome == Outcome::FileCannotGrow) limit.emplace(16);
-  Answer answer = host.answer("qafImageWriteToFile", arguments);
-  return {std::move(answer), image->foundEmpty};
+const char* nameOf(Writer writer) {
+  switch (writer) {
+    case Writer::ImageWrite:
+      return "the image write";
+    case Writer::Export:
+      return "the export";
+    case Writer::ProcessedOutput:
+      return "the processed output";
+  }
+  return "";
 }
 
-// Targets that only just fit, in characters of one, two and three bytes, beside every name that
-// a page can make there; writes that work and writes that fail, in the kit or in the file.
-// Either the new file or the old one is in place afterwards, never neither, and nothing else
-// appears beside it.
-TEST(FailedWrites, AnImageWriteLeavesTheNewFileOrTheOldOne) {
+struct Write {
+  // The command's answer; for the processed output, what its image-out listener heard.
+  Answer answer;
+  std::optional<bool> kitFoundEmpty;  // the image write's only
+};
+
+// One host for every writer: a statistics store with rows of its own, below Documents but
+// away from the targets, and a processor that writes its output into a file and tells "L".
+class Writers {
+ public:
+  Writers() {
+    EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "store/s.csv"}])").ok());
+    host.answer("qamAppStatsStartRecord");
+    EXPECT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "capture"}])").ok());
+    EXPECT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "tap"}])").ok());
+    EXPECT_TRUE(host.answer("qamAppStatsEndSession", R"([{"success": "yes"}])").ok());
+    EXPECT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+    exported = "sequence,device,kind,session,first,second\n" + contentOf(store());
+    host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
+    EXPECT_TRUE(host.answer("qagImageProcessorSetOptions",
+                            R"([{"ProcessedImage": {"representation": "image_rep_file",
+                                                    "mimeType": "MIMETYPE_PNG"},
+                                 "BasicSettingsProfile": {}}])")
+                    .ok());
+    input = host.storePicture(testPicture(6, 4));
+  }
+
+  std::string store() const { return host.documents() + "/store/s.csv"; }
+
+  Write write(Writer writer, const std::string& relative, Outcome outcome) {
+    switch (writer) {
+      case Writer::ImageWrite:
+        return writeImage(relative, outcome);
+      case Writer::Export: {
+        const std::string arguments = toJson(host::Value(host::Array{host::Value(host::Dictionary{
+            {"format", host::Value("CSV")}, {"filePath", host::Value(relative)}})}));
+        const LimitFor limit(outcome);
+        return {host.answer("qamAppStatsExport", arguments), std::nullopt};
+      }
+      case Writer::ProcessedOutput: {
+        EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath",
+                                toJson(host::Value(host::Array{host::Value(relative)})))
+                        .ok());
+        const std::size_t heard = host.answersFor("L").size();
+        {
+          const LimitFor limit(outcome);
+          EXPECT_TRUE(host.answer("qagProcessImage", "[\"" + input + "\"]").ok());
+        }
+        const std::vector<Answer> events = host.answersFor("L");
+        EXPECT_EQ(events.size(), heard + 1);
+        if (events.size() <= heard) return {};
+        return {events.back(), std::nullopt};
+      }
+    }
+    return {};
+  }
+
   TestHost host;
+  std::string exported;  // what an export of the store writes
+
+ private:
+  // While it lives, a write meant to fail in the file cannot make it grow.
+  class LimitFor {
+   public:
+    explicit LimitFor(Outcome outcome) {
+      if (outcome == Outcome::FileCannotGrow) limit_.emplace(16);
+    }
+
+   private:
+    std::optional<FileSizeLimit> limit_;
+  };
+
+  Write writeImage(const std::string& relative, Outcome outcome) {
+    auto image =
+        std::make_shared<WatchedImage>("watched-" + std::to_string(++made_),
+                                       host.kit().platform().codec(), outcome != Outcome::KitFails);
+    host.services().imageArray().addImageToDictionary(image);
+    const std::string arguments = toJson(host::Value(host::Array{host::Value(host::Dictionary{
+        {"imageID", host::Value(image->getImageID())}, {"filePath", host::Value(relative)}})}));
+    const LimitFor limit(outcome);
+    Answer answer = host.answer("qafImageWriteToFile", arguments);
+    return {std::move(answer), image->foundEmpty};
+  }
+
+  std::string input;
+  int made_ = 0;
+};
+
+// Targets that only just fit, in characters of one, two and three bytes, beside every name that
+// a page can make there, by each writer of the plugin; writes that work and writes that fail, in
+// the kit or in the file. Either the new file or the old one is in place afterwards, never
+// neither, and nothing else appears beside it.
+TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
+  Writers writers;
+  TestHost& host = writers.host;
   const std::size_t documents = host.documents().size();
   const std::set<std::string> kept = namesIn(host.documents());
-  for (const std::string_view character : {"a", "\u00e9", "\u20ac"}) {
-    for (const std::size_t total : {0, 4085, 4090, 4095}) {
-      for (const std::size_t nameLength : {5, 245, 250, 255}) {
-        const std::string relative = relativeTarget(documents, character, total, nameLength);
-        const std::string target = host.documents() + "/" + relative;
-        const std::string folder = fs::path(target).parent_path().string();
-        const std::string what = std::to_string(character.size()) + "-byte characters, " +
-                                 std::to_string(target.size()) + " bytes, a name of " +
-                                 std::to_string(nameLength);
-        if (total != 0) {
-          ASSERT_EQ(target.size(), total) << what;
-        }
-        const auto expectWritten = [&](const ImageWrite& write, std::string_view step) {
-          EXPECT_TRUE(write.answer.ok()) << what << ", " << step;
-          EXPECT_EQ(write.kitFoundEmpty, true) << what << ", " << step;
-          EXPECT_TRUE(host.kit().platform().codec().loadFile(target)) << what << ", " << step;
-        };
-        const auto expectFailed = [&](const ImageWrite& write, std::string_view step) {
-          EXPECT_EQ(write.answer.status, host::ResultStatus::Error) << what << ", " << step;
-          EXPECT_EQ(toJson(write.answer.at("ErrorMsg")), "\"Unable to write file\"")
-              << what << ", " << step;
-          EXPECT_EQ(write.kitFoundEmpty, true) << what << ", " << step;
-        };
+  const std::string store = contentOf(writers.store());
+  for (const Writer writer : {Writer::ImageWrite, Writer::Export, Writer::ProcessedOutput}) {
+    for (const std::string_view character : {"a", "\u00e9", "\u20ac"}) {
+      for (const std::size_t total : {0, 4085, 4090, 4095}) {
+        for (const std::size_t nameLength : {5, 245, 250, 255}) {
+          const std::string relative = relativeTarget(documents, character, total, nameLength);
+          const std::string target = host.documents() + "/" + relative;
+          const std::string folder = fs::path(target).parent_path().string();
+          SCOPED_TRACE(std::string(nameOf(writer)) + " in " + std::to_string(character.size()) +
+                       "-byte characters, " + std::to_string(target.size()) + " bytes, a name of " +
+                       std::to_string(nameLength));
+          if (total != 0) {
+            ASSERT_EQ(target.size(), total);
+          }
+          const auto expectWritten = [&](const Write& write, std::string_view step) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(write.answer.ok());
+            if (writer == Writer::Export) {
+              EXPECT_EQ(contentOf(target), writers.exported);
+            } else {
+              EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
+            }
+            if (writer == Writer::ImageWrite) {
+              EXPECT_EQ(write.kitFoundEmpty, true);
+            }
+            if (writer == Writer::ProcessedOutput) {
+              EXPECT_EQ(write.answer.at("filePath"), host::Value(relative));
+            }
+          };
+          const auto expectFailed = [&](const Write& write, std::string_view step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(write.answer.status, host::ResultStatus::Error);
+            EXPECT_EQ(write.answer.at("ErrorMsg"),
+                      host::Value(writer == Writer::Export ? "Statistics file failed"
+                                                           : "Unable to write file"));
+            if (writer == Writer::ImageWrite) {
+              EXPECT_EQ(write.kitFoundEmpty, true);
+            }
+          };
 
-        // A new file, its folders made by the write.
-        expectWritten(writeImage(host, relative, Outcome::Written), "a new file");
-        fs::remove(target);
-        // Every name beside the target that can be made is taken.
-        for (const char* purpose : {".partial-", ".previous-"}) {
-          for (int attempt = 0; attempt < 32; ++attempt)
-            std::ofstream(target + purpose + std::to_string(attempt)) << "taken";
-        }
-        const std::set<std::string> taken = namesIn(folder);
-        std::set<std::string> withTarget = taken;
-        withTarget.insert(fs::path(target).filename().string());
-
-        for (const Outcome failure : {Outcome::KitFails, Outcome::FileCannotGrow}) {
-          const std::string step =
-              failure == Outcome::KitFails ? "the kit fails" : "the file cannot grow";
-          expectFailed(writeImage(host, relative, failure), step + " on a new file");
-          EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << what << ", " << step;
-          EXPECT_EQ(namesIn(folder), taken) << what << ", " << step;
-
-          std::ofstream(target) << "old";
-          expectFailed(writeImage(host, relative, failure), step + " on an old file");
-          EXPECT_EQ(contentOf(target), "old") << what << ", " << step;
-          EXPECT_EQ(namesIn(folder), withTarget) << what << ", " << step;
+          // A new file, its folders made by the write.
+          expectWritten(writers.write(writer, relative, Outcome::Written), "a new file");
           fs::remove(target);
-        }
-        std::ofstream(target) << "old";
-        expectWritten(writeImage(host, relative, Outcome::Written), "onto an old file");
-        EXPECT_EQ(namesIn(folder), withTarget) << what;
-        for (const std::string& name : namesIn(host.documents())) {
-          if (!kept.contains(name)) fs::remove_all(host.documents() + "/" + name);
+          // Every name beside the target that can be made is taken.
+          for (const char* purpose : {".partial-", ".previous-"}) {
+            for (int attempt = 0; attempt < 32; ++attempt)
+              std::ofstream(target + purpose + std::to_string(attempt)) << "taken";
+          }
+          const std::set<std::string> taken = namesIn(folder);
+          std::set<std::string> withTarget = taken;
+          withTarget.insert(fs::path(target).filename().string());
+
+          // Only the image's write can be made to fail in the kit; every writer's file can be
+          // kept from growing.
+          std::vector<Outcome> failures{Outcome::FileCannotGrow};
+          if (writer == Writer::ImageWrite) failures.insert(failures.begin(), Outcome::KitFails);
+          for (const Outcome failure : failures) {
+            const std::string step =
+                failure == Outcome::KitFails ? "the kit fails" : "the file cannot grow";
+            expectFailed(writers.write(writer, relative, failure), step + " on a new file");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << step;
+            EXPECT_EQ(namesIn(folder), taken) << step;
+
+            std::ofstream(target) << "old";
+            expectFailed(writers.write(writer, relative, failure), step + " on an old file");
+            EXPECT_EQ(contentOf(target), "old") << step;
+            EXPECT_EQ(namesIn(folder), withTarget) << step;
+            fs::remove(target);
+          }
+          std::ofstream(target) << "old";
+          expectWritten(writers.write(writer, relative, Outcome::Written), "onto an old file");
+          EXPECT_EQ(namesIn(folder), withTarget);
+          for (const std::string& name : namesIn(host.documents())) {
+            if (!kept.contains(name)) fs::remove_all(host.documents() + "/" + name);
+          }
         }
       }
     }
   }
+  EXPECT_EQ(contentOf(writers.store()), store);
 }
 
 }  // namespace
