@@ -401,6 +401,8 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
           for (const std::string& name : namesIn(host.documents())) {
             if (!kept.contains(name)) fs::remove_all(host.documents() + "/" + name);
           }
+          // The answers heard so far are looked through by each call: the table stays linear.
+          host.delegate().clear();
         }
       }
     }
