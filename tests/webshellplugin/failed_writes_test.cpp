@@ -327,8 +327,11 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
   const std::size_t documents = host.documents().size();
   const std::set<std::string> kept = namesIn(host.documents());
   const std::string store = contentOf(writers.store());
+  const std::string_view characters[] = {"a", "\u00e9", "\u20ac"};
   for (const Writer writer : {Writer::ImageWrite, Writer::Export, Writer::ProcessedOutput}) {
-    for (const std::string_view character : {"a", "\u00e9", "\u20ac"}) {
+    for (const std::string_view character : characters) {
+      // Slowed by a sanitizer, each writer takes characters of one width, a different one each.
+      if (kUnderSanitizer && character != characters[static_cast<int>(writer)]) continue;
       for (const std::size_t total : {0, 4085, 4090, 4095}) {
         for (const std::size_t nameLength : {5, 245, 250, 255}) {
           const std::string relative = relativeTarget(documents, character, total, nameLength);
