@@ -284,8 +284,9 @@ void SetAsideFile::drop() {
 bool SetAsideFile::restore() {
   if (!held_) return false;
   held_ = false;
-  if (renameWithoutReplacing(folder_, aside_, name_)) return true;
-  if (errno == EEXIST) ::unlinkat(folder_, aside_.c_str(), 0);
+  if (::renameat(folder_, aside_.c_str(), folder_, name_.c_str()) == 0) return true;
+  if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)
+    ::unlinkat(folder_, aside_.c_str(), 0);
   return false;
 }
 

@@ -76,8 +76,10 @@ class SetAsideFile {
   bool held() const { return held_; }
   // Removes the old file: the new one is known to be good.
   void drop();
-  // Puts the old file back, but only onto an empty path: a file that has come there since is the
-  // newer one and stays, and the old file is removed. Whether the old file is back.
+  // Puts the old file back in place of whatever file or link lies at the path now, which is what
+  // the failed write left there. A folder made there since stays, and the old file is removed.
+  // A caller whose path may have been taken by a newer write that is to stay drops instead.
+  // Whether the old file is back.
   bool restore();
 
  private:
