@@ -17,8 +17,10 @@
 
 #include "test_host.h"
 #include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
+#include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/thread_role.h"
 
@@ -51,18 +53,23 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     std::lock_guard lock(mutex_);
     duringStart_ = std::move(hook);
   }
-  // Delivers an image-out with `status` on a kit thread, and waits until it has been taken.
-  void deliver(int status) {
-    std::thread kitThread([this, status] {
+  // Calls the delegate on a kit thread, and waits until the call has returned.
+  void onKitThread(const std::function<void(kit::tvxQADDelegate&)>& callback) {
+    std::thread kitThread([&] {
       const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
       std::shared_ptr<kit::tvxQADDelegate> listener;
       {
         std::lock_guard lock(mutex_);
         listener = delegate_.lock();
       }
-      if (listener) listener->imageOut(status, "", nullptr);
+      if (listener) callback(*listener);
     });
     kitThread.join();
+  }
+  // Delivers an image-out with `status`.
+  void deliver(int status) {
+    onKitThread(
+        [status](kit::tvxQADDelegate& listener) { listener.imageOut(status, "", nullptr); });
   }
   int cancels() const { return cancels_.load(); }
   // Whether each start found something at the output path, in the order the starts came.
@@ -274,6 +281,41 @@ TEST(ProcessingRuns, ACancelReachesTheProcessorExactlyWhileARunIsUnderWay) {
   }
 }
 
+// A cancel that comes while the processor's start runs finds no run under way, however the start
+// then ends: it is refused that once and never reaches the processor. Once the start has
+// returned 0, a cancel reaches it.
+TEST(ProcessingRuns, ACancelDuringAStartIsRefusedAndOneAfterItsAcceptanceReachesTheProcessor) {
+  for (const Start start : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
+    SCOPED_TRACE(std::string("a start ") + nameOf(start));
+    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
+    ScriptedProcessor& processor = scripted.processor;
+    std::promise<void> inside, cancelled;
+    processor.duringNextStart([&] {
+      inside.set_value();
+      cancelled.get_future().wait();
+    });
+    processor.queueStart(start);
+    host.call("qagProcessImage", scripted.image(), "A");
+    inside.get_future().wait();
+    EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "during"));
+    const std::vector<Answer> during = host.answersFor("during");
+    cancelled.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    host.settle();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].message, host::Value(kNoActiveProcess));
+    EXPECT_EQ(host.answersFor("during").size(), 1u);
+    EXPECT_EQ(processor.cancels(), 0);
+
+    const bool accepted = start == Start::Accepted;
+    EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "after"));
+    host.settle();
+    EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
+    EXPECT_EQ(host.answersFor("after").size(), accepted ? 0u : 1u);
+  }
+}
+
 // Two starts at once: the first is still in the processor's start when the second is accepted
 // and its result has come, so that result settles the run entered first.
 TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
@@ -304,6 +346,76 @@ TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
     host.settle();
     EXPECT_EQ(processor.cancels(), underWay ? 1 : 0);
     EXPECT_EQ(host.answersFor("cancel").size(), underWay ? 0u : 1u);
+  }
+}
+
+// A delivery that throws for every answer it is given, as a host's may.
+class ThrowingDelivery : public bridge::tvxPluginProtocol {
+ public:
+  void sendSuccessCallBack(host::Value, const bridge::CallbackId&) override { fail(); }
+  void sendFailureCallBack(host::Value, const bridge::CallbackId&) override { fail(); }
+  int calls() const { return calls_.load(); }
+
+ private:
+  void fail() {
+    ++calls_;
+    throw std::runtime_error("the host could not deliver");
+  }
+  std::atomic<int> calls_{0};
+};
+
+bool logHolds(TestHost& host, std::string_view text) {
+  const std::vector<std::string> lines = host.platform().systemLog().lines();
+  return std::ranges::any_of(
+      lines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Each of the processor's four results, a success and a failure, delivered through a host that
+// throws: the kit's thread gets nothing back, the event is logged by its name, and the run ends.
+TEST(ProcessingRuns, AnEventWhoseDeliveryThrowsEndsOnItsKitThread) {
+  using Callback = std::function<void(kit::tvxQADDelegate&, int status)>;
+  struct Event {
+    const char* name;
+    Callback callback;
+  };
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string input = host.storePicture(testPicture(6, 4));
+  const std::shared_ptr<kit::tvxQAFImage> output =
+      host.services().imageArray().getImageObjectWithID(input);
+  const Event events[] = {
+      {"imageOut", [&](kit::tvxQADDelegate& d, int status) { d.imageOut(status, "", output); }},
+      {"processProgress",
+       [&](kit::tvxQADDelegate& d, int status) { d.processProgress(status, "", input, 50); }},
+      {"analysisComplete",
+       [&](kit::tvxQADDelegate& d, int status) { d.analysisComplete(status, "", output); }},
+      {"analysisProgress",
+       [&](kit::tvxQADDelegate& d, int status) { d.analysisProgress(status, "", input, 50); }},
+  };
+  ASSERT_TRUE(host.answer("qamEnableLogging").ok());
+  for (const char* listener :
+       {"qagImageProcessorAddImageOutEventListener", "qagImageProcessorAddProcessProgressListener",
+        "qagImageProcessorAddAnalysisCompleteListener",
+        "qagImageProcessorAddAnalysisProgressListener"}) {
+    host.answer(listener, "[]", "L");
+  }
+  ThrowingDelivery delivery;
+  int deliveries = 0;
+  for (const Event& event : events) {
+    for (const int status : {standin::kSuccess, standin::kFileWriteFailed}) {
+      SCOPED_TRACE(std::string(event.name) + (status == 0 ? " succeeding" : " failing"));
+      ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+      host.services().engines().setDelegate(&delivery);
+      processor.onKitThread([&](kit::tvxQADDelegate& d) { event.callback(d, status); });
+      EXPECT_EQ(delivery.calls(), ++deliveries);
+      EXPECT_TRUE(logHolds(host, std::string(event.name) + " ended by an exception"));
+      if (event.name == std::string_view("imageOut")) {
+        EXPECT_FALSE(host.services().engines().isProcessing());
+      } else {
+        processor.deliver(standin::kSuccess);
+      }
+    }
   }
 }
 
@@ -374,10 +486,13 @@ TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
         }
         writeFile(target, "old");
 
+        // What the processor leaves at the path: its output, or part of one before it fails.
+        const bool succeeds = ending.result == standin::kSuccess;
+        const std::string_view written = succeeds ? "new" : "part";
+        if (!ending.result) processor.duringNextStart([&] { writeFile(target, written); });
         processor.queueStart(ending.start);
         scripted.host.answer("qagProcessImage", scripted.image(), "A");
-        const bool succeeds = ending.result == standin::kSuccess;
-        if (succeeds) writeFile(target, "new");
+        if (ending.result) writeFile(target, written);
         if (ending.result) processor.deliver(*ending.result);
         EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
         EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
@@ -388,7 +503,54 @@ TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
   }
 }
 
+std::string nameThatCannotBeDrawn() { throw std::runtime_error("no name to draw"); }
+
+// A start whose output file cannot be set aside, because drawing the name to hold it throws:
+// nothing of the run is left behind, so the next run's result settles that next run.
+TEST(ProcessedOutput, AStartThatThrowsWhileSettingTheFileAsideLeavesNoRun) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  {
+    const platform::NameSource previous = platform::replaceNameSource(&nameThatCannotBeDrawn);
+    EXPECT_EQ(host.answer("qagProcessImage", scripted.image(), "A").message,
+              host::Value(kParametersIncorrect));
+    platform::replaceNameSource(previous);
+  }
+  EXPECT_TRUE(scripted.processor.startsThatFoundAFile().empty());
+  EXPECT_EQ(contentOf(target), "old");
+
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "B").ok());
+  writeFile(target, "part");
+  scripted.processor.deliver(standin::kFileWriteFailed);
+  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
+  EXPECT_FALSE(host.services().engines().isProcessing());
+  EXPECT_EQ(host.answer("qagCancelImageProcess", "[]", "cancel").message,
+            host::Value(kNoActiveProcess));
+  EXPECT_EQ(scripted.processor.cancels(), 0);
+}
+
 TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
+  // Each result settles its own run, the oldest: a first run into out/a fails with part of its
+  // output written, a second one into out/b succeeds.
+  {
+    HostWithScriptedProcessor scripted;
+    const std::string first = scripted.processIntoFile("out/a");
+    writeFile(first, "old a");
+    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "A").ok());
+    const std::string second = scripted.processIntoFile("out/b");
+    writeFile(second, "old b");
+    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "B").ok());
+    writeFile(first, "part");
+    writeFile(second, "new b");
+    scripted.processor.deliver(standin::kFileWriteFailed);
+    scripted.processor.deliver(standin::kSuccess);
+    EXPECT_EQ(contentOf(first), "old a");
+    EXPECT_EQ(contentOf(second), "new b");
+    EXPECT_EQ(namesIn(scripted.host.documents() + "/out").size(), 2u);
+  }
   // A first run fails after a second one has written its output.
   {
     HostWithScriptedProcessor scripted;

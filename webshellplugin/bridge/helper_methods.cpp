@@ -169,8 +169,7 @@ host::Dictionary tvxHelperMethods::getBoundingBoxDictionaryFromBoundingBox(
   return cornerDictionary(box, CornerNumbers::Double);
 }
 
-// What the exception in flight says of itself.
-static std::string exceptionText() {
+std::string exceptionText() {
   try {
     throw;
   } catch (const std::exception& exception) {

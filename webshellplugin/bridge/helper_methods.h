@@ -59,6 +59,9 @@ struct tvxHelperMethods {
                               BlockFailure failed = {});
 };
 
+// What the exception in flight says of itself; called only while one is handled.
+std::string exceptionText();
+
 // Case-blind equality of ASCII texts.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 

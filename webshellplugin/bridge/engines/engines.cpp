@@ -96,7 +96,11 @@ void tvxPGEngines::processImage(const host::Command& command) {
           takeBackRun(run);
           throw;
         }
-        if (code != 0) takeBackRun(run);
+        if (code == 0) {
+          acceptRun(run, outputPath);
+        } else {
+          takeBackRun(run);
+        }
         answerStart(code, command);
       },
       failureAnswer(services_.logging(), delegate_, "qagProcessImage", kParametersIncorrect,
@@ -105,14 +109,28 @@ void tvxPGEngines::processImage(const host::Command& command) {
 
 std::uint64_t tvxPGEngines::enterRun(const std::optional<std::string>& outputPath) {
   std::lock_guard lock(runsMutex_);
-  Run& run = runs_.emplace_back(Run{nextRun_++, {}});
+  // Made whole before it is listed: when a step throws, what was set aside goes back with it.
+  Run run{nextRun_++, outputPath, {}, false};
   if (outputPath) {
     run.replaced = platform::SetAsideFile(*outputPath);
-    // What cannot be set aside is removed, so that the processor finds the path empty all the
-    // same; with nothing there, the path's folders are made.
-    if (!run.replaced.held()) platform::prepareOutputPath(*outputPath);
+    // What cannot be set aside stays for the processor to write over, as the image write leaves
+    // it: a processor that fails before it writes then loses nothing.
+    if (!run.replaced.held()) platform::createParentFolders(*outputPath);
   }
-  return run.id;
+  runs_.push_back(std::move(run));
+  return runs_.back().id;
+}
+
+void tvxPGEngines::acceptRun(std::uint64_t run, const std::optional<std::string>& outputPath) {
+  std::lock_guard lock(runsMutex_);
+  // Noted even when its result has come already: its output stays all the same.
+  if (outputPath) {
+    std::uint64_t& newest = newestAcceptedInto_[*outputPath];
+    newest = std::max(newest, run);
+  }
+  auto entry = std::find_if(runs_.begin(), runs_.end(),
+                            [run](const Run& entered) { return entered.id == run; });
+  if (entry != runs_.end()) entry->accepted = true;
 }
 
 void tvxPGEngines::takeBackRun(std::uint64_t run) {
@@ -124,26 +142,35 @@ void tvxPGEngines::takeBackRun(std::uint64_t run) {
   auto entry = std::find_if(runs_.begin(), runs_.end(),
                             [run](const Run& entered) { return entered.id == run; });
   if (entry == runs_.end()) entry = runs_.begin();
-  entry->replaced.restore();
-  runs_.erase(entry);
+  endRun(entry, false);
 }
 
 void tvxPGEngines::settleOldestRun(bool succeeded) {
   std::lock_guard lock(runsMutex_);
   // A result with no run entered (one the service did not start) settles nothing.
   if (runs_.empty()) return;
-  platform::SetAsideFile& replaced = runs_.front().replaced;
-  if (succeeded) {
-    replaced.drop();
-  } else {
-    replaced.restore();
+  endRun(runs_.begin(), succeeded);
+}
+
+void tvxPGEngines::endRun(std::list<Run>::iterator entry, bool succeeded) {
+  bool overtaken = false;
+  if (entry->outputPath) {
+    const auto newest = newestAcceptedInto_.find(*entry->outputPath);
+    overtaken = newest != newestAcceptedInto_.end() && newest->second > entry->id;
   }
-  runs_.pop_front();
+  if (succeeded || overtaken) {
+    entry->replaced.drop();
+  } else {
+    entry->replaced.restore();
+  }
+  runs_.erase(entry);
+  // Every run listed later is newer than every one noted.
+  if (runs_.empty()) newestAcceptedInto_.clear();
 }
 
 bool tvxPGEngines::isProcessing() const {
   std::lock_guard lock(runsMutex_);
-  return !runs_.empty();
+  return std::ranges::any_of(runs_, &Run::accepted);
 }
 
 void tvxPGEngines::cancelImageProcess(const host::Command& command) {
@@ -258,51 +285,74 @@ void tvxPGEngines::sendToListener(const ListenerSlot<host::Command>& listener, b
   }
 }
 
+void tvxPGEngines::guardDelivery(std::string_view event, const std::function<void()>& deliver) {
+  try {
+    deliver();
+  } catch (...) {
+    try {
+      services_.logging().logLazily(
+          [&] { return std::string(event) + " ended by an exception: " + exceptionText() + "\n"; });
+    } catch (...) {
+      // Not even the line could be written; the kit's thread goes on all the same.
+    }
+  }
+}
+
 void tvxPGEngines::imageOut(int status, const std::string&,
                             std::shared_ptr<kit::tvxQAFImage> outputImage) {
   tvxPGLoggingInternal& logging = services_.logging();
-  logging.log("imageOut delegate method\n");
   // Every result ends its run, heard or not, so that a cancel after the last one is refused.
   settleOldestRun(status == 0);
-  if (!imageOutListener_.isSet()) return logging.log("No image out listener or listener removed\n");
-  kit::tvxError& errors = services_.environment().errors();
-  if (status != 0) {
-    return sendToListener(imageOutListener_, false,
-                          tvxError2Dictionary::getDictionaryFromErrorCode(errors, status));
-  }
-  if (!outputImage) return;
-  logging.log("imageOut SUCCESS\n");
-  const std::string imageID = outputImage->getImageID();
-  tvxImageArray& store = services_.imageArray();
-  store.addImageToDictionary(std::move(outputImage));
-  sendToListener(imageOutListener_, true, eventRaised(store.getImagePropertiesWithID(imageID)));
+  guardDelivery("imageOut", [&] {
+    logging.log("imageOut delegate method\n");
+    if (!imageOutListener_.isSet()) {
+      return logging.log("No image out listener or listener removed\n");
+    }
+    kit::tvxError& errors = services_.environment().errors();
+    if (status != 0) {
+      return sendToListener(imageOutListener_, false,
+                            tvxError2Dictionary::getDictionaryFromErrorCode(errors, status));
+    }
+    if (!outputImage) return;
+    logging.log("imageOut SUCCESS\n");
+    const std::string imageID = outputImage->getImageID();
+    tvxImageArray& store = services_.imageArray();
+    store.addImageToDictionary(std::move(outputImage));
+    sendToListener(imageOutListener_, true, eventRaised(store.getImagePropertiesWithID(imageID)));
+  });
 }
 
 void tvxPGEngines::processProgress(int status, const std::string&, const std::string&,
                                    int percent) {
   if (!processProgressListener_.isSet()) return;
-  services_.logging().logLazily(
-      [&] { return "process percentage  = " + std::to_string(percent) + "\n"; });
-  if (status != 0) {
-    return sendToListener(
-        processProgressListener_, false,
-        tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(), status));
-  }
-  sendToListener(processProgressListener_, true, eventRaised({{"ProgressPercent", percent}}));
+  guardDelivery("processProgress", [&] {
+    services_.logging().logLazily(
+        [&] { return "process percentage  = " + std::to_string(percent) + "\n"; });
+    if (status != 0) {
+      return sendToListener(processProgressListener_, false,
+                            tvxError2Dictionary::getDictionaryFromErrorCode(
+                                services_.environment().errors(), status));
+    }
+    sendToListener(processProgressListener_, true, eventRaised({{"ProgressPercent", percent}}));
+  });
 }
 
 void tvxPGEngines::analysisComplete(int status, const std::string&,
                                     std::shared_ptr<kit::tvxQAFImage> outputImage) {
-  tvxPGLoggingInternal& logging = services_.logging();
-  if (!analysisCompleteListener_.isSet()) {
-    return logging.log("No analysisComplete listener or listener removed\n");
-  }
-  if (status != 0) {
-    return sendToListener(
-        analysisCompleteListener_, false,
-        tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(), status));
-  }
-  if (!outputImage) return;
+  guardDelivery("analysisComplete", [&] {
+    if (!analysisCompleteListener_.isSet()) {
+      return services_.logging().log("No analysisComplete listener or listener removed\n");
+    }
+    if (status != 0) {
+      return sendToListener(analysisCompleteListener_, false,
+                            tvxError2Dictionary::getDictionaryFromErrorCode(
+                                services_.environment().errors(), status));
+    }
+    if (outputImage) sendToListener(analysisCompleteListener_, true, analysisEvent(outputImage));
+  });
+}
+
+host::Dictionary tvxPGEngines::analysisEvent(std::shared_ptr<kit::tvxQAFImage> outputImage) {
   const std::string imageID = outputImage->getImageID();
   const kit::tvxQAFQuickAnalysisFeedback feedback = outputImage->imageQuickAnalysisFeedback();
   tvxImageArray& store = services_.imageArray();
@@ -323,21 +373,23 @@ void tvxPGEngines::analysisComplete(int status, const std::string&,
       {"viewBoundariesImage", std::move(reviewImage)},
       {"BoundingTetragon", cornerDictionary(feedback.tetragonCorners, CornerNumbers::Single)},
   };
-  sendToListener(analysisCompleteListener_, true, eventRaised(std::move(event)));
+  return eventRaised(std::move(event));
 }
 
 void tvxPGEngines::analysisProgress(int status, const std::string&, const std::string&,
                                     int percent) {
   if (!analysisProgressListener_.isSet()) return;
-  if (status != 0) {
-    return sendToListener(
-        analysisProgressListener_, false,
-        tvxError2Dictionary::getDictionaryFromErrorCode(services_.environment().errors(), status));
-  }
-  services_.logging().logLazily(
-      [&] { return "Analysis Process Percentage = " + std::to_string(percent) + "\n"; });
-  sendToListener(analysisProgressListener_, true,
-                 eventRaised({{"AnalysisProgressPercent", percent}}));
+  guardDelivery("analysisProgress", [&] {
+    if (status != 0) {
+      return sendToListener(analysisProgressListener_, false,
+                            tvxError2Dictionary::getDictionaryFromErrorCode(
+                                services_.environment().errors(), status));
+    }
+    services_.logging().logLazily(
+        [&] { return "Analysis Process Percentage = " + std::to_string(percent) + "\n"; });
+    sendToListener(analysisProgressListener_, true,
+                   eventRaised({{"AnalysisProgressPercent", percent}}));
+  });
 }
 
 }  // namespace webshell::bridge

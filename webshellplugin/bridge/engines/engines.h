@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
@@ -74,21 +77,33 @@ class tvxPGEngines : public ActionTarget,
   void sendToListener(const ListenerSlot<host::Command>& listener, bool success, host::Value value);
   void sendCode(int code, const host::Command& command);
   host::Dictionary describeOptions() const;
+  // Stores the analysed image and describes it with its feedback.
+  host::Dictionary analysisEvent(std::shared_ptr<kit::tvxQAFImage> outputImage);
 
   // The image-out names no run, so runs are settled in the order they were started: each start
   // enters its run before it calls the processor (its result may come on a kit thread before the
   // call returns), a start that fails or throws takes its own run back, and an image-out settles
-  // the oldest run. A run into a file holds the file that was at its path, set aside so that the
-  // processor finds the path empty: dropped when the run reports success, put back when its start
-  // fails or its result reports a failure, and then only onto an empty path, so that it never
-  // covers a newer output.
+  // the oldest run. A run is under way, and a cancel reaches the processor, once its start has
+  // returned 0 and until its result. A run into a file holds the file that was at its path, set
+  // aside so that the processor finds the path empty: dropped when the run reports success, put
+  // back in place of whatever the processor left when its start fails or its result reports a
+  // failure, and dropped instead when a run started after it into the same path has been
+  // accepted since, whose output is to stay.
   struct Run {
     std::uint64_t id;
+    std::optional<std::string> outputPath;
     platform::SetAsideFile replaced;
+    bool accepted = false;  // its start returned 0
   };
   std::uint64_t enterRun(const std::optional<std::string>& outputPath);
+  void acceptRun(std::uint64_t run, const std::optional<std::string>& outputPath);
   void takeBackRun(std::uint64_t run);
   void settleOldestRun(bool succeeded);
+  // Under `runsMutex_`: puts back or drops the run's old file and forgets the run.
+  void endRun(std::list<Run>::iterator entry, bool succeeded);
+  // Runs `deliver`, which sends `event` to its listener on a kit thread; what it throws ends
+  // there, logged by the event's name, so that it never reaches the kit.
+  void guardDelivery(std::string_view event, const std::function<void()>& deliver);
 
   Services& services_;
   kit::tvxQAGImageProcessor& processor_;
@@ -97,6 +112,8 @@ class tvxPGEngines : public ActionTarget,
   mutable std::mutex runsMutex_;
   std::uint64_t nextRun_ = 0;
   std::list<Run> runs_;  // oldest first
+  // The newest accepted run into each output path, while any run is listed.
+  std::map<std::string, std::uint64_t> newestAcceptedInto_;
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;
