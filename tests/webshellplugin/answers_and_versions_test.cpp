@@ -68,7 +68,8 @@ TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
     Throws success, failure;
     std::size_t answers;
     host::ResultStatus status;
-    const char* message;
+    const char* message;       // of the answer heard; none for a success without one
+    bool answersNull = false;  // the success answered is a string that is none
   };
   constexpr auto Ok = host::ResultStatus::Ok;
   constexpr auto Error = host::ResultStatus::Error;
@@ -77,6 +78,7 @@ TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
       {true, false, Throws::Never, Throws::Never, 1, Ok, "done"},
       {false, true, Throws::Never, Throws::Never, 1, Error, "refused"},
       {true, false, Throws::After, Throws::Never, 1, Ok, "done"},
+      {true, false, Throws::After, Throws::Never, 1, Ok, nullptr, true},
       {false, true, Throws::Never, Throws::After, 1, Error, "refused"},
       // The answer never left: the block's failure takes its place.
       {true, false, Throws::Before, Throws::Never, 1, Error, kParametersIncorrect},
@@ -91,15 +93,17 @@ TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
   int round = 0;
   for (const Case& test : cases) {
     const std::string callbackId = "block" + std::to_string(round++);
-    const std::string what = callbackId + ": success throws " + describe(test.success) +
-                             ", failure throws " + describe(test.failure);
+    const std::string what =
+        callbackId + (test.answersNull ? ": a success without a message" : "") +
+        ": success throws " + describe(test.success) + ", failure throws " + describe(test.failure);
     FailingDelivery delivery(host.plugin(), test.success, test.failure);
     bridge::DelegateRef delegate;
     delegate.set(&delivery);
     bridge::tvxHelperMethods::runInBackground(
         host.platform(),
         [&] {
-          if (test.answersSuccess) delegate.success(host::Value("done"), callbackId);
+          if (test.answersSuccess)
+            delegate.success(test.answersNull ? host::Value() : host::Value("done"), callbackId);
           if (test.answersFailure) delegate.failure(host::Value("refused"), callbackId);
           throw std::runtime_error("the block failed");
         },
@@ -110,7 +114,7 @@ TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
     ASSERT_EQ(answers.size(), test.answers) << what;
     if (test.answers == 0) continue;
     EXPECT_EQ(answers[0].status, test.status) << what;
-    EXPECT_EQ(answers[0].message, host::Value(test.message)) << what;
+    EXPECT_EQ(answers[0].message, test.message ? host::Value(test.message) : host::Value()) << what;
   }
   EXPECT_TRUE(logHolds(host, "blockAction ended by an exception"));
   // Every worker is still there to run the next blocks.

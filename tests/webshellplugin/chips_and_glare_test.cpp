@@ -17,9 +17,27 @@ class ChipsAndGlare : public ::testing::Test {
 TEST_F(ChipsAndGlare, ReadsAChipIntoTheListenerAndLogsNothingOfIt) {
   host.answer("qagNFCAddReadTagListener", "[]", "R");
   host.answer("qamEnableLogging");
+  // Every field of the chip's zone, each with a value that no log line holds otherwise.
   auto tag = std::make_shared<kit::TVXTagData>();
-  tag->mrzResult.documentNumber = "X1";
-  tag->mrzResult.surname = "ERIKSSON";
+  kit::TVXMRZResult& zone = tag->mrzResult;
+  const std::pair<const char*, std::optional<std::string>*> fields[] = {
+      {"mrz", &zone.mrz},
+      {"documentCode", &zone.documentCode},
+      {"issuingStateCode", &zone.issuingStateCode},
+      {"documentNumber", &zone.documentNumber},
+      {"personalNumber", &zone.personalNumber},
+      {"gender", &zone.gender},
+      {"givenNames", &zone.givenNames},
+      {"surname", &zone.surname},
+      {"nationalityCode", &zone.nationalityCode},
+      {"dateOfBirth", &zone.dateOfBirth},
+      {"dateOfExpiry", &zone.dateOfExpiry},
+  };
+  host::Dictionary expectedZone;
+  for (const auto& [key, field] : fields) {
+    *field = std::string("chip-") + key;
+    expectedZone.emplace(key, **field);
+  }
   tag->faceImage = testPicture(600, 800);
   tag->documentSecurityObject = std::vector<std::uint8_t>{1, 2, 3, 250};
   scripts().nfcRead.queue({tag});
@@ -31,8 +49,7 @@ TEST_F(ChipsAndGlare, ReadsAChipIntoTheListenerAndLogsNothingOfIt) {
   const std::vector<Answer> events = host.answersFor("R");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].origin, Origin::Kit);
-  EXPECT_EQ(events[1].at("mrzResult"),
-            fromJson(R"({"documentNumber": "X1", "surname": "ERIKSSON"})"));
+  EXPECT_EQ(events[1].at("mrzResult"), host::Value(expectedZone));
   const auto face = platform::base64Decode(*events[1].at("faceImage").asString());
   ASSERT_TRUE(face);
   const auto picture = host.platform().codec().decode(face->data(), face->size());
@@ -40,9 +57,12 @@ TEST_F(ChipsAndGlare, ReadsAChipIntoTheListenerAndLogsNothingOfIt) {
   EXPECT_EQ(picture->width(), 600);
   const std::string securityObject = *events[1].at("documentSecurityObject").asString();
   EXPECT_EQ(securityObject, "AQID+g==");
+  const std::string face64 = events[1].at("faceImage").asString()->substr(0, 32);
   for (const std::string& line : host.platform().systemLog().lines()) {
     EXPECT_EQ(line.find("X1"), std::string::npos) << line;
-    EXPECT_EQ(line.find("ERIKSSON"), std::string::npos) << line;
+    EXPECT_EQ(line.find("chip-"), std::string::npos) << line;
+    EXPECT_EQ(line.find(securityObject), std::string::npos) << line;
+    EXPECT_EQ(line.find(face64), std::string::npos) << line;
   }
 
   // Without a face or a security object; then a failed read with its kit code.
