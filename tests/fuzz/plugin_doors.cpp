@@ -2,8 +2,11 @@
 // argument array as JSON, or, when it is no JSON array, one text argument, in which "$IMAGE"
 // stands for the ID of a picture stored for the input, and "$ARRAYS" and "$DICTIONARIES", the
 // first of each, for containers nested kHostNesting deep. An action that the dispatcher lacks goes
-// to the older plugin class. Whatever comes in, a folder beside the app's, which a link in the
-// app's folders leads to, stays as it was.
+// to the older plugin class. A line "$MEANWHILE" after the argument is followed by a second
+// action and its argument, sent once the first one's background work has run and while the
+// kit's image processor still holds the results of what the first started, as a page's cancel
+// comes while a processing runs. Whatever comes in, a folder beside the app's, which a link in
+// the app's folders leads to, stays as it was.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -75,7 +78,7 @@ struct PluginHost {
   std::shared_ptr<bridge::TVXScanwellPlugin> compact = bridge::TVXScanwellPlugin::make(
       delegate, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}), kit,
       services.logging());
-  int inputs = 0;
+  int inputs = 0, rounds = 0;
 
   PluginHost() {
     kit.platform().paths().setRoots(
@@ -159,8 +162,16 @@ void expandNesting(std::string& rest) {
   }
 }
 
-bool runAction(const std::string& bytes) {
-  PluginHost& host = pluginHost();
+constexpr std::string_view kMeanwhile = "\n$MEANWHILE\n";
+
+// An action sent, with the most answers that its callback may get.
+struct Sent {
+  bool known;
+  std::string callbackId;
+  int answers;
+};
+
+Sent send(PluginHost& host, const std::string& bytes) {
   const std::size_t end = bytes.find('\n');
   const std::string action = bytes.substr(0, end);
   std::string rest = end == std::string::npos ? "" : bytes.substr(end + 1);
@@ -190,15 +201,34 @@ bool runAction(const std::string& bytes) {
     known = host::exec(*host.compact, action, arguments(), callbackId);
     answers = 2;
   }
+  return {known, callbackId, answers};
+}
+
+bool runAction(const std::string& bytes) {
+  PluginHost& host = pluginHost();
+  std::vector<Sent> sent;
+  if (const std::size_t meanwhile = bytes.find(kMeanwhile); meanwhile == std::string::npos) {
+    sent.push_back(send(host, bytes));
+  } else {
+    // Nothing waits on the processor's results, so the background work runs to its end.
+    host.kit.processor().hold();
+    sent.push_back(send(host, bytes.substr(0, meanwhile)));
+    host.kit.standinPlatform().global().workers().drain();
+    sent.push_back(send(host, bytes.substr(meanwhile + kMeanwhile.size())));
+    host.kit.processor().release();
+  }
   host.settle();
-  if (host.delegate.answersTo(callbackId) > answers || !host.outsideUntouched()) std::abort();
-  if (host.inputs % 64 == 0) {
+  for (const Sent& action : sent) {
+    if (host.delegate.answersTo(action.callbackId) > action.answers) std::abort();
+  }
+  if (!host.outsideUntouched()) std::abort();
+  if (++host.rounds % 64 == 0) {
     host::exec(host.plugin, "qafRemoveAllImages", {}, std::nullopt);
     host.settle();
     host.bindExperience();
     host.delegate.forget();
   }
-  return known;
+  return std::ranges::all_of(sent, &Sent::known);
 }
 
 Inputs actionSeeds() {
@@ -291,19 +321,17 @@ Inputs actionSeeds() {
 }
 
 // Writes onto a file that is there, under the longest name the file system takes, by the image
-// write, the export and the processed output; a processing into a file with a cancel while it
-// runs.
+// write, the export and the processed output; a processing into a file with a cancel that comes
+// while it runs, and so ends it cancelled, with the old file back.
 Inputs replacingSeeds() {
   const std::string name = std::string(NAME_MAX - 4, 'n') + ".png";
   const std::string write =
       "qafImageWriteToFile\n[{\"imageID\": \"$IMAGE\", \"filePath\": \"" + name + "\"}]";
-  return {write,
-          "qamAppStatsExport\n[{\"format\": \"CSV\", \"filePath\": \"" + name + "\"}]",
+  return {write, "qamAppStatsExport\n[{\"format\": \"CSV\", \"filePath\": \"" + name + "\"}]",
           "qagImageProcessorSetOptions\n[{\"ProcessedImage\": {\"representation\": "
           "\"image_rep_file\", \"mimeType\": \"MIMETYPE_PNG\"}}]",
           "qagSpecifyProcessedImageFilePath\n[\"" + name + "\"]",
-          "qagProcessImage\n[\"$IMAGE\"]",
-          "qagCancelImageProcess\n[]"};
+          "qagProcessImage\n[\"$IMAGE\"]\n$MEANWHILE\nqagCancelImageProcess\n[]"};
 }
 
 Inputs allSeeds() {
