@@ -184,8 +184,9 @@ struct HostWithScriptedProcessor {
 
   std::string image() { return "[\"" + host.storePicture(testPicture(6, 4)) + "\"]"; }
   // Has the processor write into a file at `relative`, below Documents, and answers its path.
-  std::string processIntoFile(const std::string& relative) {
-    processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+  std::string processIntoFile(const std::string& relative,
+                              int representation = kit::IMAGE_REP_FILE) {
+    processor.setProcessedImageRepresentation(representation);
     EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", "[\"" + relative + "\"]").ok());
     return host.documents() + "/" + relative;
   }
@@ -455,49 +456,54 @@ std::string relativeOfLength(const std::string& documents, std::size_t length,
   return relative + std::string(nameLength, 'p');
 }
 
-TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
-  struct Ending {
-    const char* name;
-    Start start;
-    std::optional<int> result;  // the image-out's status, for a start that was accepted
-  };
-  const Ending endings[] = {
-      {"a failing start", Start::Failing, std::nullopt},
-      {"a throwing start", Start::Throwing, std::nullopt},
-      {"a busy start", Start::Busy, std::nullopt},
-      {"a failed write", Start::Accepted, standin::kFileWriteFailed},
-      {"a cancelled run", Start::Accepted, standin::kProcessingCancelled},
-      {"a success", Start::Accepted, standin::kSuccess},
-  };
-  for (const std::size_t nameLength : {7, 245, 250, 255}) {
-    for (const bool longestPath : {false, true}) {
-      for (const Ending& ending : endings) {
-        SCOPED_TRACE(
-            std::string(ending.name) + " into " +
-            (longestPath ? "the longest path" : "a name of " + std::to_string(nameLength)));
-        HostWithScriptedProcessor scripted;
-        ScriptedProcessor& processor = scripted.processor;
-        const std::string relative =
-            longestPath ? relativeOfLength(scripted.host.documents(), PATH_MAX - 1, nameLength)
-                        : "out/" + std::string(nameLength, 'n');
-        const std::string target = scripted.processIntoFile(relative);
-        if (longestPath) {
-          ASSERT_EQ(target.size(), std::size_t{PATH_MAX - 1});
-        }
-        writeFile(target, "old");
+// How a run ends: in its start, or by the result of a start that was accepted.
+struct Ending {
+  const char* name;
+  Start start;
+  std::optional<int> result;  // the image-out's status, for a start that was accepted
+};
+const Ending kEndings[] = {
+    {"a failing start", Start::Failing, std::nullopt},
+    {"a throwing start", Start::Throwing, std::nullopt},
+    {"a busy start", Start::Busy, std::nullopt},
+    {"a failed write", Start::Accepted, standin::kFileWriteFailed},
+    {"a cancelled run", Start::Accepted, standin::kProcessingCancelled},
+    {"a success", Start::Accepted, standin::kSuccess},
+};
 
-        // What the processor leaves at the path: its output, or part of one before it fails.
-        const bool succeeds = ending.result == standin::kSuccess;
-        const std::string_view written = succeeds ? "new" : "part";
-        if (!ending.result) processor.duringNextStart([&] { writeFile(target, written); });
-        processor.queueStart(ending.start);
-        scripted.host.answer("qagProcessImage", scripted.image(), "A");
-        if (ending.result) writeFile(target, written);
-        if (ending.result) processor.deliver(*ending.result);
-        EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
-        EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
-        EXPECT_EQ(namesIn(fs::path(target).parent_path()).size(), 1u);
-        EXPECT_FALSE(scripted.host.services().engines().isProcessing());
+TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
+  for (const int representation : {kit::IMAGE_REP_FILE, kit::IMAGE_REP_BOTH}) {
+    for (const std::size_t nameLength : {7, 245, 250, 255}) {
+      for (const bool longestPath : {false, true}) {
+        for (const Ending& ending : kEndings) {
+          SCOPED_TRACE(
+              std::string(ending.name) + " into " +
+              (longestPath ? "the longest path" : "a name of " + std::to_string(nameLength)) +
+              (representation == kit::IMAGE_REP_BOTH ? ", a file and a bitmap" : ", a file"));
+          HostWithScriptedProcessor scripted;
+          ScriptedProcessor& processor = scripted.processor;
+          const std::string relative =
+              longestPath ? relativeOfLength(scripted.host.documents(), PATH_MAX - 1, nameLength)
+                          : "out/" + std::string(nameLength, 'n');
+          const std::string target = scripted.processIntoFile(relative, representation);
+          if (longestPath) {
+            ASSERT_EQ(target.size(), std::size_t{PATH_MAX - 1});
+          }
+          writeFile(target, "old");
+
+          // What the processor leaves at the path: its output, or part of one before it fails.
+          const bool succeeds = ending.result == standin::kSuccess;
+          const std::string_view written = succeeds ? "new" : "part";
+          if (!ending.result) processor.duringNextStart([&] { writeFile(target, written); });
+          processor.queueStart(ending.start);
+          scripted.host.answer("qagProcessImage", scripted.image(), "A");
+          if (ending.result) writeFile(target, written);
+          if (ending.result) processor.deliver(*ending.result);
+          EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
+          EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
+          EXPECT_EQ(namesIn(fs::path(target).parent_path()).size(), 1u);
+          EXPECT_FALSE(scripted.host.services().engines().isProcessing());
+        }
       }
     }
   }
@@ -551,45 +557,51 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
     EXPECT_EQ(contentOf(second), "new b");
     EXPECT_EQ(namesIn(scripted.host.documents() + "/out").size(), 2u);
   }
-  // A first run fails after a second one has written its output.
-  {
+}
+
+// A first run into a path fails, after part of its output was written, once a later run into the
+// same path has been accepted: in its start, while the later start is accepted meanwhile, or by
+// its result, after the later start. The later run succeeds, and its output stays.
+TEST(ProcessedOutput, ALaterRunAcceptedIntoThePathKeepsItsOutput) {
+  for (const Ending& ending : kEndings) {
+    if (ending.result == standin::kSuccess) continue;
+    SCOPED_TRACE(std::string("the first run ends in ") + ending.name);
     HostWithScriptedProcessor scripted;
-    const std::string target = scripted.processIntoFile("out/p.png");
-    writeFile(target, "old");
-    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "A").ok());
-    ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "B").ok());
-    writeFile(target, "new");
-    scripted.processor.deliver(standin::kFileWriteFailed);
-    EXPECT_EQ(contentOf(target), "new");
-    scripted.processor.deliver(standin::kSuccess);
-    EXPECT_EQ(contentOf(target), "new");
-    EXPECT_EQ(namesIn(scripted.host.documents() + "/out"), std::vector<std::string>{"p.png"});
-  }
-  // A start that is refused once a start made meanwhile has written its output.
-  {
-    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
     ScriptedProcessor& processor = scripted.processor;
     const std::string target = scripted.processIntoFile("out/p.png");
     writeFile(target, "old");
-    std::promise<void> firstInside, secondWritten;
-    processor.duringNextStart([&] {
-      firstInside.set_value();
-      secondWritten.get_future().wait();
-    });
-    processor.queueStart(Start::Busy);
+    const auto startSecond = [&] {
+      host.call("qagProcessImage", scripted.image(), "B");
+      ASSERT_TRUE(host.delegate().waitFor("B", 1));
+      EXPECT_TRUE(host.answersFor("B").at(0).ok());
+      writeFile(target, "new");
+    };
+    processor.queueStart(ending.start);
     processor.queueStart(Start::Accepted);
-    scripted.host.call("qagProcessImage", scripted.image(), "A");
-    firstInside.get_future().wait();
-    scripted.host.call("qagProcessImage", scripted.image(), "B");
-    ASSERT_TRUE(scripted.host.delegate().waitFor("B", 1));
-    writeFile(target, "new");
-    secondWritten.set_value();
-    ASSERT_TRUE(scripted.host.delegate().waitFor("A", 1));
-    scripted.host.settle();
+    if (ending.result) {
+      ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+      startSecond();
+      processor.deliver(*ending.result);
+    } else {
+      std::promise<void> firstInside, secondWritten;
+      processor.duringNextStart([&] {
+        writeFile(target, "part");
+        firstInside.set_value();
+        secondWritten.get_future().wait();
+      });
+      host.call("qagProcessImage", scripted.image(), "A");
+      firstInside.get_future().wait();
+      startSecond();
+      secondWritten.set_value();
+      ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    }
+    host.settle();
     EXPECT_EQ(contentOf(target), "new");
     processor.deliver(standin::kSuccess);
     EXPECT_EQ(contentOf(target), "new");
-    EXPECT_EQ(namesIn(scripted.host.documents() + "/out"), std::vector<std::string>{"p.png"});
+    EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
+    EXPECT_FALSE(host.services().engines().isProcessing());
   }
 }
 
