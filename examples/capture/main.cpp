@@ -401,6 +401,13 @@ void run(Arguments arguments) {
   }
 }
 
+// Whether all that was printed reached standard output and it closed: not when it is a full disk,
+// or was closed before the host started.
+bool output_written() {
+  const bool failed = std::ferror(stdout) != 0;
+  return std::fclose(stdout) == 0 && !failed;
+}
+
 }  // namespace
 
 int main(int count, char** words) {
@@ -411,6 +418,7 @@ int main(int count, char** words) {
     } else {
       run(arguments);
     }
+    if (!output_written()) throw std::runtime_error("cannot write the output");
     return 0;
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "capture: %s\n%s", usage.what(), kUsage);
