@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -590,6 +593,77 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
     }
   }
   EXPECT_EQ(contentOf(writers.store()), store);
+}
+
+// Two kits' images that write into one path at once: the first writes part of the file, waits a
+// while for the second to write the whole file, and fails.
+struct OverlappingWrites {
+  class Kit : public standin::Image {
+   public:
+    Kit(std::string imageID, platform::ImageCodec& codec, OverlappingWrites& writes, bool first)
+        : Image(std::move(imageID), codec, testPicture(6, 4)), writes_(writes), first_(first) {}
+    int specifyFilePath(const std::string& absolutePath) override {
+      path_ = absolutePath;
+      return Image::specifyFilePath(absolutePath);
+    }
+    int imageWriteToFile() override {
+      std::unique_lock lock(writes_.mutex);
+      if (!first_) {
+        lock.unlock();
+        const int written = Image::imageWriteToFile();
+        lock.lock();
+        writes_.secondWritten = true;
+        writes_.changed.notify_all();
+        return written;
+      }
+      writeAsTheKitFails(Outcome::KitFailsAfterPart, path_);
+      writes_.firstBegun = true;
+      writes_.changed.notify_all();
+      writes_.changed.wait_for(lock, std::chrono::milliseconds(300),
+                               [&] { return writes_.secondWritten; });
+      return standin::kFileWriteFailed;
+    }
+
+   private:
+    OverlappingWrites& writes_;
+    const bool first_;
+    std::string path_;
+  };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool firstBegun = false, secondWritten = false;
+};
+
+// The second write's file stays: the first one's failure puts the old file back before the
+// second begins, never over the second's file.
+TEST(FailedWrites, ImageWritesIntoOnePathTakeTurns) {
+  TestHost host;
+  const std::string target = host.documents() + "/t.png";
+  std::ofstream(target) << "old";
+  const std::set<std::string> names = namesIn(host.documents());
+  OverlappingWrites writes;
+  const auto write = [&](bool first, const std::string& callbackId) {
+    auto image = std::make_shared<OverlappingWrites::Kit>(callbackId, host.kit().platform().codec(),
+                                                          writes, first);
+    host.services().imageArray().addImageToDictionary(image);
+    host.call("qafImageWriteToFile",
+              R"([{"imageID": ")" + callbackId + R"(", "filePath": "t.png"}])", callbackId);
+  };
+  write(true, "first");
+  {
+    std::unique_lock lock(writes.mutex);
+    ASSERT_TRUE(
+        writes.changed.wait_for(lock, std::chrono::seconds(5), [&] { return writes.firstBegun; }));
+  }
+  write(false, "second");
+  host.settle();
+  ASSERT_EQ(host.answersFor("first").size(), 1u);
+  ASSERT_EQ(host.answersFor("second").size(), 1u);
+  EXPECT_FALSE(host.answersFor("first")[0].ok());
+  EXPECT_TRUE(host.answersFor("second")[0].ok());
+  EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
+  EXPECT_EQ(namesIn(host.documents()), names);
 }
 
 std::size_t openDescriptors() {
