@@ -347,10 +347,7 @@ struct Write {
 // away from the targets, and a processor that writes its output into a file and tells "L".
 class Writers {
  public:
-  Writers()
-      : ownKit_(std::make_unique<KitWithFailingProcessor>()),
-        processor_(ownKit_->processor),
-        host(std::move(ownKit_)) {
+  Writers() : host(std::make_unique<KitWithFailingProcessor>()) {
     EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "store/s.csv"}])").ok());
     host.answer("qamAppStatsStartRecord");
     EXPECT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "capture"}])").ok());
@@ -393,11 +390,6 @@ class Writers {
     return {};
   }
 
- private:
-  std::unique_ptr<KitWithFailingProcessor> ownKit_;
-  FailingProcessor& processor_;
-
- public:
   TestHost host;
   std::string exported;  // what an export of the store writes
 
@@ -412,6 +404,10 @@ class Writers {
    private:
     std::optional<FileSizeLimit> limit_;
   };
+
+  FailingProcessor& processor() {
+    return static_cast<KitWithFailingProcessor&>(host.kit()).processor;
+  }
 
   Write writeImage(const std::string& relative, Outcome outcome) {
     auto image = std::make_shared<WatchedImage>("watched-" + std::to_string(++made_),
@@ -428,15 +424,15 @@ class Writers {
     EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath",
                             toJson(host::Value(host::Array{host::Value(relative)})))
                     .ok());
-    if (isTheKitsOwn(outcome)) processor_.failNextStart(outcome);
+    if (isTheKitsOwn(outcome)) processor().failNextStart(outcome);
     const std::size_t heard = host.answersFor("L").size();
     Answer started;
     {
       const LimitFor limit(outcome);
       started = host.answer("qagProcessImage", "[\"" + input + "\"]");
-      processor_.finish();
+      processor().finish();
     }
-    const std::optional<bool> foundEmpty = processor_.foundEmpty;
+    const std::optional<bool> foundEmpty = processor().foundEmpty;
     if (!started.ok()) return {started, foundEmpty};
     const std::vector<Answer> events = host.answersFor("L");
     EXPECT_EQ(events.size(), heard + 1);
