@@ -1,20 +1,31 @@
 // Writes that fail, or run beside files and links made beforehand: the file that a write was to
 // replace stays in place, and nothing new is left beside it.
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "drawn_names.h"
 #include "test_conditions.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/kit/enums.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/standin/codec.h"
+#include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/image.h"
 
@@ -37,30 +48,6 @@ std::string contentOf(const std::string& path) {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-// The names that temporary and set-aside files are given: first those listed, then fresh ones.
-std::vector<std::string> listedNames;
-std::atomic<std::size_t> namesDrawn{0};
-
-std::string nextListedName() {
-  const std::size_t drawn = namesDrawn++;
-  return drawn < listedNames.size() ? listedNames[drawn] : ".fresh-" + std::to_string(drawn);
-}
-
-class ListedNames {
- public:
-  explicit ListedNames(std::vector<std::string> names) {
-    listedNames = std::move(names);
-    namesDrawn = 0;
-    previous_ = platform::replaceNameSource(&nextListedName);
-  }
-  ~ListedNames() { platform::replaceNameSource(previous_); }
-  ListedNames(const ListedNames&) = delete;
-  ListedNames& operator=(const ListedNames&) = delete;
-
- private:
-  platform::NameSource previous_;
-};
-
 // A link to nothing and a link to a live file outside, at the first names that a temporary or
 // set-aside file is offered: each is passed over, never followed or replaced.
 TEST(FailedWrites, LinksAtTheNamesOfferedAreNeitherFollowedNorReplaced) {
@@ -77,7 +64,7 @@ TEST(FailedWrites, LinksAtTheNamesOfferedAreNeitherFollowedNorReplaced) {
   const std::string target = folder.write("t.png", "old");
 
   {
-    const ListedNames names({".dead", ".live"});
+    const OfferedNames names({".dead", ".live"});
     ASSERT_TRUE(platform::writeWholeFile(target, bytesOf("new")));
   }
   EXPECT_EQ(contentOf(target), "new");
@@ -85,7 +72,7 @@ TEST(FailedWrites, LinksAtTheNamesOfferedAreNeitherFollowedNorReplaced) {
   expectLinksUntouched("the write");
 
   {
-    const ListedNames names({".dead", ".live"});
+    const OfferedNames names({".dead", ".live"});
     platform::SetAsideFile aside(target);
     ASSERT_TRUE(aside.held());
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
@@ -124,8 +111,10 @@ TEST(FailedWrites, AWriteThatFailsLeavesItsTargetAndNothingBesideIt) {
   EXPECT_EQ(namesIn(folder.path()), names);
 }
 
-TEST(FailedWrites, ASetAsideFileComesBackOnlyOntoAnEmptyPath) {
-  const test_support::TempFolder folder;
+// Whatever file or link a failed write left at the path, the old file comes back in its place;
+// a folder made there since stays, and the old file goes.
+TEST(FailedWrites, ASetAsideFileComesBackInPlaceOfWhatAFailedWriteLeft) {
+  const test_support::TempFolder folder, outside;
   const std::string target = folder.write("t.png", "old");
   const std::set<std::string> names = namesIn(folder.path());
 
@@ -135,13 +124,35 @@ TEST(FailedWrites, ASetAsideFileComesBackOnlyOntoAnEmptyPath) {
   EXPECT_EQ(namesIn(folder.path()).size(), 1u);
   EXPECT_TRUE(aside.restore());
   EXPECT_EQ(contentOf(target), "old");
-
-  // Another write's output came in the meantime: it stays, and the old file goes.
-  aside = platform::SetAsideFile(target);
-  ASSERT_TRUE(platform::writeWholeFile(target, bytesOf("newer")));
-  EXPECT_FALSE(aside.restore());
-  EXPECT_EQ(contentOf(target), "newer");
   EXPECT_EQ(namesIn(folder.path()), names);
+
+  // Part of a file, written in place; a link, to a file outside that stays as it is.
+  const std::string linked = outside.write("linked", "linked");
+  const std::function<void()> leftovers[] = {
+      [&] { std::ofstream(target) << "par"; },
+      [&] { fs::create_symlink(linked, target); },
+  };
+  for (const auto& leave : leftovers) {
+    aside = platform::SetAsideFile(target);
+    ASSERT_TRUE(aside.held());
+    leave();
+    EXPECT_TRUE(aside.restore());
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(namesIn(folder.path()), names);
+  }
+  EXPECT_EQ(contentOf(linked), "linked");
+
+  // A folder made at the path meanwhile stays, with what it holds.
+  aside = platform::SetAsideFile(target);
+  ASSERT_TRUE(aside.held());
+  fs::create_directory(target);
+  folder.write("t.png/kept", "kept");
+  EXPECT_FALSE(aside.restore());
+  EXPECT_EQ(contentOf(target + "/kept"), "kept");
+  EXPECT_EQ(namesIn(folder.path()), names);
+  fs::remove_all(target);
+  folder.write("t.png", "old");
 
   // Dropped once the new file is known good.
   aside = platform::SetAsideFile(target);
@@ -168,25 +179,115 @@ TEST(FailedWrites, ASetAsideFileComesBackOnlyOntoAnEmptyPath) {
   EXPECT_TRUE(fs::is_directory(folder.file("d")));
 }
 
-// An image whose write either runs or reports a failure without writing; it notes whether it
-// found its path empty, as a kit that writes in place would need.
+// How a write ends. The kits of the test's own write at the path itself, as a kit that writes
+// in place does; the stand-in kit's own write is the one kept from growing.
+enum class Outcome {
+  Written,             // the stand-in kit writes the whole file and answers success
+  KitFailsAtOnce,      // a failure answered before anything is written
+  KitFailsAfterPart,   // a failure answered once part of the file is at the path
+  KitFailsAfterAll,    // a failure answered once the whole file is at the path
+  KitThrowsAfterPart,  // part of the file is at the path, then the kit throws
+  FileCannotGrow,      // the stand-in kit's write, on a file kept from growing past a few bytes
+};
+
+bool isTheKitsOwn(Outcome outcome) {
+  return outcome != Outcome::Written && outcome != Outcome::FileCannotGrow;
+}
+
+bool isEmpty(const std::string& path) { return !fs::exists(fs::symlink_status(path)); }
+
+// Writes at `path` what a kit that fails as `outcome` says leaves there.
+void writeAsTheKitFails(Outcome outcome, const std::string& path) {
+  const platform::EncodedBytes whole = standin::encodePngBytes(testPicture(6, 4));
+  const std::size_t length = outcome == Outcome::KitFailsAfterAll ? whole.size()
+                             : outcome == Outcome::KitFailsAtOnce ? 0
+                                                                  : whole.size() / 2;
+  if (outcome != Outcome::KitFailsAtOnce) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(length));
+  }
+  if (outcome == Outcome::KitThrowsAfterPart) throw std::runtime_error("the kit broke down");
+}
+
+// An image that writes as the stand-in kit does, or fails as the test chooses; it notes whether
+// it found its path empty, as a kit that writes in place would need.
 class WatchedImage : public standin::Image {
  public:
-  WatchedImage(std::string imageID, platform::ImageCodec& codec, bool writes)
-      : Image(std::move(imageID), codec, testPicture(6, 4)), writes_(writes) {}
+  WatchedImage(std::string imageID, platform::ImageCodec& codec, Outcome outcome)
+      : Image(std::move(imageID), codec, testPicture(6, 4)), outcome_(outcome) {}
   int specifyFilePath(const std::string& absolutePath) override {
     path_ = absolutePath;
     return Image::specifyFilePath(absolutePath);
   }
   int imageWriteToFile() override {
-    foundEmpty = !fs::exists(fs::symlink_status(path_));
-    return writes_ ? Image::imageWriteToFile() : standin::kFileWriteFailed;
+    foundEmpty = isEmpty(path_);
+    if (!isTheKitsOwn(outcome_)) return Image::imageWriteToFile();
+    writeAsTheKitFails(outcome_, path_);
+    return standin::kFileWriteFailed;
   }
   std::optional<bool> foundEmpty;
 
  private:
-  const bool writes_;
+  const Outcome outcome_;
   std::string path_;
+};
+
+// The stand-in processor, but for starts that the test has made fail: those write at the output
+// path as `writeAsTheKitFails` does and then deliver a failed image-out, on a thread of the
+// kit's, or throw. Each start notes whether it found the output path empty.
+class FailingProcessor : public standin::ImageProcessor {
+ public:
+  using ImageProcessor::ImageProcessor;
+  ~FailingProcessor() override { finish(); }
+
+  void failNextStart(Outcome outcome) { nextFailure_ = outcome; }
+  // Waits for the results of the starts made so far.
+  void finish() {
+    drain();
+    if (delivery_.joinable()) delivery_.join();
+  }
+  std::optional<bool> foundEmpty;
+
+  void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
+    listener_ = delegate;
+    ImageProcessor::setDelegate(std::move(delegate));
+  }
+  int processImage(std::shared_ptr<kit::tvxQAFImage> image) override {
+    return start(image, nullptr);
+  }
+  int processImage(
+      std::shared_ptr<kit::tvxQAFImage> image,
+      std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) override {
+    return start(image, configuration);
+  }
+
+ private:
+  int start(std::shared_ptr<kit::tvxQAFImage> image,
+            std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) {
+    const std::optional<std::string> path = getProcesedImageFilePath();
+    foundEmpty = path && isEmpty(*path);
+    const std::optional<Outcome> failure = std::exchange(nextFailure_, std::nullopt);
+    if (!failure) {
+      return configuration ? ImageProcessor::processImage(image, configuration)
+                           : ImageProcessor::processImage(image);
+    }
+    if (path) writeAsTheKitFails(*failure, *path);
+    if (delivery_.joinable()) delivery_.join();
+    delivery_ = std::thread([listener = listener_] {
+      if (auto delegate = listener.lock()) delegate->imageOut(standin::kFileWriteFailed, "", {});
+    });
+    return standin::kSuccess;
+  }
+
+  std::optional<Outcome> nextFailure_;
+  std::weak_ptr<kit::tvxQADDelegate> listener_;
+  std::thread delivery_;
+};
+
+class KitWithFailingProcessor : public standin::Environment {
+ public:
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  FailingProcessor processor{*this};
 };
 
 // `length` bytes of the character, led by as many 'a' as it does not fill.
@@ -214,8 +315,8 @@ std::string relativeTarget(std::size_t documentsLength, std::string_view charact
   return folders + name;
 }
 
-enum class Writer { ImageWrite, Export, ProcessedOutput };
-enum class Outcome { Written, KitFails, FileCannotGrow };
+// The processed output is written once for each representation that asks for a file.
+enum class Writer { ImageWrite, Export, ProcessedFile, ProcessedBoth };
 
 const char* nameOf(Writer writer) {
   switch (writer) {
@@ -223,23 +324,30 @@ const char* nameOf(Writer writer) {
       return "the image write";
     case Writer::Export:
       return "the export";
-    case Writer::ProcessedOutput:
-      return "the processed output";
+    case Writer::ProcessedFile:
+      return "the processed output, image_rep_file";
+    case Writer::ProcessedBoth:
+      return "the processed output, image_rep_both";
   }
   return "";
 }
 
+bool isProcessed(Writer writer) {
+  return writer == Writer::ProcessedFile || writer == Writer::ProcessedBoth;
+}
+
 struct Write {
-  // The command's answer; for the processed output, what its image-out listener heard.
+  // The command's answer; for the processed output, what its image-out listener heard once the
+  // start was answered success.
   Answer answer;
-  std::optional<bool> kitFoundEmpty;  // the image write's only
+  std::optional<bool> kitFoundEmpty;  // the image write's and the processed output's
 };
 
 // One host for every writer: a statistics store with rows of its own, below Documents but
 // away from the targets, and a processor that writes its output into a file and tells "L".
 class Writers {
  public:
-  Writers() {
+  Writers() : host(std::make_unique<KitWithFailingProcessor>()) {
     EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "store/s.csv"}])").ok());
     host.answer("qamAppStatsStartRecord");
     EXPECT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "capture"}])").ok());
@@ -248,15 +356,22 @@ class Writers {
     EXPECT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
     exported = "sequence,device,kind,session,first,second\n" + contentOf(store());
     host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
-    EXPECT_TRUE(host.answer("qagImageProcessorSetOptions",
-                            R"([{"ProcessedImage": {"representation": "image_rep_file",
-                                                    "mimeType": "MIMETYPE_PNG"},
-                                 "BasicSettingsProfile": {}}])")
-                    .ok());
     input = host.storePicture(testPicture(6, 4));
   }
 
   std::string store() const { return host.documents() + "/store/s.csv"; }
+
+  // Sets the processor's output for the processed output's writers.
+  void prepare(Writer writer) {
+    if (!isProcessed(writer)) return;
+    const char* representation =
+        writer == Writer::ProcessedFile ? "image_rep_file" : "image_rep_both";
+    EXPECT_TRUE(host.answer("qagImageProcessorSetOptions",
+                            std::string(R"([{"ProcessedImage": {"representation": ")") +
+                                representation +
+                                R"(", "mimeType": "MIMETYPE_PNG"}, "BasicSettingsProfile": {}}])")
+                    .ok());
+  }
 
   Write write(Writer writer, const std::string& relative, Outcome outcome) {
     switch (writer) {
@@ -268,20 +383,9 @@ class Writers {
         const LimitFor limit(outcome);
         return {host.answer("qamAppStatsExport", arguments), std::nullopt};
       }
-      case Writer::ProcessedOutput: {
-        EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath",
-                                toJson(host::Value(host::Array{host::Value(relative)})))
-                        .ok());
-        const std::size_t heard = host.answersFor("L").size();
-        {
-          const LimitFor limit(outcome);
-          EXPECT_TRUE(host.answer("qagProcessImage", "[\"" + input + "\"]").ok());
-        }
-        const std::vector<Answer> events = host.answersFor("L");
-        EXPECT_EQ(events.size(), heard + 1);
-        if (events.size() <= heard) return {};
-        return {events.back(), std::nullopt};
-      }
+      case Writer::ProcessedFile:
+      case Writer::ProcessedBoth:
+        return process(relative, outcome);
     }
     return {};
   }
@@ -301,10 +405,13 @@ class Writers {
     std::optional<FileSizeLimit> limit_;
   };
 
+  FailingProcessor& processor() {
+    return static_cast<KitWithFailingProcessor&>(host.kit()).processor;
+  }
+
   Write writeImage(const std::string& relative, Outcome outcome) {
-    auto image =
-        std::make_shared<WatchedImage>("watched-" + std::to_string(++made_),
-                                       host.kit().platform().codec(), outcome != Outcome::KitFails);
+    auto image = std::make_shared<WatchedImage>("watched-" + std::to_string(++made_),
+                                                host.kit().platform().codec(), outcome);
     host.services().imageArray().addImageToDictionary(image);
     const std::string arguments = toJson(host::Value(host::Array{host::Value(host::Dictionary{
         {"imageID", host::Value(image->getImageID())}, {"filePath", host::Value(relative)}})}));
@@ -313,14 +420,82 @@ class Writers {
     return {std::move(answer), image->foundEmpty};
   }
 
+  Write process(const std::string& relative, Outcome outcome) {
+    EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath",
+                            toJson(host::Value(host::Array{host::Value(relative)})))
+                    .ok());
+    if (isTheKitsOwn(outcome)) processor().failNextStart(outcome);
+    const std::size_t heard = host.answersFor("L").size();
+    Answer started;
+    {
+      const LimitFor limit(outcome);
+      started = host.answer("qagProcessImage", "[\"" + input + "\"]");
+      processor().finish();
+    }
+    const std::optional<bool> foundEmpty = processor().foundEmpty;
+    if (!started.ok()) return {started, foundEmpty};
+    const std::vector<Answer> events = host.answersFor("L");
+    EXPECT_EQ(events.size(), heard + 1);
+    if (events.size() <= heard) return {};
+    return {events.back(), foundEmpty};
+  }
+
   std::string input;
   int made_ = 0;
 };
 
-// Targets that only just fit, in characters of one, two and three bytes, beside every name that
-// a page can make there, by each writer of the plugin; writes that work and writes that fail, in
-// the kit or in the file. Either the new file or the old one is in place afterwards, never
-// neither, and nothing else appears beside it.
+// What lies at a target before a write, and which names the write draws beside it.
+enum class Names {
+  TakenFirst,  // each naming meets names that are taken before it finds a free one
+  AllTaken,    // every name drawn is taken: nothing can be set aside, and no file made beside
+};
+
+// One write of the writers' table: how it ends, over which file, beside which names. It is
+// expected to leave the new file when it was written with names free, and else the old file
+// (or nothing, without one) with nothing beside it.
+struct Row {
+  const char* what;
+  Outcome outcome;
+  bool oldFile;
+  Names names = Names::TakenFirst;
+};
+
+constexpr Row kRows[] = {
+    {"the kit fails at once on a new file", Outcome::KitFailsAtOnce, false},
+    {"the file cannot grow on a new file", Outcome::FileCannotGrow, false},
+    {"the kit fails at once", Outcome::KitFailsAtOnce, true},
+    {"the kit fails after writing part", Outcome::KitFailsAfterPart, true},
+    {"the kit fails after writing all", Outcome::KitFailsAfterAll, true},
+    {"the kit throws after writing part", Outcome::KitThrowsAfterPart, true},
+    {"the file cannot grow", Outcome::FileCannotGrow, true},
+    // The old file stays in place for the kit to write over; a kit that fails before it writes
+    // leaves it as it was.
+    {"nothing can be set aside and the kit fails at once", Outcome::KitFailsAtOnce, true,
+     Names::AllTaken},
+    {"nothing can be set aside and the writer finds no name", Outcome::Written, true,
+     Names::AllTaken},
+    {"written over an old file", Outcome::Written, true},
+};
+
+bool appliesTo(const Row& row, Writer writer) {
+  return writer != Writer::Export || !isTheKitsOwn(row.outcome);
+}
+
+// Makes a file at `name` in the folder, however long the two together.
+void take(const std::string& folder, const std::string& name) {
+  const platform::Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const platform::Descriptor file(
+      ::openat(opened.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  ASSERT_TRUE(file.valid()) << name;
+}
+
+// The names that each naming meets first, taken beside every target.
+const std::vector<std::string> kTakenNames = {".taken-0", ".taken-1"};
+
+// Targets that only just fit, in characters of one, two and three bytes, beside names that the
+// writers draw and find taken, by each writer of the plugin; writes that work and writes that
+// fail in the kit, before, while or after it writes, or in the file. Either the new file or the
+// old one is in place afterwards, never neither, and nothing else appears beside it.
 TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
   Writers writers;
   TestHost& host = writers.host;
@@ -328,10 +503,14 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
   const std::set<std::string> kept = namesIn(host.documents());
   const std::string store = contentOf(writers.store());
   const std::string_view characters[] = {"a", "\u00e9", "\u20ac"};
-  for (const Writer writer : {Writer::ImageWrite, Writer::Export, Writer::ProcessedOutput}) {
+  for (const Writer writer :
+       {Writer::ImageWrite, Writer::Export, Writer::ProcessedFile, Writer::ProcessedBoth}) {
+    writers.prepare(writer);
     for (const std::string_view character : characters) {
       // Slowed by a sanitizer, each writer takes characters of one width, a different one each.
-      if (kUnderSanitizer && character != characters[static_cast<int>(writer)]) continue;
+      if (kUnderSanitizer &&
+          character != characters[static_cast<std::size_t>(writer) % std::size(characters)])
+        continue;
       for (const std::size_t total : {0, 4085, 4090, 4095}) {
         for (const std::size_t nameLength : {5, 245, 250, 255}) {
           const std::string relative = relativeTarget(documents, character, total, nameLength);
@@ -343,64 +522,63 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
           if (total != 0) {
             ASSERT_EQ(target.size(), total);
           }
-          const auto expectWritten = [&](const Write& write, std::string_view step) {
-            SCOPED_TRACE(step);
-            EXPECT_TRUE(write.answer.ok());
-            if (writer == Writer::Export) {
-              EXPECT_EQ(contentOf(target), writers.exported);
-            } else {
-              EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
-            }
-            if (writer == Writer::ImageWrite) {
-              EXPECT_EQ(write.kitFoundEmpty, true);
-            }
-            if (writer == Writer::ProcessedOutput) {
-              EXPECT_EQ(write.answer.at("filePath"), host::Value(relative));
-            }
-          };
-          const auto expectFailed = [&](const Write& write, std::string_view step) {
-            SCOPED_TRACE(step);
-            EXPECT_EQ(write.answer.status, host::ResultStatus::Error);
-            EXPECT_EQ(write.answer.at("ErrorMsg"),
-                      host::Value(writer == Writer::Export ? "Statistics file failed"
-                                                           : "Unable to write file"));
-            if (writer == Writer::ImageWrite) {
-              EXPECT_EQ(write.kitFoundEmpty, true);
-            }
-          };
 
           // A new file, its folders made by the write.
-          expectWritten(writers.write(writer, relative, Outcome::Written), "a new file");
+          const Write first = writers.write(writer, relative, Outcome::Written);
+          EXPECT_TRUE(first.answer.ok());
+          EXPECT_TRUE(fs::is_regular_file(target));
           fs::remove(target);
-          // Every name beside the target that can be made is taken.
-          for (const char* purpose : {".partial-", ".previous-"}) {
-            for (int attempt = 0; attempt < 32; ++attempt)
-              std::ofstream(target + purpose + std::to_string(attempt)) << "taken";
-          }
+          for (const std::string& name : kTakenNames) take(folder, name);
           const std::set<std::string> taken = namesIn(folder);
-          std::set<std::string> withTarget = taken;
-          withTarget.insert(fs::path(target).filename().string());
 
-          // Only the image's write can be made to fail in the kit; every writer's file can be
-          // kept from growing.
-          std::vector<Outcome> failures{Outcome::FileCannotGrow};
-          if (writer == Writer::ImageWrite) failures.insert(failures.begin(), Outcome::KitFails);
-          for (const Outcome failure : failures) {
-            const std::string step =
-                failure == Outcome::KitFails ? "the kit fails" : "the file cannot grow";
-            expectFailed(writers.write(writer, relative, failure), step + " on a new file");
-            EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << step;
-            EXPECT_EQ(namesIn(folder), taken) << step;
-
-            std::ofstream(target) << "old";
-            expectFailed(writers.write(writer, relative, failure), step + " on an old file");
-            EXPECT_EQ(contentOf(target), "old") << step;
-            EXPECT_EQ(namesIn(folder), withTarget) << step;
+          for (const Row& row : kRows) {
+            if (!appliesTo(row, writer)) continue;
+            SCOPED_TRACE(row.what);
+            if (row.oldFile) std::ofstream(target) << "old";
+            Write write;
+            {
+              const OfferedNames names(kTakenNames, row.names == Names::AllTaken
+                                                        ? drawn_names::Order::ListedOnly
+                                                        : drawn_names::Order::Cycling);
+              write = writers.write(writer, relative, row.outcome);
+            }
+            const bool written = row.outcome == Outcome::Written && row.names != Names::AllTaken;
+            std::set<std::string> left = taken;
+            if (written || row.oldFile) left.insert(fs::path(target).filename().string());
+            if (written) {
+              EXPECT_TRUE(write.answer.ok());
+              if (writer == Writer::Export) {
+                EXPECT_EQ(contentOf(target), writers.exported);
+              } else {
+                EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
+              }
+              if (isProcessed(writer)) {
+                EXPECT_EQ(write.answer.at("filePath"), host::Value(relative));
+              }
+            } else {
+              EXPECT_EQ(write.answer.status, host::ResultStatus::Error);
+              // A kit that throws is answered as the parameters are; a failure, by its code.
+              if (row.outcome == Outcome::KitThrowsAfterPart) {
+                EXPECT_EQ(write.answer.message,
+                          host::Value("The parameters you have sent are incorrect."));
+              } else {
+                EXPECT_EQ(write.answer.at("ErrorMsg"),
+                          host::Value(writer == Writer::Export ? "Statistics file failed"
+                                                               : "Unable to write file"));
+              }
+              if (row.oldFile) {
+                EXPECT_EQ(contentOf(target), "old");
+              } else {
+                EXPECT_TRUE(isEmpty(target));
+              }
+            }
+            EXPECT_EQ(namesIn(folder), left);
+            // The kit finds the path empty wherever the old file could be set aside.
+            if (writer != Writer::Export) {
+              EXPECT_EQ(write.kitFoundEmpty, !(row.oldFile && row.names == Names::AllTaken));
+            }
             fs::remove(target);
           }
-          std::ofstream(target) << "old";
-          expectWritten(writers.write(writer, relative, Outcome::Written), "onto an old file");
-          EXPECT_EQ(namesIn(folder), withTarget);
           for (const std::string& name : namesIn(host.documents())) {
             if (!kept.contains(name)) fs::remove_all(host.documents() + "/" + name);
           }
@@ -411,6 +589,124 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
     }
   }
   EXPECT_EQ(contentOf(writers.store()), store);
+}
+
+// Two kits' images that write into one path at once: the first writes part of the file, waits a
+// while for the second to write the whole file, and fails.
+struct OverlappingWrites {
+  class Kit : public standin::Image {
+   public:
+    Kit(std::string imageID, platform::ImageCodec& codec, OverlappingWrites& writes, bool first)
+        : Image(std::move(imageID), codec, testPicture(6, 4)), writes_(writes), first_(first) {}
+    int specifyFilePath(const std::string& absolutePath) override {
+      path_ = absolutePath;
+      return Image::specifyFilePath(absolutePath);
+    }
+    int imageWriteToFile() override {
+      std::unique_lock lock(writes_.mutex);
+      if (!first_) {
+        lock.unlock();
+        const int written = Image::imageWriteToFile();
+        lock.lock();
+        writes_.secondWritten = true;
+        writes_.changed.notify_all();
+        return written;
+      }
+      writeAsTheKitFails(Outcome::KitFailsAfterPart, path_);
+      writes_.firstBegun = true;
+      writes_.changed.notify_all();
+      writes_.changed.wait_for(lock, std::chrono::milliseconds(300),
+                               [&] { return writes_.secondWritten; });
+      return standin::kFileWriteFailed;
+    }
+
+   private:
+    OverlappingWrites& writes_;
+    const bool first_;
+    std::string path_;
+  };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool firstBegun = false, secondWritten = false;
+};
+
+// The second write's file stays: the first one's failure puts the old file back before the
+// second begins, never over the second's file.
+TEST(FailedWrites, ImageWritesIntoOnePathTakeTurns) {
+  TestHost host;
+  const std::string target = host.documents() + "/t.png";
+  std::ofstream(target) << "old";
+  const std::set<std::string> names = namesIn(host.documents());
+  OverlappingWrites writes;
+  const auto write = [&](bool first, const std::string& callbackId) {
+    auto image = std::make_shared<OverlappingWrites::Kit>(callbackId, host.kit().platform().codec(),
+                                                          writes, first);
+    host.services().imageArray().addImageToDictionary(image);
+    host.call("qafImageWriteToFile",
+              R"([{"imageID": ")" + callbackId + R"(", "filePath": "t.png"}])", callbackId);
+  };
+  write(true, "first");
+  {
+    std::unique_lock lock(writes.mutex);
+    ASSERT_TRUE(
+        writes.changed.wait_for(lock, std::chrono::seconds(5), [&] { return writes.firstBegun; }));
+  }
+  write(false, "second");
+  host.settle();
+  ASSERT_EQ(host.answersFor("first").size(), 1u);
+  ASSERT_EQ(host.answersFor("second").size(), 1u);
+  EXPECT_FALSE(host.answersFor("first")[0].ok());
+  EXPECT_TRUE(host.answersFor("second")[0].ok());
+  EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
+  EXPECT_EQ(namesIn(host.documents()), names);
+}
+
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// Image writes, exports and bundle copies, and writes whose names cannot be drawn, close every
+// descriptor that they open.
+TEST(FailedWrites, NoWriteLeavesADescriptorOpen) {
+  TestHost host;
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv"}])").ok());
+  host.answer("qamAppStatsStartRecord");
+  ASSERT_TRUE(host.answer("qamAppStatsBeginSession", "[{}]").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  ASSERT_TRUE(host.answer("qagBundleCacheProvider", "[\"" + host.documents() + "/cache\"]").ok());
+  const std::string bundle = host.documents() + "/b.zip";
+  ASSERT_TRUE(platform::writeWholeFile(bundle, bytesOf("zip")));
+  const auto writeAll = [&](int round) {
+    const std::string image = host.storePicture(testPicture(6, 4));
+    EXPECT_TRUE(host.answer("qafImageWriteToFile",
+                            R"([{"imageID": ")" + image + R"(", "filePath": "i.png"}])")
+                    .ok());
+    host.answer("qafRemoveImages", "[[\"" + image + "\"]]");
+    EXPECT_TRUE(
+        host.answer("qamAppStatsExport", R"([{"format": "CSV", "filePath": "e.csv"}])").ok());
+    EXPECT_TRUE(host.answer("qagBundleCacheProviderCacheProject",
+                            R"([{"projectName": "P", "version": ")" + std::to_string(round % 2) +
+                                R"(", "path": ")" + bundle + "\"}]")
+                    .ok());
+  };
+  writeAll(0);  // whatever the host opens once is open from now on
+  const std::size_t before = openDescriptors();
+  for (int round = 1; round <= 50; ++round) writeAll(round);
+  EXPECT_EQ(openDescriptors(), before);
+
+  // A name source that throws, once the folder is open.
+  const platform::NameSource previous =
+      platform::replaceNameSource([]() -> std::string { throw std::runtime_error("no name"); });
+  for (int round = 0; round < 50; ++round) {
+    EXPECT_THROW(platform::FileReplacement{bundle}, std::runtime_error);
+    EXPECT_THROW(platform::SetAsideFile{bundle}, std::runtime_error);
+  }
+  platform::replaceNameSource(previous);
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(contentOf(bundle), "zip");
 }
 
 }  // namespace

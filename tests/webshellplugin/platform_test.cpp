@@ -1,11 +1,14 @@
 // The platform layer's own pieces: views, colours, status phrases, the stand-in's services, and
 // the path rules and whole-file writes that keep the plugin's files in its folders.
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "drawn_names.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/platform/files.h"
@@ -121,6 +124,9 @@ class PathRules : public ::testing::Test {
     fs::create_directory_symlink(app.file("outside"), app.file("Documents/out"));
     fs::create_symlink(app.file("outside/gone"), app.file("Documents/dead"));
     fs::create_directory_symlink(app.file("Documents/m"), app.file("Documents/in"));
+    app.write("Documents/m/f", "");
+    fs::create_symlink(app.file("Documents/m/f"), app.file("Documents/file"));
+    fs::create_symlink(app.file("Documents/loop"), app.file("Documents/loop"));
   }
 
   test_support::TempFolder app;
@@ -142,6 +148,12 @@ TEST_F(PathRules, PathsStayBelowTheirFolder) {
       {"Documents", "new/../out/sub/w", std::nullopt},
       {"Documents", "dead", std::nullopt},
       {"Documents", "dead/w", std::nullopt},
+      {"Documents", "loop", std::nullopt},
+      // A file, a link to one, and nothing in a folder that exists.
+      {"Documents", "m/f", "m/f"},
+      {"Documents", "file", "m/f"},
+      {"Documents", "m/w", "m/w"},
+      {"Documents", "in/../m/./f", "m/f"},
   };
   for (const Case& test : cases) {
     const std::string folder = app.file(test.folder);
@@ -151,6 +163,27 @@ TEST_F(PathRules, PathsStayBelowTheirFolder) {
     EXPECT_EQ(platform::resolvedInside(folder + "/" + test.relative, folder), expected)
         << test.relative;
   }
+}
+
+// A file that another write moves aside and back names a file or nothing at every moment: its
+// path is never refused meanwhile.
+TEST_F(PathRules, AFileMovedAsideAndBackKeepsItsPath) {
+  const std::string folder = app.file("Documents");
+  const std::string file = app.file("Documents/m/f"), aside = app.file("Documents/m/.aside");
+  std::atomic<bool> done{false};
+  std::thread mover([&] {
+    while (!done) {
+      fs::rename(file, aside);
+      fs::rename(aside, file);
+    }
+  });
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    if (platform::pathBelow(folder, "m/f") != folder + "/m/f") ++refused;
+  }
+  done = true;
+  mover.join();
+  EXPECT_EQ(refused, 0);
 }
 
 // The largest picture the decoders take, 50 million pixels, at 8 bytes a pixel and a row's framing
@@ -171,18 +204,29 @@ TEST(WholeFiles, AFileOfTheLimitIsReadAndOneByteMoreIsNot) {
   }
 }
 
+// The write meets taken names at all of its tries but the last: each is passed over, and left
+// as it was.
 TEST(WholeFiles, NamesTakenBesideAFileDoNotStopItsWrite) {
   const test_support::TempFolder folder;
   const std::string path = folder.file("w.png");
-  for (int taken = 0; taken < 1000; ++taken)
-    folder.write("w.png.partial-" + std::to_string(taken), "taken");
+  std::vector<std::string> taken;
+  for (int name = 0; name < 31; ++name) {
+    taken.push_back(".taken-" + std::to_string(name));
+    folder.write(taken.back(), "taken");
+  }
   std::set<std::string> expected = namesIn(folder.path());
-  EXPECT_TRUE(platform::writeWholeFile(path, std::vector<std::uint8_t>{'w'}));
+  {
+    const OfferedNames names(taken);
+    EXPECT_TRUE(platform::writeWholeFile(path, std::vector<std::uint8_t>{'w'}));
+  }
   expected.insert("w.png");
   EXPECT_EQ(namesIn(folder.path()), expected);
   EXPECT_EQ(platform::readWholeFile(path), std::vector<std::uint8_t>{'w'});
-  EXPECT_EQ(platform::readWholeFile(folder.file("w.png.partial-0")),
-            (std::vector<std::uint8_t>{'t', 'a', 'k', 'e', 'n'}));
+  for (const std::string& name : taken) {
+    EXPECT_EQ(platform::readWholeFile(folder.file(name)),
+              (std::vector<std::uint8_t>{'t', 'a', 'k', 'e', 'n'}))
+        << name;
+  }
 }
 
 TEST(WholeFiles, AWriteThatCannotReplaceItsTargetLeavesNoPartialFile) {

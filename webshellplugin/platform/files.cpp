@@ -42,6 +42,34 @@ bool holdsDeadLink(const fs::path& path) {
   return false;
 }
 
+// One pass of resolving: the folder of the last part is made canonical, and the last part is
+// appended to it, its link followed when it is one. The last part itself is only looked at, never
+// resolved, so that a file that another write moves aside and back meanwhile reads as the file
+// or as nothing, which a path may name either way. Nothing when the last part is a link to
+// nothing or a loop of links.
+std::optional<fs::path> resolvingPass(const fs::path& path) {
+  std::error_code error;
+  const fs::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") {
+    fs::path next = fs::weakly_canonical(path, error);
+    if (error || next.empty()) return std::nullopt;
+    return next;
+  }
+  const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+  if (error || folder.empty()) return std::nullopt;
+  fs::path joined = folder / name;
+  const fs::file_status status = fs::symlink_status(joined, error);
+  if (!fs::is_symlink(status)) {
+    if (error && status.type() != fs::file_type::not_found) return std::nullopt;
+    return joined;
+  }
+  const fs::path target = fs::read_symlink(joined, error);
+  if (error) return joined;  // no link any more
+  if (!fs::exists(fs::status(joined, error))) return std::nullopt;
+  // Not normalised: a ".." of the target is taken physically by the next pass.
+  return target.is_absolute() ? target : folder / target;
+}
+
 // A missing tail is read lexically, which can bring a live link into the existing part
 // ("new/../link/x"), so passes go on until the path stays as it is.
 // A path too long for the file system is refused before it is taken apart, which would cost
@@ -51,33 +79,17 @@ std::optional<fs::path> resolved(const std::string& text) {
   fs::path path(text);
   if (!path.is_absolute()) return std::nullopt;
   for (int pass = 0; pass < kResolvingPasses; ++pass) {
-    std::error_code error;
-    fs::path next = fs::weakly_canonical(path, error);
-    if (error || next.empty()) return std::nullopt;
-    if (next == path) {
-      if (holdsDeadLink(path)) return std::nullopt;
+    std::optional<fs::path> next = resolvingPass(path);
+    if (!next) return std::nullopt;
+    if (*next == path) {
+      // The pass has judged the last part; the folder's missing tail may still hold a dead link.
+      if (holdsDeadLink(path.parent_path())) return std::nullopt;
       return path;
     }
-    path = std::move(next);
+    path = std::move(*next);
   }
   return std::nullopt;
 }
-
-// An open file's descriptor, closed when it goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FileDescriptor() {
-    if (valid()) ::close(descriptor_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  bool valid() const { return descriptor_ >= 0; }
-  int get() const { return descriptor_; }
-
- private:
-  const int descriptor_;
-};
 
 bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -141,13 +153,8 @@ std::optional<Placement> placementOf(const std::string& path) {
 }
 
 // The folder is opened only to be named by the steps taken in it.
-int openFolder(const std::string& folder) {
-  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
-void closeDescriptor(int& descriptor) {
-  if (descriptor >= 0) ::close(descriptor);
-  descriptor = -1;
+Descriptor openFolder(const std::string& folder) {
+  return Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Moves `from` to `to` in one folder unless `to` names something already, a link to nothing
@@ -158,9 +165,21 @@ bool renameWithoutReplacing(int folder, const std::string& from, const std::stri
 
 }  // namespace
 
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    reset();
+    descriptor_ = other.release();
+  }
+  return *this;
+}
+
+void Descriptor::reset() {
+  if (valid()) ::close(release());
+}
+
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
       static_cast<std::uint64_t>(status.st_size) > kMaxWholeFileBytes) {
@@ -182,27 +201,25 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
 FileReplacement::FileReplacement(const std::string& path) {
   const std::optional<Placement> placement = placementOf(path);
   if (placement) folder_ = openFolder(placement->folder);
-  failed_ = folder_ < 0;
+  failed_ = !folder_.valid();
   if (failed_) return;
   name_ = placement->name;
   // O_EXCL makes the file new: a name that is taken, by a link to nothing too, is passed.
-  for (unsigned attempt = 0; attempt < kNamingTries && file_ < 0; ++attempt) {
+  for (unsigned attempt = 0; attempt < kNamingTries && !file_.valid(); ++attempt) {
     std::string candidate = drawnName();
-    file_ = ::openat(folder_, candidate.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (file_ >= 0) temporary_ = std::move(candidate);
-    if (file_ < 0 && errno != EEXIST) break;
+    file_ =
+        Descriptor(::openat(folder_.get(), candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (file_.valid()) temporary_ = std::move(candidate);
+    if (!file_.valid() && errno != EEXIST) break;
   }
-  failed_ = file_ < 0;
+  failed_ = !file_.valid();
 }
 
-FileReplacement::~FileReplacement() {
-  discard();
-  closeDescriptor(folder_);
-}
+FileReplacement::~FileReplacement() { discard(); }
 
 bool FileReplacement::write(std::span<const std::uint8_t> bytes) {
-  if (!failed_ && !writeAll(file_, bytes)) failed_ = true;
+  if (!failed_ && !writeAll(file_.get(), bytes)) failed_ = true;
   return !failed_;
 }
 
@@ -212,16 +229,17 @@ bool FileReplacement::write(std::string_view text) {
 
 bool FileReplacement::commit() {
   // A file that cannot be closed may not hold what was written.
-  const bool committed = !failed_ && ::close(std::exchange(file_, -1)) == 0 &&
-                         ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
+  const bool committed =
+      !failed_ && ::close(file_.release()) == 0 &&
+      ::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) == 0;
   if (committed) temporary_.clear();
   discard();
   return committed;
 }
 
 void FileReplacement::discard() {
-  closeDescriptor(file_);
-  if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  file_.reset();
+  if (!temporary_.empty()) ::unlinkat(folder_.get(), temporary_.c_str(), 0);
   temporary_.clear();
   failed_ = true;
 }
@@ -235,8 +253,8 @@ SetAsideFile::SetAsideFile(const std::string& path) {
   const std::optional<Placement> placement = placementOf(path);
   if (placement) folder_ = openFolder(placement->folder);
   struct stat status {};
-  if (folder_ < 0 ||
-      ::fstatat(folder_, placement->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (!folder_.valid() ||
+      ::fstatat(folder_.get(), placement->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
       !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))) {
     close();
     return;
@@ -244,7 +262,7 @@ SetAsideFile::SetAsideFile(const std::string& path) {
   name_ = placement->name;
   for (unsigned attempt = 0; attempt < kNamingTries && !held_; ++attempt) {
     std::string candidate = drawnName();
-    held_ = renameWithoutReplacing(folder_, name_, candidate);
+    held_ = renameWithoutReplacing(folder_.get(), name_, candidate);
     if (held_) aside_ = std::move(candidate);
     // Gone since it was seen, or a file system that cannot move without replacing: the path
     // keeps what it holds, for the write to replace.
@@ -259,7 +277,7 @@ SetAsideFile::~SetAsideFile() {
 }
 
 SetAsideFile::SetAsideFile(SetAsideFile&& other) noexcept
-    : folder_(std::exchange(other.folder_, -1)),
+    : folder_(std::move(other.folder_)),
       name_(std::move(other.name_)),
       aside_(std::move(other.aside_)),
       held_(std::exchange(other.held_, false)) {}
@@ -268,7 +286,7 @@ SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
   if (this != &other) {
     restore();
     close();
-    folder_ = std::exchange(other.folder_, -1);
+    folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
     aside_ = std::move(other.aside_);
     held_ = std::exchange(other.held_, false);
@@ -277,21 +295,22 @@ SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
 }
 
 void SetAsideFile::drop() {
-  if (held_) ::unlinkat(folder_, aside_.c_str(), 0);
+  if (held_) ::unlinkat(folder_.get(), aside_.c_str(), 0);
   held_ = false;
 }
 
+// A rename covers a file or a link that lies at the path, and fails on a folder.
 bool SetAsideFile::restore() {
   if (!held_) return false;
   held_ = false;
-  if (::renameat(folder_, aside_.c_str(), folder_, name_.c_str()) == 0) return true;
+  if (::renameat(folder_.get(), aside_.c_str(), folder_.get(), name_.c_str()) == 0) return true;
   if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)
-    ::unlinkat(folder_, aside_.c_str(), 0);
+    ::unlinkat(folder_.get(), aside_.c_str(), 0);
   return false;
 }
 
 void SetAsideFile::close() {
-  closeDescriptor(folder_);
+  folder_.reset();
   held_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "webshellplugin/platform/image_codec.h"
@@ -25,6 +26,27 @@ inline constexpr std::uint64_t kMaxWholeFileBytes =
 // regular file (a folder, a FIFO, a device) or is larger than `kMaxWholeFileBytes`; what it is
 // is told from the opened file, which is opened without waiting for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+
+// An open file's descriptor, closed when it goes or takes another's: whatever throws after the
+// descriptor was opened, it is not left open.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : descriptor_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+
+  bool valid() const { return descriptor_ >= 0; }
+  int get() const { return descriptor_; }
+  // The descriptor, left for the caller to close.
+  int release() { return std::exchange(descriptor_, -1); }
+  void reset();
+
+ private:
+  int descriptor_ = -1;
+};
+
 // A file written under a temporary name in its target's folder and renamed over the target
 // once it is whole, so that a write that fails leaves the target as it was and nothing new beside
 // it. The temporary name is short and drawn at random, so that it fits beside a name of any
@@ -49,8 +71,7 @@ class FileReplacement {
  private:
   void discard();
 
-  int folder_ = -1;
-  int file_ = -1;
+  Descriptor folder_, file_;
   std::string name_, temporary_;
   bool failed_ = false;
 };
@@ -85,7 +106,7 @@ class SetAsideFile {
  private:
   void close();
 
-  int folder_ = -1;
+  Descriptor folder_;
   std::string name_, aside_;
   bool held_ = false;
 };

@@ -73,11 +73,14 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 }
 
 // The specify code when it failed, else the write's. The write runs whatever the specify
-// answered. The kit finds the path empty, or its folders made; the file it would replace is set
-// aside meanwhile, and comes back whenever either call failed or threw.
+// answered. The file it would replace is set aside meanwhile, so that the kit finds the path
+// empty, and comes back in place of whatever the kit left there whenever either call failed or
+// threw. A file that cannot be set aside stays for the kit to write over: a kit that fails before
+// it writes then leaves it as it was. Only the path's folders are made.
 int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath) {
   kit::tvxError& errors = services_.environment().errors();
   tvxPGLoggingInternal& logging = services_.logging();
+  const std::lock_guard turn(fileWrites_);
   platform::SetAsideFile previous(absolutePath);
   platform::createParentFolders(absolutePath);
   const int specified = image.specifyFilePath(absolutePath);
