@@ -190,13 +190,10 @@ TEST_F(Statistics, AWriteCutShortLeavesTheStoreAsItWasAndTheNextAddsEachRowOnce)
   EXPECT_EQ(fileText(store), before);
   EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("ramSize"), inMemory);
   ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
-  std::istringstream lines(fileText(store));
-  int count = 0;
-  for (std::string line; std::getline(lines, line);) {
-    ++count;
-    EXPECT_EQ(line, std::to_string(count) + ",dev,SessionEvent,,tap,r");
-  }
-  EXPECT_EQ(count, 200);
+  std::string rows;
+  for (int sequence = 1; sequence <= 200; ++sequence)
+    rows += std::to_string(sequence) + ",dev,SessionEvent,,tap,r\n";
+  EXPECT_EQ(fileText(store), rows);
 }
 
 }  // namespace
