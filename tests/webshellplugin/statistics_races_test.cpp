@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -318,44 +320,65 @@ TEST(StatisticsRaces, AThresholdDeliveryThatWaitsForTheMainThreadHoldsUpNoStoreC
   EXPECT_EQ(host.answersFor("T").size(), 2u);
 }
 
-// Each round a write of rows that span several pieces of the file races an export of the store:
-// the export holds the store as it was before the write or after it, whole rows only.
-TEST(StatisticsRaces, AnExportRacingAWriteHoldsTheStoreBeforeOrAfterIt) {
+// Each round an export of a store of many rows starts at the same moment as a write of more rows
+// and a purge: the export holds the store as one of them left it, in whole rows, never as one of
+// them had it half done.
+TEST(StatisticsRaces, AnExportRacingAWriteAndAPurgeHoldsTheStoreAsOneOfThemLeftIt) {
   TestHost host;
   ASSERT_TRUE(
       host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv", "deviceId": "dev"}])").ok());
   ASSERT_TRUE(host.answer("qamAppStatsStartRecord").ok());
   kit::tvxQAMAppStatistics& recorder = host.kit().appStatisticsInstance();
-  constexpr int kRowsPerRound = 8000;
+  const std::string target = host.documents() + "/e.csv";
+  // A quarter or so of the rounds found an export half done while it did not take the store file.
+  constexpr int kExportRounds = 100;
+  constexpr int kRowsPerWrite = 5000;
   kit::tvxQAMAppStatsSessionEvent event;
   event.type = "tap";
   event.response = "r";
-  int round = 0, parts = 0;
   std::int64_t next = 1;
-  std::string firstPart;
-  const auto start = std::chrono::steady_clock::now();
-  for (; round < kRacingRounds / 10 && std::chrono::steady_clock::now() - start < kRacingBound;
-       ++round) {
-    ASSERT_TRUE(host.answer("qamAppStatsPurge").ok());
-    std::string written;
-    for (int i = 0; i < kRowsPerRound; ++i, ++next) {
-      ASSERT_EQ(recorder.logSessionEvent(event), 0);
-      written += std::to_string(next) + ",dev,SessionEvent,,tap,r\n";
+  const auto logRows = [&] {
+    std::string rows;
+    for (int i = 0; i < kRowsPerWrite; ++i, ++next) {
+      EXPECT_EQ(recorder.logSessionEvent(event), 0);
+      rows += std::to_string(next) + ",dev,SessionEvent,,tap,r\n";
     }
-    host.delegate().clear();
-    host.call("qamAppStatsWriteToFile", "[]", "W");
-    host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "e.csv"}])", "E");
-    host.settle();
-    ASSERT_TRUE(host.answersFor("W").at(0).ok() && host.answersFor("E").at(0).ok()) << round;
-    const std::string exported = contentOf(host.documents() + "/e.csv");
-    if (exported != kHeader && exported != kHeader + written && parts++ == 0)
-      firstPart =
-          "round " + std::to_string(round) + ": " + std::to_string(exported.size()) + " bytes of " +
-          std::to_string(std::string(kHeader).size() + written.size()) + ", ending \"" +
-          exported.substr(exported.size() - std::min<std::size_t>(exported.size(), 40)) + "\"";
+    return rows;
+  };
+  int round = 0, halfDone = 0;
+  std::string firstHalfDone;
+  const auto start = std::chrono::steady_clock::now();
+  for (; round < kExportRounds && std::chrono::steady_clock::now() - start < kRacingBound;
+       ++round) {
+    ASSERT_EQ(recorder.purge(), 0);
+    const std::string stored = logRows();
+    ASSERT_EQ(recorder.writeToFile(), 0);
+    const std::string added = logRows();
+    std::latch all(3);
+    int wrote = -1, purged = -1;
+    std::thread writer([&] {
+      all.arrive_and_wait();
+      wrote = recorder.writeToFile();
+    });
+    std::thread purger([&] {
+      all.arrive_and_wait();
+      purged = recorder.purge();
+    });
+    all.arrive_and_wait();
+    const int exported = recorder.exportWithFormat(target, kit::kExportRows);
+    writer.join();
+    purger.join();
+    ASSERT_TRUE(wrote == 0 && purged == 0 && exported == 0) << round;
+    const std::string rows = contentOf(target);
+    if (rows != kHeader && rows != kHeader + stored && rows != kHeader + stored + added &&
+        halfDone++ == 0) {
+      firstHalfDone = "round " + std::to_string(round) + ": " + std::to_string(rows.size()) +
+                      " bytes, ending \"" +
+                      rows.substr(rows.size() - std::min<std::size_t>(rows.size(), 40)) + "\"";
+    }
   }
-  std::printf("%d rounds of an export racing a write\n", round);
-  EXPECT_EQ(parts, 0) << firstPart;
+  std::printf("%d rounds of an export racing a write and a purge\n", round);
+  EXPECT_EQ(halfDone, 0) << firstHalfDone;
 }
 
 // Each round the export onto rb, which holds rows of its own, races the page naming rb the store.
