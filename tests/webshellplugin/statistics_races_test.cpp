@@ -331,7 +331,7 @@ TEST(StatisticsRaces, AnExportRacingAWriteAndAPurgeHoldsTheStoreAsOneOfThemLeftI
   kit::tvxQAMAppStatistics& recorder = host.kit().appStatisticsInstance();
   const std::string target = host.documents() + "/e.csv";
   // A quarter or so of the rounds found an export half done while it did not take the store file.
-  constexpr int kExportRounds = 100;
+  constexpr int kExportRounds = kUnderSanitizer ? 30 : 100;
   constexpr int kRowsPerWrite = 5000;
   kit::tvxQAMAppStatsSessionEvent event;
   event.type = "tap";
