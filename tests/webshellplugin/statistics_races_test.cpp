@@ -1,5 +1,6 @@
-// App statistics calls that overlap: an export under way while the page names a new store, and
-// progress events queued behind one whose delivery throws. Run under the thread sanitizer.
+// App statistics calls that overlap: an export under way while the page names a new store, an
+// export racing a write and a purge, threshold deliveries that wait for the main thread or throw,
+// and progress events queued behind one whose delivery throws. Run under the thread sanitizer.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
