@@ -8,6 +8,8 @@
 //  - returns 0 or a negative status of EQPX_STATUSES, and throws nothing;
 //  - returns VEQPX_NOT_INITIALIZED before EQPX_Init, EQPX_IP_MEMORY_ALLOC_ERROR when memory runs
 //    out and VEQPX_BAD_POINTER for a required pointer that is null;
+//  - returns VEQPX_IP_IMAGE_PARAM_ERROR for an input image without pixels, before it reads any
+//    other field of that record;
 //  - only reads an image that is passed by value, and keeps none of its arguments;
 //  - overwrites an output image without freeing it. The host releases the new pixels;
 //  - runs on the caller's thread and takes no lock.
@@ -31,12 +33,12 @@ EQPX_EXPORT int EQPX_Init(eqpx_init_type init);
 // Frees the networks. A pool stays installed.
 EQPX_EXPORT int EQPX_Shutdown(void);
 
-// Copies the version text, cut to `length` - 1 characters. Needs no EQPX_Init.
+// Copies the version text, cut to `length` - 1 characters; nothing into null. Needs no EQPX_Init.
 EQPX_EXPORT void EQPX_GetVersion(char* buffer, int length);
 
 // ---- Image records ------------------------------------------------------------------------------
 
-// Empties a record without freeing anything. Needs no EQPX_Init.
+// Empties a record without freeing anything; null is left alone. Needs no EQPX_Init.
 EQPX_EXPORT void EQPX_InitImage(eqpx_image_type* image);
 
 // Allocates an image of 1, 8 or 24 bits and 1, 3 or 4 channels; `zero_fill` clears its pixels.
@@ -125,7 +127,8 @@ EQPX_EXPORT int EQPX_LoadRelevantMetadata(const char* metadata, char* operations
 //
 // One processing call runs at a time: a second one fails at once with VEQPX_PROCESS_PAGE_BUSY.
 // Other statuses: VEQPX_OPERATIONS_STRING_ERROR for a malformed token, VEQPX_IP_FILE_OPEN_ERROR
-// without a front image, VEQPX_METADATA_OVERFLOW if the report does not fit.
+// without a front image (a record without pixels is none, and an empty back is no back),
+// VEQPX_METADATA_OVERFLOW if the report does not fit.
 EQPX_EXPORT int ProcessPage(const char* operations, char* report, int report_capacity,
                             eqpx_image_type* front_input, eqpx_image_type* front_output,
                             eqpx_image_type* index_output, eqpx_image_type* back_input,
@@ -209,8 +212,10 @@ EQPX_EXPORT int EQPX_CopyFoundTetragonSidesDataEx(const char* format, const char
 //
 // With a `buffer`, which holds an empty string, `*size` is its capacity on entry and the length
 // written on return; VEQPX_METADATA_OVERFLOW if it is too small. Otherwise the XML goes to `path`
-// or, without one and if `image` holds pixels, to `image_name` with the extension ".zepl".
-// VEQPX_METADATA_FORMAT_ERROR for malformed text lines.
+// or, without one and if `image` holds pixels, to `image_name` with the extension ".zepl". Of
+// `image` only its size and whether it holds pixels count: a record without pixels is not refused,
+// and then nothing goes beside it and the result is 0. VEQPX_METADATA_FORMAT_ERROR for malformed
+// text lines.
 EQPX_EXPORT int EQPX_CreateZEPL(char* buffer, int* size, const char* path, const char* image_name,
                                 const char* report, void* reserved, eqpx_image_type image,
                                 int machine_print, int hand_print);
@@ -262,7 +267,9 @@ enum { EQPX_ALIGN_START = 0, EQPX_ALIGN_CENTER = 1, EQPX_ALIGN_END = 2 };
 
 // Scales by `factor` if it is positive, else to fit the box, and places the result in the box.
 // `fill` is the colour of the rest (three bytes for colour, else one), or null for the colour of
-// the image's border. Unlike the other calls, this one releases `*out` first.
+// the image's border. Unlike the other calls, this one releases `*out` first. With a `factor` of 0
+// or below and a box side below 1 there is nothing to fit into: the result is 0 and `*out` stays
+// empty.
 EQPX_EXPORT int EQPX_ScaleImage(int box_width, int box_height, const unsigned char* fill,
                                 unsigned horizontal_alignment, unsigned vertical_alignment,
                                 eqpx_image_type* out, double factor, eqpx_image_type image);
@@ -305,15 +312,18 @@ EQPX_EXPORT int EQPX_CreateXMLZoneDescription(void);
 //
 // The integer settings of a processing call's store, in the bags 0 to 4. Names are compared without
 // regard to case or type suffix, and a read falls back from bag 3 to 1 to 0 and from 4 to 2 to 0. A
-// read returns 0, or 2 with `*value` untouched. `attribute` is always "Attribute.Value". These
-// calls need no EQPX_Init.
+// read returns 0, or 2 with `*value` untouched, also for a null store or a bag outside 0 to 4.
+// `attribute` is always "Attribute.Value". These calls need no EQPX_Init.
 
 typedef struct lmw_store_type lmw_store_type;
 
-// Gives the store empty maps and returns them; the store owns them until EQPX_release_Lmw.
+// Gives the store empty maps and returns them; the store owns them until EQPX_release_Lmw. A null
+// store gets nothing, and the result is null.
 EQPX_EXPORT void* EQPX_initialize_Lmw(lmw_store_type* store);
 EQPX_EXPORT void EQPX_release_Lmw(lmw_store_type* store);
 
+// VEQPX_CANNOT_APPEND_TO_FILETYPE for a null store or a bag outside 0 to 4, as a store's setters
+// answer.
 EQPX_EXPORT int LMW_SetSettingDword(lmw_store_type* store, int bag, const char* name,
                                     const char* attribute, int value);
 EQPX_EXPORT int LMW_GetSettingDword(const lmw_store_type* store, int bag, const char* name,
@@ -328,7 +338,8 @@ EQPX_EXPORT int lookup(const void* maps, int bag, const char* name, uint32_t* va
 //
 // Each opening call returns a libtiff handle, or null, and hands out the stream behind it in either
 // case. Close the handle with TIFFClose, then pass the stream to the matching finish call, which
-// frees it. These calls need no EQPX_Init.
+// frees it. With a null `stream` an opening call opens nothing and returns null; a finish call
+// takes a null stream for an empty file. These calls need no EQPX_Init.
 
 struct tiff;
 
@@ -341,8 +352,8 @@ EQPX_EXPORT struct tiff* Tvx_Tiff_To_Buffer(void** stream);
 // Flushes and rewinds the stream, and returns it.
 EQPX_EXPORT void* Tvx_Tiff_To_Buffer_Flush(void* stream);
 
-// `*length` is the buffer's capacity on entry and the bytes copied on return; `*total` becomes the
-// length of the whole file.
+// `*length` is the buffer's capacity on entry and the bytes copied on return, 0 for a null buffer;
+// `*total` becomes the length of the whole file. Either may be null.
 EQPX_EXPORT void Tvx_Tiff_To_Buffer_Finish(void* stream, unsigned char* buffer, int* length,
                                            int* total);
 
@@ -351,8 +362,9 @@ EQPX_EXPORT void Tvx_Tiff_To_Buffer_Finish(void* stream, unsigned char* buffer, 
 // Clips the image to its printed text before processing it, and processes it again without page
 // detection if the page found lies far from the text. Without `front_input` it reads that page of
 // the file. `report` is cleared first; the last three arguments are not used.
-// VEQPX_IP_FILE_OPEN_ERROR for a bad "_TextBasedPreCrop..._" value, VEQPX_IP_FILE_READ_ERROR for an
-// unreadable file, VEQPX_PRE_CROP_ALLOC_ERROR when memory runs out.
+// VEQPX_IP_FILE_OPEN_ERROR for a bad "_TextBasedPreCrop..._" value and, as for processing, without
+// a front image (neither `front_input` nor `path`, or a record without pixels);
+// VEQPX_IP_FILE_READ_ERROR for an unreadable file, VEQPX_PRE_CROP_ALLOC_ERROR when memory runs out.
 EQPX_EXPORT int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input,
                                                  eqpx_image_type* front_output, const char* path,
                                                  int page_index, const char* operations,
@@ -360,7 +372,9 @@ EQPX_EXPORT int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input,
                                                  eqpx_progress_callback progress,
                                                  void* progress_data, int* abort_flag);
 
-// The steps of that call follow. They need no EQPX_Init, and `report` is a JSON report.
+// The steps of that call follow. They need no EQPX_Init, and `report` is a JSON report. Those that
+// return a status give VEQPX_BAD_POINTER for any null pointer (EvaluateCrop also for a null report
+// that it would skip); the others do nothing with a null one, and return 0 or null.
 
 enum { MPC_MAX_LINES = 500 };
 enum { MPC_CORNER_OUTSIDE = 1, MPC_CORNER_INSIDE = 2 };
@@ -409,7 +423,8 @@ EQPX_EXPORT int Initialize(mpc_state* state, int width, int height);
 EQPX_EXPORT int SetIntPropertyFromOps(const char* operations, const char* token, int* value,
                                       int minimum, int maximum);
 
-// Stores the corners in `line_text` as line `index`, and returns the last number.
+// Stores the corners in `line_text` as line `index`, and returns the last number. For an index
+// outside the lines it stores nothing and returns 0.
 EQPX_EXPORT int StoreLineInfo(mpc_state* state, const char* line_text, int index);
 
 // Both store the report's lines; scanning also filters them and sets the widened extent.
@@ -450,7 +465,7 @@ EQPX_EXPORT int IsPointWithinRect(int x, int y, int left, int top, int right, in
 // The integer seven characters after the start of the first `name` in `text`.
 EQPX_EXPORT int fixVal(const char* text, const char* name);
 
-// 1 if the text holds only blanks and digits up to its end or a separator, else 0.
+// 1 if the text holds only blanks and digits up to its end or a separator, else 0 (also for null).
 EQPX_EXPORT int good_integer_string(const char* text);
 
 // The last occurrence of `pattern`, or null.

@@ -316,25 +316,53 @@ std::string_view text_of(const mrz_line_info_type& line) {
   return {line.text, strnlen(line.text, sizeof line.text)};
 }
 
-// Whether the lines make a zone of a layout that the engine reads without being told the kind:
-// three lines of 30 characters, two of 36 or 44, or two of the length of a layout that it names
-// in `document_kind`. Anything else, a single line of 30 for one, is a part of a zone.
+// A layout of a whole zone, and the document codes that it takes by their first character.
+struct ZoneLayout {
+  std::string_view kind;  // As the engine names it in `document_kind`; empty for any.
+  size_t lines;
+  size_t length;
+  std::string_view codes;  // Empty for any.
+};
+
+// The layouts that the engine names take the lines that it aligned to them as they are. Of the
+// others, three lines of 30 are cards, two of 36 cards and visas, and two of 44 passports and
+// visas: a passport cut to the width of a card still begins with its code P.
+constexpr ZoneLayout kWholeZones[] = {
+    {"FRANCE_ID_1994", 2, 36, ""},
+    {"SWITZERLAND_ID_2004", 2, 30, ""},
+    {"", 3, 30, "ACI"},
+    {"", 2, 36, "ACIV"},
+    {"", 2, 44, "PV"},
+};
+
+// How many positions of the lines the engine filled in rather than read.
+size_t filled_positions(const mrz_info_type& info) {
+  size_t filled = 0;
+  for (const auto& line : lines_of(info)) {
+    const std::string_view confidence(line.confidence,
+                                      strnlen(line.confidence, sizeof line.confidence));
+    filled += std::ranges::count(confidence.substr(0, text_of(line).size()), 'F');
+  }
+  return filled;
+}
+
+// Whether the lines make a whole zone: a layout of kWholeZones, with a code that it takes, and no
+// position filled in. Anything else, a single line of 30 or a passport cut to the width of a card,
+// is a part of a zone.
 bool is_whole_zone(const mrz_info_type& info) {
-  constexpr std::pair<std::string_view, size_t> kNamedLayouts[] = {{"FRANCE_ID_1994", 36},
-                                                                   {"SWITZERLAND_ID_2004", 30}};
   const std::span lines = lines_of(info);
-  const auto all_of_length = [&lines](size_t length) {
-    return std::ranges::all_of(
-        lines, [length](const mrz_line_info_type& line) { return text_of(line).size() == length; });
-  };
-  if (lines.size() == 3) return all_of_length(30);
-  if (lines.size() != 2) return false;
-  if (all_of_length(36) || all_of_length(44)) return true;
   const std::string_view kind(info.document_kind,
                               strnlen(info.document_kind, sizeof info.document_kind));
-  const auto named =
-      std::ranges::find(kNamedLayouts, kind, &std::pair<std::string_view, size_t>::first);
-  return named != std::end(kNamedLayouts) && all_of_length(named->second);
+  const auto fits = [&lines, kind](const ZoneLayout& layout) {
+    const auto of_length = [&layout](const mrz_line_info_type& line) {
+      return text_of(line).size() == layout.length;
+    };
+    return (layout.kind.empty() || layout.kind == kind) && lines.size() == layout.lines &&
+           std::ranges::all_of(lines, of_length) &&
+           (layout.codes.empty() ||
+            layout.codes.find(text_of(lines.front()).front()) != std::string_view::npos);
+  };
+  return filled_positions(info) == 0 && std::ranges::any_of(kWholeZones, fits);
 }
 
 // Why a zone may have been missed, or read only in part, in a small picture; or nothing.
@@ -355,6 +383,11 @@ void read_mrz(const Image& photograph) {
     std::string read;
     for (const auto& line : lines_of(info)) {
       read += (read.empty() ? "" : " ") + std::string(text_of(line));
+    }
+    const size_t filled = filled_positions(info);
+    if (filled > 0) {
+      read += " (" + std::to_string(filled) + (filled == 1 ? " position" : " positions") +
+              " filled in)";
     }
     throw std::runtime_error("only part of a machine-readable zone read: " + read +
                              small_picture_hint(photograph));
@@ -401,6 +434,13 @@ void run(Arguments arguments) {
   }
 }
 
+// Whether all that was printed reached standard output and it closed: not when it is a full disk,
+// or was closed before the host started.
+bool output_written() {
+  const bool failed = std::ferror(stdout) != 0;
+  return std::fclose(stdout) == 0 && !failed;
+}
+
 }  // namespace
 
 int main(int count, char** words) {
@@ -411,6 +451,7 @@ int main(int count, char** words) {
     } else {
       run(arguments);
     }
+    if (!output_written()) throw std::runtime_error("cannot write the output");
     return 0;
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "capture: %s\n%s", usage.what(), kUsage);

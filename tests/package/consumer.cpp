@@ -1,7 +1,8 @@
 // A C++ host of the detection library and of the main library's services that hosts build
 // themselves: it converts a buffer, writes and reads the picture back, passes it through the
 // engine's record, finds a card with the page detector built by name and with a multi-detector of
-// its own, reads a passport's zone through the MRZ extraction engine and trains the SMO trainer.
+// its own, reads a passport's zone through the MRZ extraction engine, trains the SMO trainer and
+// reads constants that the main library exports.
 // Argument: a photographed passport page.
 
 #include <eqpx.h>
@@ -18,7 +19,9 @@
 #include <unistd.h>
 
 #include "vel/classification/svm/smo_linear_binary_trainer.h"
+#include "vel/content_analytics/extraction/extraction_engine.h"
 #include "vel/content_analytics/extraction/mrz/mrz_extraction_engine.h"
+#include "vel/mrz/mrz_parser_common.h"
 #include "vel/xqpx/InputOutput/conversion.h"
 #include "vel/xqpx/InputOutput/conversion_eqpx.h"
 #include "vel/xqpx/core/error.h"
@@ -154,6 +157,14 @@ void trainsTheSmoTrainer() {
   check(std::abs(model.getThreshold()) < 1e-4f, "the threshold is 0");
 }
 
+// Data that a library exports and sets as it is loaded is one object in the process: the host reads
+// what the library set, not a copy of its own taken before.
+void readsExportedConstants() {
+  check(content_analytics::extraction::EXTRACTION_ENGINE_VERSION == L"1.0.0",
+        "the extraction engines' version is 1.0.0");
+  check(mrz::MRZParserCommon::CountryCodes3[0] == L"ABW", "the first country code is ABW");
+}
+
 }  // namespace
 
 int main(int count, char** arguments) {
@@ -180,6 +191,7 @@ int main(int count, char** arguments) {
     findsTheCard(scene);
     readsTheZone(arguments[1]);
     trainsTheSmoTrainer();
+    readsExportedConstants();
   } catch (const core::Exception& error) {
     check(false, error.what());
   } catch (const std::exception& error) {

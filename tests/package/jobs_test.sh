@@ -23,11 +23,16 @@ configure() {
   fi
 }
 
-configure capped 2
-grep -A1 '^pool jobs$' "$work/capped/CMakeFiles/rules.ninja" | grep -qx '  depth = 2' ||
-  { echo "FAILED: JOBS=2 set no pool of depth 2"; failures=$((failures + 1)); }
-[ "$(grep -c '^  pool = jobs$' "$work/capped/build.ninja")" -ge 2 ] ||
-  { echo "FAILED: JOBS=2 put neither the compile nor the link in the pool"; failures=$((failures + 1)); }
+# Two depths, so that a depth fixed at either cannot pass.
+for jobs in 2 3; do
+  configure "capped$jobs" $jobs
+  grep -A1 '^pool jobs$' "$work/capped$jobs/CMakeFiles/rules.ninja" | grep -qx "  depth = $jobs" ||
+    { echo "FAILED: JOBS=$jobs set no pool of depth $jobs"; failures=$((failures + 1)); }
+  [ "$(grep -c '^  pool = jobs$' "$work/capped$jobs/build.ninja")" -ge 2 ] || {
+    echo "FAILED: JOBS=$jobs put neither the compile nor the link in the pool"
+    failures=$((failures + 1))
+  }
+done
 
 configure free
 if grep -qx -e 'pool jobs' -e '  pool = jobs' "$work/free/CMakeFiles/rules.ninja" \

@@ -21,6 +21,21 @@ function(readme_example language variable)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${README})
 endfunction()
 
+# Sets the variable to the README's first command, indented as a block, that begins with `start`
+# ("cc " for one): its line and those that continue it after a backslash, for a shell to run.
+function(readme_command start variable)
+  file(READ ${README} text)
+  string(FIND "${text}" "\n    ${start}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${README} has no command that begins with \"${start}\"")
+  endif()
+  math(EXPR at "${at} + 5")
+  string(SUBSTRING "${text}" ${at} -1 text)
+  string(REGEX MATCH "^([^\n]*\\\\\n)*[^\n]*" command "${text}")
+  set(${variable} "${command}" PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${README})
+endfunction()
+
 # A test that passes when the command exits with 0 and its output matches the pattern.
 function(add_output_test name pattern)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DEXPECTED=${pattern}

@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -344,10 +347,7 @@ struct Write {
 // away from the targets, and a processor that writes its output into a file and tells "L".
 class Writers {
  public:
-  Writers()
-      : ownKit_(std::make_unique<KitWithFailingProcessor>()),
-        processor_(ownKit_->processor),
-        host(std::move(ownKit_)) {
+  Writers() : host(std::make_unique<KitWithFailingProcessor>()) {
     EXPECT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "store/s.csv"}])").ok());
     host.answer("qamAppStatsStartRecord");
     EXPECT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "capture"}])").ok());
@@ -390,11 +390,6 @@ class Writers {
     return {};
   }
 
- private:
-  std::unique_ptr<KitWithFailingProcessor> ownKit_;
-  FailingProcessor& processor_;
-
- public:
   TestHost host;
   std::string exported;  // what an export of the store writes
 
@@ -409,6 +404,10 @@ class Writers {
    private:
     std::optional<FileSizeLimit> limit_;
   };
+
+  FailingProcessor& processor() {
+    return static_cast<KitWithFailingProcessor&>(host.kit()).processor;
+  }
 
   Write writeImage(const std::string& relative, Outcome outcome) {
     auto image = std::make_shared<WatchedImage>("watched-" + std::to_string(++made_),
@@ -425,15 +424,15 @@ class Writers {
     EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath",
                             toJson(host::Value(host::Array{host::Value(relative)})))
                     .ok());
-    if (isTheKitsOwn(outcome)) processor_.failNextStart(outcome);
+    if (isTheKitsOwn(outcome)) processor().failNextStart(outcome);
     const std::size_t heard = host.answersFor("L").size();
     Answer started;
     {
       const LimitFor limit(outcome);
       started = host.answer("qagProcessImage", "[\"" + input + "\"]");
-      processor_.finish();
+      processor().finish();
     }
-    const std::optional<bool> foundEmpty = processor_.foundEmpty;
+    const std::optional<bool> foundEmpty = processor().foundEmpty;
     if (!started.ok()) return {started, foundEmpty};
     const std::vector<Answer> events = host.answersFor("L");
     EXPECT_EQ(events.size(), heard + 1);
@@ -590,6 +589,77 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
     }
   }
   EXPECT_EQ(contentOf(writers.store()), store);
+}
+
+// Two kits' images that write into one path at once: the first writes part of the file, waits a
+// while for the second to write the whole file, and fails.
+struct OverlappingWrites {
+  class Kit : public standin::Image {
+   public:
+    Kit(std::string imageID, platform::ImageCodec& codec, OverlappingWrites& writes, bool first)
+        : Image(std::move(imageID), codec, testPicture(6, 4)), writes_(writes), first_(first) {}
+    int specifyFilePath(const std::string& absolutePath) override {
+      path_ = absolutePath;
+      return Image::specifyFilePath(absolutePath);
+    }
+    int imageWriteToFile() override {
+      std::unique_lock lock(writes_.mutex);
+      if (!first_) {
+        lock.unlock();
+        const int written = Image::imageWriteToFile();
+        lock.lock();
+        writes_.secondWritten = true;
+        writes_.changed.notify_all();
+        return written;
+      }
+      writeAsTheKitFails(Outcome::KitFailsAfterPart, path_);
+      writes_.firstBegun = true;
+      writes_.changed.notify_all();
+      writes_.changed.wait_for(lock, std::chrono::milliseconds(300),
+                               [&] { return writes_.secondWritten; });
+      return standin::kFileWriteFailed;
+    }
+
+   private:
+    OverlappingWrites& writes_;
+    const bool first_;
+    std::string path_;
+  };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool firstBegun = false, secondWritten = false;
+};
+
+// The second write's file stays: the first one's failure puts the old file back before the
+// second begins, never over the second's file.
+TEST(FailedWrites, ImageWritesIntoOnePathTakeTurns) {
+  TestHost host;
+  const std::string target = host.documents() + "/t.png";
+  std::ofstream(target) << "old";
+  const std::set<std::string> names = namesIn(host.documents());
+  OverlappingWrites writes;
+  const auto write = [&](bool first, const std::string& callbackId) {
+    auto image = std::make_shared<OverlappingWrites::Kit>(callbackId, host.kit().platform().codec(),
+                                                          writes, first);
+    host.services().imageArray().addImageToDictionary(image);
+    host.call("qafImageWriteToFile",
+              R"([{"imageID": ")" + callbackId + R"(", "filePath": "t.png"}])", callbackId);
+  };
+  write(true, "first");
+  {
+    std::unique_lock lock(writes.mutex);
+    ASSERT_TRUE(
+        writes.changed.wait_for(lock, std::chrono::seconds(5), [&] { return writes.firstBegun; }));
+  }
+  write(false, "second");
+  host.settle();
+  ASSERT_EQ(host.answersFor("first").size(), 1u);
+  ASSERT_EQ(host.answersFor("second").size(), 1u);
+  EXPECT_FALSE(host.answersFor("first")[0].ok());
+  EXPECT_TRUE(host.answersFor("second")[0].ok());
+  EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
+  EXPECT_EQ(namesIn(host.documents()), names);
 }
 
 std::size_t openDescriptors() {

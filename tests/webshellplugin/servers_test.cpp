@@ -1,5 +1,6 @@
 // The capture server, the server extractor, the project providers and the bundle cache through
 // `exec`, over the stand-in kit's scripted servers and its folder-backed bundles.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,6 +278,58 @@ TEST_F(Projects, ABundleCachedAgainKeepsTheOldOneWhenItsCopyFails) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   ASSERT_TRUE(host.answer("qagBundleCacheProviderCacheProject", cache).ok());
   EXPECT_EQ(fs::file_size(folder / "bundle.zip"), 4096u);
+}
+
+// A bundle whose first copy fails leaves no folder that would list its version or variant.
+TEST_F(Projects, AFailedCacheLeavesNoVersionBehind) {
+  host.answer("qagBundleCacheProvider", "[\"" + path("cache") + "\"]");
+  ASSERT_TRUE(host.answer("qagBundleCacheProviderCacheProject",
+                          R"([{"projectName": "P", "version": "1", "path": ")" +
+                              path("bundle.zip") + "\"}]")
+                  .ok());
+  std::ofstream(path("bundle.zip")) << std::string(4096, 'z');
+  struct Cache {
+    const char* action;
+    const char* names;
+  };
+  const Cache failing[] = {
+      {"qagBundleCacheProviderCacheProject", R"("projectName": "Q", "version": "7")"},
+      {"qagBundleCacheProviderCacheVariant",
+       R"("projectName": "P", "variantName": "V", "version": "2")"},
+      {"qagBundleCacheProviderCacheVariant",
+       R"("projectName": "P", "variantName": "W", "version": "1")"},
+  };
+  {
+    const FileSizeLimit full(16);
+    for (const Cache& cache : failing) {
+      EXPECT_EQ(host.answer(cache.action, "[{" + std::string(cache.names) + R"(, "path": ")" +
+                                              path("bundle.zip") + "\"}]")
+                    .message,
+                host::Value("The bundle file could not be read."))
+          << cache.names;
+    }
+  }
+  EXPECT_EQ(
+      host.answer("qagBundleCacheProviderGetLatestVersionForProject", R"([{"projectName": "Q"}])")
+          .message,
+      fromJson(R"({"latestVersion": " "})"));
+  EXPECT_EQ(
+      host.answer("qagBundleCacheProviderGetProject", R"([{"projectName": "Q", "version": "7"}])")
+          .message,
+      host::Value("Unable to get valid path"));
+  EXPECT_EQ(
+      host.answer("qagBundleCacheProviderGetLatestVersionForProject", R"([{"projectName": "P"}])")
+          .message,
+      fromJson(R"({"latestVersion": "1"})"));
+  EXPECT_EQ(host.answer("qagBundleCacheProviderGetVariant",
+                        R"([{"projectName": "P", "variantName": "W", "version": "1"}])")
+                .message,
+            host::Value("Unable to get valid path"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(path("cache")))
+    left.push_back(fs::relative(entry.path(), path("cache")).string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"P", "P/1", "P/1/bundle.zip"}));
 }
 
 TEST_F(Projects, LocalProviderAnswersQueriesInOrderOnOneCallback) {

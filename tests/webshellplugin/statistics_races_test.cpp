@@ -1,14 +1,17 @@
-// App statistics calls that overlap: an export under way while the page names a new store, and
-// progress events queued behind one whose delivery throws. Run under the thread sanitizer.
+// App statistics calls that overlap: an export under way while the page names a new store, an
+// export racing a write and a purge, threshold deliveries that wait for the main thread or throw,
+// and progress events queued behind one whose delivery throws. Run under the thread sanitizer.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@ constexpr auto kRacingBound = std::chrono::seconds(5);
 
 constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
 constexpr const char* kHeader = "sequence,device,kind,session,first,second\n";
+constexpr const char* kOtherRows = "1,other,SessionEvent,,kept,apart\n";
 
 std::string contentOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -50,94 +54,337 @@ void fillStore(TestHost& host, const std::string& relative) {
   ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
 }
 
-// A recorder whose next export, once begun, waits until the main thread is changing the store
-// and then gives the recorder a while to be told of the new one, as a slow export would.
-class RecorderThatLetsTheStoreMove : public standin::AppStatistics {
+// A recorder whose next export, once told to, holds at its first report: inside the recorder, with
+// the store file taken, as a long export would be. It goes on when the test lets it, or once a
+// store change has begun (the page's options reach `setDeviceID` before the store) and the store
+// has been named or a few seconds have passed. A store change that named the store while the
+// export was held is noted.
+class RecorderThatHoldsExports : public standin::AppStatistics {
  public:
+  RecorderThatHoldsExports() : relay_(std::make_shared<Relay>(*this)) {}
+
   void holdNextExport() {
     std::lock_guard lock(mutex_);
-    held_ = true;
-    storeNamed_ = false;
+    holdNext_ = true;
+    released_ = changing_ = storeNamed_ = namedWhileHeld_ = false;
   }
-  bool waitUntilExportBegun() {
+  bool waitUntilHeld() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kGiveUp, [&] { return begun_; });
+    return changed_.wait_for(lock, kGiveUp, [&] { return held_; });
   }
-  void storeChangeUnderWay() {
+  bool held() {
     std::lock_guard lock(mutex_);
-    changing_ = true;
+    return held_;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
     changed_.notify_all();
   }
+  bool namedWhileHeld() {
+    std::lock_guard lock(mutex_);
+    return namedWhileHeld_;
+  }
 
+  void setDelegate(std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> delegate) override {
+    relay_->set(std::move(delegate));
+    standin::AppStatistics::setDelegate(relay_);
+  }
+  void setDeviceID(const std::string& deviceID) override {
+    {
+      std::lock_guard lock(mutex_);
+      changing_ = true;
+      changed_.notify_all();
+    }
+    standin::AppStatistics::setDeviceID(deviceID);
+  }
   int initAppStats(const std::string& absolutePath) override {
+    {
+      std::lock_guard lock(mutex_);
+      namedWhileHeld_ = namedWhileHeld_ || held_;
+    }
     const int code = standin::AppStatistics::initAppStats(absolutePath);
     std::lock_guard lock(mutex_);
     storeNamed_ = true;
     changed_.notify_all();
     return code;
   }
-  int exportWithFormat(const std::string& absolutePath, int format) override {
-    {
-      std::unique_lock lock(mutex_);
-      if (held_) {
-        held_ = false;
-        begun_ = true;
-        changed_.notify_all();
-        changed_.wait_for(lock, kGiveUp, [&] { return changing_; });
-        changed_.wait_for(lock, kLetTheStoreMove, [&] { return storeNamed_; });
-      }
-    }
-    return standin::AppStatistics::exportWithFormat(absolutePath, format);
-  }
 
  private:
-  static constexpr auto kLetTheStoreMove = std::chrono::milliseconds(300);
+  // Passes the recorder's reports on to the service, holding the export at its first.
+  class Relay : public kit::tvxQAMAppStatisticsDelegate {
+   public:
+    explicit Relay(RecorderThatHoldsExports& recorder) : recorder_(recorder) {}
+    void set(std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> service) {
+      std::lock_guard lock(mutex_);
+      service_ = std::move(service);
+    }
+    void writeFileStatusEvent(int status, int progress, int errorCode,
+                              const std::string& message) override {
+      if (auto service = get()) service->writeFileStatusEvent(status, progress, errorCode, message);
+    }
+    void exportStatusEvent(int status, int progress, int errorCode,
+                           const std::string& message) override {
+      if (status == kit::kStatisticsInProgress && progress == 0) recorder_.holdExport();
+      if (auto service = get()) service->exportStatusEvent(status, progress, errorCode, message);
+    }
+    void sizeThresholdReached(int thresholdType, std::int64_t size) override {
+      if (auto service = get()) service->sizeThresholdReached(thresholdType, size);
+    }
+
+   private:
+    std::shared_ptr<kit::tvxQAMAppStatisticsDelegate> get() {
+      std::lock_guard lock(mutex_);
+      return service_.lock();
+    }
+    RecorderThatHoldsExports& recorder_;
+    std::mutex mutex_;
+    std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> service_;
+  };
+
+  void holdExport() {
+    std::unique_lock lock(mutex_);
+    if (!holdNext_) return;
+    holdNext_ = false;
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, kGiveUp, [&] { return released_ || changing_; });
+    if (!released_) changed_.wait_for(lock, kStoreChangeWindow, [&] { return storeNamed_; });
+    held_ = false;
+  }
+
+  // Long enough that a store change that does not wait names the store within it on any machine.
+  static constexpr auto kStoreChangeWindow = std::chrono::seconds(2);
   static constexpr auto kGiveUp = std::chrono::seconds(10);
+  std::shared_ptr<Relay> relay_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool held_ = false, begun_ = false, changing_ = false, storeNamed_ = false;
+  bool holdNext_ = false, held_ = false, released_ = false, changing_ = false, storeNamed_ = false,
+       namedWhileHeld_ = false;
 };
 
 class KitWithOwnRecorder : public standin::Environment {
  public:
   ~KitWithOwnRecorder() override { stopThreads(); }
   kit::tvxQAMAppStatistics& appStatisticsInstance() override { return recorder; }
-  RecorderThatLetsTheStoreMove recorder;
+  RecorderThatHoldsExports recorder;
 };
 
-TEST(StatisticsRaces, AStoreNamedWhileAnExportRunsWaitsForIt) {
-  auto ownKit = std::make_unique<KitWithOwnRecorder>();
-  RecorderThatLetsTheStoreMove& recorder = ownKit->recorder;
-  TestHost host(std::move(ownKit));
-  fillStore(host, "ra.csv");
+// The store ra with its rows and rb with rows of its own, and an export of ra onto rb held.
+struct HeldExport {
+  void begin() {
+    fillStore(host, "ra.csv");
+    rows = contentOf(ra);
+    ASSERT_FALSE(rows.empty());
+    overwrite(rb, kOtherRows);
+    ASSERT_TRUE(host.answer("qamAppStatsAddAppStatsExportListener", "[]", "X").ok());
+    recorder.holdNextExport();
+    ASSERT_TRUE(
+        host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "rb.csv"}])", "E"));
+    ASSERT_TRUE(recorder.waitUntilHeld());
+  }
+  void expectExported() {
+    const std::vector<Answer> exported = host.answersFor("E");
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0].message,
+              host::Value(
+                  bridge::tvxError2Dictionary::getDictionaryFromErrorCode(host.kit().errors(), 0)));
+    EXPECT_EQ(contentOf(rb), kHeader + rows);
+    EXPECT_EQ(contentOf(ra), rows);
+  }
+
+  std::unique_ptr<KitWithOwnRecorder> ownKit = std::make_unique<KitWithOwnRecorder>();
+  RecorderThatHoldsExports& recorder = ownKit->recorder;
+  TestHost host{std::move(ownKit)};
   const std::string ra = host.documents() + "/ra.csv", rb = host.documents() + "/rb.csv";
-  const std::string rows = contentOf(ra);
-  ASSERT_FALSE(rows.empty());
+  std::string rows;
+};
 
-  recorder.holdNextExport();
-  ASSERT_TRUE(host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "rb.csv"}])", "E"));
-  ASSERT_TRUE(recorder.waitUntilExportBegun());
-  recorder.storeChangeUnderWay();
-  ASSERT_TRUE(host.call("qamAppStatsSetOptions", R"([{"filePath": "rb.csv"}])", "S"));
+// Naming the held export's target waits for the export: the store's file is then the export's,
+// whole, and a write adds to it.
+TEST(StatisticsRaces, AStoreNamedWhileAnExportRunsWaitsForIt) {
+  HeldExport held;
+  ASSERT_NO_FATAL_FAILURE(held.begin());
+  TestHost& host = held.host;
+  ASSERT_TRUE(
+      host.call("qamAppStatsSetOptions", R"([{"deviceId": "d", "filePath": "rb.csv"}])", "S"));
   host.settle();
-
-  const std::vector<Answer> exported = host.answersFor("E"), stored = host.answersFor("S");
-  ASSERT_EQ(exported.size(), 1u);
+  EXPECT_FALSE(held.recorder.namedWhileHeld());
+  held.expectExported();
+  const std::vector<Answer> stored = host.answersFor("S");
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_TRUE(exported[0].ok());
-  EXPECT_EQ(
-      exported[0].message,
-      host::Value(bridge::tvxError2Dictionary::getDictionaryFromErrorCode(host.kit().errors(), 0)));
   EXPECT_TRUE(stored[0].ok());
-  // The export went whole onto the file that then became the store, and the store it read from
-  // kept its rows.
-  EXPECT_EQ(contentOf(rb), kHeader + rows);
-  EXPECT_EQ(contentOf(ra), rows);
-  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("filePath"), host::Value(rb));
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("filePath"), host::Value(held.rb));
+  ASSERT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "after"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  const std::string store = contentOf(held.rb);
+  EXPECT_EQ(store.rfind(kHeader + held.rows, 0), 0u);
+  EXPECT_NE(store.find(",d,SessionEvent,,after,", held.rows.size()), std::string::npos);
 }
 
-// Each round the export onto rb, which holds a store's rows, races the page naming rb the store.
-// Whichever comes first, no round answers success over rows that are gone.
+// Naming another file is no concern of the export's: it is answered while the export is held.
+TEST(StatisticsRaces, AStoreNamedWhileAnExportOfAnotherFileRunsAnswersAtOnce) {
+  HeldExport held;
+  ASSERT_NO_FATAL_FAILURE(held.begin());
+  TestHost& host = held.host;
+  ASSERT_TRUE(host.call("qamAppStatsSetOptions", R"([{"filePath": "rc.csv"}])", "S"));
+  const bool answeredWhileHeld = held.recorder.held() && host.answersFor("S").size() == 1;
+  held.recorder.release();
+  host.settle();
+  EXPECT_TRUE(answeredWhileHeld);
+  ASSERT_EQ(host.answersFor("S").size(), 1u);
+  EXPECT_TRUE(host.answersFor("S")[0].ok());
+  held.expectExported();
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("filePath"),
+            host::Value(host.documents() + "/rc.csv"));
+}
+
+// Hands the threshold event to the main queue and waits there until the main thread has run it,
+// as a host that answers the page on its main thread may; it gives up after a while. Every other
+// answer goes through to the dispatcher.
+class DeliveryThatWaitsForTheMainThread : public bridge::tvxPluginProtocol {
+ public:
+  DeliveryThatWaitsForTheMainThread(TestHost& host, std::string thresholdListener)
+      : host_(host), thresholdListener_(std::move(thresholdListener)) {}
+  void sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (callbackId == thresholdListener_) waitForTheMainThread();
+    host_.plugin().sendSuccessCallBack(std::move(value), callbackId);
+  }
+  void sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    host_.plugin().sendFailureCallBack(std::move(value), callbackId);
+  }
+  bool waitUntilWaiting() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kGiveUp, [&] { return waiting_; });
+  }
+  // Whether the delivery still waits: neither run by the main thread nor given up.
+  bool stillWaiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+  bool gaveUp() {
+    std::lock_guard lock(mutex_);
+    return gaveUp_;
+  }
+
+ private:
+  void waitForTheMainThread() {
+    host_.platform().main().async([this] {
+      std::lock_guard lock(mutex_);
+      ran_ = true;
+      changed_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    waiting_ = true;
+    changed_.notify_all();
+    gaveUp_ = !changed_.wait_for(lock, kGiveUp, [&] { return ran_; });
+    waiting_ = false;
+  }
+
+  static constexpr auto kGiveUp = std::chrono::seconds(10);
+  TestHost& host_;
+  const std::string thresholdListener_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool waiting_ = false, ran_ = false, gaveUp_ = false;
+};
+
+// While the file threshold's delivery waits for the main thread, the main thread names a store and
+// a purge takes the store file: neither waits for the delivery.
+TEST(StatisticsRaces, AThresholdDeliveryThatWaitsForTheMainThreadHoldsUpNoStoreCall) {
+  TestHost host;
+  fillStore(host, "s.csv");
+  ASSERT_TRUE(host.answer("qamAppStatsAddAppThresholdListener", "[]", "T").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"fileSizeThreshold": 1}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "t"}])").ok());
+  DeliveryThatWaitsForTheMainThread waits(host, "T");
+  standin::WorkerThreads& workers = host.platform().global().workers();
+  workers.setStepped(true);
+  ASSERT_TRUE(host.call("qamAppStatsWriteToFile", "[]", "W"));
+  host.services().appStatistics().setDelegate(&waits);
+  workers.setStepped(false);
+  ASSERT_TRUE(waits.waitUntilWaiting());
+  ASSERT_TRUE(host.call("qamAppStatsSetOptions", R"([{"filePath": "t.csv"}])", "S"));
+  const bool namedWhileWaiting = waits.stillWaiting() && host.answersFor("S").size() == 1;
+  ASSERT_TRUE(host.call("qamAppStatsPurge", "[]", "P"));
+  ASSERT_TRUE(host.delegate().waitFor("P", 1));
+  const bool purgedWhileWaiting = waits.stillWaiting();
+  host.platform().main().pump();
+  host.settle();
+  EXPECT_TRUE(namedWhileWaiting);
+  EXPECT_TRUE(purgedWhileWaiting);
+  EXPECT_FALSE(waits.gaveUp());
+  for (const char* call : {"S", "P", "W"}) {
+    ASSERT_EQ(host.answersFor(call).size(), 1u) << call;
+    EXPECT_TRUE(host.answersFor(call)[0].ok()) << call;
+  }
+  EXPECT_EQ(host.answersFor("T").size(), 2u);
+}
+
+// Each round an export of a store of many rows starts at the same moment as a write of more rows
+// and a purge: the export holds the store as one of them left it, in whole rows, never as one of
+// them had it half done.
+TEST(StatisticsRaces, AnExportRacingAWriteAndAPurgeHoldsTheStoreAsOneOfThemLeftIt) {
+  TestHost host;
+  ASSERT_TRUE(
+      host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv", "deviceId": "dev"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsStartRecord").ok());
+  kit::tvxQAMAppStatistics& recorder = host.kit().appStatisticsInstance();
+  const std::string target = host.documents() + "/e.csv";
+  // A quarter or so of the rounds found an export half done while it did not take the store file.
+  constexpr int kExportRounds = kUnderSanitizer ? 30 : 100;
+  constexpr int kRowsPerWrite = 5000;
+  kit::tvxQAMAppStatsSessionEvent event;
+  event.type = "tap";
+  event.response = "r";
+  std::int64_t next = 1;
+  const auto logRows = [&] {
+    std::string rows;
+    for (int i = 0; i < kRowsPerWrite; ++i, ++next) {
+      EXPECT_EQ(recorder.logSessionEvent(event), 0);
+      rows += std::to_string(next) + ",dev,SessionEvent,,tap,r\n";
+    }
+    return rows;
+  };
+  int round = 0, halfDone = 0;
+  std::string firstHalfDone;
+  const auto start = std::chrono::steady_clock::now();
+  for (; round < kExportRounds && std::chrono::steady_clock::now() - start < kRacingBound;
+       ++round) {
+    ASSERT_EQ(recorder.purge(), 0);
+    const std::string stored = logRows();
+    ASSERT_EQ(recorder.writeToFile(), 0);
+    const std::string added = logRows();
+    std::latch all(3);
+    int wrote = -1, purged = -1;
+    std::thread writer([&] {
+      all.arrive_and_wait();
+      wrote = recorder.writeToFile();
+    });
+    std::thread purger([&] {
+      all.arrive_and_wait();
+      purged = recorder.purge();
+    });
+    all.arrive_and_wait();
+    const int exported = recorder.exportWithFormat(target, kit::kExportRows);
+    writer.join();
+    purger.join();
+    ASSERT_TRUE(wrote == 0 && purged == 0 && exported == 0) << round;
+    const std::string rows = contentOf(target);
+    if (rows != kHeader && rows != kHeader + stored && rows != kHeader + stored + added &&
+        halfDone++ == 0) {
+      firstHalfDone = "round " + std::to_string(round) + ": " + std::to_string(rows.size()) +
+                      " bytes, ending \"" +
+                      rows.substr(rows.size() - std::min<std::size_t>(rows.size(), 40)) + "\"";
+    }
+  }
+  std::printf("%d rounds of an export racing a write and a purge\n", round);
+  EXPECT_EQ(halfDone, 0) << firstHalfDone;
+}
+
+// Each round the export onto rb, which holds rows of its own, races the page naming rb the store.
+// Whichever comes first, no round answers success over rows that are gone, and none exports
+// another store than ra, or part of one.
 TEST(StatisticsRaces, AnExportRacingTheStoreOntoItsTargetNeverAnswersSuccessOverLostRows) {
   TestHost host;
   fillStore(host, "ra.csv");
@@ -151,7 +398,7 @@ TEST(StatisticsRaces, AnExportRacingTheStoreOntoItsTargetNeverAnswersSuccessOver
   for (; round < kRacingRounds && std::chrono::steady_clock::now() - start < kRacingBound;
        ++round) {
     ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "ra.csv"}])").ok());
-    overwrite(rb, rows);
+    overwrite(rb, kOtherRows);
     host.delegate().clear();
     host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "rb.csv"}])", "E");
     host.call("qamAppStatsSetOptions", R"([{"filePath": "rb.csv"}])", "S");
@@ -162,7 +409,7 @@ TEST(StatisticsRaces, AnExportRacingTheStoreOntoItsTargetNeverAnswersSuccessOver
     const std::string target = contentOf(rb);
     const bool kept = exported[0].ok() ? target == kHeader + rows
                                        : exported[0].message == host::Value(kParametersIncorrect) &&
-                                             target == rows;
+                                             target == kOtherRows;
     (exported[0].ok() ? exports : refusals) += 1;
     if (!kept || contentOf(ra) != rows) {
       if (lost++ == 0)
@@ -222,6 +469,48 @@ class DelegateThatThrowsOnce : public bridge::tvxPluginProtocol {
   bridge::tvxPluginProtocol& through_;
   std::atomic<bool> thrown_{false};
 };
+
+// Throws in place of every answer to one callback, and passes the others on to the dispatcher.
+class DeliveryThatThrowsFor : public bridge::tvxPluginProtocol {
+ public:
+  DeliveryThatThrowsFor(bridge::tvxPluginProtocol& through, std::string callbackId)
+      : through_(through), callbackId_(std::move(callbackId)) {}
+  void sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (callbackId == callbackId_) throw std::runtime_error("the delivery failed");
+    through_.sendSuccessCallBack(std::move(value), callbackId);
+  }
+  void sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (callbackId == callbackId_) throw std::runtime_error("the delivery failed");
+    through_.sendFailureCallBack(std::move(value), callbackId);
+  }
+
+ private:
+  bridge::tvxPluginProtocol& through_;
+  const std::string callbackId_;
+};
+
+// The file threshold's delivery throws after the write has stored its rows: the write is answered
+// as stored.
+TEST(StatisticsRaces, AWriteWhoseThresholdDeliveryThrowsIsAnsweredByWhatItStored) {
+  TestHost host;
+  fillStore(host, "s.csv");
+  ASSERT_TRUE(host.answer("qamAppStatsAddAppThresholdListener", "[]", "T").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"fileSizeThreshold": 1}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "last"}])").ok());
+  DeliveryThatThrowsFor throws(host.plugin(), "T");
+  standin::WorkerThreads& workers = host.platform().global().workers();
+  workers.setStepped(true);
+  ASSERT_TRUE(host.call("qamAppStatsWriteToFile", "[]", "W"));
+  host.services().appStatistics().setDelegate(&throws);
+  workers.setStepped(false);
+  host.settle();
+  const std::vector<Answer> written = host.answersFor("W");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].message, host::Value(bridge::tvxError2Dictionary::getDictionaryFromErrorCode(
+                                    host.kit().errors(), 0)));
+  EXPECT_NE(contentOf(host.documents() + "/s.csv").find(",SessionEvent,,last,"), std::string::npos);
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("ramSize"), host::Value(0));
+}
 
 TEST(StatisticsRaces, ProgressQueuedBehindADeliveryThatThrowsStillArrives) {
   TestHost host;

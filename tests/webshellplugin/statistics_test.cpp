@@ -163,5 +163,38 @@ TEST_F(Statistics, AFailedExportKeepsTheFileItWasToReplace) {
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"e.csv"});
 }
 
+// A write that the file system cuts short leaves the store as it was and keeps its rows for the
+// next write, which adds each of them once.
+TEST_F(Statistics, AWriteCutShortLeavesTheStoreAsItWasAndTheNextAddsEachRowOnce) {
+  host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv", "deviceId": "dev"}])");
+  host.answer("qamAppStatsStartRecord");
+  const auto logRows = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(
+          host.answer("qamAppStatsLogSessionEvent", R"([{"type": "tap", "response": "r"}])").ok());
+  };
+  logRows(50);
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  const std::string store = host.documents() + "/s.csv", before = fileText(store);
+  logRows(150);
+  const host::Value inMemory = host.answer("qamAppStatsGetOptions").at("ramSize");
+  host.answer("qamAppStatsAddAppStatsWriteFileListener", "[]", "W");
+  {
+    // Room for part of the new rows, and for a line torn half way.
+    const FileSizeLimit full(before.size() + 1000 + 13);
+    const Answer failed = host.answer("qamAppStatsWriteToFile");
+    EXPECT_EQ(failed.status, host::ResultStatus::Error);
+    EXPECT_TRUE(failed.message.asDictionary());
+  }
+  EXPECT_EQ(host.answersFor("W").back().at("status"), host::Value("WRITE_STATUS_FAILED"));
+  EXPECT_EQ(fileText(store), before);
+  EXPECT_EQ(host.answer("qamAppStatsGetOptions").at("ramSize"), inMemory);
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  std::string rows;
+  for (int sequence = 1; sequence <= 200; ++sequence)
+    rows += std::to_string(sequence) + ",dev,SessionEvent,,tap,r\n";
+  EXPECT_EQ(fileText(store), rows);
+}
+
 }  // namespace
 }  // namespace webshell::testing

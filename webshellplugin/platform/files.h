@@ -26,6 +26,7 @@ inline constexpr std::uint64_t kMaxWholeFileBytes =
 // regular file (a folder, a FIFO, a device) or is larger than `kMaxWholeFileBytes`; what it is
 // is told from the opened file, which is opened without waiting for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+
 // An open file's descriptor, closed when it goes or takes another's: whatever throws after the
 // descriptor was opened, it is not left open.
 class Descriptor {

@@ -1,7 +1,13 @@
 #include "webshellplugin/standin/app_statistics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -12,8 +18,8 @@ namespace {
 
 constexpr const char* kHeader = "sequence,device,kind,session,first,second";
 constexpr int kFailedStatus = 3;
-// Export rows go to the file in pieces of about this size.
-constexpr std::size_t kExportChunkBytes = 64 << 10;
+// Written and exported rows go to their files in pieces of about this size.
+constexpr std::size_t kChunkBytes = 64 << 10;
 
 // A field of a comma-separated row: quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text) {
@@ -63,6 +69,50 @@ std::int64_t sizeOf(const std::optional<std::string>& path) {
   if (!path) return 0;
   const auto size = std::filesystem::file_size(*path, error);
   return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+bool writeAll(int file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(file, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+// Appends the rows to the file at `path`, one line each, calling `halfway` once half of them are
+// out. A write cut short (a full disk, a file size limit) is trimmed back to the length that the
+// file had before it, so that the store holds each row of the write whole or not at all. Trimming
+// needs no space and touches only this write's bytes, however large the store has grown: a whole
+// new copy of the store would cost its size at every write, and as much again in free space.
+template <typename Halfway>
+bool appendRows(const std::string& path, const std::vector<std::string>& rows, Halfway halfway) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  struct stat before {};
+  if (::fstat(file, &before) != 0) {
+    ::close(file);
+    return false;
+  }
+  bool written = true;
+  std::string pending;
+  for (std::size_t i = 0; written && i < rows.size(); ++i) {
+    pending += rows[i];
+    pending += '\n';
+    if (pending.size() >= kChunkBytes) {
+      written = writeAll(file, pending);
+      pending.clear();
+    }
+    if (i == rows.size() / 2) halfway();
+  }
+  written = written && writeAll(file, pending);
+  if (!written) (void)::ftruncate(file, before.st_size);
+  if (::close(file) != 0 && written) {
+    (void)::truncate(path.c_str(), before.st_size);
+    written = false;
+  }
+  return written;
 }
 
 }  // namespace
@@ -141,46 +191,45 @@ int AppStatistics::endSession(bool success, const std::optional<std::string>& de
   return code;
 }
 
-// Takes the rows out of memory, streams them to the end of the store file, and puts them back
-// when the write fails.
+// Takes the rows out of memory and appends them to the store file; a write that fails leaves the
+// file as it was and puts them back, for the next write. The threshold is told once the store
+// file is let go, so that no delivery of it holds up the store's other operations.
 int AppStatistics::writeToFile() {
-  std::lock_guard files(fileMutex_);
-  std::optional<std::string> path;
-  std::vector<std::string> rows;
-  int threshold;
+  std::int64_t size = 0;
+  int threshold = 0;
   {
-    std::lock_guard lock(mutex_);
-    path = filePath_;
-    threshold = fileSizeThreshold_;
-    if (path) {
-      rows.swap(rows_);
-      ramSize_ = 0;
-    }
-  }
-  const Report event = &kit::tvxQAMAppStatisticsDelegate::writeFileStatusEvent;
-  if (!path) {
-    report(event, kFailedStatus, 0, kNoStoreFile);
-    return kNoStoreFile;
-  }
-  report(event, kit::kStatisticsInProgress, 0, kSuccess);
-  std::ofstream file(*path, std::ios::app | std::ios::binary);
-  for (std::size_t i = 0; i < rows.size() && file; ++i) {
-    file << rows[i] << '\n';
-    if (i == rows.size() / 2) report(event, kit::kStatisticsInProgress, 50, kSuccess);
-  }
-  file.close();
-  if (!file) {
+    std::lock_guard files(fileMutex_);
+    std::optional<std::string> path;
+    std::vector<std::string> rows;
     {
       std::lock_guard lock(mutex_);
-      rows_.insert(rows_.begin(), rows.begin(), rows.end());
-      ramSize_ = 0;
-      for (const std::string& row : rows_) ramSize_ += static_cast<std::int64_t>(row.size());
+      path = filePath_;
+      threshold = fileSizeThreshold_;
+      if (path) {
+        rows.swap(rows_);
+        ramSize_ = 0;
+      }
     }
-    report(event, kFailedStatus, 0, kStatisticsFileFailed);
-    return kStatisticsFileFailed;
+    const Report event = &kit::tvxQAMAppStatisticsDelegate::writeFileStatusEvent;
+    if (!path) {
+      report(event, kFailedStatus, 0, kNoStoreFile);
+      return kNoStoreFile;
+    }
+    report(event, kit::kStatisticsInProgress, 0, kSuccess);
+    if (!appendRows(*path, rows,
+                    [&] { report(event, kit::kStatisticsInProgress, 50, kSuccess); })) {
+      {
+        std::lock_guard lock(mutex_);
+        rows_.insert(rows_.begin(), rows.begin(), rows.end());
+        ramSize_ = 0;
+        for (const std::string& row : rows_) ramSize_ += static_cast<std::int64_t>(row.size());
+      }
+      report(event, kFailedStatus, 0, kStatisticsFileFailed);
+      return kStatisticsFileFailed;
+    }
+    size = sizeOf(path);
+    report(event, kit::kStatisticsComplete, 100, kSuccess);
   }
-  const std::int64_t size = sizeOf(path);
-  report(event, kit::kStatisticsComplete, 100, kSuccess);
   if (threshold > 0 && size > threshold) {
     if (auto listener = delegate()) listener->sizeThresholdReached(kit::kThresholdFile, size);
   }
@@ -202,9 +251,9 @@ int AppStatistics::purge() {
 }
 
 // A store that is there already keeps its rows, and the next write adds to them: an app names its
-// store again at each launch, and only a purge empties it.
+// store again at each launch, and only a purge empties it. A new store waits for no write, purge
+// or export under way: each ends on the store file it began with.
 int AppStatistics::initAppStats(const std::string& absolutePath) {
-  std::lock_guard files(fileMutex_);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
   if (!std::ofstream(absolutePath, std::ios::app | std::ios::binary)) return kStatisticsFileFailed;
@@ -237,7 +286,7 @@ int AppStatistics::exportWithFormat(const std::string& absolutePath, int format)
   for (std::string row; written && std::getline(rows, row);) {
     pending += format == kit::kExportSql ? sqlInsert(row) : row;
     pending += '\n';
-    if (pending.size() >= kExportChunkBytes) {
+    if (pending.size() >= kChunkBytes) {
       written = out.write(pending);
       pending.clear();
     }

@@ -7,9 +7,11 @@
 // (format 1); it takes its target's place only once it is whole.
 //
 // Writes and exports report progress 0 and 50 as in progress and 100 as complete, on the
-// calling thread. Operations on the store file run one at a time. Crossing a threshold (RAM after a
-// record, file after a write; 0 is none) tells the delegate on the calling thread. Defaults:
-// thresholds of 1 MiB for the file and 64 KiB for memory, no store file and no device ID.
+// calling thread. Writes, purges and exports of the store file run one at a time; naming a new
+// store waits for none of them. A write that fails leaves the store file as it was and keeps its
+// rows in memory. Crossing a threshold (RAM after a record, file after a write; 0 is none) tells
+// the delegate on the calling thread, with no lock held. Defaults: thresholds of 1 MiB for the
+// file and 64 KiB for memory, no store file and no device ID.
 #pragma once
 
 #include <mutex>
@@ -49,8 +51,8 @@ class AppStatistics : public kit::tvxQAMAppStatistics {
   using Report = void (kit::tvxQAMAppStatisticsDelegate::*)(int, int, int, const std::string&);
   void report(Report event, int status, int progress, int code);
 
-  // Held by each operation on the store file from its start to its end, so that a purge, a
-  // write, an export and a change of store never see one another half done.
+  // Held by each write, purge and export from its start to its end, so that none of them sees
+  // another half done.
   std::mutex fileMutex_;
   std::mutex mutex_;
   std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> delegate_;

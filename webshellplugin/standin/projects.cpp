@@ -78,6 +78,28 @@ kit::Text variantFolder(const std::string& root, const kit::Text& variantName,
   return isFolderBelow(root, folder) ? kit::Text(folder.string()) : std::nullopt;
 }
 
+// The highest of the folders that making `folder` would create, or nothing when it is there.
+fs::path highestMissing(const fs::path& folder) {
+  fs::path highest;
+  std::error_code error;
+  for (fs::path above = folder; !above.empty() && !fs::exists(fs::symlink_status(above, error));
+       above = above.parent_path()) {
+    highest = above;
+    if (above == above.parent_path()) break;
+  }
+  return highest;
+}
+
+// Takes back the folders that a cache made from `highestMade` down to `folder`, so that a cache
+// that failed leaves no version or variant behind. Only empty folders go.
+void removeMadeFolders(const fs::path& folder, const fs::path& highestMade) {
+  if (highestMade.empty()) return;
+  std::error_code error;
+  for (fs::path made = folder;; made = made.parent_path()) {
+    if (!fs::remove(made, error) || made == highestMade) return;
+  }
+}
+
 kit::ErrorObject errorOf(int code) {
   ErrorTable errors;
   return {code, errors.findErrDesc(code)};
@@ -130,8 +152,10 @@ kit::Text BundleCache::cache(const std::string& folder, const kit::TVXZipBundle*
     error = errorOf(kBundleUnreadable);
     return std::nullopt;
   }
+  const fs::path highestMade = highestMissing(folder);
   fs::create_directories(folder, failure);
   if (!copyWhole(bundle->file(), (fs::path(folder) / kBundleFileName).string())) {
+    removeMadeFolders(folder, highestMade);
     error = errorOf(kBundleUnreadable);
     return std::nullopt;
   }

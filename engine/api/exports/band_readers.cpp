@@ -9,7 +9,7 @@ using namespace eqpx;
 
 int EQPX_GetCheckInfo(check_info_type* info, eqpx_image_type image) {
   return guarded_when_started([&] {
-    if (!info) return return_error(Status::kBadPointer);
+    EQPX_TRY(required(info));
     EQPX_TRY(check_host_image(image));
     check_settings_typeQPX settings = init_check_settings();
     settings.check_micr_transit_validation_type = info->transit_validation_type;
@@ -20,7 +20,7 @@ int EQPX_GetCheckInfo(check_info_type* info, eqpx_image_type image) {
 
 int EQPX_GetMRZInfo(mrz_info_type* info, eqpx_image_type image) {
   return guarded_when_started([&] {
-    if (!info) return return_error(Status::kBadPointer);
+    EQPX_TRY(required(info));
     EQPX_TRY(check_host_image(image));
     tetragon_sides_type sides;
     return find_mrz_info(ImageView(image), init_mrz_settings(), *info, sides);

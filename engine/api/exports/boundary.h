@@ -31,6 +31,13 @@ int guarded_when_started(Body&& body) noexcept {
   return engine_is_started() ? guarded(body) : code_of(Status::kNotInitialized);
 }
 
+// kBadPointer unless every pointer that a call needs is there. Each export names its own before it
+// reads any of them: EQPX_TRY(required(out, text)).
+template <class... Pointers>
+constexpr Status required(const Pointers*... pointers) {
+  return (... && (pointers != nullptr)) ? Status::kOk : Status::kBadPointer;
+}
+
 enum class Activity { kFileAccess, kProcessing };
 
 // Claims an activity for one call. A second caller does not wait: its claim fails.

@@ -9,9 +9,11 @@ using namespace eqpx;
 
 namespace {
 
+// `pointers` tells whether the call has what it needs.
 template <class Action>
-int with_timer(unsigned id, Action action) {
+int with_timer(unsigned id, Action action, Status pointers = Status::kOk) {
   return guarded_when_started([&] {
+    EQPX_TRY(pointers);
     if (id >= kHostTimers) return Status::kImageParam;
     action(kFirstHostTimerSlot + static_cast<int>(id));
     return Status::kOk;
@@ -25,8 +27,8 @@ int EQPX_StartTimer(unsigned id) { return with_timer(id, timer_start); }
 int EQPX_StopTimer(unsigned id) { return with_timer(id, timer_stop); }
 
 int EQPX_GetTimer(unsigned id, double* milliseconds) {
-  if (!milliseconds) return guarded_when_started([] { return Status::kBadPointer; });
-  return with_timer(id, [&](int slot) { *milliseconds = timer_total_ms(slot); });
+  return with_timer(
+      id, [&](int slot) { *milliseconds = timer_total_ms(slot); }, required(milliseconds));
 }
 
 int EQPX_PrintTimer(unsigned id, const char* path) {

@@ -29,7 +29,7 @@ int write_call(const void* target, int type, int quality, const char* metadata,
                const eqpx_image_type& image, Write write) {
   return file_call([&] {
     if (type < EQPX_FILE_BMP || type > EQPX_FILE_PNG) return Status::kUnknownFileType;
-    if (!target) return Status::kBadPointer;
+    EQPX_TRY(required(target));
     EQPX_TRY(check_host_image(image));
     return write(WriteOptions{FileType{type}, quality, metadata ? metadata : ""}, ImageView(image));
   });
@@ -42,7 +42,7 @@ int read_call(const void* origin, eqpx_image_type* image, char* metadata, int ca
   const std::span<char> text(metadata, metadata ? std::max(capacity, 0) : 0);
   if (engine_is_started()) copy_text(text, "");
   return file_call([&] {
-    if (!origin || !image) return Status::kBadPointer;
+    EQPX_TRY(required(origin, image));
     const int channels = image->channels;
     *image = {};
     image->channels = channels;
@@ -102,8 +102,10 @@ int EQPX_ReadImageFromBuffer(const char* data, int length, eqpx_image_type* imag
 }
 
 int EQPX_GetNumImages(const char* path, int* count) {
-  return file_call(
-      [&] { return path && count ? count_image_pages(path, *count) : Status::kBadPointer; });
+  return file_call([&] {
+    EQPX_TRY(required(path, count));
+    return count_image_pages(path, *count);
+  });
 }
 
 int EQPX_LoadRelevantMetadata(const char* metadata, char* operations) {

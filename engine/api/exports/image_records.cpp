@@ -16,7 +16,7 @@ void EQPX_ReleaseImage(eqpx_image_type* image) {
 int EQPX_CreateImage(eqpx_image_type* image, int bits, int channels, int width, int height,
                      int x_dpi, int y_dpi, int zero_fill) {
   return guarded_when_started([&] {
-    if (!image) return Status::kBadPointer;
+    EQPX_TRY(required(image));
     image_init(*image);
     Image created;
     EQPX_TRY(image_create(created, {width, height, bits, channels, x_dpi, y_dpi},

@@ -18,7 +18,7 @@ void EQPX_release_Lmw(lmw_store_type* store) {
 int LMW_SetSettingDword(lmw_store_type* store, int bag, const char* name, const char*, int value) {
   return guarded([&] {
     if (!store || !bag_from_number(bag)) return Status::kCannotAppend;
-    if (!name) return Status::kBadPointer;
+    EQPX_TRY(required(name));
     store->set_int(*bag_from_number(bag), name, value);
     return Status::kOk;
   });
@@ -28,7 +28,7 @@ int LMW_GetSettingDword(const lmw_store_type* store, int bag, const char* name, 
                         uint32_t* value) {
   return guarded([&] {
     if (!store || !bag_from_number(bag)) return Status::kNotFound;
-    if (!name || !value) return Status::kBadPointer;
+    EQPX_TRY(required(name, value));
     const std::optional<int> found = store->get_int(*bag_from_number(bag), name);
     if (found) *value = static_cast<uint32_t>(*found);
     return found ? Status::kOk : Status::kNotFound;

@@ -28,6 +28,7 @@ Status find_page_in_frame(ImageView frame, const eqpx_preview_params_type& param
   const DpiLimits limits = {.min_valid_dpi = params.min_dpi,
                             .max_valid_dpi = params.max_dpi,
                             .stop_on_invalid_dpi = params.check_dpi == 1};
+  EQPX_TRY(check_host_pixels(frame.record()));
   const int factor = reduction >= 2 && reduction <= 4 ? reduction : 1;
   if (factor == 1) EQPX_TRY(image_check_params(limits, frame));
   EQPX_TRY(check_host_image(frame.record()));
@@ -50,7 +51,7 @@ int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction, eqpx_
                            tetragon_type* corners, eqpx_image_type frame) {
   return guarded([&] {
     if (preview) image_init(*preview);
-    if (!corners) return Status::kImageParam;
+    EQPX_TRY(required(corners));
     page_detect_result_type found;
     EQPX_TRY(find_page_in_frame(ImageView(frame), params, reduction, found));
     *corners = found.tetragon_crop;
@@ -66,7 +67,7 @@ int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction, eqpx_
 int EQPX_DetectScaledPage(eqpx_scaled_page_params_type params, char* token,
                           eqpx_page_aspect_type aspect, eqpx_image_type image) {
   return guarded_when_started([&] {
-    if (!token) return Status::kImageParam;
+    EQPX_TRY(required(token));
     EQPX_TRY(check_host_image(image));
     tetragon_type corners;
     EQPX_TRY(detect_scaled_page(ImageView(image), params, aspect.ratio, corners));

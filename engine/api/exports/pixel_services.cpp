@@ -18,7 +18,7 @@ namespace {
 template <class Convert>
 int conversion_call(eqpx_image_type* out, const eqpx_image_type& source, Convert convert) {
   return guarded_when_started([&] {
-    if (!out) return Status::kBadPointer;
+    EQPX_TRY(required(out));
     image_init(*out);
     EQPX_TRY(check_host_image(source));
     Image result;
@@ -50,8 +50,9 @@ int EQPX_convert_ARGB_to_BGR(eqpx_image_type* out, eqpx_image_type argb) {
 
 int EQPX_convert_and_scale_ARGB_to_BGR(eqpx_image_type* out, unsigned factor,
                                        eqpx_image_type argb) {
-  // Hosts that describe their own buffers may count the alpha byte among the bits.
-  if (argb.channels == 4) argb.bits = 24;
+  // Hosts that describe their own buffers may count the alpha byte among the bits. A record
+  // without pixels has no channels to ask.
+  if (argb.rows && argb.channels == 4) argb.bits = 24;
   return conversion_call(out, argb, [&](ImageView source, Image& result) {
     return argb_to_bgr(source, static_cast<int>(factor), result);
   });
@@ -69,13 +70,14 @@ int EQPX_ScaleImage(int box_width, int box_height, const unsigned char* fill,
                     unsigned horizontal_alignment, unsigned vertical_alignment,
                     eqpx_image_type* out, double factor, eqpx_image_type image) {
   return guarded_when_started([&] {
-    if (!out) return Status::kBadPointer;
+    EQPX_TRY(required(out));
     if (horizontal_alignment > EQPX_ALIGN_END || vertical_alignment > EQPX_ALIGN_END) {
       return Status::kImageParam;
     }
     // The old pixels go only at the end, since they may be the source's.
     const Image previous = Image::adopt(*out);
     image_init(*out);
+    EQPX_TRY(check_host_pixels(image));
     const ImageView source(image);
     if (!source.is_bitonal() && !source.is_gray() && !source.is_color()) return Status::kBadChannel;
     EQPX_TRY(check_host_image(image));
@@ -97,7 +99,7 @@ int EQPX_normalize_color_channels(int region_count, const int* regions, unsigned
                                   double gain_limit, double* max_gain, eqpx_image_type* image) {
   return guarded_when_started([&] {
     if (region_count <= 0) return Status::kImageParam;
-    if (!image || !min_gain || !max_gain) return Status::kBadPointer;
+    EQPX_TRY(required(image, min_gain, max_gain));
     EQPX_TRY(check_host_image(*image));
     Vector<Rect> rects;
     for (const int* edge = regions; regions && count_of(rects) < region_count; edge += 4) {
@@ -124,7 +126,7 @@ int EQPX_IntelligentFieldDetection(eqpx_image_type image) {
 int EQPX_OffsetCorners(tetragon_type* out, double width, double height, double top, double bottom,
                        double left, double right, tetragon_type corners) {
   return guarded_when_started([&] {
-    if (!out) return Status::kBadPointer;
+    EQPX_TRY(required(out));
     return offset_tetragon_by_margins(corners, width, height, {left, right, top, bottom}, *out);
   });
 }

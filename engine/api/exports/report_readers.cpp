@@ -17,7 +17,7 @@ bool is_json(const char* format) { return format && format == kJsonReportFormat;
 int copy_found_page(Status (*copy)(std::string_view, String&), const char* report,
                     const char* marker, const char* prefix, char* out) {
   return guarded_when_started([&] {
-    if (!report || !marker || !prefix || !out) return Status::kBadPointer;
+    EQPX_TRY(required(report, marker, prefix, out));
     const char* section = std::strstr(report, marker);
     if (!section) return Status::kOk;
     String text = prefix;
@@ -55,7 +55,8 @@ int EQPX_CreateZEPL(char* buffer, int* size, const char* path, const char* image
                     const char* report, void*, eqpx_image_type image, int machine_print,
                     int hand_print) {
   return guarded_when_started([&] {
-    if (!image_name || !report || (buffer && !size)) return Status::kBadPointer;
+    EQPX_TRY(required(image_name, report));
+    if (buffer) EQPX_TRY(required(size));
     const InterchangePage page{image_name,         report,         image.width, image.height,
                                machine_print == 1, hand_print == 1};
     if (buffer) return zepl_write_to_buffer(page, std::span(buffer, std::max(*size, 0)), *size);

@@ -27,7 +27,7 @@ int EQPX_IsOperationsToken(const char* text) { return text && is_token(text) ? 1
 
 int EQPX_VerifyCreditCardCheckDigit(const char* number, int* valid) {
   return guarded_when_started([&] {
-    if (!number || !valid) return Status::kBadPointer;
+    EQPX_TRY(required(number, valid));
     *valid = card_number_check(number);
     return Status::kOk;
   });
@@ -39,9 +39,7 @@ int EQPX_MatchStrings(int method, const char* first, const char* second, char* e
     if (method < EQPX_MATCH_BY_DELETIONS || method > EQPX_MATCH_BY_EDIT_DISTANCE) {
       return Status::kImageParam;
     }
-    if (!first || !second || !edits || !insertions || !deletions || !substitutions) {
-      return Status::kBadPointer;
-    }
+    EQPX_TRY(required(first, second, edits, insertions, deletions, substitutions));
     const std::optional<StringMatch> match =
         method == EQPX_MATCH_BY_DELETIONS    ? match_strings_by_deletions(first, second)
         : method == EQPX_MATCH_BY_DIFFERENCE ? match_strings_by_difference(first, second)

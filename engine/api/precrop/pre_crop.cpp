@@ -143,7 +143,7 @@ int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input, eqpx_image_ty
                                      char* report, int report_capacity, eqpx_progress_callback,
                                      void*, int*) {
   return guarded_pre_crop([&] {
-    if (!operations || !report) return Status::kBadPointer;
+    EQPX_TRY(required(operations, report));
     if (report_capacity <= 0) return Status::kMetadataOverflow;
     report[0] = '\0';
 
@@ -164,6 +164,7 @@ int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input, eqpx_image_ty
 int AddMetaAdjustToOps(char** text, const char* operations, int add_offsets, int no_detection,
                        const mpc_state* state) {
   return guarded_pre_crop([&] {
+    EQPX_TRY(required(text, operations, state));
     const String result = adjusted(operations, add_offsets, no_detection, *state);
     char* copy = Allocator<char>().allocate(result.size() + 1);
     copy_text({copy, result.size() + 1}, result);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/api/eqpx.h"
+#include "engine/api/exports/boundary.h"
 #include "engine/api/operations/tokens.h"
 #include "engine/api/text_scan.h"
 
@@ -44,79 +45,96 @@ void read_corners(Text text, mpc_corners& corners) {
 }  // namespace
 
 int StoreLineInfo(mpc_state* state, const char* line_text, int index) {
-  if (index < 0 || index >= MPC_MAX_LINES) return 0;
+  if (!state || !line_text || index < 0 || index >= MPC_MAX_LINES) return 0;
   read_corners(line_text, state->lines[index]);
   return state->lines[index].bottom_right.y;
 }
 
 int ParseTextLines(mpc_state* state, const char* report) {
-  Text rest = report;
-  for (state->line_count = 0; state->line_count < MPC_MAX_LINES; ++state->line_count) {
-    const size_t start = rest.find("{ \"TLx\":");
-    const size_t end = rest.find("\"Length\":", start);
-    if (end == rest.npos) break;
-    read_corners(rest.substr(start, end - start), state->lines[state->line_count]);
-    rest.remove_prefix(end);
-  }
-  return 0;
+  return guarded([&] {
+    EQPX_TRY(required(state, report));
+    Text rest = report;
+    for (state->line_count = 0; state->line_count < MPC_MAX_LINES; ++state->line_count) {
+      const size_t start = rest.find("{ \"TLx\":");
+      const size_t end = rest.find("\"Length\":", start);
+      if (end == rest.npos) break;
+      read_corners(rest.substr(start, end - start), state->lines[state->line_count]);
+      rest.remove_prefix(end);
+    }
+    return Status::kOk;
+  });
 }
 
 int FixupCorners(mpc_state* state, const char* report) {
-  const Text section = after(report, kPageSection);
-  const auto coordinates = coordinates_of(state->found);
-  for (int i = 0; const char* name : {"\"TLx\"", "\"TLy\"", "\"TRx\"", "\"TRy\"", "\"BLx\"",
-                                      "\"BLy\"", "\"BRx\"", "\"BRy\""}) {
-    if (section.find(name) != section.npos) *coordinates[i] = fixVal(section.data(), name);
-    ++i;
-  }
-  return 0;
+  return guarded([&] {
+    EQPX_TRY(required(state, report));
+    const Text section = after(report, kPageSection);
+    const auto coordinates = coordinates_of(state->found);
+    for (int i = 0; const char* name : {"\"TLx\"", "\"TLy\"", "\"TRx\"", "\"TRy\"", "\"BLx\"",
+                                        "\"BLy\"", "\"BRx\"", "\"BRy\""}) {
+      if (section.find(name) != section.npos) *coordinates[i] = fixVal(section.data(), name);
+      ++i;
+    }
+    return Status::kOk;
+  });
 }
 
 int ParseRectangularization(mpc_state* state, const char* report) {
-  state->rotation_angle = 0;
-  const Text rest =
-      after(after(after(report, kPageSection), "Max Deviation from 90 in degrees"), ":");
-  const Text value = rest.substr(0, rest.find('\n'));
-  if (!rest.empty() && value.size() < sizeof state->deviation) copy_text(state->deviation, value);
-  return 0;
+  return guarded([&] {
+    EQPX_TRY(required(state, report));
+    state->rotation_angle = 0;
+    const Text rest =
+        after(after(after(report, kPageSection), "Max Deviation from 90 in degrees"), ":");
+    const Text value = rest.substr(0, rest.find('\n'));
+    if (!rest.empty() && value.size() < sizeof state->deviation) copy_text(state->deviation, value);
+    return Status::kOk;
+  });
 }
 
 int ParseAutoRotation(mpc_state* state, const char* report) {
-  const Text done =
-      after(after(report, "Auto Orientation"), "\"Auto Orientation has been done\": true");
-  const int angle = parse_int(after(done, "Image rotated counterclockwise by angle\": "));
-  state->rotation_angle = angle == 90 || angle == 180 || angle == 270 ? angle : 0;
-  return 0;
+  return guarded([&] {
+    EQPX_TRY(required(state, report));
+    const Text done =
+        after(after(report, "Auto Orientation"), "\"Auto Orientation has been done\": true");
+    const int angle = parse_int(after(done, "Image rotated counterclockwise by angle\": "));
+    state->rotation_angle = angle == 90 || angle == 180 || angle == 270 ? angle : 0;
+    return Status::kOk;
+  });
 }
 
 int SetIntPropertyFromOps(const char* operations, const char* token, int* value, int minimum,
                           int maximum) {
-  const char* found = strstr_last(operations, token);
-  if (!found) return 0;
-  const char* digits = found + std::strlen(token);
-  const int number = parse_int(digits);
-  if (!good_integer_string(digits) || number < minimum || number > maximum) {
-    return set_error(VEQPX_IP_FILE_OPEN_ERROR);
-  }
-  *value = number;
-  return 0;
+  return guarded([&] {
+    EQPX_TRY(required(operations, token, value));
+    const char* found = strstr_last(operations, token);
+    if (!found) return Status::kOk;
+    const char* digits = found + std::strlen(token);
+    const int number = parse_int(digits);
+    if (!good_integer_string(digits) || number < minimum || number > maximum) {
+      return return_error(Status::kFileOpen);
+    }
+    *value = number;
+    return Status::kOk;
+  });
 }
 
 int fixVal(const char* text, const char* name) {
+  if (!text || !name) return 0;
   const char* found = std::strstr(text, name);
   return found && strnlen(found, kNameToValue) == kNameToValue ? parse_int(found + kNameToValue)
                                                                : 0;
 }
 
-int good_integer_string(const char* text) { return token_value_is_integer(text); }
+int good_integer_string(const char* text) { return text && token_value_is_integer(text); }
 
 const char* strstr_last(const char* text, const char* pattern) {
+  if (!text || !pattern) return nullptr;
   const size_t at = Text(text).rfind(pattern);
   return at == Text::npos ? nullptr : text + at;
 }
 
 int ParentFolder(const char* path, char* folder, int size) {
-  if (size <= 0) return 0;
+  if (!path || !folder || size <= 0) return 0;
   if (path != folder) copy_text({folder, static_cast<size_t>(size)}, path);
   if (char* last = std::strrchr(folder, '\\')) *last = '\0';
   return static_cast<int>(std::strlen(folder));

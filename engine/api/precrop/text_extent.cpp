@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/api/eqpx.h"
+#include "engine/api/exports/boundary.h"
 #include "engine/core/geometry.h"
 
 using namespace eqpx;
@@ -53,88 +54,113 @@ Rect widened_extent(const mpc_state& state, int64_t by) {
 }
 
 template <class IsWrong>
-int reject_if_any_corner(mpc_state& state, int reason, IsWrong is_wrong) {
+void reject_if_any_corner(mpc_state& state, int reason, IsWrong is_wrong) {
   const auto& [tl, tr, bl, br] = state.found;
   if (std::ranges::any_of(std::array{tl, tr, bl, br}, is_wrong)) {
     state.rejected = 1;
     state.reject_reason = reason;
   }
-  return 0;
 }
 
 }  // namespace
 
 int Initialize(mpc_state* state, int width, int height) {
-  *state = {.width = width,
-            .height = height,
-            .expansion_percent = 125,
-            .outside_limit = 1300,
-            .inside_limit = 2300,
-            .text_roi_percent = 2,
-            .min_clip_size = 240};
-  return 0;
-}
-
-int ScanTextLines(mpc_state* state, const char* report) {
-  ParseTextLines(state, report);
-  Rect text = {kFarAway, kFarAway, 0, 0};
-  for (int i = 0; i < state->line_count; ++i) {
-    if (!is_accepted(*state, state->lines[i])) continue;
-    const auto& [tl, tr, bl, br] = state->lines[i];
-    text = text.united_with(
-        {std::min(tl.x, bl.x), std::min(tl.y, tr.y), std::max(tr.x, br.x), std::max(bl.y, br.y)});
-  }
-  state->min_x = text.left, state->max_x = text.right;
-  state->min_y = text.top, state->max_y = text.bottom;
-  if (text.empty()) return 0;
-
-  const Point centre = {(text.left + text.right) / 2, (text.top + text.bottom) / 2};
-  ExtendPointFromCenter(state, text.left, text.top, centre.x, centre.y, &state->left, &state->top);
-  ExtendPointFromCenter(state, text.right, text.bottom, centre.x, centre.y, &state->right,
-                        &state->bottom);
-  return 0;
-}
-
-int EvaluateClip(mpc_state* state) {
-  const bool whole = extent_of(*state) == Rect{0, 0, state->width, state->height};
-  const int size = std::min(state->right - state->left, state->bottom - state->top);
-  state->clip = !whole && (state->min_clip_size == 0 || size > state->min_clip_size);
-  return 0;
-}
-
-int EvaluateCrop(mpc_state* state, const char* report) {
-  if (state->right == 0) state->right = state->width - 1;
-  if (state->bottom == 0) state->bottom = state->height - 1;
-  state->rejected = 0;
-  if (state->skip_evaluation) return 0;
-  ParseRectangularization(state, report);
-  EvaluateCropCornerCheckOutside(state);
-  return state->rejected ? 0 : EvaluateCropCornerCheckInside(state);
-}
-
-int EvaluateCropCornerCheckOutside(mpc_state* state) {
-  const Rect outer = widened_extent(*state, state->outside_limit);
-  return reject_if_any_corner(*state, MPC_CORNER_OUTSIDE,
-                              [&](mpc_point p) { return !outer.contains(p.x, p.y); });
-}
-
-int EvaluateCropCornerCheckInside(mpc_state* state) {
-  const Rect inner = widened_extent(*state, -state->inside_limit);
-  return reject_if_any_corner(*state, MPC_CORNER_INSIDE, [&](mpc_point p) {
-    return inner.columns().contains(p.x) || inner.rows().contains(p.y);
+  return guarded([&] {
+    EQPX_TRY(required(state));
+    *state = {.width = width,
+              .height = height,
+              .expansion_percent = 125,
+              .outside_limit = 1300,
+              .inside_limit = 2300,
+              .text_roi_percent = 2,
+              .min_clip_size = 240};
+    return Status::kOk;
   });
 }
 
-void SaveRejectedCropInfo(mpc_state* state) { state->rejected_corners = state->found; }
+int ScanTextLines(mpc_state* state, const char* report) {
+  return guarded([&] {
+    EQPX_TRY(required(state, report));
+    ParseTextLines(state, report);
+    Rect text = {kFarAway, kFarAway, 0, 0};
+    for (int i = 0; i < state->line_count; ++i) {
+      if (!is_accepted(*state, state->lines[i])) continue;
+      const auto& [tl, tr, bl, br] = state->lines[i];
+      text = text.united_with(
+          {std::min(tl.x, bl.x), std::min(tl.y, tr.y), std::max(tr.x, br.x), std::max(bl.y, br.y)});
+    }
+    state->min_x = text.left, state->max_x = text.right;
+    state->min_y = text.top, state->max_y = text.bottom;
+    if (text.empty()) return Status::kOk;
+
+    const Point centre = {(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+    ExtendPointFromCenter(state, text.left, text.top, centre.x, centre.y, &state->left,
+                          &state->top);
+    ExtendPointFromCenter(state, text.right, text.bottom, centre.x, centre.y, &state->right,
+                          &state->bottom);
+    return Status::kOk;
+  });
+}
+
+int EvaluateClip(mpc_state* state) {
+  return guarded([&] {
+    EQPX_TRY(required(state));
+    const bool whole = extent_of(*state) == Rect{0, 0, state->width, state->height};
+    const int size = std::min(state->right - state->left, state->bottom - state->top);
+    state->clip = !whole && (state->min_clip_size == 0 || size > state->min_clip_size);
+    return Status::kOk;
+  });
+}
+
+int EvaluateCrop(mpc_state* state, const char* report) {
+  return guarded([&] {
+    EQPX_TRY(required(state, report));
+    if (state->right == 0) state->right = state->width - 1;
+    if (state->bottom == 0) state->bottom = state->height - 1;
+    state->rejected = 0;
+    if (state->skip_evaluation) return Status::kOk;
+    ParseRectangularization(state, report);
+    EvaluateCropCornerCheckOutside(state);
+    if (!state->rejected) EvaluateCropCornerCheckInside(state);
+    return Status::kOk;
+  });
+}
+
+int EvaluateCropCornerCheckOutside(mpc_state* state) {
+  return guarded([&] {
+    EQPX_TRY(required(state));
+    const Rect outer = widened_extent(*state, state->outside_limit);
+    reject_if_any_corner(*state, MPC_CORNER_OUTSIDE,
+                         [&](mpc_point p) { return !outer.contains(p.x, p.y); });
+    return Status::kOk;
+  });
+}
+
+int EvaluateCropCornerCheckInside(mpc_state* state) {
+  return guarded([&] {
+    EQPX_TRY(required(state));
+    const Rect inner = widened_extent(*state, -state->inside_limit);
+    reject_if_any_corner(*state, MPC_CORNER_INSIDE, [&](mpc_point p) {
+      return inner.columns().contains(p.x) || inner.rows().contains(p.y);
+    });
+    return Status::kOk;
+  });
+}
+
+void SaveRejectedCropInfo(mpc_state* state) {
+  if (state) state->rejected_corners = state->found;
+}
 
 void ExtendPointFromCenter(const mpc_state* state, int x, int y, int center_x, int center_y,
                            int* x_out, int* y_out) {
+  if (!state || !x_out || !y_out) return;
   const double growth = state->expansion_percent / 100.0 - 1;
   *x_out = truncate((x - center_x) * growth + x);
   *y_out = truncate((y - center_y) * growth + y);
 }
 
 void rotate_cw_90(mpc_state* state) {
+  if (!state) return;
   const Rect was = extent_of(*state);
   state->left = state->width - was.bottom;
   state->right = state->width - was.top;

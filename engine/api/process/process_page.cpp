@@ -145,7 +145,7 @@ Status process_page(const ProcessRequest& request) {
   EQPX_TRY(claim.status());
   if (request.index_output) image_init(*request.index_output);
   if (request.reserved) image_init(*request.reserved);
-  if (!request.operations || !request.report) return Status::kBadPointer;
+  EQPX_TRY(required(request.operations, request.report));
   if (!engine_is_started()) return Status::kNotInitialized;
   return ProcessingCall(request).run();
 }

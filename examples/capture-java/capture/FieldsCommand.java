@@ -6,16 +6,50 @@ import com.tavex.android.jnx.document.Field;
 import com.tavex.android.jnx.qpx.QpxImage;
 import com.tavex.android.jnx.quickextractor.MrzExtractor;
 import java.io.PrintStream;
+import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
 
-/** Prints label, value and confidence of each field; refuses an image without a zone. */
+/**
+ * Prints label, value and confidence of each field; refuses an image without a zone, and a zone
+ * whose document code its layout does not take.
+ */
 final class FieldsCommand implements Command {
   /**
    * Below this short side, in pixels, a zone's capitals may be narrower than the 8 pixels that the
    * engine's zone search takes as characters.
    */
   private static final int SMALL_PICTURE_SIDE = 600;
+
+  /**
+   * The layouts of the zones that the main library reads, and the document codes that each takes
+   * by their first character: three lines of 30 are cards, two of 36 cards and visas, and two of 44
+   * passports and visas, so a passport cut to the width of a card still begins with its code P. A
+   * single line of 30 is a document of its own, whatever its code.
+   */
+  private static final Layout[] LAYOUTS = {new Layout(3, 30, "ACI"), new Layout(2, 36, "ACIV"),
+      new Layout(2, 44, "PV"), new Layout(1, 30, null)};
+
+  /** A zone's count of lines, their length, and its codes; null for any. */
+  private static final class Layout {
+    private final int lines;
+    private final int length;
+    private final String codes;
+
+    Layout(int lines, int length, String codes) {
+      this.lines = lines;
+      this.length = length;
+      this.codes = codes;
+    }
+
+    boolean fits(List<String> zone) {
+      if (zone.size() != lines || !zone.stream().allMatch(line -> line.length() == length)) {
+        return false;
+      }
+      return codes == null || codes.indexOf(zone.get(0).charAt(0)) >= 0;
+    }
+  }
 
   @Override
   public String name() {
@@ -33,7 +67,8 @@ final class FieldsCommand implements Command {
         + "value and confidence (0.99 where a check digit vouches for it), between tabs.\n"
         + "A visa of two lines of 36 characters carries no composite check digit, so its\n"
         + "MRZCheckDigitsVerification is always false; the check digits of its number\n"
-        + "and dates show in their confidences.";
+        + "and dates show in their confidences. A zone whose layout does not take its\n"
+        + "document code, a passport's cut to two lines of 36 for one, is refused.";
   }
 
   @Override
@@ -48,6 +83,11 @@ final class FieldsCommand implements Command {
       if (fields.isEmpty()) {
         throw new IllegalStateException("no machine-readable zone found" + smallPicture(image));
       }
+      List<String> zone = zoneOf(fields);
+      if (Arrays.stream(LAYOUTS).noneMatch(layout -> layout.fits(zone))) {
+        throw new IllegalStateException("only part of a machine-readable zone read: "
+            + String.join(" ", zone) + smallPicture(image));
+      }
       for (Field field : fields) {
         out.printf(Locale.ROOT, "%s\t%s\t%.2f%n", field.nativeGetLabel(), field.nativeGetValue(),
             field.nativeGetConfidence());
@@ -55,7 +95,20 @@ final class FieldsCommand implements Command {
     }
   }
 
-  /** Why a zone may have been missed in a small picture, or nothing. */
+  /** The zone's lines, which the fields MRZ1 to MRZ3 hold. */
+  private static List<String> zoneOf(List<Field> fields) {
+    List<String> zone = new ArrayList<>();
+    for (int line = 1; line <= 3; ++line) {
+      String label = "MRZ" + line;
+      fields.stream()
+          .filter(field -> field.nativeGetLabel().equals(label))
+          .findFirst()
+          .ifPresent(field -> zone.add(field.nativeGetValue()));
+    }
+    return zone;
+  }
+
+  /** Why a zone may have been missed, or read only in part, in a small picture; or nothing. */
   private static String smallPicture(QpxImage image) {
     Bitmap bitmap = image.nativeToBitmap();
     if (bitmap == null) {

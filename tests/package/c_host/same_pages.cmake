@@ -1,5 +1,5 @@
-# Runs each program given after "--" in a folder of its own under FOLDER that holds PHOTO as
-# photo.jpg, and fails unless every one exits with 0 and they all write the same page.jpg.
+# Runs each program given after "--" in a folder of its own under FOLDER, named by its place and
+# its name, that holds PHOTO as photo.jpg, and fails unless every one exits with 0 and they all write the same page.jpg.
 #
 #   cmake -DPHOTO=FILE -DFOLDER=DIR -P same_pages.cmake -- PROGRAM...
 
@@ -17,9 +17,11 @@ foreach(index RANGE 1 ${last})
 endforeach()
 
 set(first_page)
+set(place 0)
 foreach(program IN LISTS programs)
   cmake_path(GET program STEM name)
-  set(folder ${FOLDER}/${name})
+  math(EXPR place "${place} + 1")
+  set(folder ${FOLDER}/${place}_${name})
   # A page left by an earlier run must not pass for this one's.
   file(REMOVE_RECURSE ${folder})
   file(MAKE_DIRECTORY ${folder})

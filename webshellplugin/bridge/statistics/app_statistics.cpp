@@ -1,5 +1,8 @@
 #include "webshellplugin/bridge/statistics/app_statistics.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
@@ -52,7 +55,30 @@ std::optional<std::string> textEntry(const host::Dictionary& dictionary, std::st
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
+// The same file however named, or the same path when nothing is there yet.
+bool samePlace(const std::string& path, const std::string& other) {
+  return path == other || platform::sameFile(path, other);
+}
+
+// What an exception in flight says of itself.
+std::string exceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+}
+
 }  // namespace
+
+// Takes an export off the list once the recorder's export has returned or thrown.
+struct tvxPGAppStatistics::ExportUnderWay {
+  tvxPGAppStatistics& statistics;
+  const std::string& target;
+  ~ExportUnderWay() { statistics.endExport(target); }
+};
 
 tvxPGAppStatistics::tvxPGAppStatistics(Services& services)
     : services_(services), appStatistics_(services.environment().appStatisticsInstance()) {}
@@ -121,8 +147,10 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
           : std::nullopt;
   std::optional<int> code;
   {
-    // A new store waits for an export under way, which was checked against the old one.
-    std::lock_guard store(storeMutex_);
+    // A new store waits for the exports under way onto its file, which were checked against the
+    // old store; the kit's answer then follows, as ever.
+    std::unique_lock store(storeMutex_);
+    if (absolute) exportEnded_.wait(store, [&] { return !isExportTarget(*absolute); });
     if (absolute && platform::holdsFileOrNothing(*absolute))
       code = appStatistics_.initAppStats(*absolute);
   }
@@ -144,8 +172,8 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 
 // Checks included, the whole export runs in the background. A target that leaves Documents,
 // names something other than a file or is the store itself fails as the parameters do: the export
-// reads the store as it writes the target. The store stays the one checked until the recorder's
-// export returns.
+// reads the store as it writes the target. The target stays no store until the recorder's export
+// returns, and the export is answered only then.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
   tvxHelperMethods::runInBackground(
       services_.platform(),
@@ -159,16 +187,15 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
         if (!format || !absolute)
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
         const bool sql = format->isString() && *format->asString() == "SQL";
-        std::optional<int> code;
-        {
-          std::lock_guard store(self->storeMutex_);
-          if (platform::holdsFileOrNothing(*absolute) && !self->isStore(*absolute))
-            code = self->appStatistics_.exportWithFormat(*absolute,
-                                                         sql ? kit::kExportSql : kit::kExportRows);
-        }
-        if (!code)
+        if (!self->beginExport(*absolute))
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-        self->sendCode(*code, command);
+        int code;
+        {
+          const ExportUnderWay underWay{*self, *absolute};
+          code = self->appStatistics_.exportWithFormat(*absolute,
+                                                       sql ? kit::kExportSql : kit::kExportRows);
+        }
+        self->sendCode(code, command);
       },
       failureAnswer(services_.logging(), delegate_, "qamAppStatsExport", kParametersIncorrect,
                     command->callbackId));
@@ -177,7 +204,28 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
 // The same file however named, or the store's own path when nothing is there yet.
 bool tvxPGAppStatistics::isStore(const std::string& absolutePath) {
   const std::optional<std::string> store = appStatistics_.filePath();
-  return store && (*store == absolutePath || platform::sameFile(*store, absolutePath));
+  return store && samePlace(*store, absolutePath);
+}
+
+// Lists an export onto `target` unless the target may not take one.
+bool tvxPGAppStatistics::beginExport(const std::string& target) {
+  std::lock_guard store(storeMutex_);
+  if (!platform::holdsFileOrNothing(target) || isStore(target)) return false;
+  exportTargets_.push_back(target);
+  return true;
+}
+
+void tvxPGAppStatistics::endExport(const std::string& target) {
+  {
+    std::lock_guard store(storeMutex_);
+    exportTargets_.erase(std::find(exportTargets_.begin(), exportTargets_.end(), target));
+  }
+  exportEnded_.notify_all();
+}
+
+bool tvxPGAppStatistics::isExportTarget(const std::string& absolutePath) {
+  return std::any_of(exportTargets_.begin(), exportTargets_.end(),
+                     [&](const std::string& target) { return samePlace(target, absolutePath); });
 }
 
 void tvxPGAppStatistics::beginSession(const host::Command& command) {
@@ -319,14 +367,22 @@ void tvxPGAppStatistics::exportStatusEvent(int status, int progress, int errorCo
   sendProgress(exportCallbackId_, false, status, progress, errorCode);
 }
 
+// Told from inside the recorder's own operations: a delivery that throws is logged and goes no
+// further, so that the operation goes on and is answered by what it did.
 void tvxPGAppStatistics::sizeThresholdReached(int thresholdType, std::int64_t size) {
   const std::optional<std::string> listener = thresholdCallbackId_.get();
   if (!listener) return;
-  delegate_.success(
-      eventRaised({{"size", size},
-                   {"status",
-                    thresholdType == kit::kThresholdRam ? "THRESH_TYPE_RAM" : "THRESH_TYPE_FILE"}}),
-      listener);
+  try {
+    delegate_.success(
+        eventRaised({{"size", size},
+                     {"status", thresholdType == kit::kThresholdRam ? "THRESH_TYPE_RAM"
+                                                                    : "THRESH_TYPE_FILE"}}),
+        listener);
+  } catch (...) {
+    const std::string reason = exceptionText();
+    services_.logging().logLazily(
+        [&] { return "App statistics threshold event ended by an exception: " + reason; });
+  }
 }
 
 }  // namespace webshell::bridge

@@ -4,9 +4,12 @@
 // queue, where their progress events are sent too; thresholds answer on the recorder's thread.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
@@ -52,6 +55,10 @@ class tvxPGAppStatistics : public ActionTarget,
  private:
   void sendCode(int code, const host::Command& command);
   bool isStore(const std::string& absolutePath);
+  struct ExportUnderWay;
+  bool beginExport(const std::string& target);
+  void endExport(const std::string& target);
+  bool isExportTarget(const std::string& absolutePath);
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
   struct Progress {
@@ -71,9 +78,13 @@ class tvxPGAppStatistics : public ActionTarget,
   ListenerSlot<std::string> thresholdCallbackId_;
   ListenerSlot<std::string> exportCallbackId_;
   ListenerSlot<std::string> writeToFileCallbackId_;
-  // Held from an export's check against the store until the recorder's export returns, and
-  // around every change of store, so that the export reads the store it was checked against.
+  // Guards the targets of the exports under way. An export is checked against the store and
+  // listed under it; a change of store waits under it until no export under way is onto the new
+  // store, lest that export replace the store's file with rows read from the old one. Exports of
+  // other targets and store changes go on side by side.
   std::mutex storeMutex_;
+  std::condition_variable exportEnded_;
+  std::vector<std::string> exportTargets_;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;

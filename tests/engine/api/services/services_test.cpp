@@ -56,6 +56,13 @@ TEST_F(Services, ScalingHalvesOrFillsABox) {
   EXPECT_EQ(boxed.row(0)[0], 9);
   EXPECT_EQ(boxed.row(39)[0], 70);
   EXPECT_EQ(EQPX_ScaleImage(40, 40, nullptr, 3, 0, &out, 0, gray.record()), -9);
+
+  // Neither a factor nor a whole box: nothing to make, and nothing is made.
+  for (const auto& [width, height, factor] : {std::tuple{0, 40, 0.0}, {40, 0, -1.0}, {0, 0, 0.0}}) {
+    eqpx_image_type none{};
+    EXPECT_EQ(EQPX_ScaleImage(width, height, nullptr, 0, 0, &none, factor, gray.record()), 0);
+    EXPECT_TRUE(none.rows == nullptr);
+  }
 }
 
 TEST_F(Services, NormalisationMeasuresInTheGivenRegions) {

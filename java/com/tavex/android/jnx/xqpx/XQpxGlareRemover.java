@@ -37,7 +37,10 @@ public final class XQpxGlareRemover implements AutoCloseable {
   /** The share, 0 to 1, of the region covered by glare; an empty region measures the image. */
   public native float nativeGetGlareFraction(String prefix, long image, Rect region);
 
-  /** The document without glare, or null; then nativeGetError says why. */
+  /**
+   * The document without glare, or null; then nativeGetError says why. Each corner list needs four
+   * points: with fewer it throws IndexOutOfBoundsException.
+   */
   public native XQpxImage nativeRemoveGlareUsing(String prefix, long firstImage,
       ArrayList<Point> firstCorners, long secondImage, ArrayList<Point> secondCorners);
 

@@ -119,7 +119,7 @@ public class XQpxGlareRemoverTest {
       assertNull(remover.nativeRemoveGlareUsing(
           "Glare", first.handle(), corners(4), second.handle(), corners(4)));
       assertEquals("Incorrect Algorithm Selection", remover.nativeGetError());
-      assertThrows(RuntimeException.class,
+      assertThrows(IndexOutOfBoundsException.class,
           ()
               -> remover.nativeRemoveGlareUsing(
                   "Glare", first.handle(), corners(3), second.handle(), corners(4)));
