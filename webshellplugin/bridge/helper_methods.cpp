@@ -169,7 +169,7 @@ host::Dictionary tvxHelperMethods::getBoundingBoxDictionaryFromBoundingBox(
   return cornerDictionary(box, CornerNumbers::Double);
 }
 
-std::string exceptionText() {
+std::string textOfExceptionInFlight() {
   try {
     throw;
   } catch (const std::exception& exception) {
@@ -189,7 +189,7 @@ void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::B
       block();
       return;
     } catch (...) {
-      reason = exceptionText();
+      reason = textOfExceptionInFlight();
     }
     if (!failed) return;
     try {

@@ -60,7 +60,7 @@ struct tvxHelperMethods {
 };
 
 // What the exception in flight says of itself; called only while one is handled.
-std::string exceptionText();
+std::string textOfExceptionInFlight();
 
 // Case-blind equality of ASCII texts.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

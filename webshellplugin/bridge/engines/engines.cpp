@@ -290,8 +290,9 @@ void tvxPGEngines::guardDelivery(std::string_view event, const std::function<voi
     deliver();
   } catch (...) {
     try {
-      services_.logging().logLazily(
-          [&] { return std::string(event) + " ended by an exception: " + exceptionText() + "\n"; });
+      services_.logging().logLazily([&] {
+        return std::string(event) + " ended by an exception: " + textOfExceptionInFlight() + "\n";
+      });
     } catch (...) {
       // Not even the line could be written; the kit's thread goes on all the same.
     }
