@@ -561,47 +561,52 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
 
 // A first run into a path fails, after part of its output was written, once a later run into the
 // same path has been accepted: in its start, while the later start is accepted meanwhile, or by
-// its result, after the later start. The later run succeeds, and its output stays.
-TEST(ProcessedOutput, ALaterRunAcceptedIntoThePathKeepsItsOutput) {
+// its result, after the later start. The path is left alone until the later run ends: when it
+// succeeds its output stays, and when it fails too the file from before both comes back.
+TEST(ProcessedOutput, ALaterRunAcceptedIntoThePathKeepsItsOutputOrTheOldFile) {
   for (const Ending& ending : kEndings) {
-    if (ending.result == standin::kSuccess) continue;
-    SCOPED_TRACE(std::string("the first run ends in ") + ending.name);
-    HostWithScriptedProcessor scripted;
-    TestHost& host = scripted.host;
-    ScriptedProcessor& processor = scripted.processor;
-    const std::string target = scripted.processIntoFile("out/p.png");
-    writeFile(target, "old");
-    const auto startSecond = [&] {
-      host.call("qagProcessImage", scripted.image(), "B");
-      ASSERT_TRUE(host.delegate().waitFor("B", 1));
-      EXPECT_TRUE(host.answersFor("B").at(0).ok());
-      writeFile(target, "new");
-    };
-    processor.queueStart(ending.start);
-    processor.queueStart(Start::Accepted);
-    if (ending.result) {
-      ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
-      startSecond();
-      processor.deliver(*ending.result);
-    } else {
-      std::promise<void> firstInside, secondWritten;
-      processor.duringNextStart([&] {
-        writeFile(target, "part");
-        firstInside.set_value();
-        secondWritten.get_future().wait();
-      });
-      host.call("qagProcessImage", scripted.image(), "A");
-      firstInside.get_future().wait();
-      startSecond();
-      secondWritten.set_value();
-      ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    for (const int laterResult : {standin::kSuccess, standin::kFileWriteFailed}) {
+      if (ending.result == standin::kSuccess) continue;
+      const bool laterSucceeds = laterResult == standin::kSuccess;
+      SCOPED_TRACE(std::string("the first run ends in ") + ending.name +
+                   (laterSucceeds ? ", the later in a success" : ", the later in a failed write"));
+      HostWithScriptedProcessor scripted;
+      TestHost& host = scripted.host;
+      ScriptedProcessor& processor = scripted.processor;
+      const std::string target = scripted.processIntoFile("out/p.png");
+      writeFile(target, "old");
+      const auto startSecond = [&] {
+        host.call("qagProcessImage", scripted.image(), "B");
+        ASSERT_TRUE(host.delegate().waitFor("B", 1));
+        EXPECT_TRUE(host.answersFor("B").at(0).ok());
+        writeFile(target, "new");
+      };
+      processor.queueStart(ending.start);
+      processor.queueStart(Start::Accepted);
+      if (ending.result) {
+        ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+        startSecond();
+        processor.deliver(*ending.result);
+      } else {
+        std::promise<void> firstInside, secondWritten;
+        processor.duringNextStart([&] {
+          writeFile(target, "part");
+          firstInside.set_value();
+          secondWritten.get_future().wait();
+        });
+        host.call("qagProcessImage", scripted.image(), "A");
+        firstInside.get_future().wait();
+        startSecond();
+        secondWritten.set_value();
+        ASSERT_TRUE(host.delegate().waitFor("A", 1));
+      }
+      host.settle();
+      EXPECT_EQ(contentOf(target), "new");
+      processor.deliver(laterResult);
+      EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : "old");
+      EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
+      EXPECT_FALSE(host.services().engines().isProcessing());
     }
-    host.settle();
-    EXPECT_EQ(contentOf(target), "new");
-    processor.deliver(standin::kSuccess);
-    EXPECT_EQ(contentOf(target), "new");
-    EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
-    EXPECT_FALSE(host.services().engines().isProcessing());
   }
 }
 

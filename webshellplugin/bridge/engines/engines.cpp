@@ -97,7 +97,7 @@ void tvxPGEngines::processImage(const host::Command& command) {
           throw;
         }
         if (code == 0) {
-          acceptRun(run, outputPath);
+          acceptRun(run);
         } else {
           takeBackRun(run);
         }
@@ -121,13 +121,8 @@ std::uint64_t tvxPGEngines::enterRun(const std::optional<std::string>& outputPat
   return runs_.back().id;
 }
 
-void tvxPGEngines::acceptRun(std::uint64_t run, const std::optional<std::string>& outputPath) {
+void tvxPGEngines::acceptRun(std::uint64_t run) {
   std::lock_guard lock(runsMutex_);
-  // Noted even when its result has come already: its output stays all the same.
-  if (outputPath) {
-    std::uint64_t& newest = newestAcceptedInto_[*outputPath];
-    newest = std::max(newest, run);
-  }
   auto entry = std::find_if(runs_.begin(), runs_.end(),
                             [run](const Run& entered) { return entered.id == run; });
   if (entry != runs_.end()) entry->accepted = true;
@@ -153,19 +148,21 @@ void tvxPGEngines::settleOldestRun(bool succeeded) {
 }
 
 void tvxPGEngines::endRun(std::list<Run>::iterator entry, bool succeeded) {
-  bool overtaken = false;
-  if (entry->outputPath) {
-    const auto newest = newestAcceptedInto_.find(*entry->outputPath);
-    overtaken = newest != newestAcceptedInto_.end() && newest->second > entry->id;
-  }
-  if (succeeded || overtaken) {
+  const auto later =
+      entry->outputPath
+          ? std::find_if(std::next(entry), runs_.end(),
+                         [&](const Run& run) { return run.outputPath == entry->outputPath; })
+          : runs_.end();
+  if (succeeded) {
     entry->replaced.drop();
+  } else if (later != runs_.end()) {
+    // What the later run set aside is this one's leftover, or nothing.
+    later->replaced.drop();
+    later->replaced = std::move(entry->replaced);
   } else {
     entry->replaced.restore();
   }
   runs_.erase(entry);
-  // Every run listed later is newer than every one noted.
-  if (runs_.empty()) newestAcceptedInto_.clear();
 }
 
 bool tvxPGEngines::isProcessing() const {

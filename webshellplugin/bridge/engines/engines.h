@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,8 +86,9 @@ class tvxPGEngines : public ActionTarget,
   // returned 0 and until its result. A run into a file holds the file that was at its path, set
   // aside so that the processor finds the path empty: dropped when the run reports success, put
   // back in place of whatever the processor left when its start fails or its result reports a
-  // failure, and dropped instead when a run started after it into the same path has been
-  // accepted since, whose output is to stay.
+  // failure. While a run started after it into the same path is listed, a failed run leaves the
+  // path alone: the later run takes the old file over in place of the leftover it set aside, so
+  // that its output stays when it succeeds and the old file comes back when it fails too.
   struct Run {
     std::uint64_t id;
     std::optional<std::string> outputPath;
@@ -96,7 +96,7 @@ class tvxPGEngines : public ActionTarget,
     bool accepted = false;  // its start returned 0
   };
   std::uint64_t enterRun(const std::optional<std::string>& outputPath);
-  void acceptRun(std::uint64_t run, const std::optional<std::string>& outputPath);
+  void acceptRun(std::uint64_t run);
   void takeBackRun(std::uint64_t run);
   void settleOldestRun(bool succeeded);
   // Under `runsMutex_`: puts back or drops the run's old file and forgets the run.
@@ -112,8 +112,6 @@ class tvxPGEngines : public ActionTarget,
   mutable std::mutex runsMutex_;
   std::uint64_t nextRun_ = 0;
   std::list<Run> runs_;  // oldest first
-  // The newest accepted run into each output path, while any run is listed.
-  std::map<std::string, std::uint64_t> newestAcceptedInto_;
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;
