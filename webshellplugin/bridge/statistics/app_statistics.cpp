@@ -1,7 +1,6 @@
 #include "webshellplugin/bridge/statistics/app_statistics.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -58,17 +57,6 @@ std::optional<std::string> textEntry(const host::Dictionary& dictionary, std::st
 // The same file however named, or the same path when nothing is there yet.
 bool samePlace(const std::string& path, const std::string& other) {
   return path == other || platform::sameFile(path, other);
-}
-
-// What an exception in flight says of itself.
-std::string exceptionText() {
-  try {
-    throw;
-  } catch (const std::exception& exception) {
-    return exception.what();
-  } catch (...) {
-    return "an exception of unknown type";
-  }
 }
 
 }  // namespace
@@ -379,9 +367,13 @@ void tvxPGAppStatistics::sizeThresholdReached(int thresholdType, std::int64_t si
                                                                     : "THRESH_TYPE_FILE"}}),
         listener);
   } catch (...) {
-    const std::string reason = exceptionText();
-    services_.logging().logLazily(
-        [&] { return "App statistics threshold event ended by an exception: " + reason; });
+    try {
+      const std::string reason = textOfExceptionInFlight();
+      services_.logging().logLazily(
+          [&] { return "App statistics threshold event ended by an exception: " + reason; });
+    } catch (...) {
+      // Not even the line could be written; the operation goes on all the same.
+    }
   }
 }
 
