@@ -631,35 +631,52 @@ struct OverlappingWrites {
   bool firstBegun = false, secondWritten = false;
 };
 
-// The second write's file stays: the first one's failure puts the old file back before the
-// second begins, never over the second's file.
-TEST(FailedWrites, ImageWritesIntoOnePathTakeTurns) {
-  TestHost host;
-  const std::string target = host.documents() + "/t.png";
-  std::ofstream(target) << "old";
-  const std::set<std::string> names = namesIn(host.documents());
-  OverlappingWrites writes;
-  const auto write = [&](bool first, const std::string& callbackId) {
-    auto image = std::make_shared<OverlappingWrites::Kit>(callbackId, host.kit().platform().codec(),
-                                                          writes, first);
-    host.services().imageArray().addImageToDictionary(image);
-    host.call("qafImageWriteToFile",
-              R"([{"imageID": ")" + callbackId + R"(", "filePath": "t.png"}])", callbackId);
-  };
-  write(true, "first");
-  {
-    std::unique_lock lock(writes.mutex);
-    ASSERT_TRUE(
-        writes.changed.wait_for(lock, std::chrono::seconds(5), [&] { return writes.firstBegun; }));
+// The second write's file stays, whether an image write or an export wrote it: the first image
+// write's failure puts the old file back before the second begins, never over the second's file.
+TEST(FailedWrites, WritesIntoOnePathTakeTurns) {
+  for (const bool secondExports : {false, true}) {
+    SCOPED_TRACE(secondExports ? "an export second" : "an image write second");
+    TestHost host;
+    const std::string target = host.documents() + "/t.png";
+    if (secondExports) {
+      ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "s.csv"}])").ok());
+      host.answer("qamAppStatsStartRecord");
+      ASSERT_TRUE(host.answer("qamAppStatsBeginSession", "[{}]").ok());
+      ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+    }
+    std::ofstream(target) << "old";
+    const std::set<std::string> names = namesIn(host.documents());
+    OverlappingWrites writes;
+    const auto write = [&](bool first, const std::string& callbackId) {
+      auto image = std::make_shared<OverlappingWrites::Kit>(
+          callbackId, host.kit().platform().codec(), writes, first);
+      host.services().imageArray().addImageToDictionary(image);
+      host.call("qafImageWriteToFile",
+                R"([{"imageID": ")" + callbackId + R"(", "filePath": "t.png"}])", callbackId);
+    };
+    write(true, "first");
+    {
+      std::unique_lock lock(writes.mutex);
+      ASSERT_TRUE(writes.changed.wait_for(lock, std::chrono::seconds(5),
+                                          [&] { return writes.firstBegun; }));
+    }
+    if (secondExports) {
+      host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.png"}])", "second");
+    } else {
+      write(false, "second");
+    }
+    host.settle();
+    ASSERT_EQ(host.answersFor("first").size(), 1u);
+    ASSERT_EQ(host.answersFor("second").size(), 1u);
+    EXPECT_FALSE(host.answersFor("first")[0].ok());
+    EXPECT_TRUE(host.answersFor("second")[0].ok());
+    if (secondExports) {
+      EXPECT_EQ(contentOf(target).substr(0, 9), "sequence,");
+    } else {
+      EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
+    }
+    EXPECT_EQ(namesIn(host.documents()), names);
   }
-  write(false, "second");
-  host.settle();
-  ASSERT_EQ(host.answersFor("first").size(), 1u);
-  ASSERT_EQ(host.answersFor("second").size(), 1u);
-  EXPECT_FALSE(host.answersFor("first")[0].ok());
-  EXPECT_TRUE(host.answersFor("second")[0].ok());
-  EXPECT_TRUE(host.kit().platform().codec().loadFile(target));
-  EXPECT_EQ(namesIn(host.documents()), names);
 }
 
 std::size_t openDescriptors() {

@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -247,6 +250,38 @@ void FileReplacement::discard() {
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   FileReplacement replacement(path);
   return replacement.write(bytes) && replacement.commit();
+}
+
+namespace {
+
+// The paths whose turn a writer has.
+struct PathTurns {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::set<std::string> taken;
+};
+
+PathTurns& pathTurns() {
+  static PathTurns turns;
+  return turns;
+}
+
+}  // namespace
+
+PathTurn::PathTurn(std::string path) : path_(std::move(path)) {
+  PathTurns& turns = pathTurns();
+  std::unique_lock lock(turns.mutex);
+  turns.ended.wait(lock, [&] { return !turns.taken.contains(path_); });
+  turns.taken.insert(path_);
+}
+
+PathTurn::~PathTurn() {
+  PathTurns& turns = pathTurns();
+  {
+    std::lock_guard lock(turns.mutex);
+    turns.taken.erase(path_);
+  }
+  turns.ended.notify_all();
 }
 
 SetAsideFile::SetAsideFile(const std::string& path) {

@@ -79,6 +79,20 @@ class FileReplacement {
 // Writes `bytes` through a `FileReplacement`.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The turn of one writer at a path, waited for while another writer has it. A writer that sets
+// the old file aside and may put it back holds the turn from the one to the other, so that it
+// never covers what another writer put there meanwhile; writers of other paths go on.
+class PathTurn {
+ public:
+  explicit PathTurn(std::string path);
+  ~PathTurn();
+  PathTurn(const PathTurn&) = delete;
+  PathTurn& operator=(const PathTurn&) = delete;
+
+ private:
+  std::string path_;
+};
+
 // A file or link at a path, moved out of the way under a short name drawn at random in the same
 // folder, while something new is written there. The move covers nothing that is already at that
 // name. Nothing is set aside when the path holds no file or link, or on a file system that cannot

@@ -82,9 +82,6 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   Services& services_;
   DelegateRef delegate_;
   KeyedStore<kit::tvxQAFImage> images_;
-  // Image writes take turns, so that a write never sets aside, or restores over, the file of
-  // another that is still under way.
-  std::mutex fileWrites_;
 };
 
 }  // namespace webshell::bridge

@@ -80,7 +80,9 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath) {
   kit::tvxError& errors = services_.environment().errors();
   tvxPGLoggingInternal& logging = services_.logging();
-  const std::lock_guard turn(fileWrites_);
+  // Writes into one path take turns, so that none sets aside, or puts back over, the file of
+  // another still under way.
+  const platform::PathTurn turn(absolutePath);
   platform::SetAsideFile previous(absolutePath);
   platform::createParentFolders(absolutePath);
   const int specified = image.specifyFilePath(absolutePath);

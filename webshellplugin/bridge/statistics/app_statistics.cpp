@@ -180,6 +180,8 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
         int code;
         {
           const ExportUnderWay underWay{*self, *absolute};
+          // After an image write into the same path, which may yet put its old file back.
+          const platform::PathTurn turn(*absolute);
           code = self->appStatistics_.exportWithFormat(*absolute,
                                                        sql ? kit::kExportSql : kit::kExportRows);
         }
