@@ -82,6 +82,11 @@ jobject newPoint(JNIEnv* env, JavaPoint point) {
 JavaPoint readPoint(JNIEnv* env, jobject point) {
   require(point, "point");
   const PointIds& ids = cachedIds<PointIds>(env);
+  // A raw Vector or ArrayList can hold anything, and the fields of a Point may only be read from a
+  // Point.
+  if (!env->IsInstanceOf(point, ids.point.type())) {
+    throw std::runtime_error("The point is not an android.graphics.Point.");
+  }
   return {env->GetIntField(point, ids.x), env->GetIntField(point, ids.y)};
 }
 

@@ -1,5 +1,5 @@
 // The platform's lists, points, rectangles and byte arrays, to and from Java. Their ids are cached
-// on first use. A null argument throws std::runtime_error.
+// on first use. A null argument throws std::runtime_error, and so does a point of another class.
 #pragma once
 
 #include <jni.h>

@@ -5,6 +5,9 @@ import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertNull;
 import static org.junit.Assert.assertThrows;
 
+import android.graphics.Point;
+import com.tavex.android.jnx.NotPoints;
+import java.util.Vector;
 import org.junit.Test;
 
 public class FrameQualityTest {
@@ -37,6 +40,29 @@ public class FrameQualityTest {
       assertEquals(130, shadow.nativeAverageLightness(), 1);
       assertEquals(0.25, shadow.nativeDetectShadows(Frames.box(440, 100, 1240, 600)), 0.02);
       assertEquals(1, shadow.nativeGetShadowContours().size());
+    }
+  }
+
+  @Test
+  public void refusesCornersThatAreNotPointsAndMeasuresNothing() {
+    try (GlareDetector glare = new GlareDetector(); ShadowDetector shadow = new ShadowDetector()) {
+      glare.nativeConfigure(Frames.SAMPLE_FILE, "Glare");
+      glare.nativeGrabImageFrame(
+          Frames.bitmap((x, y) -> Math.hypot(x - 400, y - 300) < 121 ? 255 : 128));
+      glare.nativeDetectGlare();
+      shadow.nativeConfigureFromFile(Frames.SAMPLE_FILE, "Shadow");
+      shadow.nativeGrabImageFrame(Frames.bitmap((x, y) -> x < 640 ? 60 : 200));
+      Vector<Point> document = Frames.box(440, 100, 1240, 600);
+      double shadowShare = shadow.nativeDetectShadows(document);
+      Vector<Vector<Point>> shadows = shadow.nativeGetShadowContours();
+
+      for (NotPoints.Corners corners : NotPoints.cases()) {
+        assertRaises(corners.message, () -> shadow.nativeDetectShadows(corners.vector()));
+        assertEquals(corners.toString(), shadows, shadow.nativeGetShadowContours());
+        assertRaises(corners.message, () -> glare.nativeGetGlareFraction(corners.vector()));
+      }
+      assertEquals(shadowShare, shadow.nativeDetectShadows(document), 0);
+      assertEquals(1, glare.nativeGetGlareFraction(Frames.box(350, 250, 450, 350)), 0);
     }
   }
 

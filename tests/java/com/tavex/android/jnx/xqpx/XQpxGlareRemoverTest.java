@@ -1,5 +1,6 @@
 package com.tavex.android.jnx.xqpx;
 
+import static com.tavex.android.jnx.Failures.assertRaises;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertNull;
 import static org.junit.Assert.assertThrows;
@@ -8,6 +9,7 @@ import static org.junit.Assert.assertTrue;
 import android.graphics.Bitmap;
 import android.graphics.Point;
 import android.graphics.Rect;
+import com.tavex.android.jnx.NotPoints;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
@@ -108,6 +110,32 @@ public class XQpxGlareRemoverTest {
       assertTrue(String.valueOf(whole), whole > 0.02f && whole < 0.03f);
       assertEquals(
           0, remover.nativeGetGlareFraction("Glare", image.handle(), new Rect(0, 0, 100, 100)), 0);
+    }
+  }
+
+  @Test
+  public void refusesCornersThatAreNotPointsAndRemovesNothing() {
+    try (XQpxGlareRemover remover = new XQpxGlareRemover(); XQpxImage first = flat();
+         XQpxImage second = flat()) {
+      remover.nativeInitializeFromString(settings(0));
+      assertNull(remover.nativeRemoveGlareUsing(
+          "Glare", first.handle(), corners(4), second.handle(), corners(4)));
+      // A run of this algorithm would set another error.
+      remover.nativeInitializeFromString(settings(2));
+      for (NotPoints.Corners bad : NotPoints.cases()) {
+        assertRaises(bad.message,
+            ()
+                -> remover.nativeRemoveGlareUsing(
+                    "Glare", first.handle(), bad.arrayList(), second.handle(), corners(4)));
+        assertRaises(bad.message,
+            ()
+                -> remover.nativeRemoveGlareUsing(
+                    "Glare", first.handle(), corners(4), second.handle(), bad.arrayList()));
+        assertEquals(bad.toString(), "Incorrect Algorithm Selection", remover.nativeGetError());
+      }
+      assertNull(remover.nativeRemoveGlareUsing(
+          "Glare", first.handle(), corners(4), second.handle(), corners(4)));
+      assertEquals("No Match Features Found", remover.nativeGetError());
     }
   }
 
