@@ -1,5 +1,7 @@
 // What the detection library's natives share about images: the Java image class, and the
-// address of a native image, which Java passes to the natives that take one.
+// address of a native image, which Java passes to the natives that take one. That address is an
+// XQpxImage's; nothing here can tell it from the address of an engine wrapper's image, which these
+// natives would read as one of theirs.
 #pragma once
 
 #include <jni.h>

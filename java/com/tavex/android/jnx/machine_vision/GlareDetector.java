@@ -18,7 +18,11 @@ public final class GlareDetector extends FrameAnalyzer {
 
   public native void nativeConfigureFromString(String text, String prefix);
 
-  /** Shares the pixels of the frame with this handle. */
+  /**
+   * Shares the pixels of the frame with this handle, a {@link FrameAnalyzer#frameHandle()}: the
+   * handle of an image, {@code QpxImage} or {@code XQpxImage}, is undefined here and may end the
+   * process.
+   */
   public native void nativeGrabVideoFrame(long frame);
 
   /** The share of the frame that glare covers. The calls below use the regions that it finds. */
@@ -26,6 +30,10 @@ public final class GlareDetector extends FrameAnalyzer {
 
   public native Vector<Vector<Point>> nativeGetGlareContours();
 
+  /**
+   * The share of the quadrilateral that glare covers; a null or an object of another class among
+   * its corners throws RuntimeException.
+   */
   public native double nativeGetGlareFraction(Vector<Point> quadrilateral);
 
   /** Darkens the regions in the frame. */

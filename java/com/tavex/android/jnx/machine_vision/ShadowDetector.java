@@ -18,13 +18,20 @@ public final class ShadowDetector extends FrameAnalyzer {
 
   public native void nativeConfigureFromString(String text, String prefix);
 
-  /** Shares the pixels of the frame with this handle. */
+  /**
+   * Shares the pixels of the frame with this handle, a {@link FrameAnalyzer#frameHandle()}: the
+   * handle of an image, {@code QpxImage} or {@code XQpxImage}, is undefined here and may end the
+   * process.
+   */
   public native void nativeGrabVideoFrame(long frame);
 
   /** The share of the frame that lies in shadow. */
   public native double nativeDetectShadows();
 
-  /** The same within four corners, clockwise from the top left. */
+  /**
+   * The same within four corners, clockwise from the top left; a null or an object of another class
+   * among them throws RuntimeException.
+   */
   public native double nativeDetectShadows(Vector<Point> quadrilateral);
 
   public native Vector<Vector<Point>> nativeGetShadowContours();

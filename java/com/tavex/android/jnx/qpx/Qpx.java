@@ -2,7 +2,11 @@ package com.tavex.android.jnx.qpx;
 
 import com.tavex.android.jnx.NativeLibrary;
 
-/** The image engine. Images are passed by their handles; statuses are negative for failures. */
+/**
+ * The image engine. Images are passed by their {@link QpxImage#handle()}: the handle of the
+ * detection library's {@code XQpxImage} is undefined here and may end the process. Statuses are
+ * negative for failures.
+ */
 public final class Qpx {
   /** As a report size: 256 KiB. */
   public static final int DEFAULT_REPORT_SIZE = -1;

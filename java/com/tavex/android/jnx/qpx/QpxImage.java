@@ -13,7 +13,11 @@ public final class QpxImage implements AutoCloseable {
   private int m_rc;
   private long m_impl = nativeCreate();
 
-  /** The address by which other natives take this image. */
+  /**
+   * The address by which the natives that take an engine image take this one. No native can tell it
+   * from the address of the detection library's image, an {@code XQpxImage}: either passed where
+   * the other belongs is undefined, and the process may end.
+   */
   public long handle() {
     return m_impl;
   }
@@ -58,6 +62,11 @@ public final class QpxImage implements AutoCloseable {
   /** Null after a failure. */
   public native Bitmap nativeToBitmap();
 
-  /** Scales into another image: by the factor if it is positive, else to fit the box. */
+  /**
+   * Scales into another image: by the factor if it is positive, else to fit the box.
+   *
+   * @param target another {@link #handle()}; an {@code XQpxImage}'s is undefined and may end the
+   *     process
+   */
   public native void nativeScale(int width, int height, long target, double factor);
 }

@@ -35,5 +35,6 @@ public final class MrzExtractor implements AutoCloseable {
   /** Returns 0. */
   private static native long destroy(long extractor);
 
+  /** Takes the image's {@link QpxImage#handle()}. */
   private static native long extract(long extractor, long image, boolean correctCheckDigits);
 }

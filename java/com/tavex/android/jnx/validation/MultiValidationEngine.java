@@ -34,6 +34,10 @@ public final class MultiValidationEngine implements AutoCloseable {
 
   public native boolean nativeValidateWithImage(long document, Bitmap bitmap);
 
+  /**
+   * @param image the {@code handle()} of an engine image, a {@code QpxImage}: the detection
+   *     library's {@code XQpxImage}'s is undefined here and may end the process
+   */
   public native boolean nativeValidateWithQpxImage(long document, long image);
 
   public native String[] nativeGetInputNames();

@@ -8,6 +8,11 @@ public final class XQpxBlur {
 
   private XQpxBlur() {}
 
-  /** From 0 (blurred) to 100 (sharp). */
+  /**
+   * From 0 (blurred) to 100 (sharp).
+   *
+   * @param image an {@link XQpxImage#handle()}: an engine image's, a {@code QpxImage}'s, is
+   *     undefined here and may end the process
+   */
   public static native float nativeDetect(long image);
 }

@@ -6,7 +6,9 @@ import java.util.ArrayList;
 
 /**
  * Measures glare and removes it from two shots of one document. All removers share one
- * configuration: initialising one initialises them all.
+ * configuration: initialising one initialises them all. Images are passed by their {@link
+ * XQpxImage#handle()}: the handle of an engine image, a {@code QpxImage}, is undefined here and may
+ * end the process.
  */
 public final class XQpxGlareRemover implements AutoCloseable {
   static {
@@ -34,12 +36,19 @@ public final class XQpxGlareRemover implements AutoCloseable {
 
   public native void nativeReset();
 
-  /** The share, 0 to 1, of the region covered by glare; an empty region measures the image. */
+  /**
+   * The share, 0 to 1, of the region covered by glare; an empty region measures the image.
+   *
+   * @param image an {@link XQpxImage#handle()}, not a {@code QpxImage}'s
+   */
   public native float nativeGetGlareFraction(String prefix, long image, Rect region);
 
   /**
    * The document without glare, or null; then nativeGetError says why. Each corner list needs four
-   * points: with fewer it throws IndexOutOfBoundsException.
+   * points: with fewer it throws IndexOutOfBoundsException, and with a null or an object of another
+   * class among them, RuntimeException.
+   *
+   * @param firstImage an {@link XQpxImage#handle()}, not a {@code QpxImage}'s; so is secondImage
    */
   public native XQpxImage nativeRemoveGlareUsing(String prefix, long firstImage,
       ArrayList<Point> firstCorners, long secondImage, ArrayList<Point> secondCorners);

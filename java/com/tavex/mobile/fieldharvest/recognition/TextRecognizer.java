@@ -6,7 +6,9 @@ import java.util.ArrayList;
 /**
  * Finds a page's text lines and reads a template's fields. Handles are native addresses: the
  * recogniser's is made by {@link #construct} and freed by {@link #destroy}; configurations, images
- * and fields stay the caller's, and each document returned is a new one that the caller frees.
+ * and fields stay the caller's, and each document returned is a new one that the caller frees. An
+ * image is the {@code handle()} of an engine image, a {@code QpxImage}: the detection library's
+ * {@code XQpxImage}'s is undefined here and may end the process.
  */
 public final class TextRecognizer {
   static {

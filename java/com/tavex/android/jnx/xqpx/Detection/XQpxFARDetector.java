@@ -31,6 +31,10 @@ public final class XQpxFARDetector implements AutoCloseable {
 
   public native void nativeReset();
 
+  /**
+   * @param image an {@link XQpxImage#handle()}: an engine image's, a {@code QpxImage}'s, is
+   *     undefined here and may end the process
+   */
   public native void nativeProcess(long image);
 
   /** A copy of the latest result. */
