@@ -69,6 +69,14 @@ enum {
 
 // VEQPX_UNKNOWN_FILETYPE for another type; VEQPX_IP_FILE_OPEN_ERROR or VEQPX_IP_IMAGE_WRITE_ERROR
 // when the file cannot be written.
+//
+// The file is written beside the path under another name and takes the path's place once it is
+// whole. A write or an append that fails thus leaves the file that was there as it was, pages and
+// all, or no file where there was none; one that succeeds replaces it whole. The new file keeps the
+// old one's mode and owner, and a write through a link reaches the file that the link names. What
+// cannot be replaced so is written in place, and a failed write may leave it part written: a path
+// that is no regular file (a device, a pipe), a file with further hard links, one whose owner the
+// process cannot give a new file, and one in a folder where the process cannot make a file.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
