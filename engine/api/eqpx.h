@@ -277,7 +277,7 @@ enum { EQPX_ALIGN_START = 0, EQPX_ALIGN_CENTER = 1, EQPX_ALIGN_END = 2 };
 // `fill` is the colour of the rest (three bytes for colour, else one), or null for the colour of
 // the image's border. Unlike the other calls, this one releases `*out` first. With a `factor` of 0
 // or below and a box side below 1 there is nothing to fit into: the result is 0 and `*out` stays
-// empty.
+// empty. The factor is taken as a float, so a positive factor below about 1.4e-45 counts as 0.
 EQPX_EXPORT int EQPX_ScaleImage(int box_width, int box_height, const unsigned char* fill,
                                 unsigned horizontal_alignment, unsigned vertical_alignment,
                                 eqpx_image_type* out, double factor, eqpx_image_type image);
