@@ -115,16 +115,16 @@ FileReplacement::FileReplacement(const char* target) : target_(resolve_links(tar
   } else if (errno != ENOENT) {
     return;  // A loop of links, or a folder that cannot be searched: the writer meets it.
   }
-  if (!make_temporary()) return;
-  if (!target_exists_) return;
+  const int file = make_temporary();
+  if (file < 0) return;
   // The owner first: a change of owner clears the set-user and set-group bits.
-  const int file = ::open(temporary_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat made {};
-  const bool kept = file >= 0 && fstat(file, &made) == 0 &&
-                    ((made.st_uid == facts.st_uid && made.st_gid == facts.st_gid) ||
-                     fchown(file, facts.st_uid, facts.st_gid) == 0) &&
-                    fchmod(file, facts.st_mode & kPermissionBits) == 0;
-  if (file >= 0) ::close(file);
+  const bool kept =
+      !target_exists_ || (fstat(file, &made) == 0 &&
+                          ((made.st_uid == facts.st_uid && made.st_gid == facts.st_gid) ||
+                           fchown(file, facts.st_uid, facts.st_gid) == 0) &&
+                          fchmod(file, facts.st_mode & kPermissionBits) == 0);
+  ::close(file);
   if (!kept) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
@@ -133,19 +133,18 @@ FileReplacement::FileReplacement(const char* target) : target_(resolve_links(tar
 
 // Made new, so that no file or link that stood there beforehand is written through. The mode
 // follows the process's file creation mask, as for any new file.
-bool FileReplacement::make_temporary() {
+int FileReplacement::make_temporary() {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     String name = temporary_name(target_);
     const int file =
         ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file >= 0) {
-      ::close(file);
       temporary_ = std::move(name);
-      return true;
+      return file;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
   }
-  return false;
+  return -1;
 }
 
 FileReplacement::~FileReplacement() {

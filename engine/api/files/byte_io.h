@@ -95,7 +95,8 @@ class FileReplacement {
 
  private:
   bool in_place() const { return temporary_.empty(); }
-  bool make_temporary();
+  // Its descriptor, or -1 if none can be made.
+  int make_temporary();
 
   String target_;     // Its links followed.
   String temporary_;  // Empty for a write in place.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <optional>
@@ -207,12 +208,20 @@ TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
     EXPECT_TRUE(lstat(pipe.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode));
   }
   close(reader);
+
+  // A null device of the test's own where it may make one, so that a write that replaced it would
+  // harm nothing else. A process that may not make one cannot replace the system's either.
+  std::string device = path_of("null");
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    device = geteuid() == 0 ? "" : "/dev/null";
+  }
+  if (device.empty()) return;
   // TIFF reads back what it wrote, which a device that keeps nothing cannot give.
   for (const int type : {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
-    EXPECT_EQ(EQPX_WriteImageToFile("/dev/null", type, 90, nullptr, image.record()), 0) << type;
+    EXPECT_EQ(EQPX_WriteImageToFile(device.c_str(), type, 90, nullptr, image.record()), 0) << type;
   }
   struct stat facts {};
-  EXPECT_TRUE(stat("/dev/null", &facts) == 0 && S_ISCHR(facts.st_mode));
+  EXPECT_TRUE(lstat(device.c_str(), &facts) == 0 && S_ISCHR(facts.st_mode));
 }
 
 }  // namespace
