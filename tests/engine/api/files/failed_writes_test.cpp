@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <optional>
@@ -209,12 +208,7 @@ TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
   }
   close(reader);
 
-  // A null device of the test's own where it may make one, so that a write that replaced it would
-  // harm nothing else. A process that may not make one cannot replace the system's either.
-  std::string device = path_of("null");
-  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-    device = geteuid() == 0 ? "" : "/dev/null";
-  }
+  const std::string device = memory_device("null");
   if (device.empty()) return;
   // TIFF reads back what it wrote, which a device that keeps nothing cannot give.
   for (const int type : {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
