@@ -76,7 +76,8 @@ enum {
 // old one's mode and owner, and a write through a link reaches the file that the link names. What
 // cannot be replaced so is written in place, and a failed write may leave it part written: a path
 // that is no regular file (a device, a pipe), a file with further hard links, one whose owner the
-// process cannot give a new file, and one in a folder where the process cannot make a file.
+// process cannot give a new file, and one in a folder where the process cannot make a file. A file
+// that the process may not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 

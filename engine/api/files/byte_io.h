@@ -74,7 +74,8 @@ class ByteSource {
 // target's mode and owner, and a link leads it to the file that the link names. Targets that cannot
 // be replaced as they are are written in place, where a failed write may leave them part written:
 // what is no regular file (a device, a pipe), a file with further hard links, one whose owner the
-// process cannot give a new file, and one in a folder where no file can be made.
+// process cannot give a new file, and one in a folder where no file can be made. A file that the
+// process may not write is left to the writer, which is refused.
 class FileReplacement {
  public:
   explicit FileReplacement(const char* target);
