@@ -69,6 +69,15 @@ enum {
 
 // VEQPX_UNKNOWN_FILETYPE for another type; VEQPX_IP_FILE_OPEN_ERROR or VEQPX_IP_IMAGE_WRITE_ERROR
 // when the file cannot be written.
+//
+// The file is written beside the path under another name and takes the path's place once it is
+// whole. A write or an append that fails thus leaves the file that was there as it was, pages and
+// all, or no file where there was none; one that succeeds replaces it whole. The new file keeps the
+// old one's mode and owner, and a write through a link reaches the file that the link names. What
+// cannot be replaced so is written in place, and a failed write may leave it part written: a path
+// that is no regular file (a device, a pipe), a file with further hard links, one whose owner the
+// process cannot give a new file, and one in a folder where the process cannot make a file. A file
+// that the process may not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
@@ -269,7 +278,7 @@ enum { EQPX_ALIGN_START = 0, EQPX_ALIGN_CENTER = 1, EQPX_ALIGN_END = 2 };
 // `fill` is the colour of the rest (three bytes for colour, else one), or null for the colour of
 // the image's border. Unlike the other calls, this one releases `*out` first. With a `factor` of 0
 // or below and a box side below 1 there is nothing to fit into: the result is 0 and `*out` stays
-// empty.
+// empty. The factor is taken as a float, so a positive factor below about 1.4e-45 counts as 0.
 EQPX_EXPORT int EQPX_ScaleImage(int box_width, int box_height, const unsigned char* fill,
                                 unsigned horizontal_alignment, unsigned vertical_alignment,
                                 eqpx_image_type* out, double factor, eqpx_image_type image);

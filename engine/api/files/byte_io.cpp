@@ -1,9 +1,17 @@
 #include "engine/api/files/byte_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <random>
+
+#include "engine/core/text.h"
 
 namespace eqpx {
 
@@ -60,9 +68,114 @@ ByteSpan ByteSource::contents() {
   return memory_;
 }
 
+namespace {
+
+// As many as the system follows before it gives up on a loop.
+constexpr int kMaxLinkHops = 40;
+constexpr int kTemporaryNameTries = 8;
+constexpr mode_t kPermissionBits = 07777;
+
+// Up to and including the last slash; empty for a name in the working folder.
+String folder_of(const String& path) {
+  const size_t slash = path.rfind('/');
+  return slash == String::npos ? String() : path.substr(0, slash + 1);
+}
+
+// The name that the links from `path` end at. It need not exist: a write through a link to nothing
+// makes the file that the link names.
+String resolve_links(const char* path) {
+  String resolved = path;
+  std::array<char, PATH_MAX> named{};
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat facts {};
+    if (lstat(resolved.c_str(), &facts) != 0 || !S_ISLNK(facts.st_mode)) break;
+    const ssize_t length = readlink(resolved.c_str(), named.data(), named.size());
+    if (length <= 0 || static_cast<size_t>(length) >= named.size()) break;
+    const String link(named.data(), length);
+    resolved = link.front() == '/' ? link : folder_of(resolved) + link;
+  }
+  return resolved;
+}
+
+String temporary_name(const String& target) {
+  std::random_device chance;
+  return folder_of(target) + format_text(".%08x%08x.part", chance(), chance());
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const char* target) : target_(resolve_links(target)) {
+  struct stat facts {};
+  if (stat(target_.c_str(), &facts) == 0) {
+    target_exists_ = true;
+    // A file that the process may not write stays refused, as a write in place would be.
+    if (!S_ISREG(facts.st_mode) || facts.st_nlink > 1 || access(target_.c_str(), W_OK) != 0) {
+      return;
+    }
+  } else if (errno != ENOENT) {
+    return;  // A loop of links, or a folder that cannot be searched: the writer meets it.
+  }
+  const int file = make_temporary();
+  if (file < 0) return;
+  // The owner first: a change of owner clears the set-user and set-group bits.
+  struct stat made {};
+  const bool kept =
+      !target_exists_ || (fstat(file, &made) == 0 &&
+                          ((made.st_uid == facts.st_uid && made.st_gid == facts.st_gid) ||
+                           fchown(file, facts.st_uid, facts.st_gid) == 0) &&
+                          fchmod(file, facts.st_mode & kPermissionBits) == 0);
+  ::close(file);
+  if (!kept) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+// Made new, so that no file or link that stood there beforehand is written through. The mode
+// follows the process's file creation mask, as for any new file.
+int FileReplacement::make_temporary() {
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    String name = temporary_name(target_);
+    const int file =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file >= 0) {
+      temporary_ = std::move(name);
+      return file;
+    }
+    if (errno != EEXIST) break;
+  }
+  return -1;
+}
+
+FileReplacement::~FileReplacement() {
+  if (!in_place()) ::unlink(temporary_.c_str());
+}
+
+bool FileReplacement::copy_target() const {
+  if (in_place() || !target_exists_) return true;
+  const File from(std::fopen(target_.c_str(), "rb"));
+  File to(std::fopen(temporary_.c_str(), "wb"));
+  if (!from || !to) return false;
+  std::array<char, 64 << 10> chunk;
+  size_t count = 0;
+  while ((count = std::fread(chunk.data(), 1, chunk.size(), from.get())) > 0) {
+    if (std::fwrite(chunk.data(), 1, count, to.get()) != count) return false;
+  }
+  return !std::ferror(from.get()) && std::fclose(to.release()) == 0;
+}
+
+Status FileReplacement::commit() {
+  if (in_place()) return Status::kOk;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Status::kImageWrite;
+  temporary_.clear();
+  return Status::kOk;
+}
+
 bool ByteSink::open() {
-  if (path_) file_.reset(std::fopen(path_, "wb"));
-  return !path_ || file_;
+  if (!path_) return true;
+  replacement_.emplace(path_);
+  file_.reset(std::fopen(replacement_->path(), "wb"));
+  return file_ != nullptr;
 }
 
 void ByteSink::write(ByteSpan bytes) noexcept {
@@ -80,7 +193,8 @@ void ByteSink::write(ByteSpan bytes) noexcept {
 
 Status ByteSink::close() {
   if (file_) lost_bytes_ |= std::fclose(file_.release()) != 0;
-  return lost_bytes_ ? Status::kImageWrite : Status::kOk;
+  if (lost_bytes_) return Status::kImageWrite;
+  return replacement_ ? replacement_->commit() : Status::kOk;
 }
 
 }  // namespace eqpx

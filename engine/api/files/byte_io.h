@@ -69,13 +69,49 @@ class ByteSource {
   uint64_t size_;
 };
 
+// A file written under a temporary name beside its target and renamed over the target once it is
+// whole, so that a write that fails leaves the target as it was, or absent. The new file takes the
+// target's mode and owner, and a link leads it to the file that the link names. Targets that cannot
+// be replaced as they are are written in place, where a failed write may leave them part written:
+// what is no regular file (a device, a pipe), a file with further hard links, one whose owner the
+// process cannot give a new file, and one in a folder where no file can be made. A file that the
+// process may not write is left to the writer, which is refused.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const char* target);
+  // Removes the temporary file unless it was committed.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // What the writer opens: the temporary file, or the target when it is written in place.
+  const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
+
+  // Gives the temporary file the target's bytes, for a writer that adds to them.
+  [[nodiscard]] bool copy_target() const;
+
+  // Puts the temporary file in the target's place; kImageWrite, with the target as it was, if that
+  // fails.
+  Status commit();
+
+ private:
+  bool in_place() const { return temporary_.empty(); }
+  // Its descriptor, or -1 if none can be made.
+  int make_temporary();
+
+  String target_;     // Its links followed.
+  String temporary_;  // Empty for a write in place.
+  bool target_exists_ = false;
+};
+
 // Takes bytes in order and counts them, also those that did not fit, so that a buffer that is too
 // small learns the size it needs. Writing never throws: C libraries call it back.
 class ByteSink {
  public:
   explicit ByteSink(std::span<uint8_t> buffer) : buffer_(buffer) {}
 
-  // The file is not touched before open().
+  // Writes through a FileReplacement. The file is not touched before open(), and only close()
+  // puts what was written in its place.
   explicit ByteSink(const char* path) : path_(path) {}
 
   const char* path() const { return path_; }  // Null for a buffer.
@@ -88,6 +124,7 @@ class ByteSink {
 
  private:
   const char* path_ = nullptr;
+  std::optional<FileReplacement> replacement_;  // Outlives the file, which is closed first.
   File file_;
   std::span<uint8_t> buffer_;
   uint64_t size_ = 0;

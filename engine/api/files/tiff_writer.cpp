@@ -101,7 +101,7 @@ Status plan_sub_directories(ByteSource tiff, const Page& page, Vector<Patch>& pa
   return add(kGpsPointerTag, page.directories.gps);
 }
 
-Status write_file(const Page& page, const char* path, const char* mode) {
+Status write_into(const Page& page, const char* path, const char* mode) {
   EQPX_TRY(write_page(open_tiff_file(path, mode), page));
   if (page.metadata.empty()) return Status::kOk;
 
@@ -141,19 +141,28 @@ bool can_append_to(const char* path) {
   return chain && !chain->cyclic;
 }
 
+// A new page is added to a copy of the file, so that a failure leaves the pages it had.
+Status write_file(const Page& page, const char* path, bool append) {
+  if (append && !can_append_to(path)) return Status::kImageWrite;
+  FileReplacement file(path);
+  if (append && !file.copy_target()) return Status::kImageWrite;
+  EQPX_TRY(write_into(page, file.path(), append ? "a" : "w"));
+  return file.commit();
+}
+
 }  // namespace
 
 Status tiff_write_image(ImageView image, int quality, std::string_view metadata, ByteSink& sink) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return sink.path() ? write_file(page, sink.path(), "w") : write_buffer(page, sink);
+  return sink.path() ? write_file(page, sink.path(), false) : write_buffer(page, sink);
 }
 
 Status tiff_append_image(ImageView image, int quality, std::string_view metadata,
                          const char* path) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return can_append_to(path) ? write_file(page, path, "a") : Status::kImageWrite;
+  return write_file(page, path, true);
 }
 
 }  // namespace eqpx

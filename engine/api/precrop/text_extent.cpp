@@ -47,10 +47,23 @@ bool is_accepted(const mpc_state& state, const mpc_corners& line) {
          (by_corners && !reaches_corner_zone(state, line));
 }
 
+// In 64 bits, where the sides of any extent and any widening of it fit: a state that was never
+// initialised may hold any values.
+struct WideRect {
+  int64_t left, top, right, bottom;
+
+  static constexpr bool between(int64_t low, int64_t value, int64_t high) {
+    return low <= value && value <= high;
+  }
+  constexpr bool holds_column(int64_t x) const { return between(left, x, right); }
+  constexpr bool holds_row(int64_t y) const { return between(top, y, bottom); }
+};
+
 // The extent widened by so many ten-thousandths of its size on every side.
-Rect widened_extent(const mpc_state& state, int64_t by) {
-  return extent_of(state).widened(static_cast<int>((state.right - state.left) * by / kLimitUnits),
-                                  static_cast<int>((state.bottom - state.top) * by / kLimitUnits));
+WideRect widened_extent(const mpc_state& state, int64_t by) {
+  const int64_t dx = (int64_t{state.right} - state.left) * by / kLimitUnits;
+  const int64_t dy = (int64_t{state.bottom} - state.top) * by / kLimitUnits;
+  return {state.left - dx, state.top - dy, state.right + dx, state.bottom + dy};
 }
 
 template <class IsWrong>
@@ -93,7 +106,10 @@ int ScanTextLines(mpc_state* state, const char* report) {
     state->min_y = text.top, state->max_y = text.bottom;
     if (text.empty()) return Status::kOk;
 
-    const Point centre = {(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+    const auto middle = [](int64_t low, int64_t high) {
+      return static_cast<int>((low + high) / 2);
+    };
+    const Point centre = {middle(text.left, text.right), middle(text.top, text.bottom)};
     ExtendPointFromCenter(state, text.left, text.top, centre.x, centre.y, &state->left,
                           &state->top);
     ExtendPointFromCenter(state, text.right, text.bottom, centre.x, centre.y, &state->right,
@@ -106,7 +122,8 @@ int EvaluateClip(mpc_state* state) {
   return guarded([&] {
     EQPX_TRY(required(state));
     const bool whole = extent_of(*state) == Rect{0, 0, state->width, state->height};
-    const int size = std::min(state->right - state->left, state->bottom - state->top);
+    const int64_t size =
+        std::min(int64_t{state->right} - state->left, int64_t{state->bottom} - state->top);
     state->clip = !whole && (state->min_clip_size == 0 || size > state->min_clip_size);
     return Status::kOk;
   });
@@ -129,9 +146,10 @@ int EvaluateCrop(mpc_state* state, const char* report) {
 int EvaluateCropCornerCheckOutside(mpc_state* state) {
   return guarded([&] {
     EQPX_TRY(required(state));
-    const Rect outer = widened_extent(*state, state->outside_limit);
-    reject_if_any_corner(*state, MPC_CORNER_OUTSIDE,
-                         [&](mpc_point p) { return !outer.contains(p.x, p.y); });
+    const WideRect outer = widened_extent(*state, state->outside_limit);
+    reject_if_any_corner(*state, MPC_CORNER_OUTSIDE, [&](mpc_point p) {
+      return !outer.holds_column(p.x) || !outer.holds_row(p.y);
+    });
     return Status::kOk;
   });
 }
@@ -139,9 +157,9 @@ int EvaluateCropCornerCheckOutside(mpc_state* state) {
 int EvaluateCropCornerCheckInside(mpc_state* state) {
   return guarded([&] {
     EQPX_TRY(required(state));
-    const Rect inner = widened_extent(*state, -state->inside_limit);
+    const WideRect inner = widened_extent(*state, -int64_t{state->inside_limit});
     reject_if_any_corner(*state, MPC_CORNER_INSIDE, [&](mpc_point p) {
-      return inner.columns().contains(p.x) || inner.rows().contains(p.y);
+      return inner.holds_column(p.x) || inner.holds_row(p.y);
     });
     return Status::kOk;
   });
@@ -155,8 +173,8 @@ void ExtendPointFromCenter(const mpc_state* state, int x, int y, int center_x, i
                            int* x_out, int* y_out) {
   if (!state || !x_out || !y_out) return;
   const double growth = state->expansion_percent / 100.0 - 1;
-  *x_out = truncate((x - center_x) * growth + x);
-  *y_out = truncate((y - center_y) * growth + y);
+  *x_out = truncate((static_cast<double>(x) - center_x) * growth + x);
+  *y_out = truncate((static_cast<double>(y) - center_y) * growth + y);
 }
 
 void rotate_cw_90(mpc_state* state) {

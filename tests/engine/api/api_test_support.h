@@ -1,7 +1,10 @@
 // What the tests of the exported calls share: a started engine, scratch files and damaged bytes.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +31,19 @@ class ApiTest : public testing::Test {
   std::string write_file(const std::string& name, const std::string& contents) const {
     std::ofstream(path_of(name), std::ios::binary) << contents;
     return path_of(name);
+  }
+
+  // A memory device ("null" or "full") of the test's own where the process may make one, so that
+  // a write that replaced it would harm nothing else; the system's otherwise, which such a process
+  // cannot replace. Empty if neither serves.
+  std::string memory_device(const std::string& name) const {
+    const std::string own = path_of(name);
+    if (mknod(own.c_str(), S_IFCHR | 0666, makedev(1, name == "null" ? 3 : 7)) == 0) {
+      const int device = open(own.c_str(), O_WRONLY);  // Not on a folder mounted without devices.
+      if (device >= 0 && close(device) == 0) return own;
+      std::filesystem::remove(own);
+    }
+    return geteuid() == 0 ? "" : "/dev/" + name;
   }
 
   static std::string read_file(const std::string& path) {

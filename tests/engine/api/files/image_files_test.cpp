@@ -434,7 +434,9 @@ TEST_F(ImageFiles, CallsAreRefusedAtTheDoor) {
   eqpx_image_type record{};
   EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), 6, 80, nullptr, image.record()), -12);
   EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), 1, 80, nullptr, record), -9);
-  EXPECT_EQ(EQPX_WriteImageToFile("/dev/full", 5, 80, nullptr, image.record()), -11);
+  if (const std::string full = memory_device("full"); !full.empty()) {
+    EXPECT_EQ(EQPX_WriteImageToFile(full.c_str(), 5, 80, nullptr, image.record()), -11);
+  }
   EXPECT_EQ(EQPX_ReadImageFromFile(path.c_str(), &record, nullptr, 0, 0, nullptr), -8);
   EXPECT_EQ(decode("GIF89a....").status, -12);
   EXPECT_EQ(decode(encode(image, EQPX_FILE_BMP), 3, 1).status, -5);

@@ -57,6 +57,13 @@ TEST_F(Services, ScalingHalvesOrFillsABox) {
   EXPECT_EQ(boxed.row(39)[0], 70);
   EXPECT_EQ(EQPX_ScaleImage(40, 40, nullptr, 3, 0, &out, 0, gray.record()), -9);
 
+  // The factor is taken as a float: one too small for a float is 0, and the box gives the size.
+  eqpx_image_type tiny{};
+  ASSERT_EQ(EQPX_ScaleImage(40, 40, nullptr, 0, 0, &tiny, 1e-300, gray.record()), 0);
+  EXPECT_EQ(Image::adopt(tiny).width(), 40);
+  eqpx_image_type too_small{};
+  EXPECT_EQ(EQPX_ScaleImage(40, 40, nullptr, 0, 0, &too_small, 1e-45, gray.record()), -9);
+
   // Neither a factor nor a whole box: nothing to make, and nothing is made.
   for (const auto& [width, height, factor] : {std::tuple{0, 40, 0.0}, {40, 0, -1.0}, {0, 0, 0.0}}) {
     eqpx_image_type none{};

@@ -1,0 +1,222 @@
+// Image writes that fail leave the file that was there; those that succeed replace it whole, as the
+// file it was: its mode, its owner, and the links and special files that lead to it.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <set>
+
+#include "tests/engine/api/api_test_support.h"
+
+namespace eqpx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+constexpr mode_t kOldMode = 0640;
+constexpr rlim_t kFileSizeLimit = 64 << 10;
+
+// No file grows beyond `bytes` while it lasts; a write that would gets an error, not a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(signal(SIGXFSZ, SIG_IGN)) {
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &before_), 0);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  sighandler_t handler_;
+  rlimit before_{};
+};
+
+mode_t mode_of(const std::string& path) {
+  struct stat facts {};
+  return stat(path.c_str(), &facts) == 0 ? facts.st_mode & 07777 : 0;
+}
+
+int pages_of(const std::string& path) {
+  int count = 0;
+  return EQPX_GetNumImages(path.c_str(), &count) == 0 ? count : -1;
+}
+
+// Small, so that every format fits it into a pipe's buffer.
+Image small_image() { return random_image({37, 26, 8, 1, 300, 300}); }
+
+class FailedWrites : public ApiTest {
+ protected:
+  enum class Failure { kRefusedByEncoder, kFileCannotGrow };
+  enum class Call { kWrite, kAppend };
+
+  const std::string target_ = path_of("old");
+  const std::string link_ = path_of("link");
+
+  static int call(Call call, const std::string& path, int type, ImageView image) {
+    const auto write = call == Call::kWrite ? EQPX_WriteImageToFile : EQPX_AppendImageToFile;
+    return write(path.c_str(), type, 90, "Metadata Version 1.0:\nMake: Maker\n", image.record());
+  }
+
+  // The file as the case finds it: a page, or two for an append, with a mode of its own.
+  void make_old_file(Call kind, int type) const {
+    ASSERT_EQ(EQPX_WriteImageToFile(target_.c_str(), type, 90, nullptr, small_image().record()), 0);
+    if (kind == Call::kAppend) {
+      ASSERT_EQ(call(kind, target_, type, small_image()), 0);
+    }
+    ASSERT_EQ(chmod(target_.c_str(), kOldMode), 0);
+  }
+
+  std::set<std::string> names_in_folder() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_of(""))) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
+};
+
+TEST_F(FailedWrites, LeaveTheOldFileOrNothing) {
+  using enum Failure;
+  using enum Call;
+  const struct {
+    int type;
+    Call call;
+    std::vector<Failure> failures;
+  } cases[] = {
+      {EQPX_FILE_BMP, kWrite, {kFileCannotGrow}},
+      {EQPX_FILE_JPEG, kWrite, {kRefusedByEncoder, kFileCannotGrow}},
+      {EQPX_FILE_TIFF, kWrite, {kRefusedByEncoder, kFileCannotGrow}},
+      {EQPX_FILE_TIFF, kAppend, {kRefusedByEncoder, kFileCannotGrow}},
+      {EQPX_FILE_PNM, kWrite, {kFileCannotGrow}},
+      {EQPX_FILE_PNG, kWrite, {kFileCannotGrow}},
+  };
+  // Wider than JPEG goes; noise, so that no format packs it below the limit.
+  const Image too_wide = make_image({70'000, 2, 8, 1, 300, 300}, 128);
+  const Image too_large = random_image({512, 512, 8, 1, 300, 300});
+
+  for (const auto& [type, kind, failures] : cases) {
+    for (const Failure failure : failures) {
+      for (const bool existing : {true, false}) {
+        for (const bool through_link : {false, true}) {
+          SCOPED_TRACE(testing::Message()
+                       << "type " << type << (kind == kAppend ? ", append" : ", write")
+                       << (failure == kRefusedByEncoder ? ", refused" : ", cannot grow")
+                       << (existing ? ", over a file" : ", no file")
+                       << (through_link ? ", through a link" : ""));
+          fs::remove_all(path_of(""));
+          fs::create_directories(path_of(""));
+          if (existing) make_old_file(kind, type);
+          if (through_link) fs::create_symlink("old", link_);
+          const std::string old_bytes = existing ? read_file(target_) : "";
+          const int old_pages = existing ? pages_of(target_) : 0;
+          const std::set<std::string> names = names_in_folder();
+
+          int status = 0;
+          if (failure == kRefusedByEncoder) {
+            status = call(kind, through_link ? link_ : target_, type, too_wide);
+          } else {
+            const FileSizeLimit limit(kFileSizeLimit);
+            status = call(kind, through_link ? link_ : target_, type, too_large);
+          }
+
+          EXPECT_EQ(status, -11);
+          EXPECT_EQ(names_in_folder(), names);
+          EXPECT_EQ(fs::is_symlink(link_), through_link);
+          if (!existing) continue;
+          const std::string bytes = read_file(target_);
+          EXPECT_TRUE(bytes == old_bytes) << bytes.size() << " bytes, not " << old_bytes.size();
+          EXPECT_EQ(mode_of(target_), kOldMode);
+          EXPECT_EQ(pages_of(target_), old_pages);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FailedWrites, SuccessReplacesTheFileWholeAsTheFileItWas) {
+  const Image large = random_image({300, 200, 8, 1, 300, 300});
+  const Image small = small_image();
+  const bool can_give_away = geteuid() == 0;
+  for (const int type :
+       {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_TIFF, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    fs::remove_all(path_of(""));
+    fs::create_directories(path_of(""));
+    ASSERT_EQ(EQPX_WriteImageToFile(target_.c_str(), type, 90, nullptr, large.record()), 0);
+    ASSERT_EQ(chmod(target_.c_str(), kOldMode), 0);
+    if (can_give_away) {
+      ASSERT_EQ(chown(target_.c_str(), 4321, 4322), 0);
+    }
+    fs::create_symlink("old", link_);
+    ASSERT_EQ(EQPX_WriteImageToFile(path_of("expected").c_str(), type, 90, nullptr, small.record()),
+              0);
+
+    ASSERT_EQ(EQPX_WriteImageToFile(link_.c_str(), type, 90, nullptr, small.record()), 0);
+    EXPECT_TRUE(read_file(target_) == read_file(path_of("expected")));
+    EXPECT_TRUE(fs::is_symlink(link_));
+    EXPECT_EQ(mode_of(target_), kOldMode);
+    struct stat facts {};
+    ASSERT_EQ(stat(target_.c_str(), &facts), 0);
+    if (can_give_away) {
+      EXPECT_EQ(std::pair(facts.st_uid, facts.st_gid), std::pair(4321u, 4322u));
+    }
+    if (type == EQPX_FILE_TIFF) {
+      EXPECT_EQ(call(Call::kAppend, link_, type, small), 0);
+      EXPECT_EQ(pages_of(target_), 2);
+      EXPECT_EQ(mode_of(target_), kOldMode);
+    }
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"old", "link", "expected"}));
+  }
+}
+
+TEST_F(FailedWrites, NewFilesTakeTheUsualModeAndLinksToNothingMakeTheirTarget) {
+  std::ofstream(path_of("usual")) << "";
+  fs::create_symlink("made", link_);
+  ASSERT_EQ(
+      EQPX_WriteImageToFile(link_.c_str(), EQPX_FILE_PNG, 90, nullptr, small_image().record()), 0);
+  EXPECT_TRUE(fs::is_symlink(link_));
+  EXPECT_EQ(pages_of(path_of("made")), 1);
+  EXPECT_EQ(mode_of(path_of("made")), mode_of(path_of("usual")));
+}
+
+TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
+  const Image image = small_image();
+  const std::string pipe = path_of("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Open at both ends, so that the writer neither waits for a reader nor fills the pipe.
+  const int reader = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const int type : {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    const std::string file = path_of("file");
+    ASSERT_EQ(EQPX_WriteImageToFile(file.c_str(), type, 90, nullptr, image.record()), 0);
+    EXPECT_EQ(EQPX_WriteImageToFile(pipe.c_str(), type, 90, nullptr, image.record()), 0);
+    std::string carried(1 << 16, 0);
+    const ssize_t length = read(reader, carried.data(), carried.size());
+    EXPECT_TRUE(carried.substr(0, std::max<ssize_t>(length, 0)) == read_file(file));
+    struct stat facts {};
+    EXPECT_TRUE(lstat(pipe.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode));
+  }
+  close(reader);
+
+  const std::string device = memory_device("null");
+  if (device.empty()) return;
+  // TIFF reads back what it wrote, which a device that keeps nothing cannot give.
+  for (const int type : {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
+    EXPECT_EQ(EQPX_WriteImageToFile(device.c_str(), type, 90, nullptr, image.record()), 0) << type;
+  }
+  struct stat facts {};
+  EXPECT_TRUE(lstat(device.c_str(), &facts) == 0 && S_ISCHR(facts.st_mode));
+}
+
+}  // namespace
+}  // namespace eqpx
