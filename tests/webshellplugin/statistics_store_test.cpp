@@ -4,10 +4,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -16,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_conditions.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/standin/app_statistics.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -23,35 +22,14 @@
 namespace webshell::testing {
 namespace {
 
-// While it lives, no file of the process may grow past `bytes`, and a write that would make it
-// fails rather than ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  void (*signal_)(int);
-};
-
 // While it lives, the file may only grow: it can be neither trimmed nor replaced.
 class AppendOnly {
  public:
   explicit AppendOnly(const std::string& path) : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     int flags = 0;
-    set_ = file_ >= 0 && ::ioctl(file_, FS_IOC_GETFLAGS, &flags) == 0 &&
-           ::ioctl(file_, FS_IOC_SETFLAGS, (flags |= FS_APPEND_FL, &flags)) == 0;
+    if (file_ < 0 || ::ioctl(file_, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_APPEND_FL;
+    set_ = ::ioctl(file_, FS_IOC_SETFLAGS, &flags) == 0;
   }
   ~AppendOnly() {
     int flags = 0;
