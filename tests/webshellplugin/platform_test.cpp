@@ -1,6 +1,7 @@
 // The platform layer's own pieces: views, colours, status phrases, the stand-in's services, and
 // the path rules and whole-file writes that keep the plugin's files in its folders.
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "drawn_names.h"
+#include "file_lookup_steps.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/platform/files.h"
@@ -166,24 +168,33 @@ TEST_F(PathRules, PathsStayBelowTheirFolder) {
 }
 
 // A file that another write moves aside and back names a file or nothing at every moment: its
-// path is never refused meanwhile.
+// path is never refused meanwhile. The file moves at each lookup that the resolving makes in
+// turn: aside, back, or aside and back again at the next.
 TEST_F(PathRules, AFileMovedAsideAndBackKeepsItsPath) {
   const std::string folder = app.file("Documents");
   const std::string file = app.file("Documents/m/f"), aside = app.file("Documents/m/.aside");
-  std::atomic<bool> done{false};
-  std::thread mover([&] {
-    while (!done) {
-      fs::rename(file, aside);
-      fs::rename(aside, file);
+  enum class Move { Aside, Back, AsideAndBack };
+  for (const Move move : {Move::Aside, Move::Back, Move::AsideAndBack}) {
+    for (int step = 0;; ++step) {
+      if (move == Move::Back) fs::rename(file, aside);
+      const auto moveAt = [&](int lookup) {
+        if (lookup == step) {
+          std::rename((move == Move::Back ? aside : file).c_str(),
+                      (move == Move::Back ? file : aside).c_str());
+        } else if (move == Move::AsideAndBack && lookup == step + 1) {
+          std::rename(aside.c_str(), file.c_str());
+        }
+      };
+      std::optional<std::string> below;
+      const std::optional<int> lookups =
+          runStoppingAtLookups([&] { below = platform::pathBelow(folder, "m/f"); }, moveAt);
+      if (!lookups) GTEST_SKIP() << "the kernel does not stop a thread at its lookups";
+      std::error_code error;
+      if (fs::exists(aside, error)) fs::rename(aside, file);
+      EXPECT_EQ(below, folder + "/m/f") << "moved at lookup " << step << " of " << *lookups;
+      if (step >= *lookups) break;
     }
-  });
-  int refused = 0;
-  for (int round = 0; round < 3000; ++round) {
-    if (platform::pathBelow(folder, "m/f") != folder + "/m/f") ++refused;
   }
-  done = true;
-  mover.join();
-  EXPECT_EQ(refused, 0);
 }
 
 // The largest picture the decoders take, 50 million pixels, at 8 bytes a pixel and a row's framing

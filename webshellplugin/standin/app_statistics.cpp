@@ -81,22 +81,53 @@ bool writeAll(int file, std::string_view bytes) {
   return true;
 }
 
+// What an append left on the store: whether every row went out, and how many of the rows, from
+// the first, the store holds whole.
+struct Appended {
+  bool written = false;
+  std::size_t storedRows = 0;
+};
+
+// Whether the file's last byte ends a line: a write that failed and could not be trimmed may
+// have left part of a row behind.
+bool endsInLineBreak(int file, off_t size) {
+  char last = '\n';
+  return size == 0 || ::pread(file, &last, 1, size - 1) != 1 || last == '\n';
+}
+
+// The rows that lie whole in the first `appended` bytes of the lines that began at `start`.
+std::size_t rowsWithin(const std::vector<std::string>& rows, std::size_t start,
+                       std::int64_t appended) {
+  std::size_t stored = 0;
+  std::int64_t end = static_cast<std::int64_t>(start);
+  for (const std::string& row : rows) {
+    end += static_cast<std::int64_t>(row.size()) + 1;
+    if (end > appended) break;
+    ++stored;
+  }
+  return stored;
+}
+
 // Appends the rows to the file at `path`, one line each, calling `halfway` once half of them are
 // out. A write cut short (a full disk, a file size limit) is trimmed back to the length that the
 // file had before it, so that the store holds each row of the write whole or not at all. Trimming
 // needs no space and touches only this write's bytes, however large the store has grown: a whole
 // new copy of the store would cost its size at every write, and as much again in free space.
+// A store that refuses the trim (one that may only grow) keeps the rows that went out whole and a
+// torn tail of the next; the next write begins on a line of its own.
 template <typename Halfway>
-bool appendRows(const std::string& path, const std::vector<std::string>& rows, Halfway halfway) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (file < 0) return false;
+Appended appendRows(const std::string& path, const std::vector<std::string>& rows,
+                    Halfway halfway) {
+  const int file = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) return {};
   struct stat before {};
   if (::fstat(file, &before) != 0) {
     ::close(file);
-    return false;
+    return {};
   }
+  std::string pending = endsInLineBreak(file, before.st_size) ? "" : "\n";
+  const std::size_t start = pending.size();
   bool written = true;
-  std::string pending;
   for (std::size_t i = 0; written && i < rows.size(); ++i) {
     pending += rows[i];
     pending += '\n';
@@ -107,12 +138,19 @@ bool appendRows(const std::string& path, const std::vector<std::string>& rows, H
     if (i == rows.size() / 2) halfway();
   }
   written = written && writeAll(file, pending);
-  if (!written) (void)::ftruncate(file, before.st_size);
+  struct stat after {};
+  const auto storedRows = [&](int statResult) {
+    return statResult == 0 ? rowsWithin(rows, start, after.st_size - before.st_size) : 0;
+  };
+  Appended appended{written, written ? rows.size() : 0};
+  if (!written && ::ftruncate(file, before.st_size) != 0)
+    appended.storedRows = storedRows(::fstat(file, &after));
   if (::close(file) != 0 && written) {
-    (void)::truncate(path.c_str(), before.st_size);
-    written = false;
+    appended = {};
+    if (::truncate(path.c_str(), before.st_size) != 0)
+      appended.storedRows = storedRows(::stat(path.c_str(), &after));
   }
-  return written;
+  return appended;
 }
 
 }  // namespace
@@ -191,9 +229,9 @@ int AppStatistics::endSession(bool success, const std::optional<std::string>& de
   return code;
 }
 
-// Takes the rows out of memory and appends them to the store file; a write that fails leaves the
-// file as it was and puts them back, for the next write. The threshold is told once the store
-// file is let go, so that no delivery of it holds up the store's other operations.
+// Takes the rows out of memory and appends them to the store file; a write that fails puts back
+// the rows that the store does not hold whole, for the next write. The threshold is told once the
+// store file is let go, so that no delivery of it holds up the store's other operations.
 int AppStatistics::writeToFile() {
   std::int64_t size = 0;
   int threshold = 0;
@@ -216,11 +254,14 @@ int AppStatistics::writeToFile() {
       return kNoStoreFile;
     }
     report(event, kit::kStatisticsInProgress, 0, kSuccess);
-    if (!appendRows(*path, rows,
-                    [&] { report(event, kit::kStatisticsInProgress, 50, kSuccess); })) {
+    const Appended appended =
+        appendRows(*path, rows, [&] { report(event, kit::kStatisticsInProgress, 50, kSuccess); });
+    if (!appended.written) {
       {
         std::lock_guard lock(mutex_);
-        rows_.insert(rows_.begin(), rows.begin(), rows.end());
+        // Before the rows recorded meanwhile, so that the store keeps the order of recording.
+        rows_.insert(rows_.begin(), rows.begin() + static_cast<std::ptrdiff_t>(appended.storedRows),
+                     rows.end());
         ramSize_ = 0;
         for (const std::string& row : rows_) ramSize_ += static_cast<std::int64_t>(row.size());
       }

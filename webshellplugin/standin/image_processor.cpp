@@ -12,6 +12,8 @@ namespace webshell::standin {
 namespace {
 
 constexpr int kProgressSteps[] = {0, 50, 100};
+// The progress reported as each stage of a processing begins.
+constexpr int kTurningPercent = 0, kConvertingPercent = 50, kWritingPercent = 100;
 
 }  // namespace
 
@@ -63,6 +65,7 @@ int ImageProcessor::start(
     std::shared_ptr<kit::tvxQAFImage> image,
     std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) {
   if (!image) return kInvalidParameter;
+  runStageHook(ProcessingStage::Reading);
   std::optional<platform::PlatformImage> picture =
       pictureOf(*image, environment_.platform().codec());
   if (!picture) return kNoBitmap;
@@ -92,19 +95,25 @@ int ImageProcessor::start(
   return kSuccess;
 }
 
+// A cancel ends the run as the next stage begins, as a kit that honours one between the stages
+// of its work.
 void ImageProcessor::process(Job job) {
   waitWhileHeld();
   const std::string inputID = job.input->getImageID();
-  const auto cancelled = [&] { return lockedRead(mutex_, cancelled_); };
-  for (int percent : kProgressSteps) {
-    if (cancelled()) break;
+  const auto reachStage = [&](ProcessingStage stage, int percent) {
+    if (!goOnWith(stage)) return false;
     if (auto listener = delegate()) listener->processProgress(kSuccess, "", inputID, percent);
-  }
-  if (cancelled()) {
+    return true;
+  };
+  const auto endCancelled = [&] {
     lockedWrite(mutex_, busy_, false);
     if (auto listener = delegate()) listener->imageOut(kProcessingCancelled, "cancelled", nullptr);
-    return;
-  }
+  };
+  if (!reachStage(ProcessingStage::Turning, kTurningPercent)) return endCancelled();
+  platform::PlatformImage turned = rotateQuarterTurns(job.picture, job.quarterTurns);
+  if (!reachStage(ProcessingStage::Converting, kConvertingPercent)) return endCancelled();
+  std::shared_ptr<Image> output = environment_.makeImage(convertToDepth(turned, job.bitsPerPixel));
+  if (!reachStage(ProcessingStage::Writing, kWritingPercent)) return endCancelled();
   std::optional<int> scriptedStatus;
   {
     std::lock_guard lock(mutex_);
@@ -118,8 +127,6 @@ void ImageProcessor::process(Job job) {
     if (auto listener = delegate()) listener->imageOut(*scriptedStatus, "scripted", nullptr);
     return;
   }
-  platform::PlatformImage turned = rotateQuarterTurns(job.picture, job.quarterTurns);
-  std::shared_ptr<Image> output = environment_.makeImage(convertToDepth(turned, job.bitsPerPixel));
   output->setSourceID(inputID);
   output->setProfilesUsed(job.basic, job.perfection);
   output->setImageMimeType(job.mimeType);
@@ -135,6 +142,15 @@ void ImageProcessor::process(Job job) {
   lockedWrite(mutex_, busy_, false);
   if (auto listener = delegate())
     listener->imageOut(status, "", status == kSuccess ? output : nullptr);
+}
+
+void ImageProcessor::runStageHook(ProcessingStage stage) {
+  if (const std::function<void(ProcessingStage)> hook = lockedRead(mutex_, stageHook_)) hook(stage);
+}
+
+bool ImageProcessor::goOnWith(ProcessingStage stage) {
+  runStageHook(stage);
+  return !lockedRead(mutex_, cancelled_);
 }
 
 int ImageProcessor::doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage> image, bool generateImage) {
@@ -235,6 +251,10 @@ void ImageProcessor::scriptQuickAnalysis(QuickAnalysisOutcome outcome) {
 void ImageProcessor::scriptProcessingFailure(int status) {
   std::lock_guard lock(mutex_);
   failures_.push_back(status);
+}
+
+void ImageProcessor::onStage(std::function<void(ProcessingStage)> hook) {
+  lockedWrite(mutex_, stageHook_, std::move(hook));
 }
 
 void ImageProcessor::hold() { lockedWrite(mutex_, held_, true); }

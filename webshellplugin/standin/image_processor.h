@@ -3,9 +3,11 @@
 // Working: processing turns the picture by quarter turns (the configuration's rotate type, else
 // the basic profile's rotation; "auto" leaves it), converts it to the output bit depth (1, 8 or
 // 24 bits; other depths keep it), writes the output file when the output representation asks for
-// one, and reports progress at 0, 50 and 100 per cent. A start while a processing or analysis
-// runs answers 20483. Cancelling ends the running processing with the cancelled code and no
-// image. New processors output bitmaps as JPEG at quality 90, without profiles or a file path.
+// one, and reports progress at 0, 50 and 100 per cent as it begins turning, converting and
+// writing. A start while a processing or analysis runs answers 20483. A cancel is looked at as
+// each of those stages begins: it ends the running processing there with the cancelled code and
+// no image; once the output is written it comes too late. New processors output bitmaps as JPEG at
+// quality 90, without profiles or a file path.
 //
 // Scripted: quick analysis answers each outcome that a test queued, in order; without one it
 // answers the "not available" code and starts nothing. A processing ends with the failure status
@@ -17,6 +19,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "webshellplugin/kit/image_processor.h"
@@ -25,6 +28,10 @@
 namespace webshell::standin {
 
 class Environment;
+
+// The steps of a processing: reading the picture in the start, on the caller's thread, then
+// turning, converting and writing on the kit thread.
+enum class ProcessingStage { Reading, Turning, Converting, Writing };
 
 struct QuickAnalysisOutcome {
   int status = 0;
@@ -63,6 +70,8 @@ class ImageProcessor : public kit::tvxQAGImageProcessor {
   void scriptProcessingFailure(int status);
   void hold();
   void release();
+  // Runs as each stage begins, before a cancel is looked at, on the stage's thread.
+  void onStage(std::function<void(ProcessingStage)> hook);
   void drain() { kitThread_.drain(); }
   std::size_t pending() const { return kitThread_.pending(); }
   void stop();
@@ -72,6 +81,8 @@ class ImageProcessor : public kit::tvxQAGImageProcessor {
   int start(std::shared_ptr<kit::tvxQAFImage> image,
             std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration);
   void process(Job job);
+  void runStageHook(ProcessingStage stage);
+  bool goOnWith(ProcessingStage stage);
   void waitWhileHeld();
   std::shared_ptr<kit::tvxQADDelegate> delegate() const;
 
@@ -90,6 +101,7 @@ class ImageProcessor : public kit::tvxQAGImageProcessor {
   std::optional<std::string> outputPath_;
   std::deque<QuickAnalysisOutcome> outcomes_;
   std::deque<int> failures_;
+  std::function<void(ProcessingStage)> stageHook_;
   WorkerThreads kitThread_{ThreadRole::Kit, 1};
 };
 

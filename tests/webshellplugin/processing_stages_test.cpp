@@ -1,0 +1,266 @@
+// Processing over the stand-in processor, with the test acting at a stage of its work or at an
+// answer on its way to the page: what a cancel meets, and what the path holds when the image-out
+// listener hears the run's end.
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/kit/enums.h"
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/thread_role.h"
+
+namespace webshell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using standin::ProcessingStage;
+
+constexpr const char* kNoActiveProcess = "There is no active process to cancel.";
+
+// Holds each thread that reaches a stage until the test lets that arrival go; arrivals count
+// from 1.
+class StageGate {
+ public:
+  StageGate(standin::ImageProcessor& processor, ProcessingStage stage)
+      : processor_(processor), stage_(stage) {
+    processor_.onStage([this](ProcessingStage reached) {
+      if (reached != stage_) return;
+      std::unique_lock lock(mutex_);
+      const int arrival = ++arrivals_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return allOpen_ || opened_.contains(arrival); });
+    });
+  }
+  ~StageGate() {
+    {
+      std::lock_guard lock(mutex_);
+      allOpen_ = true;
+      changed_.notify_all();
+    }
+    processor_.onStage({});
+  }
+  StageGate(const StageGate&) = delete;
+  StageGate& operator=(const StageGate&) = delete;
+
+  void waitUntilHeld(int arrival = 1) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return arrivals_ >= arrival; });
+  }
+  void open(int arrival = 1) {
+    std::lock_guard lock(mutex_);
+    opened_.insert(arrival);
+    changed_.notify_all();
+  }
+
+ private:
+  standin::ImageProcessor& processor_;
+  const ProcessingStage stage_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrivals_ = 0;
+  std::set<int> opened_;
+  bool allOpen_ = false;
+};
+
+// Hands each of the service's answers to the page through the dispatcher, running the test's
+// step first for those of one callback.
+class AnswerStep : public bridge::tvxPluginProtocol {
+ public:
+  AnswerStep(TestHost& host, std::string callbackId, std::function<void(bool success)> step)
+      : host_(host), callbackId_(std::move(callbackId)), step_(std::move(step)) {}
+  void sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (callbackId == callbackId_) step_(true);
+    host_.plugin().sendSuccessCallBack(std::move(value), callbackId);
+  }
+  void sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
+    if (callbackId == callbackId_) step_(false);
+    host_.plugin().sendFailureCallBack(std::move(value), callbackId);
+  }
+
+ private:
+  TestHost& host_;
+  std::string callbackId_;
+  std::function<void(bool)> step_;
+};
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "(none)";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct StandinProcessing {
+  StandinProcessing() {
+    EXPECT_TRUE(host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
+  }
+  std::string image() { return "[\"" + host.storePicture(testPicture(8, 6)) + "\"]"; }
+  // Has the processor write its output into out/p.png, which holds "old", and answers its path.
+  std::string intoOldFile() {
+    processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+    EXPECT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", "[\"out/p.png\"]").ok());
+    const std::string path = host.documents() + "/out/p.png";
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "old";
+    return path;
+  }
+  std::vector<Answer> events() {
+    std::vector<Answer> answers = host.answersFor("L");
+    answers.erase(answers.begin());  // the registration
+    return answers;
+  }
+  bool cancelRefused() {
+    const std::vector<Answer> answers = host.answersFor("cancel");
+    return answers.size() == 1 && answers[0].message == host::Value(kNoActiveProcess);
+  }
+
+  TestHost host;
+  standin::ImageProcessor& processor = host.kit().processor();
+};
+
+TEST(ProcessingStages, ACancelAsAStageBeginsEndsTheRunThereAndKeepsTheOldFile) {
+  for (const ProcessingStage stage :
+       {ProcessingStage::Turning, ProcessingStage::Converting, ProcessingStage::Writing}) {
+    SCOPED_TRACE("a cancel as stage " + std::to_string(static_cast<int>(stage)) + " begins");
+    StandinProcessing processing;
+    TestHost& host = processing.host;
+    const std::string target = processing.intoOldFile();
+    StageGate gate(processing.processor, stage);
+    host.call("qagProcessImage", processing.image(), "A");
+    gate.waitUntilHeld();
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    EXPECT_TRUE(host.answersFor("A").at(0).ok());
+    host.call("qagCancelImageProcess", "[]", "cancel");
+    gate.open();
+    host.settle();
+    EXPECT_TRUE(host.answersFor("cancel").empty());
+    const std::vector<Answer> events = processing.events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].status, host::ResultStatus::Error);
+    EXPECT_EQ(events[0].at("ErrorMsg"),
+              host::Value(host.kit().errors().findErrMsg(standin::kProcessingCancelled)));
+    EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+    EXPECT_FALSE(host.services().engines().isProcessing());
+  }
+}
+
+// The run is under way once its start is answered: a cancel that the page sends on hearing the
+// answer reaches the processor.
+TEST(ProcessingStages, ACancelSentOnTheStartsAnswerReachesTheProcessor) {
+  StandinProcessing processing;
+  TestHost& host = processing.host;
+  processing.processor.hold();
+  StageGate reading(processing.processor, ProcessingStage::Reading);
+  host.call("qagProcessImage", processing.image(), "A");
+  reading.waitUntilHeld();
+  AnswerStep onAnswer(host, "A", [&](bool) { host.call("qagCancelImageProcess", "[]", "cancel"); });
+  host.services().engines().setDelegate(&onAnswer);
+  reading.open();
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  processing.processor.release();
+  host.settle();
+  EXPECT_TRUE(host.answersFor("cancel").empty());
+  const std::vector<Answer> events = processing.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].at("ErrorMsg"),
+            host::Value(host.kit().errors().findErrMsg(standin::kProcessingCancelled)));
+  EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));
+}
+
+// Two starts at once: the first is accepted and its result comes while the second is still in
+// the processor's start. The second run is not under way yet, so a cancel then is refused.
+TEST(ProcessingStages, ACancelDuringALaterStartIsRefusedOnceTheFirstRunHasEnded) {
+  StandinProcessing processing;
+  TestHost& host = processing.host;
+  StageGate reading(processing.processor, ProcessingStage::Reading);
+  host.call("qagProcessImage", processing.image(), "A");
+  reading.waitUntilHeld(1);
+  host.call("qagProcessImage", processing.image(), "B");
+  reading.waitUntilHeld(2);
+  reading.open(1);
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
+  ASSERT_TRUE(host.delegate().waitFor("L", 2));
+  EXPECT_TRUE(host.answersFor("L").at(1).ok());
+
+  host.call("qagCancelImageProcess", "[]", "cancel");
+  EXPECT_TRUE(processing.cancelRefused());
+  reading.open(2);
+  host.settle();
+  EXPECT_TRUE(host.answersFor("B").at(0).ok());
+  const std::vector<Answer> events = processing.events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_TRUE(events[1].ok());
+}
+
+// The listener hears a run's end once the path is settled: the output of a success, or the old
+// file back after a failure, and nothing set aside beside it.
+TEST(ProcessingStages, TheImageOutListenerFindsThePathSettled) {
+  for (const bool succeeds : {true, false}) {
+    SCOPED_TRACE(succeeds ? "a success" : "a failed write");
+    StandinProcessing processing;
+    TestHost& host = processing.host;
+    const std::string target = processing.intoOldFile();
+    if (!succeeds) processing.processor.scriptProcessingFailure(standin::kFileWriteFailed);
+    processing.processor.hold();
+    host.call("qagProcessImage", processing.image(), "A");
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    EXPECT_TRUE(host.answersFor("A").at(0).ok());
+    std::string heard;
+    std::set<std::string> namesHeard;
+    AnswerStep onEvent(host, "L", [&](bool) {
+      heard = contentOf(target);
+      namesHeard = namesIn(host.documents() + "/out");
+    });
+    host.services().engines().setDelegate(&onEvent);
+    processing.processor.release();
+    host.settle();
+    ASSERT_EQ(processing.events().size(), 1u);
+    EXPECT_EQ(processing.events()[0].ok(), succeeds);
+    if (succeeds) {
+      EXPECT_NE(heard, "old");
+      EXPECT_NE(heard, "(none)");
+    } else {
+      EXPECT_EQ(heard, "old");
+    }
+    EXPECT_EQ(namesHeard, std::set<std::string>{"p.png"});
+  }
+}
+
+// A kit may end an analysis with success and no image: there is nothing to describe, and the
+// listener hears nothing.
+TEST(ProcessingStages, ASuccessfulAnalysisWithoutAnImageSendsNothing) {
+  StandinProcessing processing;
+  TestHost& host = processing.host;
+  ASSERT_TRUE(host.answer("qagImageProcessorAddAnalysisCompleteListener", "[]", "Q").ok());
+  std::thread kit([&] {
+    const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
+    host.services().engines().analysisComplete(standin::kSuccess, "", nullptr);
+  });
+  kit.join();
+  host.settle();
+  EXPECT_EQ(host.answersFor("Q").size(), 1u);
+  EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(0));
+}
+
+}  // namespace
+}  // namespace webshell::testing
