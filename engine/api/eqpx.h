@@ -155,8 +155,8 @@ EQPX_EXPORT int EQPX_ProcessPage(const char* operations, char* report, int repor
                                  eqpx_image_type* back_output, eqpx_image_type* reserved,
                                  eqpx_progress_callback progress, void* progress_data);
 
-// ProcessPage, or ProcessOneWithTextBasedPreCropEx on the front if `operations` holds
-// "_DoTextBasedPreCrop_".
+// ProcessPage, or ProcessOneWithTextBasedPreCropEx on the front, without a path, if `operations`
+// holds "_DoTextBasedPreCrop_": then without `front_input` it gives VEQPX_IP_FILE_READ_ERROR.
 EQPX_EXPORT int EQPX_ProcessPageEx(const char* operations, char* report, int report_capacity,
                                    eqpx_image_type* front_input, eqpx_image_type* front_output,
                                    eqpx_image_type* index_output, eqpx_image_type* back_input,
@@ -371,9 +371,9 @@ EQPX_EXPORT void Tvx_Tiff_To_Buffer_Finish(void* stream, unsigned char* buffer, 
 // Clips the image to its printed text before processing it, and processes it again without page
 // detection if the page found lies far from the text. Without `front_input` it reads that page of
 // the file. `report` is cleared first; the last three arguments are not used.
-// VEQPX_IP_FILE_OPEN_ERROR for a bad "_TextBasedPreCrop..._" value and, as for processing, without
-// a front image (neither `front_input` nor `path`, or a record without pixels);
-// VEQPX_IP_FILE_READ_ERROR for an unreadable file, VEQPX_PRE_CROP_ALLOC_ERROR when memory runs out.
+// VEQPX_IP_FILE_OPEN_ERROR for a bad "_TextBasedPreCrop..._" value and, as for processing, for a
+// `front_input` record without pixels; VEQPX_IP_FILE_READ_ERROR without `front_input` when the page
+// cannot be read, `path` null or unreadable; VEQPX_PRE_CROP_ALLOC_ERROR when memory runs out.
 EQPX_EXPORT int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input,
                                                  eqpx_image_type* front_output, const char* path,
                                                  int page_index, const char* operations,

@@ -324,9 +324,10 @@ struct ZoneLayout {
   std::string_view codes;  // Empty for any.
 };
 
-// The layouts that the engine names take the lines that it aligned to them as they are. Of the
-// others, three lines of 30 are cards, two of 36 cards and visas, and two of 44 passports and
-// visas: a passport cut to the width of a card still begins with its code P.
+// The layouts that the engine names take the lines that it aligned to them as they are. The others
+// take the codes that ICAO gives them: three lines of 30 are cards, two of 36 cards and visas, and
+// two of 44 passports and visas, so that a passport cut to the width of a card, which still begins
+// with its code P, is not taken for one.
 constexpr ZoneLayout kWholeZones[] = {
     {"FRANCE_ID_1994", 2, 36, ""},
     {"SWITZERLAND_ID_2004", 2, 30, ""},
@@ -346,10 +347,8 @@ size_t filled_positions(const mrz_info_type& info) {
   return filled;
 }
 
-// Whether the lines make a whole zone: a layout of kWholeZones, with a code that it takes, and no
-// position filled in. Anything else, a single line of 30 or a passport cut to the width of a card,
-// is a part of a zone.
-bool is_whole_zone(const mrz_info_type& info) {
+// The layout of kWholeZones that the lines have the shape of, whatever their code; or none.
+const ZoneLayout* layout_of(const mrz_info_type& info) {
   const std::span lines = lines_of(info);
   const std::string_view kind(info.document_kind,
                               strnlen(info.document_kind, sizeof info.document_kind));
@@ -358,11 +357,27 @@ bool is_whole_zone(const mrz_info_type& info) {
       return text_of(line).size() == layout.length;
     };
     return (layout.kind.empty() || layout.kind == kind) && lines.size() == layout.lines &&
-           std::ranges::all_of(lines, of_length) &&
-           (layout.codes.empty() ||
-            layout.codes.find(text_of(lines.front()).front()) != std::string_view::npos);
+           std::ranges::all_of(lines, of_length);
   };
-  return filled_positions(info) == 0 && std::ranges::any_of(kWholeZones, fits);
+  const auto found = std::ranges::find_if(kWholeZones, fits);
+  return found == std::end(kWholeZones) ? nullptr : &*found;
+}
+
+// Why the lines are not a whole zone, the refusal's words before and after the lines; empty for a
+// whole zone. Whole is a layout of kWholeZones, a code that it takes, and no position filled in.
+std::pair<std::string, std::string> refusal_of(const mrz_info_type& info) {
+  constexpr char kPart[] = "only part of a machine-readable zone read";
+  if (const size_t filled = filled_positions(info); filled > 0) {
+    return {kPart, " (" + std::to_string(filled) + (filled == 1 ? " position" : " positions") +
+                       " filled in)"};
+  }
+  const ZoneLayout* const layout = layout_of(info);
+  if (layout == nullptr) return {kPart, " (lines that make no whole layout)"};
+  const char code = text_of(lines_of(info).front()).front();
+  if (layout->codes.empty() || layout->codes.find(code) != std::string_view::npos) return {};
+  return {"a machine-readable zone read whose layout does not take its document code",
+          " (code " + std::string(1, code) + " on " + std::to_string(layout->lines) + " lines of " +
+              std::to_string(layout->length) + ")"};
 }
 
 // Why a zone may have been missed, or read only in part, in a small picture; or nothing.
@@ -379,18 +394,12 @@ void read_mrz(const Image& photograph) {
   if (!info.found) {
     throw std::runtime_error("no machine-readable zone found" + small_picture_hint(photograph));
   }
-  if (!is_whole_zone(info)) {
+  if (const auto [refusal, reason] = refusal_of(info); !refusal.empty()) {
     std::string read;
     for (const auto& line : lines_of(info)) {
       read += (read.empty() ? "" : " ") + std::string(text_of(line));
     }
-    const size_t filled = filled_positions(info);
-    if (filled > 0) {
-      read += " (" + std::to_string(filled) + (filled == 1 ? " position" : " positions") +
-              " filled in)";
-    }
-    throw std::runtime_error("only part of a machine-readable zone read: " + read +
-                             small_picture_hint(photograph));
+    throw std::runtime_error(refusal + ": " + read + reason + small_picture_hint(photograph));
   }
   for (const auto& line : lines_of(info)) std::puts(std::string(text_of(line)).c_str());
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # `capture mrz` prints a zone only when its lines make a whole layout, with a document code that the
 # layout takes and no position that the engine filled in; anything else it quotes and refuses with
-# exit 1, as `capture-java fields` refuses the same picture.
+# exit 1, saying which of these the zone broke, as `capture-java fields` refuses the same picture.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
 checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
@@ -16,54 +16,83 @@ cd "$work"
 
 passport="P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<< L898902C36UTO7408122F1204159ZE184226B<<<<<10"
 card="I<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< D231458907UTO7408122F1204159<<<<<<<6"
-fill="<<<<<<<<<"
-# Whole zones of each layout that is read without being told the kind, a line an argument, each
-# rendered as NAME.png: a passport, identity cards of two and three lines, a visa of two lines of
-# 36, and a card of the two-line layout of 30 that the engine names.
+card3="<UTOD23145890<7349<<<<<<<<<<< 3407127M9507122UTO<<<<<<<<<<<2 STEVENSON<<PETER<JOHN<<<<<<<<<"
+# Whole zones, a line an argument, each rendered as NAME.png, and the hosts that print them: c for
+# capture, j for capture-java. Every layout that a host's table holds, with every code that it takes:
+# passports and visas of two lines of 44; cards and visas of two lines of 36, the French card among
+# them, which the engine names; cards of three lines of 30; the Swiss layout of two lines of 30,
+# which the engine names and the main library does not read; and a single line of 30, which the
+# main library reads as a document of its own.
 for case in \
-  "passport:$passport" \
-  "card:$card" \
-  "visa:V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< L8988901C4XXX4009078F9612109<<<<<<<<" \
-  "card3:I<UTOD23145890<7349<<<<<<<<<<< 3407127M9507122UTO<<<<<<<<<<<2 STEVENSON<<PETER<JOHN$fill" \
-  "named:FACHE123456789012<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<"; do
-  zone=${case#*:}
+  "passport:cj:$passport" \
+  "visa44:cj:V${passport#P}" \
+  "card:cj:$card" "cardA:cj:A${card#I}" "cardC:cj:C${card#I}" \
+  "visa:cj:V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< L8988901C4XXX4009078F9612109<<<<<<<<" \
+  "french:cj:IDFRAMARTIN<<<<<<<<<<<<<<<<<<<075025 8806923102858CLAIRE<<<<<<<<6504120F8" \
+  "card3:cj:I$card3" "card3A:cj:A$card3" "card3C:cj:C$card3" \
+  "named:c:FACHE123456789012<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<" \
+  "line:j:I<NLD<1234567890<<<<<<<<<<<<<2"; do
+  name=${case%%:*}
+  hosts=${case#*:}
+  hosts=${hosts%%:*}
+  zone=${case#*:*:}
   # shellcheck disable=SC2086 # A line an argument.
-  "$render" "${case%%:*}.png" 300 $zone
-  status=0
-  "$capture" mrz "${case%%:*}.png" >out 2>err || status=$?
-  [ $status -eq 0 ] && [ "$(cat out)" = "$(echo "$zone" | tr ' ' '\n')" ] && [ ! -s err ] ||
-    fail "zone $zone: exit $status, said: $(cat out err)"
+  "$render" "$name.png" 300 $zone
+  if [ "$hosts" != j ]; then
+    status=0
+    "$capture" mrz "$name.png" >out 2>err || status=$?
+    [ $status -eq 0 ] && [ "$(cat out)" = "$(echo "$zone" | tr ' ' '\n')" ] && [ ! -s err ] ||
+      fail "capture mrz, zone $zone: exit $status, said: $(cat out err)"
+  fi
+  if [ "$hosts" != c ]; then
+    status=0
+    "$capture_java" fields "$name.png" >out 2>err || status=$?
+    [ $status -eq 0 ] && [ "$(awk -F '\t' '$1 == "MRZ1" { print $2 }' out)" = "${zone%% *}" ] &&
+      [ ! -s err ] || fail "capture-java fields, zone $zone: exit $status, said: $(cat out err)"
+  fi
 done
-# The Java host prints the fields of the passport and of the card, verified by their check digits.
+# The Java host's fields of the passport and of the card are verified by their check digits.
 for name in passport card; do
-  status=0
-  "$capture_java" fields "$name.png" >out 2>err || status=$?
-  [ $status -eq 0 ] && grep -qx 'MRZCheckDigitsVerification	true	0.99' out && [ ! -s err ] ||
-    fail "capture-java fields $name.png: exit $status, said: $(cat out err)"
+  "$capture_java" fields "$name.png" >out 2>err || true
+  grep -qx 'MRZCheckDigitsVerification	true	0.99' out ||
+    fail "capture-java fields $name.png: said: $(cat out err)"
+done
+
+# Whole zones that the engine and the main library read but whose code their layout does not take,
+# a passport's code on the lines of a card for one: each host names the code and the layout.
+code="a machine-readable zone read whose layout does not take its document code:"
+for case in "P$card3:3 lines of 30" "T${card#I}:2 lines of 36" "I${passport#P}:2 lines of 44"; do
+  zone=${case%%:*}
+  # shellcheck disable=SC2086 # A line an argument.
+  "$render" code.png 300 $zone
+  for host in "capture:$capture mrz" "capture-java:$capture_java fields"; do
+    # shellcheck disable=SC2086 # The host and its command.
+    expect "${host%%:*}: $code $zone \\(code ${zone%"${zone#?}"} on ${case#*:}\\)" ${host#*:} code.png
+  done
 done
 
 # Zones read in part, each with what capture says of it, a pattern: the passport whose second line
 # lost its last two fillers, which the engine fills in; the passport cut through its zone to lines
-# of 34, filled in to 36; and cut to 36, the length of a card's lines, but with a passport's code.
+# of 34, filled in to 36; and cut to 36, the length of a card's lines, but with a passport's code,
+# which the Java host refuses too. Zones with positions filled in the main library does not read at
+# all.
 part="capture: only part of a machine-readable zone read:"
 cut="P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< L898902C36UTO7408122F1204159ZE184226"
 cut34="P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<< L898902C36UTO7408122F1204159ZE1842"
 for case in \
   "${passport%??}:$part ${passport%??}<< \\(2 positions filled in\\)" \
   "$cut34:$part ${cut34% *}<< ${cut34#* }<< \\(4 positions filled in\\)" \
-  "$cut:$part $cut"; do
+  "$cut:capture: $code $cut \\(code P on 2 lines of 36\\)"; do
   # shellcheck disable=SC2086 # A line an argument.
   "$render" part.png 300 ${case%%:*}
   expect "${case#*:}" "$capture" mrz part.png
 done
-# The Java host refuses the passport cut to 36 too. Zones with positions filled in the main library
-# does not read at all.
-expect "capture-java: ${part#capture: } $cut" "$capture_java" fields part.png
+expect "capture-java: $code $cut \\(code P on 2 lines of 36\\)" "$capture_java" fields part.png
 
 # The first line of a passport's zone alone, which the engine reads cut to 30 characters; in a
 # large picture, and in one small enough for the hint.
 first='P<UTOERIKSS[O0]N<<ANNA<MARIA<{4}[0-9<]'
-part="only part of a machine-readable zone read: $first"
+part="only part of a machine-readable zone read: $first \\(lines that make no whole layout\\)"
 hint=" \\(in a picture of 640 x 450 pixels, a zone's characters may be narrower than the 8 pixels"
 hint="$hint searched: enlarge it 1.1 to 2 times \\(bicubic\\) and try again\\)"
 for case in "300:" "130:$hint"; do

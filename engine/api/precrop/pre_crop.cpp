@@ -147,12 +147,11 @@ int ProcessOneWithTextBasedPreCropEx(eqpx_image_type* front_input, eqpx_image_ty
     if (report_capacity <= 0) return Status::kMetadataOverflow;
     report[0] = '\0';
 
+    // Without a front image the file's page is read; without a file either, none can be.
     eqpx_image_type read{};
-    if (!front_input) {
-      if (!path) return Status::kFileOpen;
-      if (EQPX_ReadImageFromFile(path, &read, nullptr, 0, page_index, nullptr) < 0) {
-        return Status::kFileRead;
-      }
+    if (!front_input &&
+        (!path || EQPX_ReadImageFromFile(path, &read, nullptr, 0, page_index, nullptr) < 0)) {
+      return Status::kFileRead;
     }
     const Image owner = Image::adopt(read);
     const ProcessRequest request = {

@@ -13,7 +13,8 @@ import java.util.Locale;
 
 /**
  * Prints label, value and confidence of each field; refuses an image without a zone, and a zone
- * whose document code its layout does not take.
+ * that is not whole: lines that make no layout that it takes, or a document code that their layout
+ * does not take.
  */
 final class FieldsCommand implements Command {
   /**
@@ -23,10 +24,12 @@ final class FieldsCommand implements Command {
   private static final int SMALL_PICTURE_SIDE = 600;
 
   /**
-   * The layouts of the zones that the main library reads, and the document codes that each takes
-   * by their first character: three lines of 30 are cards, two of 36 cards and visas, and two of 44
-   * passports and visas, so a passport cut to the width of a card still begins with its code P. A
-   * single line of 30 is a document of its own, whatever its code.
+   * The whole zones that this host prints: ICAO's layouts, each with the document codes that ICAO
+   * gives it, by their first character (three lines of 30 are cards, two of 36 cards and visas, and
+   * two of 44 passports and visas, so a passport cut to the width of a card, which still begins
+   * with its code P, is not taken for one), and the single line of 30 that the main library reads
+   * as a document of its own, whatever its code. The main library itself reads a zone of each of
+   * ICAO's shapes whatever its code.
    */
   private static final Layout[] LAYOUTS = {new Layout(3, 30, "ACI"), new Layout(2, 36, "ACIV"),
       new Layout(2, 44, "PV"), new Layout(1, 30, null)};
@@ -43,11 +46,12 @@ final class FieldsCommand implements Command {
       this.codes = codes;
     }
 
-    boolean fits(List<String> zone) {
-      if (zone.size() != lines || !zone.stream().allMatch(line -> line.length() == length)) {
-        return false;
-      }
-      return codes == null || codes.indexOf(zone.get(0).charAt(0)) >= 0;
+    boolean hasShapeOf(List<String> zone) {
+      return zone.size() == lines && zone.stream().allMatch(line -> line.length() == length);
+    }
+
+    boolean takes(char code) {
+      return codes == null || codes.indexOf(code) >= 0;
     }
   }
 
@@ -84,15 +88,36 @@ final class FieldsCommand implements Command {
         throw new IllegalStateException("no machine-readable zone found" + smallPicture(image));
       }
       List<String> zone = zoneOf(fields);
-      if (Arrays.stream(LAYOUTS).noneMatch(layout -> layout.fits(zone))) {
-        throw new IllegalStateException("only part of a machine-readable zone read: "
-            + String.join(" ", zone) + smallPicture(image));
+      String refusal = refusalOf(zone);
+      if (refusal != null) {
+        throw new IllegalStateException(refusal + smallPicture(image));
       }
       for (Field field : fields) {
         out.printf(Locale.ROOT, "%s\t%s\t%.2f%n", field.nativeGetLabel(), field.nativeGetValue(),
             field.nativeGetConfidence());
       }
     }
+  }
+
+  /**
+   * Why the zone is not whole, in the words of the C host's refusal: lines that make no layout of
+   * LAYOUTS, or a code that their layout does not take; null for a whole zone.
+   */
+  private static String refusalOf(List<String> zone) {
+    String lines = String.join(" ", zone);
+    Layout layout = Arrays.stream(LAYOUTS).filter(l -> l.hasShapeOf(zone)).findFirst().orElse(null);
+    if (layout == null) {
+      return "only part of a machine-readable zone read: " + lines
+          + " (lines that make no whole layout)";
+    }
+    char code = zone.get(0).charAt(0);
+    if (layout.takes(code)) {
+      return null;
+    }
+    return String.format(Locale.ROOT,
+        "a machine-readable zone read whose layout does not take its document code: %s"
+            + " (code %c on %d lines of %d)",
+        lines, code, layout.lines, layout.length);
   }
 
   /** The zone's lines, which the fields MRZ1 to MRZ3 hold. */

@@ -119,14 +119,17 @@ TEST_F(CarelessHost, EveryNullThatACallNeedsGivesTheStatusOfTheHeader) {
          return ProcessOneWithTextBasedPreCropEx(&out, nullptr, nullptr, 0, kOps, nullptr, 400,
                                                  nullptr, nullptr, nullptr);
        }},
-      // As a processing call without a front image.
-      {"ProcessOneWithTextBasedPreCropEx", "front_input and path", -2,
+      // No page to read.
+      {"ProcessOneWithTextBasedPreCropEx", "front_input and path", -8,
        [&] {
          return ProcessOneWithTextBasedPreCropEx(nullptr, nullptr, nullptr, 0, kOps, text, 400,
                                                  nullptr, nullptr, nullptr);
        }},
       {"EQPX_FastCameraPreview", "corners", -102,
        [&] { return EQPX_FastCameraPreview({}, 1, &out, nullptr, image); }},
+      // Before the frame is looked at.
+      {"EQPX_FastCameraPreview", "corners, and an empty frame", -102,
+       [&] { return EQPX_FastCameraPreview({}, 1, nullptr, nullptr, eqpx_image_type{}); }},
       {"EQPX_DetectScaledPage", "token", -102,
        [&] { return EQPX_DetectScaledPage({}, nullptr, {}, image); }},
 

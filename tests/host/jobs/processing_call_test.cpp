@@ -121,7 +121,7 @@ TEST(ProcessingCall, OnlyTheCallThatFailedFails) {
             VEQPX_BAD_POINTER);
   EXPECT_EQ(EQPX_ProcessPageEx("_DoTextBasedPreCrop_", small, sizeof small, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-            VEQPX_IP_FILE_OPEN_ERROR);
+            VEQPX_IP_FILE_READ_ERROR);
 
   EXPECT_EQ(process(kFlatOperations + "_DoSharpen_4", page).status, VEQPX_OPERATIONS_STRING_ERROR);
   EXPECT_EQ(process(kFlatOperations + "_DoSharpen_1", page).status, 0);
