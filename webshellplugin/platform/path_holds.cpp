@@ -110,4 +110,12 @@ void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch)
   work(PathHold(std::move(key), path));
 }
 
+std::size_t writersWaitingFor(const std::string& path) {
+  const std::string key = canonicalPath(path);
+  PathQueues& queues = pathQueues();
+  std::lock_guard lock(queues.mutex);
+  const auto entry = queues.held.find(key);
+  return entry == queues.held.end() ? 0 : entry->second.size();
+}
+
 }  // namespace webshell::platform

@@ -8,6 +8,7 @@
 // paths never wait for one another.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,5 +69,8 @@ using PathDispatch = std::function<void(Block)>;
 // dispatched block be dropped unrun, or `dispatch` throw, the hold goes with it and the next
 // writer is served.
 void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch);
+
+// How many writers wait behind the one that holds the path.
+std::size_t writersWaitingFor(const std::string& path);
 
 }  // namespace webshell::platform

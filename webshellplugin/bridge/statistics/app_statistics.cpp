@@ -204,7 +204,8 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 // names something other than a file or is the store itself fails as the parameters do: the export
 // reads the store as it writes the target. The export is one of the target's writers: it waits
 // its turn behind the others and holds the target until it has been answered, so that no store
-// change onto the target is made meanwhile.
+// change onto the target is made meanwhile. The file it replaces is set aside as the other
+// writers' are, and comes back unless the export succeeded.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
   tvxHelperMethods::runInBackground(
       services_.platform(),
@@ -224,8 +225,10 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
             [self, command, exportFormat](platform::PathHold hold) {
               if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
                 return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-              self->sendCode(self->appStatistics_.exportWithFormat(hold.path(), exportFormat),
-                             command);
+              hold.setAside();
+              const int code = self->appStatistics_.exportWithFormat(hold.path(), exportFormat);
+              if (code == 0) hold.keepNewFile();
+              self->sendCode(code, command);
             },
             self->failureOf(command, "qamAppStatsExport"));
       },
