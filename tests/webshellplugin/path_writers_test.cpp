@@ -484,5 +484,175 @@ TEST(PathWriters, TriplesIntoOnePathLeaveTheLastSuccessOrTheFileFromBefore) {
   }
 }
 
+// Store changes onto a path whose writers a kit holds: the call returns on the main thread at
+// once, and the change is made and answered, from the global queue, only once every writer ahead
+// of it has been answered: behind an export onto a file not there yet, behind each of two exports
+// onto one file, and behind an image write.
+TEST(PathWriters, AStoreChangeOntoAHeldPathFreesTheMainThreadAndIsAnsweredAfterTheWriters) {
+  struct Row {
+    const char* what;
+    std::vector<Writer> ahead;
+    bool fileThere;
+  };
+  const Row rows[] = {
+      {"an export onto a file not there yet", {Writer::Export}, false},
+      {"two exports onto one file", {Writer::Export, Writer::Export}, false},
+      {"an image write whose kit holds", {Writer::ImageWrite}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HeldHost held;
+    TestHost& host = held.host;
+    const std::string target = host.documents() + "/s/t.png";
+    if (row.fileThere) writeFile(target, "before");
+    std::vector<Held> writes;
+    for (std::size_t index = 0; index < row.ahead.size(); ++index) {
+      writes.push_back(std::make_shared<HeldWrite>("ahead", End::Success));
+      const std::string callback = "W" + std::to_string(index);
+      if (row.ahead[index] == Writer::Export) {
+        held.exportInto("s/t.png", writes.back(), callback);
+      } else {
+        held.writeImage("s/t.png", writes.back(), callback);
+      }
+      if (index == 0) {
+        ASSERT_TRUE(writes.back()->waitUntilArrived());
+      } else {
+        ASSERT_TRUE(held.waitUntilWaiting(target, index));
+      }
+    }
+    std::vector<std::size_t> answeredAtInit;
+    held.kit.recorder.atInit = [&] {
+      std::size_t answered = 0;
+      for (std::size_t index = 0; index < writes.size(); ++index)
+        answered += host.answersFor("W" + std::to_string(index)).size();
+      answeredAtInit.push_back(answered);
+    };
+
+    // Should the call wait for the writers, the watchdog lets them go, and the checks below fail.
+    std::promise<void> returned;
+    std::thread watchdog([&, done = returned.get_future()] {
+      if (done.wait_for(kGiveUp) != std::future_status::ready)
+        for (const Held& write : writes) write->release();
+    });
+    host.call("qamAppStatsSetOptions", argumentsOf({{"filePath", host::Value("s/./t.png")}}), "S");
+    returned.set_value();
+    watchdog.join();
+    EXPECT_TRUE(host.answersFor("S").empty());
+    EXPECT_TRUE(answeredAtInit.empty());
+
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+      ASSERT_TRUE(writes[index]->waitUntilArrived());
+      EXPECT_TRUE(host.answersFor("S").empty());
+      writes[index]->release();
+      ASSERT_TRUE(host.delegate().waitFor("W" + std::to_string(index), 1));
+    }
+    ASSERT_TRUE(host.delegate().waitFor("S", 1));
+    const Answer answer = host.answersFor("S").at(0);
+    EXPECT_TRUE(answer.ok());
+    EXPECT_EQ(answer.origin, Origin::GlobalQueue);
+    EXPECT_EQ(answeredAtInit, std::vector<std::size_t>{writes.size()});
+    EXPECT_EQ(host.answer("qamAppStatsGetOptions", "[]", "G").at("filePath"), host::Value(target));
+  }
+}
+
+// Three image writes into a path whose first kit holds, and a fourth into another path: the
+// fourth is answered while the kit still holds, since the writes that wait hold no worker.
+TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/t.png";
+  std::vector<Held> writes;
+  for (int index = 0; index < 3; ++index) {
+    writes.push_back(std::make_shared<HeldWrite>("write " + std::to_string(index), End::Success));
+    held.writeImage("t.png", writes.back(), "W" + std::to_string(index));
+    if (index == 0) ASSERT_TRUE(writes.back()->waitUntilArrived());
+  }
+  ASSERT_TRUE(held.waitUntilWaiting(target, 2));
+  held.writeImage("other.png", nullptr, "other");
+  ASSERT_TRUE(host.delegate().waitFor("other", 1));
+  EXPECT_TRUE(host.answersFor("other").at(0).ok());
+  EXPECT_TRUE(host.answersFor("W0").empty());
+  for (int index = 0; index < 3; ++index) {
+    ASSERT_TRUE(writes[index]->waitUntilArrived());
+    writes[index]->release();
+    ASSERT_TRUE(host.delegate().waitFor("W" + std::to_string(index), 1));
+    EXPECT_TRUE(host.answersFor("W" + std::to_string(index)).at(0).ok());
+  }
+  EXPECT_EQ(contentOf(target), "write 2");
+}
+
+// A change of the output's path or kind while a start is held in the kit, before the kit has
+// taken its settings: the kit takes those that the start was made with, so the file it writes is
+// the one that the run set aside; the change is applied, and a path's answered, after the start.
+TEST(PathWriters, AChangeOfTheOutputDuringAStartLeavesTheKitTheSettingsItWasStartedWith) {
+  struct Row {
+    const char* what;
+    const char* action;
+    const char* arguments;
+  };
+  const Row rows[] = {
+      {"a new path", "qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])"},
+      {"a bitmap", "qagImageProcessorSetOptions",
+       R"([{"ProcessedImage": {"representation": "IMAGE_REP_BITMAP"}, "BasicSettingsProfile": {}}])"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HeldHost held;
+    TestHost& host = held.host;
+    const std::string first = host.documents() + "/sw/a.png";
+    writeFile(first, "old a");
+    held.useRepresentation("IMAGE_REP_FILE");
+    ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["sw/a.png"])").ok());
+    std::promise<void> inside, release;
+    held.kit.processor.duringStart = [&, released = release.get_future().share()] {
+      inside.set_value();
+      released.wait_for(kGiveUp);
+    };
+    host.call("qagProcessImage", "[\"" + held.input + "\"]", "P");
+    ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+    host.call(row.action, row.arguments, "C");
+    const bool pathChange = std::string_view(row.action) == "qagSpecifyProcessedImageFilePath";
+    EXPECT_EQ(host.answersFor("C").size(), pathChange ? 0u : 1u);
+    release.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("P", 1));
+    host.settle();
+    ASSERT_TRUE(host.delegate().waitFor("L", 2));
+    EXPECT_TRUE(host.answersFor("L").at(1).ok());
+    EXPECT_NE(contentOf(first), "old a");
+    EXPECT_NE(contentOf(first), "(none)");
+    EXPECT_FALSE(fs::exists(host.documents() + "/sw/b.png"));
+    ASSERT_TRUE(host.delegate().waitFor("C", 1));
+    EXPECT_TRUE(host.answersFor("C").at(0).ok());
+    if (pathChange) {
+      EXPECT_EQ(host.answer("qagGetProcessedImageFilePath", "[]", "G").message,
+                host::Value("sw/b.png"));
+    } else {
+      EXPECT_EQ(host.answer("qagImageProcessorGetOptions", "[]", "G")
+                    .at("ProcessedImage")
+                    .asDictionary()
+                    ->at("representation"),
+                host::Value("IMAGE_REP_BITMAP"));
+    }
+  }
+}
+
+// A kit that refuses the path and then answers its write success has written nothing: the old
+// file stays, and the page hears the refusal.
+TEST(PathWriters, AKitThatRefusesThePathKeepsTheOldFile) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/r.png";
+  auto refusing = std::make_shared<HeldImage>("refusing", host.kit().platform().codec(), nullptr);
+  refusing->refusesPath = true;
+  host.services().imageArray().addImageToDictionary(refusing);
+  writeFile(target, "old");
+  const Answer answer = host.answer(
+      "qafImageWriteToFile",
+      argumentsOf({{"imageID", host::Value("refusing")}, {"filePath", host::Value("r.png")}}));
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(namesIn(host.documents()), std::vector<std::string>{"r.png"});
+}
+
 }  // namespace
 }  // namespace webshell::testing
