@@ -86,7 +86,9 @@ class HeldWrite {
     return end_ == End::Success ? standin::kSuccess : standin::kFileWriteFailed;
   }
   bool waitUntilArrived() { return arrival_.wait_for(kGiveUp) == std::future_status::ready; }
-  void release() { released_.set_value(); }
+  void release() {
+    std::call_once(releasing_, [&] { released_.set_value(); });
+  }
 
   std::function<void()> atArrival;
   bool foundEmpty = false;
@@ -96,6 +98,7 @@ class HeldWrite {
   const End end_;
   const bool tears_;  // a recorder's failed write leaves its file as it was
   std::promise<void> arrived_, released_;
+  std::once_flag releasing_;
   std::shared_future<void> arrival_ = arrived_.get_future().share();
 };
 
@@ -343,6 +346,17 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
   std::vector<Held> writes;
   std::vector<std::string> callbacks;
   std::vector<bool> earlierAnswered(steps.size(), true);
+  // Should a check end the run early, every kit is let go and the host settled before what the
+  // kits' threads look at goes.
+  struct LetGo {
+    HeldHost& held;
+    std::vector<Held>& writes;
+    ~LetGo() {
+      for (const Held& write : writes) write->release();
+      held.kit.processor.finish();
+      held.host.settle();
+    }
+  } letGo{held, writes};
   // A processed output is answered by its image-out, which comes to "L" after the registration.
   const auto answered = [&](std::size_t index) {
     if (!isProcessed(steps[index].writer)) return !host.answersFor(callbacks[index]).empty();
