@@ -241,6 +241,11 @@ struct HeldHost {
     host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
     input = host.storePicture(testPicture(6, 4));
   }
+  // The kit's threads end before the host that they answer goes.
+  ~HeldHost() {
+    kit.processor.finish();
+    host.settle();
+  }
 
   // An image write of an image of its own into `relative`, answered at `callback`.
   std::shared_ptr<HeldImage> writeImage(const std::string& relative, Held held,
@@ -346,7 +351,7 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
   std::vector<Held> writes;
   std::vector<std::string> callbacks;
   std::vector<bool> earlierAnswered(steps.size(), true);
-  // Should a check end the run early, every kit is let go and the host settled before what the
+  // Should a check end the run early, every kit is let go, and the host settles before what the
   // kits' threads look at goes.
   struct LetGo {
     HeldHost& held;
