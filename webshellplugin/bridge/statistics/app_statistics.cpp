@@ -149,7 +149,7 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
     storeChanges_.push_back({command, *absolute});
     if (storeChanges_.size() > 1) return;
   }
-  serveStoreChange(storeChanges_.front());
+  serveStoreChange({command, *absolute});
 }
 
 // A store change is one of its file's writers. When the file is free it is made the store at
@@ -160,22 +160,27 @@ void tvxPGAppStatistics::serveStoreChange(StoreChange change) {
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), change.path,
       [self = shared_from_this(), change](platform::PathHold hold) {
+        // Answered or thrown, the change lets its path go and the next change is served.
+        const StoreChangeServed served{*self, hold};
         const std::optional<int> code =
             platform::holdsFileOrNothing(change.path)
                 ? std::optional<int>(self->appStatistics_.initAppStats(change.path))
                 : std::nullopt;
-        if (code) {
-          self->sendCode(*code, change.command);
-        } else {
-          sendFailureText(self->delegate_, kParametersIncorrect, change.command->callbackId);
+        if (!code) {
+          return sendFailureText(self->delegate_, kParametersIncorrect, change.command->callbackId);
         }
-        hold.release();
-        self->serveNextStoreChange();
+        self->sendCode(*code, change.command);
       },
-      [self = shared_from_this(), change](const std::string& reason) {
-        self->failureOf(change.command, "qamAppStatsSetOptions")(reason);
-        self->serveNextStoreChange();
-      });
+      failureOf(change.command, "qamAppStatsSetOptions"));
+}
+
+tvxPGAppStatistics::StoreChangeServed::~StoreChangeServed() {
+  hold.release();
+  try {
+    statistics.serveNextStoreChange();
+  } catch (...) {
+    // The next change could not be asked for: it goes unanswered rather than end the thread.
+  }
 }
 
 void tvxPGAppStatistics::serveNextStoreChange() {

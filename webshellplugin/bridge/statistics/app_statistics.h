@@ -65,6 +65,11 @@ class tvxPGAppStatistics : public ActionTarget,
     std::string path;
   };
   void serveStoreChange(StoreChange change);
+  struct StoreChangeServed {
+    tvxPGAppStatistics& statistics;
+    platform::PathHold& hold;
+    ~StoreChangeServed();
+  };
   void serveNextStoreChange();
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
