@@ -148,7 +148,9 @@ class HeldProcessor : public standin::ImageProcessor {
  public:
   HeldProcessor(standin::Environment& kit) : ImageProcessor(kit), kit_(kit) {}
   ~HeldProcessor() override { finish(); }
+  // Waits for the results of the starts made so far, the stand-in's own too.
   void finish() {
+    drain();
     std::vector<std::thread> threads;
     {
       std::lock_guard lock(mutex_);
