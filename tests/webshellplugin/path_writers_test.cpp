@@ -586,9 +586,13 @@ TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
   for (int index = 0; index < 3; ++index) {
     writes.push_back(std::make_shared<HeldWrite>("write " + std::to_string(index), End::Success));
     held.writeImage("t.png", writes.back(), "W" + std::to_string(index));
-    if (index == 0) ASSERT_TRUE(writes.back()->waitUntilArrived());
+    // Each asks for the path before the next is made, so that they wait in this order.
+    if (index == 0) {
+      ASSERT_TRUE(writes.back()->waitUntilArrived());
+    } else {
+      ASSERT_TRUE(held.waitUntilWaiting(target, static_cast<std::size_t>(index)));
+    }
   }
-  ASSERT_TRUE(held.waitUntilWaiting(target, 2));
   held.writeImage("other.png", nullptr, "other");
   ASSERT_TRUE(host.delegate().waitFor("other", 1));
   EXPECT_TRUE(host.answersFor("other").at(0).ok());
