@@ -24,6 +24,7 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/codec.h"
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -591,8 +592,9 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
   EXPECT_EQ(contentOf(writers.store()), store);
 }
 
-// Two kits' images that write into one path at once: the first writes part of the file, waits a
-// while for the second to write the whole file, and fails.
+// Two kits' images that write into one path at once: the first writes part of the file, waits
+// until the second writer waits for the path (or has written, when nothing holds it back), and
+// fails.
 struct OverlappingWrites {
   class Kit : public standin::Image {
    public:
@@ -615,8 +617,14 @@ struct OverlappingWrites {
       writeAsTheKitFails(Outcome::KitFailsAfterPart, path_);
       writes_.firstBegun = true;
       writes_.changed.notify_all();
-      writes_.changed.wait_for(lock, std::chrono::milliseconds(300),
-                               [&] { return writes_.secondWritten; });
+      lock.unlock();
+      // Fails only once the second writer waits for the path, or has written, when nothing
+      // keeps it waiting.
+      const auto start = std::chrono::steady_clock::now();
+      while (platform::writersWaitingFor(path_) == 0 && !writes_.written() &&
+             std::chrono::steady_clock::now() - start < kGiveUp) {
+        std::this_thread::yield();
+      }
       return standin::kFileWriteFailed;
     }
 
@@ -626,6 +634,13 @@ struct OverlappingWrites {
     std::string path_;
   };
 
+  bool written() {
+    std::lock_guard lock(mutex);
+    return secondWritten;
+  }
+
+  // Only a fault makes the first kit wait this long.
+  static constexpr auto kGiveUp = std::chrono::seconds(20);
   std::mutex mutex;
   std::condition_variable changed;
   bool firstBegun = false, secondWritten = false;

@@ -559,14 +559,13 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
   }
 }
 
-// A first run into a path fails, after part of its output was written, once a later run into the
-// same path has been accepted: in its start, while the later start is accepted meanwhile, or by
-// its result, after the later start. The path is left alone until the later run ends: when it
-// succeeds its output stays, and when it fails too the file from before both comes back.
-TEST(ProcessedOutput, ALaterRunAcceptedIntoThePathKeepsItsOutputOrTheOldFile) {
+// A later run into a path waits, as queued work and not as a busy refusal, until the first run
+// into it has ended: in its start, or by its result. Then its own outcome decides: its output
+// when it succeeds, else what the first left as answered, the first's output or the file from
+// before both.
+TEST(ProcessedOutput, ALaterRunIntoThePathWaitsUntilTheFirstHasEnded) {
   for (const Ending& ending : kEndings) {
     for (const int laterResult : {standin::kSuccess, standin::kFileWriteFailed}) {
-      if (ending.result == standin::kSuccess) continue;
       const bool laterSucceeds = laterResult == standin::kSuccess;
       SCOPED_TRACE(std::string("the first run ends in ") + ending.name +
                    (laterSucceeds ? ", the later in a success" : ", the later in a failed write"));
@@ -575,35 +574,37 @@ TEST(ProcessedOutput, ALaterRunAcceptedIntoThePathKeepsItsOutputOrTheOldFile) {
       ScriptedProcessor& processor = scripted.processor;
       const std::string target = scripted.processIntoFile("out/p.png");
       writeFile(target, "old");
-      const auto startSecond = [&] {
-        host.call("qagProcessImage", scripted.image(), "B");
-        ASSERT_TRUE(host.delegate().waitFor("B", 1));
-        EXPECT_TRUE(host.answersFor("B").at(0).ok());
-        writeFile(target, "new");
-      };
+      const bool firstSucceeds = ending.result == standin::kSuccess;
       processor.queueStart(ending.start);
       processor.queueStart(Start::Accepted);
       if (ending.result) {
         ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
-        startSecond();
+        writeFile(target, firstSucceeds ? "first" : "part");
+        host.call("qagProcessImage", scripted.image(), "B");
+        host.settle(false);
+        EXPECT_TRUE(host.answersFor("B").empty());
+        EXPECT_EQ(processor.startsThatFoundAFile().size(), 1u);
         processor.deliver(*ending.result);
       } else {
-        std::promise<void> firstInside, secondWritten;
+        std::promise<void> firstInside, secondAsked;
         processor.duringNextStart([&] {
           writeFile(target, "part");
           firstInside.set_value();
-          secondWritten.get_future().wait();
+          secondAsked.get_future().wait();
         });
         host.call("qagProcessImage", scripted.image(), "A");
         firstInside.get_future().wait();
-        startSecond();
-        secondWritten.set_value();
+        host.call("qagProcessImage", scripted.image(), "B");
+        secondAsked.set_value();
         ASSERT_TRUE(host.delegate().waitFor("A", 1));
       }
-      host.settle();
-      EXPECT_EQ(contentOf(target), "new");
+      ASSERT_TRUE(host.delegate().waitFor("B", 1));
+      host.settle(false);
+      EXPECT_TRUE(host.answersFor("B").at(0).ok());
+      EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
+      writeFile(target, "new");
       processor.deliver(laterResult);
-      EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : "old");
+      EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
       EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
       EXPECT_FALSE(host.services().engines().isProcessing());
     }

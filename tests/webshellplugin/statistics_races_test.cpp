@@ -19,14 +19,10 @@
 #include "test_host.h"
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/statistics/app_statistics.h"
+#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::testing {
 namespace {
-
-// Enough rounds to lose rows a few dozen times while the check and the export could see different
-// stores; a loaded machine stops at the time bound.
-constexpr int kRacingRounds = kUnderSanitizer ? 500 : 3000;
-constexpr auto kRacingBound = std::chrono::seconds(5);
 
 constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
 constexpr const char* kHeader = "sequence,device,kind,session,first,second\n";
@@ -54,20 +50,21 @@ void fillStore(TestHost& host, const std::string& relative) {
   ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
 }
 
-// A recorder whose next export, once told to, holds at its first report: inside the recorder, with
-// the store file taken, as a long export would be. It goes on when the test lets it, or once a
-// store change has begun (the page's options reach `setDeviceID` before the store) and the store
-// has been named or a few seconds have passed. A store change that named the store while the
-// export was held is noted.
+// A recorder whose next call of a kind, once told to, holds inside the recorder until the test
+// lets it go: an export at its first report, with the store file taken, as a long export would
+// be; a store change, a write or a purge before it begins. A store change that named the store
+// while a call was held is noted.
 class RecorderThatHoldsExports : public standin::AppStatistics {
  public:
   RecorderThatHoldsExports() : relay_(std::make_shared<Relay>(*this)) {}
 
-  void holdNextExport() {
+  enum class Call { None, Export, Init, Write, Purge };
+  void holdNext(Call call) {
     std::lock_guard lock(mutex_);
-    holdNext_ = true;
-    released_ = changing_ = storeNamed_ = namedWhileHeld_ = false;
+    holdNext_ = call;
+    released_ = namedWhileHeld_ = false;
   }
+  void holdNextExport() { holdNext(Call::Export); }
   bool waitUntilHeld() {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, kGiveUp, [&] { return held_; });
@@ -90,24 +87,21 @@ class RecorderThatHoldsExports : public standin::AppStatistics {
     relay_->set(std::move(delegate));
     standin::AppStatistics::setDelegate(relay_);
   }
-  void setDeviceID(const std::string& deviceID) override {
-    {
-      std::lock_guard lock(mutex_);
-      changing_ = true;
-      changed_.notify_all();
-    }
-    standin::AppStatistics::setDeviceID(deviceID);
-  }
   int initAppStats(const std::string& absolutePath) override {
     {
       std::lock_guard lock(mutex_);
       namedWhileHeld_ = namedWhileHeld_ || held_;
     }
-    const int code = standin::AppStatistics::initAppStats(absolutePath);
-    std::lock_guard lock(mutex_);
-    storeNamed_ = true;
-    changed_.notify_all();
-    return code;
+    hold(Call::Init);
+    return standin::AppStatistics::initAppStats(absolutePath);
+  }
+  int writeToFile() override {
+    hold(Call::Write);
+    return standin::AppStatistics::writeToFile();
+  }
+  int purge() override {
+    hold(Call::Purge);
+    return standin::AppStatistics::purge();
   }
 
  private:
@@ -125,7 +119,7 @@ class RecorderThatHoldsExports : public standin::AppStatistics {
     }
     void exportStatusEvent(int status, int progress, int errorCode,
                            const std::string& message) override {
-      if (status == kit::kStatisticsInProgress && progress == 0) recorder_.holdExport();
+      if (status == kit::kStatisticsInProgress && progress == 0) recorder_.hold(Call::Export);
       if (auto service = get()) service->exportStatusEvent(status, progress, errorCode, message);
     }
     void sizeThresholdReached(int thresholdType, std::int64_t size) override {
@@ -142,25 +136,22 @@ class RecorderThatHoldsExports : public standin::AppStatistics {
     std::weak_ptr<kit::tvxQAMAppStatisticsDelegate> service_;
   };
 
-  void holdExport() {
+  void hold(Call call) {
     std::unique_lock lock(mutex_);
-    if (!holdNext_) return;
-    holdNext_ = false;
+    if (holdNext_ != call) return;
+    holdNext_ = Call::None;
     held_ = true;
     changed_.notify_all();
-    changed_.wait_for(lock, kGiveUp, [&] { return released_ || changing_; });
-    if (!released_) changed_.wait_for(lock, kStoreChangeWindow, [&] { return storeNamed_; });
+    changed_.wait_for(lock, kGiveUp, [&] { return released_; });
     held_ = false;
   }
 
-  // Long enough that a store change that does not wait names the store within it on any machine.
-  static constexpr auto kStoreChangeWindow = std::chrono::seconds(2);
   static constexpr auto kGiveUp = std::chrono::seconds(10);
   std::shared_ptr<Relay> relay_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool holdNext_ = false, held_ = false, released_ = false, changing_ = false, storeNamed_ = false,
-       namedWhileHeld_ = false;
+  Call holdNext_ = Call::None;
+  bool held_ = false, released_ = false, namedWhileHeld_ = false;
 };
 
 class KitWithOwnRecorder : public standin::Environment {
@@ -200,14 +191,18 @@ struct HeldExport {
   std::string rows;
 };
 
-// Naming the held export's target waits for the export: the store's file is then the export's,
-// whole, and a write adds to it.
+// Naming the held export's target waits for the export, as work queued for the file: the call
+// returns unanswered, and once the export is let go the store's file is the export's, whole, and
+// a write adds to it.
 TEST(StatisticsRaces, AStoreNamedWhileAnExportRunsWaitsForIt) {
   HeldExport held;
   ASSERT_NO_FATAL_FAILURE(held.begin());
   TestHost& host = held.host;
   ASSERT_TRUE(
       host.call("qamAppStatsSetOptions", R"([{"deviceId": "d", "filePath": "rb.csv"}])", "S"));
+  EXPECT_TRUE(host.answersFor("S").empty());
+  EXPECT_TRUE(held.recorder.held());
+  held.recorder.release();
   host.settle();
   EXPECT_FALSE(held.recorder.namedWhileHeld());
   held.expectExported();
@@ -348,9 +343,7 @@ TEST(StatisticsRaces, AnExportRacingAWriteAndAPurgeHoldsTheStoreAsOneOfThemLeftI
   };
   int round = 0, halfDone = 0;
   std::string firstHalfDone;
-  const auto start = std::chrono::steady_clock::now();
-  for (; round < kExportRounds && std::chrono::steady_clock::now() - start < kRacingBound;
-       ++round) {
+  for (; round < kExportRounds; ++round) {
     ASSERT_EQ(recorder.purge(), 0);
     const std::string stored = logRows();
     ASSERT_EQ(recorder.writeToFile(), 0);
@@ -382,71 +375,80 @@ TEST(StatisticsRaces, AnExportRacingAWriteAndAPurgeHoldsTheStoreAsOneOfThemLeftI
   EXPECT_EQ(halfDone, 0) << firstHalfDone;
 }
 
-// Each round the export onto rb, which holds rows of its own, races the page naming rb the store.
-// Whichever comes first, no round answers success over rows that are gone, and none exports
-// another store than ra, or part of one.
-TEST(StatisticsRaces, AnExportRacingTheStoreOntoItsTargetNeverAnswersSuccessOverLostRows) {
-  TestHost host;
-  fillStore(host, "ra.csv");
-  const std::string ra = host.documents() + "/ra.csv", rb = host.documents() + "/rb.csv";
-  const std::string rows = contentOf(ra);
-  ASSERT_FALSE(rows.empty());
-  int exports = 0, refusals = 0, lost = 0;
-  std::string firstLoss;
-  const auto start = std::chrono::steady_clock::now();
-  int round = 0;
-  for (; round < kRacingRounds && std::chrono::steady_clock::now() - start < kRacingBound;
-       ++round) {
-    ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "ra.csv"}])").ok());
-    overwrite(rb, kOtherRows);
-    host.delegate().clear();
-    host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "rb.csv"}])", "E");
-    host.call("qamAppStatsSetOptions", R"([{"filePath": "rb.csv"}])", "S");
-    host.settle();
-    const std::vector<Answer> exported = host.answersFor("E");
-    ASSERT_EQ(exported.size(), 1u) << round;
-    ASSERT_TRUE(host.answersFor("S").at(0).ok()) << round;
-    const std::string target = contentOf(rb);
-    const bool kept = exported[0].ok() ? target == kHeader + rows
-                                       : exported[0].message == host::Value(kParametersIncorrect) &&
-                                             target == kOtherRows;
-    (exported[0].ok() ? exports : refusals) += 1;
-    if (!kept || contentOf(ra) != rows) {
-      if (lost++ == 0)
-        firstLoss = "round " + std::to_string(round) + ": " + toJson(exported[0].message) +
-                    ", the new store holds \"" + target + "\"";
+// The page names rb, which holds rows of its own, the store, and exports the store onto rb: with
+// the store change answered first, or held inside the recorder while the export asks. Either way
+// the export comes after the change and is refused, and rb keeps its rows. (The export first is
+// `AStoreNamedWhileAnExportRunsWaitsForIt`.)
+TEST(StatisticsRaces, AnExportOntoAStoreNamedBeforeItIsRefusedAndLosesNoRows) {
+  for (const bool heldInTheRecorder : {false, true}) {
+    SCOPED_TRACE(heldInTheRecorder ? "the store change held" : "the store change answered");
+    HeldExport held;
+    TestHost& host = held.host;
+    fillStore(host, "ra.csv");
+    overwrite(held.rb, kOtherRows);
+    std::thread page;
+    if (heldInTheRecorder) {
+      held.recorder.holdNext(RecorderThatHoldsExports::Call::Init);
+      // On a thread of its own as the main thread, since the change is made inline there.
+      page = std::thread(
+          [&] { host.call("qamAppStatsSetOptions", R"([{"filePath": "rb.csv"}])", "S"); });
+      ASSERT_TRUE(held.recorder.waitUntilHeld());
+    } else {
+      ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "rb.csv"}])", "S").ok());
     }
+    host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "rb.csv"}])", "E");
+    if (heldInTheRecorder) {
+      const auto start = std::chrono::steady_clock::now();
+      while (platform::writersWaitingFor(held.rb) == 0 &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        std::this_thread::yield();
+      }
+      EXPECT_EQ(platform::writersWaitingFor(held.rb), 1u);
+      held.recorder.release();
+      page.join();
+    }
+    host.settle();
+    ASSERT_EQ(host.answersFor("S").size(), 1u);
+    EXPECT_TRUE(host.answersFor("S")[0].ok());
+    ASSERT_EQ(host.answersFor("E").size(), 1u);
+    EXPECT_EQ(host.answersFor("E")[0].message, host::Value(kParametersIncorrect));
+    EXPECT_EQ(contentOf(held.rb), kOtherRows);
   }
-  const auto took = std::chrono::steady_clock::now() - start;
-  std::printf(
-      "%d rounds in %lld ms: %d exports, %d refused\n", round,
-      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-      exports, refusals);
-  EXPECT_EQ(lost, 0) << firstLoss;
 }
 
-// A write and a purge queued together: whichever the recorder takes first, both answering success
-// leave nothing, in memory or in the store.
-TEST(StatisticsRaces, AWriteRacingAPurgeLeavesNothingBehindTheirSuccess) {
-  TestHost host;
-  fillStore(host, "s.csv");
-  const std::string store = host.documents() + "/s.csv";
-  int left = 0, round = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (; round < kRacingRounds && std::chrono::steady_clock::now() - start < kRacingBound;
-       ++round) {
+// A write and a purge of the store, the first held inside the recorder while the second is asked:
+// whichever comes first, both answering success leave nothing, in memory or in the store.
+TEST(StatisticsRaces, AWriteAndAPurgeInEitherOrderLeaveNothingBehindTheirSuccess) {
+  using Call = RecorderThatHoldsExports::Call;
+  for (const bool writeFirst : {true, false}) {
+    SCOPED_TRACE(writeFirst ? "the write first" : "the purge first");
+    HeldExport held;
+    TestHost& host = held.host;
+    fillStore(host, "s.csv");
     ASSERT_TRUE(host.answer("qamAppStatsBeginSession", "[{}]").ok());
     ASSERT_TRUE(host.answer("qamAppStatsEndSession", "[{}]").ok());
-    host.delegate().clear();
-    host.call("qamAppStatsWriteToFile", "[]", "W");
-    host.call("qamAppStatsPurge", "[]", "P");
+    held.recorder.holdNext(writeFirst ? Call::Write : Call::Purge);
+    host.call(writeFirst ? "qamAppStatsWriteToFile" : "qamAppStatsPurge", "[]", "first");
+    ASSERT_TRUE(held.recorder.waitUntilHeld());
+    host.call(writeFirst ? "qamAppStatsPurge" : "qamAppStatsWriteToFile", "[]", "second");
+    const std::string store = host.documents() + "/s.csv";
+    const auto start = std::chrono::steady_clock::now();
+    while (platform::writersWaitingFor(store) == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(platform::writersWaitingFor(store), 1u);
+    EXPECT_TRUE(host.answersFor("second").empty());
+    held.recorder.release();
     host.settle();
-    ASSERT_TRUE(host.answersFor("W").at(0).ok() && host.answersFor("P").at(0).ok()) << round;
+    for (const char* call : {"first", "second"}) {
+      ASSERT_EQ(host.answersFor(call).size(), 1u) << call;
+      EXPECT_TRUE(host.answersFor(call)[0].ok()) << call;
+    }
     const Answer options = host.answer("qamAppStatsGetOptions");
-    if (options.at("fileSize") != host::Value(0) || options.at("ramSize") != host::Value(0)) ++left;
+    EXPECT_EQ(options.at("fileSize"), host::Value(0));
+    EXPECT_EQ(options.at("ramSize"), host::Value(0));
   }
-  std::printf("%d rounds of a write racing a purge\n", round);
-  EXPECT_EQ(left, 0) << "of " << round << " rounds";
 }
 
 // Passes every answer on to the dispatcher, save the first, in whose place it throws.

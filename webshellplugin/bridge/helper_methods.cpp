@@ -200,4 +200,12 @@ void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::B
   });
 }
 
+void tvxHelperMethods::runWhenPathFree(platform::Platform& platform, const std::string& path,
+                                       platform::PathWork work, BlockFailure failed) {
+  platform::whenPathFree(path, std::move(work),
+                         [&platform, failed = std::move(failed)](platform::Block block) {
+                           runInBackground(platform, std::move(block), failed);
+                         });
+}
+
 }  // namespace webshell::bridge

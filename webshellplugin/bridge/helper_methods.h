@@ -11,6 +11,7 @@
 
 #include "webshellplugin/host/value.h"
 #include "webshellplugin/kit/geometry.h"
+#include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/platform/queues.h"
 
 namespace webshell::platform {
@@ -57,6 +58,11 @@ struct tvxHelperMethods {
   // on the same thread, while `BlockAnswers` still holds what the block answered.
   static void runInBackground(platform::Platform& platform, platform::Block block,
                               BlockFailure failed = {});
+  // Runs `work` with the hold of `path` at once when no writer holds the path, on this thread;
+  // else it waits behind the path's writers and then runs as a block of `runInBackground`, with
+  // `failed` told should it throw.
+  static void runWhenPathFree(platform::Platform& platform, const std::string& path,
+                              platform::PathWork work, BlockFailure failed = {});
 };
 
 // What the exception in flight says of itself; called only while one is handled.

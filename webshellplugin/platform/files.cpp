@@ -9,12 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <random>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -86,8 +83,10 @@ std::optional<fs::path> resolved(const std::string& text) {
     if (!next) return std::nullopt;
     if (*next == path) {
       // The pass has judged the last part; the folder's missing tail may still hold a dead link.
+      // The pass's own spelling is answered: paths compare equal part by part across doubled
+      // separators, which the page's spelling may still hold.
       if (holdsDeadLink(path.parent_path())) return std::nullopt;
-      return path;
+      return next;
     }
     path = std::move(*next);
   }
@@ -252,38 +251,6 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
   return replacement.write(bytes) && replacement.commit();
 }
 
-namespace {
-
-// The paths whose turn a writer has.
-struct PathTurns {
-  std::mutex mutex;
-  std::condition_variable ended;
-  std::set<std::string> taken;
-};
-
-PathTurns& pathTurns() {
-  static PathTurns turns;
-  return turns;
-}
-
-}  // namespace
-
-PathTurn::PathTurn(std::string path) : path_(std::move(path)) {
-  PathTurns& turns = pathTurns();
-  std::unique_lock lock(turns.mutex);
-  turns.ended.wait(lock, [&] { return !turns.taken.contains(path_); });
-  turns.taken.insert(path_);
-}
-
-PathTurn::~PathTurn() {
-  PathTurns& turns = pathTurns();
-  {
-    std::lock_guard lock(turns.mutex);
-    turns.taken.erase(path_);
-  }
-  turns.ended.notify_all();
-}
-
 SetAsideFile::SetAsideFile(const std::string& path) {
   const std::optional<Placement> placement = placementOf(path);
   if (placement) folder_ = openFolder(placement->folder);
@@ -406,6 +373,11 @@ std::optional<std::string> resolvedInside(const std::string& path, const std::st
   }
   return withoutTrailingSlash(fs::path(folder).lexically_normal().string()) +
          targetText.substr(rootText.size());
+}
+
+std::optional<std::string> resolvedPath(const std::string& path) {
+  const std::optional<fs::path> target = resolved(path);
+  return target ? std::optional<std::string>(target->string()) : std::nullopt;
 }
 
 std::optional<std::string> pathBelow(const std::string& folder, const std::string& relative) {

@@ -79,20 +79,6 @@ class FileReplacement {
 // Writes `bytes` through a `FileReplacement`.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The turn of one writer at a path, waited for while another writer has it. A writer that sets
-// the old file aside and may put it back holds the turn from the one to the other, so that it
-// never covers what another writer put there meanwhile; writers of other paths go on.
-class PathTurn {
- public:
-  explicit PathTurn(std::string path);
-  ~PathTurn();
-  PathTurn(const PathTurn&) = delete;
-  PathTurn& operator=(const PathTurn&) = delete;
-
- private:
-  std::string path_;
-};
-
 // A file or link at a path, moved out of the way under a short name drawn at random in the same
 // folder, while something new is written there. The move covers nothing that is already at that
 // name. Nothing is set aside when the path holds no file or link, or on a file system that cannot
@@ -112,9 +98,9 @@ class SetAsideFile {
   // Removes the old file: the new one is known to be good.
   void drop();
   // Puts the old file back in place of whatever file or link lies at the path now, which is what
-  // the failed write left there. A folder made there since stays, and the old file is removed.
-  // A caller whose path may have been taken by a newer write that is to stay drops instead.
-  // Whether the old file is back.
+  // the failed write left there: the path's writers hold it from setting aside to restoring
+  // (path_holds.h), so no other writer's file lies there. A folder made there since stays, and
+  // the old file is removed. Whether the old file is back.
   bool restore();
 
  private:
@@ -155,6 +141,8 @@ bool sameFile(const std::string& path, const std::string& other);
 // with its NUL; refused before it is taken apart), or cannot be resolved (too long a name, a loop
 // of links, a link to nothing).
 std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder);
+// Where the absolute `path` leads, read as `resolvedInside` reads it, wherever that lies.
+std::optional<std::string> resolvedPath(const std::string& path);
 // `relative` appended to `folder` as a path component (leading separators add nothing), then
 // read as `resolvedInside` reads it.
 std::optional<std::string> pathBelow(const std::string& folder, const std::string& relative);

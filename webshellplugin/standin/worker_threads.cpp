@@ -48,9 +48,13 @@ void WorkerThreads::stop() {
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
-  std::lock_guard lock(mutex_);
-  threads_.clear();
-  blocks_.clear();
+  std::deque<platform::Block> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    threads_.clear();
+    dropped.swap(blocks_);
+  }
+  // Dropped outside the lock: what a block holds may post another as it goes.
 }
 
 void WorkerThreads::setStepped(bool stepped) {

@@ -29,7 +29,11 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
   }
   kit::Environment& kit = services_.environment();
   if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage")) {
-    applyProcessedImageSettings(processor_, *processed);
+    changeOutputSettings({[this, processed = *processed] {
+                            applyProcessedImageSettings(processor_, processed);
+                            return 0;
+                          },
+                          nullptr});
   }
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
@@ -70,7 +74,7 @@ host::Dictionary tvxPGEngines::describeOptions() const {
 }
 
 // The processor writes its output there, so a path that names something other than a file fails
-// as the parameters do.
+// as the parameters do. During a start the path is specified, and answered, once it has returned.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -78,7 +82,9 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
       services_.imageArray().absoluteImagePathFromRelative(*path);
   if (!absolute || !platform::holdsFileOrNothing(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  sendCode(processor_.specifyProcessedImageFilePath(*absolute), command);
+  changeOutputSettings(
+      {[this, absolute = *absolute] { return processor_.specifyProcessedImageFilePath(absolute); },
+       command});
 }
 
 void tvxPGEngines::getProcessedImageFilePath(const host::Command& command) {

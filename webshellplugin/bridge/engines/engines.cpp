@@ -82,42 +82,74 @@ void tvxPGEngines::processImage(const host::Command& command) {
       services_.platform(),
       [this, command, image] {
         processor_.setDelegate(weak_from_this());
-        const int representation = processor_.processedImageRepresentation();
-        std::optional<std::string> outputPath;
-        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH)
-          outputPath = processor_.getProcesedImageFilePath();
-        const std::uint64_t run = enterRun(outputPath);
-        int code = 0;
-        try {
-          const std::optional<Configuration> configuration = configuration_.get();
-          code = configuration && *configuration ? processor_.processImage(image, *configuration)
-                                                 : processor_.processImage(image);
-        } catch (...) {
-          takeBackRun(run);
-          throw;
-        }
-        if (code == 0) {
-          acceptRun(run);
-        } else {
-          takeBackRun(run);
-        }
-        answerStart(code, command);
+        startWhenOutputFree(command, image);
       },
-      failureAnswer(services_.logging(), delegate_, "qagProcessImage", kParametersIncorrect,
-                    command->callbackId));
+      startFailure(command));
 }
 
-std::uint64_t tvxPGEngines::enterRun(const std::optional<std::string>& outputPath) {
-  std::lock_guard lock(runsMutex_);
-  // Made whole before it is listed: when a step throws, what was set aside goes back with it.
-  Run run{nextRun_++, outputPath, {}, false};
-  if (outputPath) {
-    run.replaced = platform::SetAsideFile(*outputPath);
-    // What cannot be set aside stays for the processor to write over, as the image write leaves
-    // it: a processor that fails before it writes then loses nothing.
-    if (!run.replaced.held()) platform::createParentFolders(*outputPath);
+BlockFailure tvxPGEngines::startFailure(const host::Command& command) {
+  return failureAnswer(services_.logging(), delegate_, "qagProcessImage", kParametersIncorrect,
+                       command->callbackId);
+}
+
+std::optional<std::string> tvxPGEngines::outputFile() const {
+  const int representation = processor_.processedImageRepresentation();
+  if (representation != kit::IMAGE_REP_FILE && representation != kit::IMAGE_REP_BOTH)
+    return std::nullopt;
+  return processor_.getProcesedImageFilePath();
+}
+
+// A start into a file waits its turn behind the file's other writers, as queued work.
+void tvxPGEngines::startWhenOutputFree(const host::Command& command,
+                                       const std::shared_ptr<kit::tvxQAFImage>& image) {
+  const std::optional<std::string> output = outputFile();
+  if (!output) return startRun(command, image, std::nullopt, {});
+  tvxHelperMethods::runWhenPathFree(
+      services_.platform(), *output,
+      [self = shared_from_this(), command, image, output](platform::PathHold hold) {
+        self->startRun(command, image, output, std::move(hold));
+      },
+      startFailure(command));
+}
+
+// The output settings that the start reads stay as they are until it has returned, since the
+// kit takes its own from them meanwhile: so the file the run sets aside is the file its kit
+// writes over. Should they have changed while the start waited for its path, it asks again.
+void tvxPGEngines::startRun(const host::Command& command,
+                            const std::shared_ptr<kit::tvxQAFImage>& image,
+                            const std::optional<std::string>& asked, platform::PathHold hold) {
+  std::optional<OutputSettingsSteady> steady(std::in_place, *this);
+  if (outputFile() != asked) {
+    steady.reset();
+    hold.release();
+    return startWhenOutputFree(command, image);
   }
-  runs_.push_back(std::move(run));
+  const std::uint64_t run = enterRun(std::move(hold));
+  int code = 0;
+  try {
+    const std::optional<Configuration> configuration = configuration_.get();
+    code = configuration && *configuration ? processor_.processImage(image, *configuration)
+                                           : processor_.processImage(image);
+  } catch (...) {
+    steady.reset();
+    takeBackRun(run);
+    throw;
+  }
+  steady.reset();
+  if (code == 0) {
+    acceptRun(run);
+    return answerStart(code, command);
+  }
+  // The path is let go once the refusal has been answered.
+  const platform::PathHold refused = takeBackRun(run);
+  answerStart(code, command);
+}
+
+std::uint64_t tvxPGEngines::enterRun(platform::PathHold hold) {
+  // Made whole before it is listed: when a step throws, what was set aside goes back with it.
+  if (hold.held()) hold.setAside();
+  std::lock_guard lock(runsMutex_);
+  runs_.push_back(Run{nextRun_++, std::move(hold), false});
   return runs_.back().id;
 }
 
@@ -128,41 +160,66 @@ void tvxPGEngines::acceptRun(std::uint64_t run) {
   if (entry != runs_.end()) entry->accepted = true;
 }
 
-void tvxPGEngines::takeBackRun(std::uint64_t run) {
+platform::PathHold tvxPGEngines::takeBackRun(std::uint64_t run) {
   std::lock_guard lock(runsMutex_);
-  if (runs_.empty()) return;
+  if (runs_.empty()) return {};
   // When a result came for a start made at the same time, it settled this run, the oldest, in
   // place of its own; the oldest run that is left is then taken back instead, so that what is
   // left counts the runs still under way.
   auto entry = std::find_if(runs_.begin(), runs_.end(),
                             [run](const Run& entered) { return entered.id == run; });
   if (entry == runs_.end()) entry = runs_.begin();
-  endRun(entry, false);
+  return endRun(entry, false);
 }
 
-void tvxPGEngines::settleOldestRun(bool succeeded) {
+platform::PathHold tvxPGEngines::settleOldestRun(bool succeeded) {
   std::lock_guard lock(runsMutex_);
   // A result with no run entered (one the service did not start) settles nothing.
-  if (runs_.empty()) return;
-  endRun(runs_.begin(), succeeded);
+  if (runs_.empty()) return {};
+  return endRun(runs_.begin(), succeeded);
 }
 
-void tvxPGEngines::endRun(std::list<Run>::iterator entry, bool succeeded) {
-  const auto later =
-      entry->outputPath
-          ? std::find_if(std::next(entry), runs_.end(),
-                         [&](const Run& run) { return run.outputPath == entry->outputPath; })
-          : runs_.end();
+platform::PathHold tvxPGEngines::endRun(std::list<Run>::iterator entry, bool succeeded) {
   if (succeeded) {
-    entry->replaced.drop();
-  } else if (later != runs_.end()) {
-    // What the later run set aside is this one's leftover, or nothing.
-    later->replaced.drop();
-    later->replaced = std::move(entry->replaced);
+    entry->hold.keepNewFile();
   } else {
-    entry->replaced.restore();
+    entry->hold.restoreOldFile();
   }
+  platform::PathHold hold = std::move(entry->hold);
   runs_.erase(entry);
+  return hold;
+}
+
+tvxPGEngines::OutputSettingsSteady::OutputSettingsSteady(tvxPGEngines& engines)
+    : engines_(engines) {
+  std::lock_guard lock(engines_.outputMutex_);
+  ++engines_.startsUnderWay_;
+}
+
+// The last start to return applies the changes made meanwhile, in the order they came, and
+// answers them.
+tvxPGEngines::OutputSettingsSteady::~OutputSettingsSteady() {
+  std::vector<std::pair<host::Command, int>> answers;
+  {
+    std::lock_guard lock(engines_.outputMutex_);
+    if (--engines_.startsUnderWay_ > 0) return;
+    for (OutputChange& change : engines_.outputChanges_) {
+      const int code = change.apply();
+      if (change.answered) answers.emplace_back(change.answered, code);
+    }
+    engines_.outputChanges_.clear();
+  }
+  for (const auto& [command, code] : answers) engines_.sendCode(code, command);
+}
+
+void tvxPGEngines::changeOutputSettings(OutputChange change) {
+  int code = 0;
+  {
+    std::lock_guard lock(outputMutex_);
+    if (startsUnderWay_ > 0) return outputChanges_.push_back(std::move(change));
+    code = change.apply();
+  }
+  if (change.answered) sendCode(code, change.answered);
 }
 
 bool tvxPGEngines::isProcessing() const {
@@ -299,8 +356,9 @@ void tvxPGEngines::guardDelivery(std::string_view event, const std::function<voi
 void tvxPGEngines::imageOut(int status, const std::string&,
                             std::shared_ptr<kit::tvxQAFImage> outputImage) {
   tvxPGLoggingInternal& logging = services_.logging();
-  // Every result ends its run, heard or not, so that a cancel after the last one is refused.
-  settleOldestRun(status == 0);
+  // Every result ends its run, heard or not, so that a cancel after the last one is refused. Its
+  // path is held until the result has been delivered.
+  const platform::PathHold settled = settleOldestRun(status == 0);
   guardDelivery("imageOut", [&] {
     logging.log("imageOut delegate method\n");
     if (!imageOutListener_.isSet()) {

@@ -13,11 +13,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "webshellplugin/bridge/action_target.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/listener_slot.h"
 #include "webshellplugin/kit/image_processor.h"
-#include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
 
@@ -83,24 +85,50 @@ class tvxPGEngines : public ActionTarget,
   // enters its run before it calls the processor (its result may come on a kit thread before the
   // call returns), a start that fails or throws takes its own run back, and an image-out settles
   // the oldest run. A run is under way, and a cancel reaches the processor, once its start has
-  // returned 0 and until its result. A run into a file holds the file that was at its path, set
-  // aside so that the processor finds the path empty: dropped when the run reports success, put
-  // back in place of whatever the processor left when its start fails or its result reports a
-  // failure. While a run started after it into the same path is listed, a failed run leaves the
-  // path alone: the later run takes the old file over in place of the leftover it set aside, so
-  // that its output stays when it succeeds and the old file comes back when it fails too.
+  // returned 0 and until its result. A run into a file holds the file's path from setting aside
+  // what lay there, so that the processor finds the path empty, until its start is refused or
+  // its result has been delivered: the old file is dropped when the run reports success and put
+  // back in place of whatever the processor left when it fails. Its path's other writers wait.
   struct Run {
     std::uint64_t id;
-    std::optional<std::string> outputPath;
-    platform::SetAsideFile replaced;
-    bool accepted = false;  // its start returned 0
+    platform::PathHold hold;  // held only for an output into a file
+    bool accepted = false;    // its start returned 0
   };
-  std::uint64_t enterRun(const std::optional<std::string>& outputPath);
+  BlockFailure startFailure(const host::Command& command);
+  // The file the processor's settings name for its output, when it writes one.
+  std::optional<std::string> outputFile() const;
+  void startWhenOutputFree(const host::Command& command,
+                           const std::shared_ptr<kit::tvxQAFImage>& image);
+  void startRun(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
+                const std::optional<std::string>& asked, platform::PathHold hold);
+  std::uint64_t enterRun(platform::PathHold hold);
   void acceptRun(std::uint64_t run);
-  void takeBackRun(std::uint64_t run);
-  void settleOldestRun(bool succeeded);
-  // Under `runsMutex_`: puts back or drops the run's old file and forgets the run.
-  void endRun(std::list<Run>::iterator entry, bool succeeded);
+  // These answer the run's hold, for the caller to let go once the run has been answered.
+  platform::PathHold takeBackRun(std::uint64_t run);
+  platform::PathHold settleOldestRun(bool succeeded);
+  // Under `runsMutex_`: drops or puts back the run's old file and forgets the run.
+  platform::PathHold endRun(std::list<Run>::iterator entry, bool succeeded);
+
+  // A change of the output's settings made while a start runs waits until no start is under
+  // way, and is applied and answered then: `apply` answers the kit's code, which goes to
+  // `answered` when it is set.
+  struct OutputChange {
+    std::function<int()> apply;
+    host::Command answered;
+  };
+  void changeOutputSettings(OutputChange change);
+  // Keeps the output settings steady while it lives.
+  class OutputSettingsSteady {
+   public:
+    explicit OutputSettingsSteady(tvxPGEngines& engines);
+    ~OutputSettingsSteady();
+    OutputSettingsSteady(const OutputSettingsSteady&) = delete;
+    OutputSettingsSteady& operator=(const OutputSettingsSteady&) = delete;
+
+   private:
+    tvxPGEngines& engines_;
+  };
+
   // Runs `deliver`, which sends `event` to its listener on a kit thread; what it throws ends
   // there, logged by the event's name, so that it never reaches the kit.
   void guardDelivery(std::string_view event, const std::function<void()>& deliver);
@@ -112,6 +140,9 @@ class tvxPGEngines : public ActionTarget,
   mutable std::mutex runsMutex_;
   std::uint64_t nextRun_ = 0;
   std::list<Run> runs_;  // oldest first
+  std::mutex outputMutex_;
+  int startsUnderWay_ = 0;
+  std::vector<OutputChange> outputChanges_;  // in the order they came
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;

@@ -77,7 +77,8 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // failure and the log is told why.
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
-  int writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath);
+  void writeImageFile(std::shared_ptr<kit::tvxQAFImage> image, const std::string& absolutePath,
+                      const host::Command& command);
 
   Services& services_;
   DelegateRef delegate_;

@@ -2,6 +2,7 @@
 // read, clear, delete and size operations on a stored image.
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
@@ -66,38 +67,44 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
     if (!absolute || !platform::holdsFileOrNothing(*absolute))
       return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     image->setImageMimeType(choice->mimeType);
-
-    const int code = writeImageFile(*image, *absolute);
-    sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
+    writeImageFile(image, *absolute, command);
   });
 }
 
-// The specify code when it failed, else the write's. The write runs whatever the specify
-// answered. The file it would replace is set aside meanwhile, so that the kit finds the path
-// empty, and comes back in place of whatever the kit left there whenever either call failed or
+// Waits its turn behind the path's other writers, as queued work, then sets aside the file it
+// would replace, so that the kit finds the path empty, and calls the kit. The specify code is
+// answered when it failed, else the write's; the write runs whatever the specify answered. The
+// old file comes back in place of whatever the kit left there whenever either call failed or
 // threw. A file that cannot be set aside stays for the kit to write over: a kit that fails before
-// it writes then leaves it as it was. Only the path's folders are made.
-int tvxImageArray::writeImageFile(kit::tvxQAFImage& image, const std::string& absolutePath) {
-  kit::tvxError& errors = services_.environment().errors();
-  tvxPGLoggingInternal& logging = services_.logging();
-  // Writes into one path take turns, so that none sets aside, or puts back over, the file of
-  // another still under way.
-  const platform::PathTurn turn(absolutePath);
-  platform::SetAsideFile previous(absolutePath);
-  platform::createParentFolders(absolutePath);
-  const int specified = image.specifyFilePath(absolutePath);
-  logging.logLazily([&] {
-    return "Specify file path error code and error string is " + std::to_string(specified) + ", " +
-           errors.findErrMsg(specified);
-  });
-  const int written = image.imageWriteToFile();
-  logging.logLazily([&] {
-    return "Image write to file error code and error string is " + std::to_string(written) + ", " +
-           errors.findErrMsg(written);
-  });
-  const int code = specified != 0 ? specified : written;
-  if (code == 0) previous.drop();
-  return code;
+// it writes then leaves it as it was. The path is held until the answer has gone.
+void tvxImageArray::writeImageFile(std::shared_ptr<kit::tvxQAFImage> image,
+                                   const std::string& absolutePath, const host::Command& command) {
+  tvxHelperMethods::runWhenPathFree(
+      services_.platform(), absolutePath,
+      [this, image, command](platform::PathHold hold) {
+        kit::tvxError& errors = services_.environment().errors();
+        tvxPGLoggingInternal& logging = services_.logging();
+        hold.setAside();
+        const int specified = image->specifyFilePath(hold.path());
+        logging.logLazily([&] {
+          return "Specify file path error code and error string is " + std::to_string(specified) +
+                 ", " + errors.findErrMsg(specified);
+        });
+        const int written = image->imageWriteToFile();
+        logging.logLazily([&] {
+          return "Image write to file error code and error string is " + std::to_string(written) +
+                 ", " + errors.findErrMsg(written);
+        });
+        const int code = specified != 0 ? specified : written;
+        if (code == 0) {
+          hold.keepNewFile();
+        } else {
+          hold.restoreOldFile();
+        }
+        sendCodeAnswer(delegate_, errors, code, command->callbackId);
+      },
+      failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
+                    command->callbackId));
 }
 
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,

@@ -54,19 +54,7 @@ std::optional<std::string> textEntry(const host::Dictionary& dictionary, std::st
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-// The same file however named, or the same path when nothing is there yet.
-bool samePlace(const std::string& path, const std::string& other) {
-  return path == other || platform::sameFile(path, other);
-}
-
 }  // namespace
-
-// Takes an export off the list once the recorder's export has returned or thrown.
-struct tvxPGAppStatistics::ExportUnderWay {
-  tvxPGAppStatistics& statistics;
-  const std::string& target;
-  ~ExportUnderWay() { statistics.endExport(target); }
-};
 
 tvxPGAppStatistics::tvxPGAppStatistics(Services& services)
     : services_(services), appStatistics_(services.environment().appStatisticsInstance()) {}
@@ -88,23 +76,45 @@ void tvxPGAppStatistics::stopRecord(const host::Command& command) {
 }
 
 void tvxPGAppStatistics::writeToFile(const host::Command& command) {
-  tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [self = shared_from_this(), command] {
-        self->sendCode(self->appStatistics_.writeToFile(), command);
-      },
-      failureAnswer(services_.logging(), delegate_, "qamAppStatsWriteToFile", kParametersIncorrect,
-                    command->callbackId));
+  changeStoreFile(command, "qamAppStatsWriteToFile", &kit::tvxQAMAppStatistics::writeToFile);
 }
 
 void tvxPGAppStatistics::purge(const host::Command& command) {
+  changeStoreFile(command, "qamAppStatsPurge", &kit::tvxQAMAppStatistics::purge);
+}
+
+BlockFailure tvxPGAppStatistics::failureOf(const host::Command& command, std::string_view action) {
+  return failureAnswer(services_.logging(), delegate_, action, kParametersIncorrect,
+                       command->callbackId);
+}
+
+void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::string_view action,
+                                         int (kit::tvxQAMAppStatistics::*operation)()) {
   tvxHelperMethods::runInBackground(
       services_.platform(),
-      [self = shared_from_this(), command] {
-        self->sendCode(self->appStatistics_.purge(), command);
+      [self = shared_from_this(), command, action, operation] {
+        self->whenStoreFree(command, action, operation);
       },
-      failureAnswer(services_.logging(), delegate_, "qamAppStatsPurge", kParametersIncorrect,
-                    command->callbackId));
+      failureOf(command, action));
+}
+
+// A write or a purge of the store is one of its file's writers: it waits its turn behind the
+// others, and holds the file until it has been answered. Should the store have moved to another
+// file meanwhile, it waits for that one instead.
+void tvxPGAppStatistics::whenStoreFree(const host::Command& command, std::string_view action,
+                                       int (kit::tvxQAMAppStatistics::*operation)()) {
+  const std::optional<std::string> store = appStatistics_.filePath();
+  if (!store) return sendCode((appStatistics_.*operation)(), command);
+  tvxHelperMethods::runWhenPathFree(
+      services_.platform(), *store,
+      [self = shared_from_this(), command, action, operation, store](platform::PathHold hold) {
+        if (self->appStatistics_.filePath() != store) {
+          hold.release();
+          return self->whenStoreFree(command, action, operation);
+        }
+        self->sendCode((self->appStatistics_.*operation)(), command);
+      },
+      failureOf(command, action));
 }
 
 void tvxPGAppStatistics::isRecording(const host::Command& command) {
@@ -133,17 +143,54 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
       filePath->isString()
           ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
           : std::nullopt;
-  std::optional<int> code;
+  if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   {
-    // A new store waits for the exports under way onto its file, which were checked against the
-    // old store; the kit's answer then follows, as ever.
-    std::unique_lock store(storeMutex_);
-    if (absolute) exportEnded_.wait(store, [&] { return !isExportTarget(*absolute); });
-    if (absolute && platform::holdsFileOrNothing(*absolute))
-      code = appStatistics_.initAppStats(*absolute);
+    std::lock_guard lock(storeMutex_);
+    storeChanges_.push_back({command, *absolute});
+    if (storeChanges_.size() > 1) return;
   }
-  if (!code) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  sendCode(*code, command);
+  serveStoreChange({command, *absolute});
+}
+
+// A store change is one of its file's writers. When the file is free it is made the store at
+// once, on the action's thread; while another writer holds it, an export onto it say, the change
+// waits as queued work and is answered, from the global queue, once it is served. Store changes
+// are served in the order they came, so that the last one named stays the store.
+void tvxPGAppStatistics::serveStoreChange(StoreChange change) {
+  tvxHelperMethods::runWhenPathFree(
+      services_.platform(), change.path,
+      [self = shared_from_this(), change](platform::PathHold hold) {
+        // Answered or thrown, the change lets its path go and the next change is served.
+        const StoreChangeServed served{*self, hold};
+        const std::optional<int> code =
+            platform::holdsFileOrNothing(change.path)
+                ? std::optional<int>(self->appStatistics_.initAppStats(change.path))
+                : std::nullopt;
+        if (!code) {
+          return sendFailureText(self->delegate_, kParametersIncorrect, change.command->callbackId);
+        }
+        self->sendCode(*code, change.command);
+      },
+      failureOf(change.command, "qamAppStatsSetOptions"));
+}
+
+tvxPGAppStatistics::StoreChangeServed::~StoreChangeServed() {
+  hold.release();
+  try {
+    statistics.serveNextStoreChange();
+  } catch (...) {
+    // The next change could not be asked for: it goes unanswered rather than end the thread.
+  }
+}
+
+void tvxPGAppStatistics::serveNextStoreChange() {
+  std::optional<StoreChange> next;
+  {
+    std::lock_guard lock(storeMutex_);
+    storeChanges_.pop_front();
+    if (!storeChanges_.empty()) next = storeChanges_.front();
+  }
+  if (next) serveStoreChange(std::move(*next));
 }
 
 void tvxPGAppStatistics::getOptions(const host::Command& command) {
@@ -160,8 +207,10 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 
 // Checks included, the whole export runs in the background. A target that leaves Documents,
 // names something other than a file or is the store itself fails as the parameters do: the export
-// reads the store as it writes the target. The target stays no store until the recorder's export
-// returns, and the export is answered only then.
+// reads the store as it writes the target. The export is one of the target's writers: it waits
+// its turn behind the others and holds the target until it has been answered, so that no store
+// change onto the target is made meanwhile. The file it replaces is set aside as the other
+// writers' are, and comes back unless the export succeeded.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
   tvxHelperMethods::runInBackground(
       services_.platform(),
@@ -174,48 +223,27 @@ void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
                      : std::nullopt;
         if (!format || !absolute)
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-        const bool sql = format->isString() && *format->asString() == "SQL";
-        if (!self->beginExport(*absolute))
-          return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-        int code;
-        {
-          const ExportUnderWay underWay{*self, *absolute};
-          // After an image write into the same path, which may yet put its old file back.
-          const platform::PathTurn turn(*absolute);
-          code = self->appStatistics_.exportWithFormat(*absolute,
-                                                       sql ? kit::kExportSql : kit::kExportRows);
-        }
-        self->sendCode(code, command);
+        const int exportFormat =
+            format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
+        tvxHelperMethods::runWhenPathFree(
+            self->services_.platform(), *absolute,
+            [self, command, exportFormat](platform::PathHold hold) {
+              if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
+                return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
+              hold.setAside();
+              const int code = self->appStatistics_.exportWithFormat(hold.path(), exportFormat);
+              if (code == 0) hold.keepNewFile();
+              self->sendCode(code, command);
+            },
+            self->failureOf(command, "qamAppStatsExport"));
       },
-      failureAnswer(services_.logging(), delegate_, "qamAppStatsExport", kParametersIncorrect,
-                    command->callbackId));
+      failureOf(command, "qamAppStatsExport"));
 }
 
 // The same file however named, or the store's own path when nothing is there yet.
 bool tvxPGAppStatistics::isStore(const std::string& absolutePath) {
   const std::optional<std::string> store = appStatistics_.filePath();
-  return store && samePlace(*store, absolutePath);
-}
-
-// Lists an export onto `target` unless the target may not take one.
-bool tvxPGAppStatistics::beginExport(const std::string& target) {
-  std::lock_guard store(storeMutex_);
-  if (!platform::holdsFileOrNothing(target) || isStore(target)) return false;
-  exportTargets_.push_back(target);
-  return true;
-}
-
-void tvxPGAppStatistics::endExport(const std::string& target) {
-  {
-    std::lock_guard store(storeMutex_);
-    exportTargets_.erase(std::find(exportTargets_.begin(), exportTargets_.end(), target));
-  }
-  exportEnded_.notify_all();
-}
-
-bool tvxPGAppStatistics::isExportTarget(const std::string& absolutePath) {
-  return std::any_of(exportTargets_.begin(), exportTargets_.end(),
-                     [&](const std::string& target) { return samePlace(target, absolutePath); });
+  return store && platform::samePlace(*store, absolutePath);
 }
 
 void tvxPGAppStatistics::beginSession(const host::Command& command) {

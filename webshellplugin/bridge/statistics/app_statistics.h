@@ -4,7 +4,6 @@
 // queue, where their progress events are sent too; thresholds answer on the recorder's thread.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "webshellplugin/bridge/action_target.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/listener_slot.h"
 #include "webshellplugin/kit/app_statistics.h"
 
@@ -54,11 +54,23 @@ class tvxPGAppStatistics : public ActionTarget,
 
  private:
   void sendCode(int code, const host::Command& command);
+  BlockFailure failureOf(const host::Command& command, std::string_view action);
   bool isStore(const std::string& absolutePath);
-  struct ExportUnderWay;
-  bool beginExport(const std::string& target);
-  void endExport(const std::string& target);
-  bool isExportTarget(const std::string& absolutePath);
+  void changeStoreFile(const host::Command& command, std::string_view action,
+                       int (kit::tvxQAMAppStatistics::*operation)());
+  void whenStoreFree(const host::Command& command, std::string_view action,
+                     int (kit::tvxQAMAppStatistics::*operation)());
+  struct StoreChange {
+    host::Command command;
+    std::string path;
+  };
+  void serveStoreChange(StoreChange change);
+  struct StoreChangeServed {
+    tvxPGAppStatistics& statistics;
+    platform::PathHold& hold;
+    ~StoreChangeServed();
+  };
+  void serveNextStoreChange();
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
   struct Progress {
@@ -78,13 +90,9 @@ class tvxPGAppStatistics : public ActionTarget,
   ListenerSlot<std::string> thresholdCallbackId_;
   ListenerSlot<std::string> exportCallbackId_;
   ListenerSlot<std::string> writeToFileCallbackId_;
-  // Guards the targets of the exports under way. An export is checked against the store and
-  // listed under it; a change of store waits under it until no export under way is onto the new
-  // store, lest that export replace the store's file with rows read from the old one. Exports of
-  // other targets and store changes go on side by side.
+  // The store changes not yet answered, the one being served first.
   std::mutex storeMutex_;
-  std::condition_variable exportEnded_;
-  std::vector<std::string> exportTargets_;
+  std::deque<StoreChange> storeChanges_;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;

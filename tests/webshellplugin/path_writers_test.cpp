@@ -1,0 +1,683 @@
+// Writers that meet on one path: the image write, the processed output, the statistics export and
+// the store's own writes, over kits that the test holds inside their writes and then lets end as
+// it chooses. Every order is forced by a held kit, never by a time.
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/kit/enums.h"
+#include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
+#include "webshellplugin/standin/app_statistics.h"
+#include "webshellplugin/standin/environment.h"
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/image.h"
+#include "webshellplugin/standin/image_processor.h"
+
+namespace webshell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only a fault makes a wait last this long; it then fails the test rather than hanging it.
+constexpr auto kGiveUp = std::chrono::seconds(20);
+constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
+
+std::string contentOf(const std::string& path) {
+  const auto bytes = platform::readWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+}
+
+void writeFile(const std::string& path, std::string_view text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// How a writer's kit ends its write.
+enum class End { Success, FailsBefore, FailsAfterPart, FailsAfterAll };
+
+const char* nameOf(End end) {
+  switch (end) {
+    case End::Success:
+      return "succeeds";
+    case End::FailsBefore:
+      return "fails before writing";
+    case End::FailsAfterPart:
+      return "fails after part";
+    case End::FailsAfterAll:
+      return "fails after all";
+  }
+  return "";
+}
+
+// One kit write that the test holds: the kit arrives, the test lets it go, and it writes at the
+// path as its end says and answers. `atArrival` runs on the kit's thread as it arrives.
+class HeldWrite {
+ public:
+  HeldWrite(std::string content, End end, bool tearsOnFailure = true)
+      : content_(std::move(content)), end_(end), tears_(tearsOnFailure) {}
+
+  int write(const std::string& path) {
+    foundEmpty = !fs::exists(fs::symlink_status(path));
+    if (atArrival) atArrival();
+    arrived_.set_value();
+    if (released_.get_future().wait_for(kGiveUp) != std::future_status::ready) return -1;
+    if (end_ == End::Success || (tears_ && end_ == End::FailsAfterAll)) writeFile(path, content_);
+    if (tears_ && end_ == End::FailsAfterPart) writeFile(path, content_.substr(0, 3));
+    return end_ == End::Success ? standin::kSuccess : standin::kFileWriteFailed;
+  }
+  bool waitUntilArrived() { return arrival_.wait_for(kGiveUp) == std::future_status::ready; }
+  void release() {
+    std::call_once(releasing_, [&] { released_.set_value(); });
+  }
+
+  std::function<void()> atArrival;
+  bool foundEmpty = false;
+
+ private:
+  const std::string content_;
+  const End end_;
+  const bool tears_;  // a recorder's failed write leaves its file as it was
+  std::promise<void> arrived_, released_;
+  std::once_flag releasing_;
+  std::shared_future<void> arrival_ = arrived_.get_future().share();
+};
+
+using Held = std::shared_ptr<HeldWrite>;
+
+// Held writes taken by the kit in the order its calls come.
+class HeldQueue {
+ public:
+  void push(Held held) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(held));
+  }
+  Held next() {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return nullptr;
+    Held held = queue_.front();
+    queue_.pop_front();
+    return held;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<Held> queue_;
+};
+
+class HeldImage : public standin::Image {
+ public:
+  HeldImage(std::string imageID, platform::ImageCodec& codec, Held held)
+      : Image(std::move(imageID), codec, testPicture(6, 4)), held_(std::move(held)) {}
+  int specifyFilePath(const std::string& absolutePath) override {
+    path_ = absolutePath;
+    return refusesPath ? standin::kInvalidParameter : Image::specifyFilePath(absolutePath);
+  }
+  int imageWriteToFile() override { return held_ ? held_->write(path_) : standin::kSuccess; }
+  bool refusesPath = false;
+
+ private:
+  Held held_;
+  std::string path_;
+};
+
+// The stand-in processor, but for starts given a held write: the write runs on a thread of the
+// kit's once the start has returned, and its end is delivered as the image-out. A start may also
+// be held inside the call, before the stand-in takes its settings, as a kit that reads the
+// picture first does.
+class HeldProcessor : public standin::ImageProcessor {
+ public:
+  HeldProcessor(standin::Environment& kit) : ImageProcessor(kit), kit_(kit) {}
+  ~HeldProcessor() override { finish(); }
+  // Waits for the results of the starts made so far, the stand-in's own too.
+  void finish() {
+    drain();
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      threads.swap(threads_);
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+
+  HeldQueue writes;
+  // Runs inside the next start, before the stand-in takes its settings.
+  std::function<void()> duringStart;
+
+  void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
+    {
+      std::lock_guard lock(mutex_);
+      listener_ = delegate;
+    }
+    ImageProcessor::setDelegate(std::move(delegate));
+  }
+  int processImage(std::shared_ptr<kit::tvxQAFImage> image) override {
+    return start(image, nullptr);
+  }
+  int processImage(
+      std::shared_ptr<kit::tvxQAFImage> image,
+      std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) override {
+    return start(image, configuration);
+  }
+
+ private:
+  int start(std::shared_ptr<kit::tvxQAFImage> image,
+            std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) {
+    if (auto hook = std::exchange(duringStart, {})) hook();
+    Held held = writes.next();
+    if (!held) {
+      return configuration ? ImageProcessor::processImage(image, configuration)
+                           : ImageProcessor::processImage(image);
+    }
+    const std::optional<std::string> path = getProcesedImageFilePath();
+    std::lock_guard lock(mutex_);
+    threads_.emplace_back([this, held, path, listener = listener_] {
+      const int code = held->write(path.value_or(""));
+      auto output = code == standin::kSuccess ? kit_.makeImage(testPicture(6, 4)) : nullptr;
+      if (auto delegate = listener.lock()) delegate->imageOut(code, "", output);
+    });
+    return standin::kSuccess;
+  }
+
+  standin::Environment& kit_;
+  std::mutex mutex_;
+  std::weak_ptr<kit::tvxQADDelegate> listener_;
+  std::vector<std::thread> threads_;
+};
+
+// The stand-in recorder, but for exports and writes given a held write, which stand in for them
+// at the target or the store. It notes each store it is given and what had been answered then.
+class HeldRecorder : public standin::AppStatistics {
+ public:
+  HeldQueue exports, writes;
+  std::function<void()> atInit;
+
+  int exportWithFormat(const std::string& path, int format) override {
+    if (Held held = exports.next()) return held->write(path);
+    return AppStatistics::exportWithFormat(path, format);
+  }
+  int writeToFile() override {
+    if (Held held = writes.next()) return held->write(filePath().value_or(""));
+    return AppStatistics::writeToFile();
+  }
+  int initAppStats(const std::string& path) override {
+    if (atInit) atInit();
+    return AppStatistics::initAppStats(path);
+  }
+};
+
+class HeldKit : public standin::Environment {
+ public:
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  kit::tvxQAMAppStatistics& appStatisticsInstance() override { return recorder; }
+  HeldProcessor processor{*this};
+  HeldRecorder recorder;
+};
+
+std::string argumentsOf(host::Dictionary dictionary) {
+  return toJson(host::Value(host::Array{host::Value(std::move(dictionary))}));
+}
+
+// A host over the held kit, with an image-out listener at "L".
+struct HeldHost {
+  HeldHost() : owned(std::make_unique<HeldKit>()), kit(*owned), host(std::move(owned)) {
+    host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L");
+    input = host.storePicture(testPicture(6, 4));
+  }
+  // The kit's threads end before the host that they answer goes.
+  ~HeldHost() {
+    kit.processor.finish();
+    host.settle();
+  }
+
+  // An image write of an image of its own into `relative`, answered at `callback`.
+  std::shared_ptr<HeldImage> writeImage(const std::string& relative, Held held,
+                                        const std::string& callback) {
+    auto image = std::make_shared<HeldImage>("held-" + std::to_string(++images),
+                                             host.kit().platform().codec(), std::move(held));
+    host.services().imageArray().addImageToDictionary(image);
+    host.call("qafImageWriteToFile",
+              argumentsOf({{"imageID", host::Value(image->getImageID())},
+                           {"filePath", host::Value(relative)}}),
+              callback);
+    return image;
+  }
+  void process(const std::string& relative, Held held, const std::string& callback) {
+    host.call("qagSpecifyProcessedImageFilePath",
+              toJson(host::Value(host::Array{host::Value(relative)})), callback + "-path");
+    kit.processor.writes.push(std::move(held));
+    host.call("qagProcessImage", "[\"" + input + "\"]", callback);
+  }
+  void exportInto(const std::string& relative, Held held, const std::string& callback) {
+    kit.recorder.exports.push(std::move(held));
+    host.call("qamAppStatsExport",
+              argumentsOf({{"format", host::Value("CSV")}, {"filePath", host::Value(relative)}}),
+              callback);
+  }
+  void writeStore(Held held, const std::string& callback) {
+    kit.recorder.writes.push(std::move(held));
+    host.call("qamAppStatsWriteToFile", "[]", callback);
+  }
+  // Answered at once on this thread; not settled, since a kit may be held.
+  void useRepresentation(const char* representation) {
+    host.call("qagImageProcessorSetOptions",
+              std::string(R"([{"ProcessedImage": {"representation": ")") + representation +
+                  R"("}, "BasicSettingsProfile": {}}])",
+              "options");
+    EXPECT_TRUE(host.answersFor("options").back().ok());
+  }
+  // Waits until `count` writers wait behind the one that holds the path.
+  bool waitUntilWaiting(const std::string& path, std::size_t count) {
+    const auto start = std::chrono::steady_clock::now();
+    while (platform::writersWaitingFor(path) < count) {
+      if (std::chrono::steady_clock::now() - start > kGiveUp) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  std::unique_ptr<HeldKit> owned;
+  HeldKit& kit;
+  TestHost host;
+  std::string input;
+  int images = 0;
+};
+
+enum class Writer { ImageWrite, ProcessedFile, ProcessedBoth, Export, StoreWrite };
+
+const char* nameOf(Writer writer) {
+  switch (writer) {
+    case Writer::ImageWrite:
+      return "image write";
+    case Writer::ProcessedFile:
+      return "processed file";
+    case Writer::ProcessedBoth:
+      return "processed file and bitmap";
+    case Writer::Export:
+      return "export";
+    case Writer::StoreWrite:
+      return "store write";
+  }
+  return "";
+}
+
+bool isProcessed(Writer writer) {
+  return writer == Writer::ProcessedFile || writer == Writer::ProcessedBoth;
+}
+
+// One path, spelled in four ways.
+constexpr const char* kSpellings[] = {"w/p.png", "w//p.png", "w/./p.png", "w/../w/p.png"};
+
+struct Step {
+  Writer writer;
+  End end;
+};
+
+// Runs the writers in order into one path: the first is held in its kit while the others ask for
+// the path, then each is let go in turn. Checks that each kit came only once every writer before
+// it had been answered, and found the path empty; what each was answered; and what the path holds
+// at the end: the file of the last writer answered success, or else the file from before all.
+void runWriters(const std::vector<Step>& steps, int spelling) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/w/p.png";
+  const bool storeIsTarget = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
+    return step.writer == Writer::StoreWrite;
+  });
+  if (storeIsTarget) {
+    ASSERT_TRUE(host.answer("qamAppStatsSetOptions",
+                            argumentsOf({{"filePath", host::Value(kSpellings[spelling % 4])}}))
+                    .ok());
+  }
+  writeFile(target, "before");
+
+  std::vector<Held> writes;
+  std::vector<std::string> callbacks;
+  std::vector<bool> earlierAnswered(steps.size(), true);
+  // Should a check end the run early, every kit is let go, and the host settles before what the
+  // kits' threads look at goes.
+  struct LetGo {
+    HeldHost& held;
+    std::vector<Held>& writes;
+    ~LetGo() {
+      for (const Held& write : writes) write->release();
+      held.kit.processor.finish();
+      held.host.settle();
+    }
+  } letGo{held, writes};
+  // A processed output is answered by its image-out, which comes to "L" after the registration.
+  const auto answered = [&](std::size_t index) {
+    if (!isProcessed(steps[index].writer)) return !host.answersFor(callbacks[index]).empty();
+    const auto processedUpTo =
+        std::count_if(steps.begin(), steps.begin() + index + 1,
+                      [](const Step& step) { return isProcessed(step.writer); });
+    return host.answersFor("L").size() >= static_cast<std::size_t>(processedUpTo) + 1;
+  };
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    const Step& step = steps[index];
+    auto write =
+        std::make_shared<HeldWrite>(std::string(nameOf(step.writer)) + " " + std::to_string(index),
+                                    step.end, step.writer != Writer::StoreWrite);
+    write->atArrival = [&, index] {
+      for (std::size_t earlier = 0; earlier < index; ++earlier)
+        if (!answered(earlier)) earlierAnswered[index] = false;
+    };
+    writes.push_back(write);
+    callbacks.push_back("W" + std::to_string(index));
+    const std::string spelled = kSpellings[(spelling + index) % 4];
+    switch (step.writer) {
+      case Writer::ImageWrite:
+        held.writeImage(spelled, write, callbacks.back());
+        break;
+      case Writer::ProcessedFile:
+      case Writer::ProcessedBoth:
+        held.useRepresentation(step.writer == Writer::ProcessedFile ? "IMAGE_REP_FILE"
+                                                                    : "IMAGE_REP_BOTH");
+        held.process(spelled, write, callbacks.back());
+        break;
+      case Writer::Export:
+        held.exportInto(spelled, write, callbacks.back());
+        break;
+      case Writer::StoreWrite:
+        held.writeStore(write, callbacks.back());
+        break;
+    }
+    if (index == 0) {
+      ASSERT_TRUE(write->waitUntilArrived());
+    } else {
+      ASSERT_TRUE(held.waitUntilWaiting(target, index));
+    }
+  }
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    SCOPED_TRACE("writer " + std::to_string(index));
+    ASSERT_TRUE(writes[index]->waitUntilArrived());
+    EXPECT_TRUE(earlierAnswered[index]);
+    if (steps[index].writer != Writer::StoreWrite) EXPECT_TRUE(writes[index]->foundEmpty);
+    writes[index]->release();
+  }
+  std::string expected = "before";
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    SCOPED_TRACE("writer " + std::to_string(index));
+    ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
+    if (steps[index].end == End::Success) {
+      expected = std::string(nameOf(steps[index].writer)) + " " + std::to_string(index);
+    }
+  }
+  const auto processed = std::count_if(steps.begin(), steps.end(),
+                                       [](const Step& step) { return isProcessed(step.writer); });
+  ASSERT_TRUE(host.delegate().waitFor("L", static_cast<std::size_t>(processed) + 1));
+  held.kit.processor.finish();
+  host.settle();
+
+  std::vector<Answer> events = host.answersFor("L");
+  std::size_t event = 1;
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    SCOPED_TRACE("writer " + std::to_string(index));
+    const Answer answer = isProcessed(steps[index].writer)
+                              ? events.at(event++)
+                              : host.answersFor(callbacks[index]).at(0);
+    EXPECT_EQ(answer.ok(), steps[index].end == End::Success);
+    if (isProcessed(steps[index].writer)) {
+      EXPECT_TRUE(host.answersFor(callbacks[index]).at(0).ok());  // the start
+    }
+  }
+  EXPECT_EQ(contentOf(target), expected);
+  EXPECT_EQ(namesIn(host.documents() + "/w"), std::vector<std::string>{"p.png"});
+}
+
+std::string traceOf(const std::vector<Step>& steps, int spelling) {
+  std::string text = "spelled from " + std::string(kSpellings[spelling % 4]) + ":";
+  for (const Step& step : steps)
+    text += std::string(" ") + nameOf(step.writer) + " " + nameOf(step.end) + ";";
+  return text;
+}
+
+constexpr Writer kWriters[] = {Writer::ImageWrite, Writer::ProcessedFile, Writer::ProcessedBoth,
+                               Writer::Export, Writer::StoreWrite};
+constexpr End kEnds[] = {End::Success, End::FailsBefore, End::FailsAfterPart, End::FailsAfterAll};
+
+// An export onto the store is refused, so the two never meet on a path.
+bool meets(const std::vector<Step>& steps) {
+  const auto has = [&](Writer writer) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const Step& step) { return step.writer == writer; });
+  };
+  return !(has(Writer::Export) && has(Writer::StoreWrite));
+}
+
+TEST(PathWriters, PairsIntoOnePathLeaveTheLastSuccessOrTheFileFromBefore) {
+  int spelling = 0;
+  for (const Writer first : kWriters) {
+    for (const Writer second : kWriters) {
+      for (const End firstEnd : kEnds) {
+        for (const End secondEnd : kEnds) {
+          const std::vector<Step> steps{{first, firstEnd}, {second, secondEnd}};
+          if (!meets(steps)) continue;
+          SCOPED_TRACE(traceOf(steps, spelling));
+          runWriters(steps, spelling++);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST(PathWriters, TriplesIntoOnePathLeaveTheLastSuccessOrTheFileFromBefore) {
+  constexpr End kTripleEnds[] = {End::Success, End::FailsAfterPart};
+  int spelling = 0;
+  for (const Writer first : kWriters) {
+    for (const Writer second : kWriters) {
+      for (const Writer third : kWriters) {
+        if (first == second || second == third || first == third) continue;
+        for (const End firstEnd : kTripleEnds) {
+          for (const End secondEnd : kTripleEnds) {
+            for (const End thirdEnd : kTripleEnds) {
+              const std::vector<Step> steps{
+                  {first, firstEnd}, {second, secondEnd}, {third, thirdEnd}};
+              if (!meets(steps)) continue;
+              SCOPED_TRACE(traceOf(steps, spelling));
+              runWriters(steps, spelling++);
+              if (::testing::Test::HasFatalFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Store changes onto a path whose writers a kit holds: the call returns on the main thread at
+// once, and the change is made and answered, from the global queue, only once every writer ahead
+// of it has been answered: behind an export onto a file not there yet, behind each of two exports
+// onto one file, and behind an image write.
+TEST(PathWriters, AStoreChangeOntoAHeldPathFreesTheMainThreadAndIsAnsweredAfterTheWriters) {
+  struct Row {
+    const char* what;
+    std::vector<Writer> ahead;
+    bool fileThere;
+  };
+  const Row rows[] = {
+      {"an export onto a file not there yet", {Writer::Export}, false},
+      {"two exports onto one file", {Writer::Export, Writer::Export}, false},
+      {"an image write whose kit holds", {Writer::ImageWrite}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HeldHost held;
+    TestHost& host = held.host;
+    const std::string target = host.documents() + "/s/t.png";
+    if (row.fileThere) writeFile(target, "before");
+    std::vector<Held> writes;
+    for (std::size_t index = 0; index < row.ahead.size(); ++index) {
+      writes.push_back(std::make_shared<HeldWrite>("ahead", End::Success));
+      const std::string callback = "W" + std::to_string(index);
+      if (row.ahead[index] == Writer::Export) {
+        held.exportInto("s/t.png", writes.back(), callback);
+      } else {
+        held.writeImage("s/t.png", writes.back(), callback);
+      }
+      if (index == 0) {
+        ASSERT_TRUE(writes.back()->waitUntilArrived());
+      } else {
+        ASSERT_TRUE(held.waitUntilWaiting(target, index));
+      }
+    }
+    std::vector<std::size_t> answeredAtInit;
+    held.kit.recorder.atInit = [&] {
+      std::size_t answered = 0;
+      for (std::size_t index = 0; index < writes.size(); ++index)
+        answered += host.answersFor("W" + std::to_string(index)).size();
+      answeredAtInit.push_back(answered);
+    };
+
+    // Should the call wait for the writers, the watchdog lets them go, and the checks below fail.
+    std::promise<void> returned;
+    std::thread watchdog([&, done = returned.get_future()] {
+      if (done.wait_for(kGiveUp) != std::future_status::ready)
+        for (const Held& write : writes) write->release();
+    });
+    host.call("qamAppStatsSetOptions", argumentsOf({{"filePath", host::Value("s/./t.png")}}), "S");
+    returned.set_value();
+    watchdog.join();
+    EXPECT_TRUE(host.answersFor("S").empty());
+    EXPECT_TRUE(answeredAtInit.empty());
+
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+      ASSERT_TRUE(writes[index]->waitUntilArrived());
+      EXPECT_TRUE(host.answersFor("S").empty());
+      writes[index]->release();
+      ASSERT_TRUE(host.delegate().waitFor("W" + std::to_string(index), 1));
+    }
+    ASSERT_TRUE(host.delegate().waitFor("S", 1));
+    const Answer answer = host.answersFor("S").at(0);
+    EXPECT_TRUE(answer.ok());
+    EXPECT_EQ(answer.origin, Origin::GlobalQueue);
+    EXPECT_EQ(answeredAtInit, std::vector<std::size_t>{writes.size()});
+    EXPECT_EQ(host.answer("qamAppStatsGetOptions", "[]", "G").at("filePath"), host::Value(target));
+  }
+}
+
+// Three image writes into a path whose first kit holds, and a fourth into another path: the
+// fourth is answered while the kit still holds, since the writes that wait hold no worker.
+TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/t.png";
+  std::vector<Held> writes;
+  for (int index = 0; index < 3; ++index) {
+    writes.push_back(std::make_shared<HeldWrite>("write " + std::to_string(index), End::Success));
+    held.writeImage("t.png", writes.back(), "W" + std::to_string(index));
+    // Each asks for the path before the next is made, so that they wait in this order.
+    if (index == 0) {
+      ASSERT_TRUE(writes.back()->waitUntilArrived());
+    } else {
+      ASSERT_TRUE(held.waitUntilWaiting(target, static_cast<std::size_t>(index)));
+    }
+  }
+  held.writeImage("other.png", nullptr, "other");
+  ASSERT_TRUE(host.delegate().waitFor("other", 1));
+  EXPECT_TRUE(host.answersFor("other").at(0).ok());
+  EXPECT_TRUE(host.answersFor("W0").empty());
+  for (int index = 0; index < 3; ++index) {
+    ASSERT_TRUE(writes[index]->waitUntilArrived());
+    writes[index]->release();
+    ASSERT_TRUE(host.delegate().waitFor("W" + std::to_string(index), 1));
+    EXPECT_TRUE(host.answersFor("W" + std::to_string(index)).at(0).ok());
+  }
+  EXPECT_EQ(contentOf(target), "write 2");
+}
+
+// A change of the output's path or kind while a start is held in the kit, before the kit has
+// taken its settings: the kit takes those that the start was made with, so the file it writes is
+// the one that the run set aside; the change is applied, and a path's answered, after the start.
+TEST(PathWriters, AChangeOfTheOutputDuringAStartLeavesTheKitTheSettingsItWasStartedWith) {
+  struct Row {
+    const char* what;
+    const char* action;
+    const char* arguments;
+  };
+  const Row rows[] = {
+      {"a new path", "qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])"},
+      {"a bitmap", "qagImageProcessorSetOptions",
+       R"([{"ProcessedImage": {"representation": "IMAGE_REP_BITMAP"}, "BasicSettingsProfile": {}}])"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HeldHost held;
+    TestHost& host = held.host;
+    const std::string first = host.documents() + "/sw/a.png";
+    writeFile(first, "old a");
+    held.useRepresentation("IMAGE_REP_FILE");
+    ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["sw/a.png"])").ok());
+    std::promise<void> inside, release;
+    held.kit.processor.duringStart = [&, released = release.get_future().share()] {
+      inside.set_value();
+      released.wait_for(kGiveUp);
+    };
+    host.call("qagProcessImage", "[\"" + held.input + "\"]", "P");
+    ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+    host.call(row.action, row.arguments, "C");
+    const bool pathChange = std::string_view(row.action) == "qagSpecifyProcessedImageFilePath";
+    EXPECT_EQ(host.answersFor("C").size(), pathChange ? 0u : 1u);
+    release.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("P", 1));
+    host.settle();
+    ASSERT_TRUE(host.delegate().waitFor("L", 2));
+    EXPECT_TRUE(host.answersFor("L").at(1).ok());
+    EXPECT_NE(contentOf(first), "old a");
+    EXPECT_NE(contentOf(first), "(none)");
+    EXPECT_FALSE(fs::exists(host.documents() + "/sw/b.png"));
+    ASSERT_TRUE(host.delegate().waitFor("C", 1));
+    EXPECT_TRUE(host.answersFor("C").at(0).ok());
+    if (pathChange) {
+      EXPECT_EQ(host.answer("qagGetProcessedImageFilePath", "[]", "G").message,
+                host::Value("sw/b.png"));
+    } else {
+      EXPECT_EQ(host.answer("qagImageProcessorGetOptions", "[]", "G")
+                    .at("ProcessedImage")
+                    .asDictionary()
+                    ->at("representation"),
+                host::Value("IMAGE_REP_BITMAP"));
+    }
+  }
+}
+
+// A kit that refuses the path and then answers its write success has written nothing: the old
+// file stays, and the page hears the refusal.
+TEST(PathWriters, AKitThatRefusesThePathKeepsTheOldFile) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/r.png";
+  auto refusing = std::make_shared<HeldImage>("refusing", host.kit().platform().codec(), nullptr);
+  refusing->refusesPath = true;
+  host.services().imageArray().addImageToDictionary(refusing);
+  writeFile(target, "old");
+  const Answer answer = host.answer(
+      "qafImageWriteToFile",
+      argumentsOf({{"imageID", host::Value("refusing")}, {"filePath", host::Value("r.png")}}));
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(namesIn(host.documents()), std::vector<std::string>{"r.png"});
+}
+
+}  // namespace
+}  // namespace webshell::testing

@@ -1,0 +1,76 @@
+// The one rule for writers that meet on a path: they are served one at a time, in the order they
+// ask, and each holds the path from setting aside what lies there until it has been answered.
+//
+// A writer asks for the path with its work. When no writer holds the path the work runs at once,
+// on the asking thread; otherwise it waits as queued work, never as a sleeping thread, and is
+// handed to the writer's dispatch when the path comes free. A path is known by one spelling
+// (`canonicalPath`), so that "a//b", "a/./b" and "a/../a/b" are one path. Writers into different
+// paths never wait for one another.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/queues.h"
+
+namespace webshell::platform {
+
+// The spelling by which a path is known to the writers: its folder resolved with links
+// followed, "." and ".." and doubled separators taken, and its last part resolved when it is a
+// link. A path that cannot be resolved so is known by its lexical normal form.
+std::string canonicalPath(const std::string& path);
+
+// Whether both paths are one place: one spelling, or one existing file however reached.
+bool samePlace(const std::string& path, const std::string& other);
+
+// A writer's hold on a path. What it sets aside is the file from before the writer; when the
+// hold goes without a success, that file comes back in place of whatever the writer left, which
+// can cover no other writer's success, since none wrote there meanwhile. When the hold goes the
+// next writer queued for the path is dispatched.
+class PathHold {
+ public:
+  PathHold() = default;
+  ~PathHold();
+  PathHold(PathHold&& other) noexcept = default;
+  PathHold& operator=(PathHold&& other) noexcept;
+
+  bool held() const { return static_cast<bool>(key_); }
+  // The path as its writer spelled it.
+  const std::string& path() const { return path_; }
+  // Moves the file or link at the path aside, so that the writer finds the path empty. Where
+  // nothing can be set aside the path keeps it, and only its folders are made.
+  void setAside();
+  // The writer succeeded: the old file goes.
+  void keepNewFile();
+  // The writer failed: the old file comes back, when there is one.
+  void restoreOldFile();
+  // Restores what is still set aside, then lets the path go.
+  void release();
+
+ private:
+  friend void whenPathFree(const std::string&, std::function<void(PathHold)>,
+                           std::function<void(Block)>);
+  PathHold(std::shared_ptr<const std::string> key, std::string path);
+
+  std::shared_ptr<const std::string> key_;
+  std::string path_;
+  SetAsideFile previous_;
+};
+
+using PathWork = std::function<void(PathHold)>;
+// Queues a block to run on another thread: how a waiting writer is run once its path is free.
+using PathDispatch = std::function<void(Block)>;
+
+// Runs `work` with the path's hold at once when no writer holds it, else queues it behind the
+// writers that asked before; it is then handed to `dispatch` when its turn comes. Should the
+// dispatched block be dropped unrun, or `dispatch` throw, the hold goes with it and the next
+// writer is served.
+void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch);
+
+// How many writers wait behind the one that holds the path.
+std::size_t writersWaitingFor(const std::string& path);
+
+}  // namespace webshell::platform
