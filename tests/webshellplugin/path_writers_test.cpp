@@ -411,7 +411,9 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     SCOPED_TRACE("writer " + std::to_string(index));
     ASSERT_TRUE(writes[index]->waitUntilArrived());
     EXPECT_TRUE(earlierAnswered[index]);
-    if (steps[index].writer != Writer::StoreWrite) EXPECT_TRUE(writes[index]->foundEmpty);
+    if (steps[index].writer != Writer::StoreWrite) {
+      EXPECT_TRUE(writes[index]->foundEmpty);
+    }
     writes[index]->release();
   }
   std::string expected = "before";
