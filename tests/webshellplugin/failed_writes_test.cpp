@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "drawn_names.h"
+#include "file_writers.h"
+#include "folder_contents.h"
+#include "taken_starts.h"
 #include "test_conditions.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
@@ -34,18 +37,6 @@ namespace webshell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
-std::string contentOf(const std::string& path) {
-  const auto bytes = platform::readWholeFile(path);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
-}
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -236,9 +227,9 @@ class WatchedImage : public standin::Image {
 // The stand-in processor, but for starts that the test has made fail: those write at the output
 // path as `writeAsTheKitFails` does and then deliver a failed image-out, on a thread of the
 // kit's, or throw. Each start notes whether it found the output path empty.
-class FailingProcessor : public standin::ImageProcessor {
+class FailingProcessor : public TakenStarts {
  public:
-  using ImageProcessor::ImageProcessor;
+  using TakenStarts::TakenStarts;
   ~FailingProcessor() override { finish(); }
 
   void failNextStart(Outcome outcome) { nextFailure_ = outcome; }
@@ -249,39 +240,21 @@ class FailingProcessor : public standin::ImageProcessor {
   }
   std::optional<bool> foundEmpty;
 
-  void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
-    listener_ = delegate;
-    ImageProcessor::setDelegate(std::move(delegate));
-  }
-  int processImage(std::shared_ptr<kit::tvxQAFImage> image) override {
-    return start(image, nullptr);
-  }
-  int processImage(
-      std::shared_ptr<kit::tvxQAFImage> image,
-      std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) override {
-    return start(image, configuration);
-  }
-
  private:
-  int start(std::shared_ptr<kit::tvxQAFImage> image,
-            std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) {
+  int start(std::shared_ptr<kit::tvxQAFImage> image, Configuration configuration) override {
     const std::optional<std::string> path = getProcesedImageFilePath();
     foundEmpty = path && isEmpty(*path);
     const std::optional<Outcome> failure = std::exchange(nextFailure_, std::nullopt);
-    if (!failure) {
-      return configuration ? ImageProcessor::processImage(image, configuration)
-                           : ImageProcessor::processImage(image);
-    }
+    if (!failure) return passOn(image, configuration);
     if (path) writeAsTheKitFails(*failure, *path);
     if (delivery_.joinable()) delivery_.join();
-    delivery_ = std::thread([listener = listener_] {
+    delivery_ = std::thread([listener = listener()] {
       if (auto delegate = listener.lock()) delegate->imageOut(standin::kFileWriteFailed, "", {});
     });
     return standin::kSuccess;
   }
 
   std::optional<Outcome> nextFailure_;
-  std::weak_ptr<kit::tvxQADDelegate> listener_;
   std::thread delivery_;
 };
 
@@ -314,27 +287,6 @@ std::string relativeTarget(std::size_t documentsLength, std::string_view charact
     left -= part + 1;
   }
   return folders + name;
-}
-
-// The processed output is written once for each representation that asks for a file.
-enum class Writer { ImageWrite, Export, ProcessedFile, ProcessedBoth };
-
-const char* nameOf(Writer writer) {
-  switch (writer) {
-    case Writer::ImageWrite:
-      return "the image write";
-    case Writer::Export:
-      return "the export";
-    case Writer::ProcessedFile:
-      return "the processed output, image_rep_file";
-    case Writer::ProcessedBoth:
-      return "the processed output, image_rep_both";
-  }
-  return "";
-}
-
-bool isProcessed(Writer writer) {
-  return writer == Writer::ProcessedFile || writer == Writer::ProcessedBoth;
 }
 
 struct Write {
@@ -387,7 +339,10 @@ class Writers {
       case Writer::ProcessedFile:
       case Writer::ProcessedBoth:
         return process(relative, outcome);
+      case Writer::StoreWrite:
+        break;  // the store's writes add to it; they have a table of their own
     }
+    ADD_FAILURE() << nameOf(writer) << " is no writer of this table";
     return {};
   }
 

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "file_writers.h"
+#include "folder_contents.h"
+#include "named_values.h"
+#include "taken_starts.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
@@ -34,40 +38,17 @@ namespace fs = std::filesystem;
 constexpr auto kGiveUp = std::chrono::seconds(20);
 constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
 
-std::string contentOf(const std::string& path) {
-  const auto bytes = platform::readWholeFile(path);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
-}
-
-void writeFile(const std::string& path, std::string_view text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // How a writer's kit ends its write.
 enum class End { Success, FailsBefore, FailsAfterPart, FailsAfterAll };
 
-const char* nameOf(End end) {
-  switch (end) {
-    case End::Success:
-      return "succeeds";
-    case End::FailsBefore:
-      return "fails before writing";
-    case End::FailsAfterPart:
-      return "fails after part";
-    case End::FailsAfterAll:
-      return "fails after all";
-  }
-  return "";
-}
+constexpr Named<End> kEndNames[] = {
+    {End::Success, "succeeds"},
+    {End::FailsBefore, "fails before writing"},
+    {End::FailsAfterPart, "fails after part"},
+    {End::FailsAfterAll, "fails after all"},
+};
+
+const char* nameOf(End end) { return nameIn(kEndNames, end); }
 
 // One kit write that the test holds: the kit arrives, the test lets it go, and it writes at the
 // path as its end says and answers. `atArrival` runs on the kit's thread as it arrives.
@@ -144,9 +125,9 @@ class HeldImage : public standin::Image {
 // kit's once the start has returned, and its end is delivered as the image-out. A start may also
 // be held inside the call, before the stand-in takes its settings, as a kit that reads the
 // picture first does.
-class HeldProcessor : public standin::ImageProcessor {
+class HeldProcessor : public TakenStarts {
  public:
-  HeldProcessor(standin::Environment& kit) : ImageProcessor(kit), kit_(kit) {}
+  HeldProcessor(standin::Environment& kit) : TakenStarts(kit), kit_(kit) {}
   ~HeldProcessor() override { finish(); }
   // Waits for the results of the starts made so far, the stand-in's own too.
   void finish() {
@@ -163,34 +144,14 @@ class HeldProcessor : public standin::ImageProcessor {
   // Runs inside the next start, before the stand-in takes its settings.
   std::function<void()> duringStart;
 
-  void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
-    {
-      std::lock_guard lock(mutex_);
-      listener_ = delegate;
-    }
-    ImageProcessor::setDelegate(std::move(delegate));
-  }
-  int processImage(std::shared_ptr<kit::tvxQAFImage> image) override {
-    return start(image, nullptr);
-  }
-  int processImage(
-      std::shared_ptr<kit::tvxQAFImage> image,
-      std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) override {
-    return start(image, configuration);
-  }
-
  private:
-  int start(std::shared_ptr<kit::tvxQAFImage> image,
-            std::shared_ptr<const kit::TVXImageProcessorConfiguration> configuration) {
+  int start(std::shared_ptr<kit::tvxQAFImage> image, Configuration configuration) override {
     if (auto hook = std::exchange(duringStart, {})) hook();
     Held held = writes.next();
-    if (!held) {
-      return configuration ? ImageProcessor::processImage(image, configuration)
-                           : ImageProcessor::processImage(image);
-    }
+    if (!held) return passOn(image, configuration);
     const std::optional<std::string> path = getProcesedImageFilePath();
     std::lock_guard lock(mutex_);
-    threads_.emplace_back([this, held, path, listener = listener_] {
+    threads_.emplace_back([this, held, path, listener = listener()] {
       const int code = held->write(path.value_or(""));
       auto output = code == standin::kSuccess ? kit_.makeImage(testPicture(6, 4)) : nullptr;
       if (auto delegate = listener.lock()) delegate->imageOut(code, "", output);
@@ -200,7 +161,6 @@ class HeldProcessor : public standin::ImageProcessor {
 
   standin::Environment& kit_;
   std::mutex mutex_;
-  std::weak_ptr<kit::tvxQADDelegate> listener_;
   std::vector<std::thread> threads_;
 };
 
@@ -301,28 +261,6 @@ struct HeldHost {
   std::string input;
   int images = 0;
 };
-
-enum class Writer { ImageWrite, ProcessedFile, ProcessedBoth, Export, StoreWrite };
-
-const char* nameOf(Writer writer) {
-  switch (writer) {
-    case Writer::ImageWrite:
-      return "image write";
-    case Writer::ProcessedFile:
-      return "processed file";
-    case Writer::ProcessedBoth:
-      return "processed file and bitmap";
-    case Writer::Export:
-      return "export";
-    case Writer::StoreWrite:
-      return "store write";
-  }
-  return "";
-}
-
-bool isProcessed(Writer writer) {
-  return writer == Writer::ProcessedFile || writer == Writer::ProcessedBoth;
-}
 
 // One path, spelled in four ways.
 constexpr const char* kSpellings[] = {"w/p.png", "w//p.png", "w/./p.png", "w/../w/p.png"};
@@ -443,7 +381,7 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     }
   }
   EXPECT_EQ(contentOf(target), expected);
-  EXPECT_EQ(namesIn(host.documents() + "/w"), std::vector<std::string>{"p.png"});
+  EXPECT_EQ(namesIn(host.documents() + "/w"), std::set<std::string>{"p.png"});
 }
 
 std::string traceOf(const std::vector<Step>& steps, int spelling) {
@@ -678,7 +616,7 @@ TEST(PathWriters, AKitThatRefusesThePathKeepsTheOldFile) {
       argumentsOf({{"imageID", host::Value("refusing")}, {"filePath", host::Value("r.png")}}));
   EXPECT_FALSE(answer.ok());
   EXPECT_EQ(contentOf(target), "old");
-  EXPECT_EQ(namesIn(host.documents()), std::vector<std::string>{"r.png"});
+  EXPECT_EQ(namesIn(host.documents()), std::set<std::string>{"r.png"});
 }
 
 }  // namespace

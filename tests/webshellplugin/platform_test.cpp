@@ -11,6 +11,7 @@
 
 #include "drawn_names.h"
 #include "file_lookup_steps.h"
+#include "folder_contents.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/platform/files.h"
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::View;
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(Views, KeepTheirChildrenInOrder) {
   auto root = std::make_shared<View>();

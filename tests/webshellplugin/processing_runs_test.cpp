@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_contents.h"
+#include "named_values.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
@@ -199,35 +201,22 @@ struct HostWithScriptedProcessor {
 // When the first run's result arrives, against the second run's start.
 enum class FirstResult { BeforeSecondStart, DuringSecondStart, AfterSecondStart, NotYet };
 
-const char* nameOf(FirstResult timing) {
-  switch (timing) {
-    case FirstResult::BeforeSecondStart:
-      return "before";
-    case FirstResult::DuringSecondStart:
-      return "during";
-    case FirstResult::AfterSecondStart:
-      return "after";
-    case FirstResult::NotYet:
-      return "not yet";
-  }
-  return "";
-}
+constexpr Named<FirstResult> kFirstResultNames[] = {
+    {FirstResult::BeforeSecondStart, "before"},
+    {FirstResult::DuringSecondStart, "during"},
+    {FirstResult::AfterSecondStart, "after"},
+    {FirstResult::NotYet, "not yet"},
+};
 
-const char* nameOf(Start start) {
-  switch (start) {
-    case Start::Accepted:
-      return "accepted";
-    case Start::AcceptedAndDone:
-      return "accepted and done at once";
-    case Start::Busy:
-      return "busy";
-    case Start::Failing:
-      return "failing";
-    case Start::Throwing:
-      return "throwing";
-  }
-  return "";
-}
+const char* nameOf(FirstResult timing) { return nameIn(kFirstResultNames, timing); }
+
+constexpr Named<Start> kStartNames[] = {
+    {Start::Accepted, "accepted"}, {Start::AcceptedAndDone, "accepted and done at once"},
+    {Start::Busy, "busy"},         {Start::Failing, "failing"},
+    {Start::Throwing, "throwing"},
+};
+
+const char* nameOf(Start start) { return nameIn(kStartNames, start); }
 
 TEST(ProcessingRuns, ACancelReachesTheProcessorExactlyWhileARunIsUnderWay) {
   for (const FirstResult timing : {FirstResult::BeforeSecondStart, FirstResult::DuringSecondStart,
@@ -422,25 +411,6 @@ TEST(ProcessingRuns, AnEventWhoseDeliveryThrowsEndsOnItsKitThread) {
 
 namespace fs = std::filesystem;
 
-void writeFile(const std::string& path, std::string_view text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "(none)";
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Everything in the folder, so that a file left under a name of its own shows.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
-
 // A path below Documents whose absolute form is `length` bytes long and whose file name is
 // `nameLength` bytes, in folders of at most 200 bytes.
 std::string relativeOfLength(const std::string& documents, std::size_t length,
@@ -531,7 +501,7 @@ TEST(ProcessedOutput, AStartThatThrowsWhileSettingTheFileAsideLeavesNoRun) {
   writeFile(target, "part");
   scripted.processor.deliver(standin::kFileWriteFailed);
   EXPECT_EQ(contentOf(target), "old");
-  EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
+  EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
   EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_EQ(host.answer("qagCancelImageProcess", "[]", "cancel").message,
             host::Value(kNoActiveProcess));
@@ -605,7 +575,7 @@ TEST(ProcessedOutput, ALaterRunIntoThePathWaitsUntilTheFirstHasEnded) {
       writeFile(target, "new");
       processor.deliver(laterResult);
       EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
-      EXPECT_EQ(namesIn(host.documents() + "/out"), std::vector<std::string>{"p.png"});
+      EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
       EXPECT_FALSE(host.services().engines().isProcessing());
     }
   }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_contents.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/services.h"
@@ -93,19 +94,6 @@ class AnswerStep : public bridge::tvxPluginProtocol {
   std::string callbackId_;
   std::function<void(bool)> step_;
 };
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "(none)";
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 struct StandinProcessing {
   StandinProcessing() {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_contents.h"
 #include "test_conditions.h"
 #include "test_host.h"
 
@@ -22,13 +23,6 @@ std::string fileText(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 class Statistics : public ::testing::Test {
