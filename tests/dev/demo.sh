@@ -1,0 +1,83 @@
+#!/bin/sh
+# ./dev demo, run from a copy of the script over stand-ins for the tools that it calls and for
+# the programs that it runs: whatever build/demo holds after a run is from that run, also when
+# the run fails, and the user's own photograph stays where it lies.
+# Usage: demo.sh DEV
+set -eu
+dev=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+mkdir -p "$work/tools" "$root/tools" "$root/build/examples" "$root/build/tools"
+cp "$dev" "$root/dev"
+: >"$root/tools/packages.txt"
+cat >"$work/tools/stand-in" <<'TOOL'
+#!/bin/sh
+[ "$(basename "$0")" = dpkg-query ] && printf installed
+exit 0
+TOOL
+chmod +x "$work/tools/stand-in"
+for tool in cmake ninja dpkg-query apt-get sudo; do
+  ln -s stand-in "$work/tools/$tool"
+done
+# The programs: a page is made of any picture but of text, as the real host refuses one.
+cat >"$root/build/examples/capture" <<'TOOL'
+#!/bin/sh
+grep -q text "$2" && exit 1
+echo page >"$4"
+echo '{}'
+TOOL
+cat >"$root/build/tools/demo_pictures" <<'TOOL'
+#!/bin/sh
+[ "$1" = photograph ] && echo photograph >"$2"
+[ "$1" = compare ] && echo both >"$4"
+exit 0
+TOOL
+cat >"$root/build/examples/capture-java" <<'TOOL'
+#!/bin/sh
+echo fields
+TOOL
+chmod +x "$root/build/examples/capture" "$root/build/examples/capture-java" \
+  "$root/build/tools/demo_pictures"
+PATH=$work/tools:$PATH
+export PATH
+out=$root/build/demo
+
+failures=0
+fail() {
+  echo "FAILED: $1"
+  failures=$((failures + 1))
+}
+# holds NAMES...: build/demo holds these names and no others.
+holds() {
+  expected=$(for name in "$@"; do echo "$name"; done | sort | tr '\n' ' ')
+  found=$(ls -A "$out" | sort | tr '\n' ' ')
+  [ "$found" = "$expected" ] || fail "$label: build/demo holds '$found', not '$expected'"
+}
+
+label="the demo's own photograph"
+"$root/dev" demo >/dev/null || fail "$label: exit $?"
+holds before-and-after.jpg page.jpg photograph.jpg report.json
+
+label="a photograph of text after a good run"
+echo text >"$work/text.txt"
+status=0
+"$root/dev" demo "$work/text.txt" >/dev/null 2>&1 || status=$?
+[ $status -eq 1 ] || fail "$label: exit $status"
+holds
+
+label="the user's photograph in build/demo"
+echo picture >"$out/mine.jpg"
+"$root/dev" demo "$out/mine.jpg" >/dev/null || fail "$label: exit $?"
+holds before-and-after.jpg mine.jpg page.jpg report.json
+
+label="the user's photograph named as the demo's own"
+echo picture >"$out/photograph.jpg"
+"$root/dev" demo "$out/photograph.jpg" >/dev/null || fail "$label: exit $?"
+grep -q picture "$out/photograph.jpg" || fail "$label: the photograph was replaced"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "all passed"
