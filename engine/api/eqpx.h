@@ -71,17 +71,29 @@ enum {
 // when the file cannot be written.
 //
 // The file is written beside the path under another name and takes the path's place once it is
-// whole. A write or an append that fails thus leaves the file that was there as it was, pages and
-// all, or no file where there was none; one that succeeds replaces it whole. The new file keeps the
-// old one's mode and owner, and a write through a link reaches the file that the link names. What
-// cannot be replaced so is written in place, and a failed write may leave it part written: a path
-// that is no regular file (a device, a pipe), a file with further hard links, one whose owner the
-// process cannot give a new file, and one in a folder where the process cannot make a file. A file
-// that the process may not write is refused.
+// whole. A write that fails thus leaves the file that was there as it was, or no file where there
+// was none; one that succeeds replaces it whole. The new file keeps the old one's mode and owner,
+// and a write through a link reaches the file that the link names. What cannot be replaced so is
+// written in place, and a failed write may leave it part written: a path that is no regular file
+// (a device, a pipe), a file with further hard links, one whose owner the process cannot give a
+// new file, and one in a folder where the process cannot make a file. A file that the process may
+// not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
 // Adds a page to a TIFF file, creating it if need be. Any other type is VEQPX_UNKNOWN_FILETYPE.
+//
+// The page is added at the end of the file where it stands, which a link leads to as for a write,
+// and the earlier pages are not rewritten: of their bytes only the link to the new page changes. An
+// append that fails puts that link back and cuts the file to its old size, or removes the file that
+// it made, so that the old pages stay as they were under every name of the file. A process killed
+// during an append may leave bytes past the old end; the old pages stay readable.
+// VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
+// pipe, a device) and for a file that the process may not both read and write.
+//
+// Appends to one file take turns, also across processes: each holds an open file description lock
+// (F_OFD_SETLKW) on the whole file for its length, and waits while another holds one. While it
+// waits, the process's other file calls answer VEQPX_FILE_IO_ACCESS_BUSY.
 EQPX_EXPORT int EQPX_AppendImageToFile(const char* path, int type, int quality,
                                        const char* metadata, eqpx_image_type image);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "engine/core/text.h"
@@ -35,6 +36,21 @@ std::optional<ByteSource> ByteSource::open(const char* path) {
   if (stat(path, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   File file(std::fopen(path, "rb"));
   if (!file) return std::nullopt;
+  return ByteSource(std::move(file), facts.st_size);
+}
+
+std::optional<ByteSource> ByteSource::open(int descriptor) {
+  struct stat facts {};
+  if (fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
+  const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  File file(copy >= 0 ? fdopen(copy, "rb") : nullptr);
+  if (!file) {
+    if (copy >= 0) ::close(copy);
+    return std::nullopt;
+  }
+  // The copy shares its offset with the descriptor, which others move: this puts it where the
+  // source expects it.
+  if (fseeko(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
   return ByteSource(std::move(file), facts.st_size);
 }
 
@@ -151,19 +167,6 @@ FileReplacement::~FileReplacement() {
   if (!in_place()) ::unlink(temporary_.c_str());
 }
 
-bool FileReplacement::copy_target() const {
-  if (in_place() || !target_exists_) return true;
-  const File from(std::fopen(target_.c_str(), "rb"));
-  File to(std::fopen(temporary_.c_str(), "wb"));
-  if (!from || !to) return false;
-  std::array<char, 64 << 10> chunk;
-  size_t count = 0;
-  while ((count = std::fread(chunk.data(), 1, chunk.size(), from.get())) > 0) {
-    if (std::fwrite(chunk.data(), 1, count, to.get()) != count) return false;
-  }
-  return !std::ferror(from.get()) && std::fclose(to.release()) == 0;
-}
-
 Status FileReplacement::commit() {
   if (in_place()) return Status::kOk;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Status::kImageWrite;
@@ -195,6 +198,108 @@ Status ByteSink::close() {
   if (file_) lost_bytes_ |= std::fclose(file_.release()) != 0;
   if (lost_bytes_) return Status::kImageWrite;
   return replacement_ ? replacement_->commit() : Status::kOk;
+}
+
+namespace {
+
+// Not blocking, so that a pipe or a device is refused before anything waits on it.
+constexpr int kAppendOpenFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Each further try follows a write that replaced the file while the lock was awaited.
+constexpr int kAppendTries = 16;
+
+bool same_file(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The whole file, also as it grows. A signal does not end the wait.
+bool lock_file(int file) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  int result = 0;
+  while ((result = fcntl(file, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
+  }
+  return result == 0;
+}
+
+bool write_at(int file, uint64_t offset, ByteSpan bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (count <= 0) return false;
+    bytes = bytes.subspan(count);
+    offset += count;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileAppend::FileAppend(const char* path) : path_(path) {
+  for (int attempt = 0; attempt < kAppendTries && !open_locked(path); ++attempt) {
+  }
+}
+
+bool FileAppend::open_locked(const char* path) {
+  bool created = false;
+  int file = ::open(path, kAppendOpenFlags);
+  if (file < 0 && errno == ENOENT) {
+    file = ::open(path, kAppendOpenFlags | O_CREAT, 0666);
+    created = file >= 0;
+  }
+  if (file < 0) return true;
+  struct stat held {};
+  const int flags = fcntl(file, F_GETFL);
+  if (fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || flags < 0 ||
+      fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !lock_file(file)) {
+    ::close(file);
+    return true;
+  }
+  struct stat named {};
+  if (stat(path, &named) != 0 || !same_file(named, held) || fstat(file, &held) != 0) {
+    ::close(file);
+    return false;
+  }
+  file_ = file;
+  old_size_ = held.st_size;
+  // Made here, or by another append that failed and left it empty: no one's pages are lost.
+  made_ = created && old_size_ == 0;
+  return true;
+}
+
+FileAppend::~FileAppend() {
+  if (file_ < 0) return;
+  if (!committed_) undo();
+  ::close(file_);
+}
+
+// The old bytes first, so that a process killed in between leaves only bytes past the old end.
+// A file that this append made goes while the lock still keeps other appends from it.
+void FileAppend::undo() const {
+  for (const Kept& kept : kept_) write_at(file_, kept.offset, kept.bytes);
+  [[maybe_unused]] const int cut = ftruncate(file_, static_cast<off_t>(old_size_));
+  if (!made_) return;
+  std::array<char, PATH_MAX> resolved{};
+  struct stat named {};
+  struct stat held {};
+  if (realpath(path_.c_str(), resolved.data()) && stat(resolved.data(), &named) == 0 &&
+      fstat(file_, &held) == 0 && same_file(named, held)) {
+    ::unlink(resolved.data());
+  }
+}
+
+bool FileAppend::keep(uint64_t offset, size_t count) {
+  if (offset >= old_size_) return true;
+  Bytes bytes(std::min<uint64_t>(count, old_size_ - offset));
+  if (pread(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
+      static_cast<ssize_t>(bytes.size())) {
+    return false;
+  }
+  kept_.push_back({offset, std::move(bytes)});
+  return true;
+}
+
+bool FileAppend::write(uint64_t offset, ByteSpan bytes) const {
+  return write_at(file_, offset, bytes);
 }
 
 }  // namespace eqpx

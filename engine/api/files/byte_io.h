@@ -43,6 +43,8 @@ class ByteSource {
 
   // None unless the path names a regular file that can be read.
   static std::optional<ByteSource> open(const char* path);
+  // Reads an open regular file as it stands, through a descriptor of its own.
+  static std::optional<ByteSource> open(int descriptor);
 
   uint64_t size() const { return size_; }
   bool holds(uint64_t offset, uint64_t count) const {
@@ -87,9 +89,6 @@ class FileReplacement {
   // What the writer opens: the temporary file, or the target when it is written in place.
   const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
 
-  // Gives the temporary file the target's bytes, for a writer that adds to them.
-  [[nodiscard]] bool copy_target() const;
-
   // Puts the temporary file in the target's place; kImageWrite, with the target as it was, if that
   // fails.
   Status commit();
@@ -129,6 +128,52 @@ class ByteSink {
   std::span<uint8_t> buffer_;
   uint64_t size_ = 0;
   bool lost_bytes_ = false;
+};
+
+// A file that bytes are added to where it stands, without a copy. While it lives it holds the file
+// against other appends, in this process and in others, by a lock on its open file description,
+// which the closing of other descriptors of the file does not release. Unless committed, it puts
+// back the old bytes it was told to keep, then cuts the file back to its old size, or removes the
+// file that it made.
+class FileAppend {
+ public:
+  // Follows links, and makes the file if there is none.
+  explicit FileAppend(const char* path);
+  ~FileAppend();
+  FileAppend(const FileAppend&) = delete;
+  FileAppend& operator=(const FileAppend&) = delete;
+
+  // False if the path names no regular file that the process may read and write, nor anything
+  // where one could be made.
+  bool is_open() const { return file_ >= 0; }
+  int descriptor() const { return file_; }
+  uint64_t old_size() const { return old_size_; }
+
+  // The file as it is now.
+  std::optional<ByteSource> contents() const { return ByteSource::open(file_); }
+
+  // Notes the old bytes at `offset` before they are overwritten. Those past the old end need none.
+  [[nodiscard]] bool keep(uint64_t offset, size_t count);
+  [[nodiscard]] bool write(uint64_t offset, ByteSpan bytes) const;
+
+  void commit() { committed_ = true; }
+
+ private:
+  struct Kept {
+    uint64_t offset;
+    Bytes bytes;
+  };
+
+  // False to try again: the path named another file by the time the lock was held.
+  bool open_locked(const char* path);
+  void undo() const;
+
+  String path_;
+  int file_ = -1;
+  bool made_ = false;
+  bool committed_ = false;
+  uint64_t old_size_ = 0;
+  Vector<Kept> kept_;
 };
 
 }  // namespace eqpx

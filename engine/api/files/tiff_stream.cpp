@@ -1,8 +1,11 @@
 #include "engine/api/files/tiff_stream.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "engine/api/files/codec.h"
@@ -27,6 +30,8 @@ OpenOptions silent_options(uint64_t allocation_limit) {
   return options;
 }
 
+int file_of(thandle_t handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
+
 TiffStream& stream_of(thandle_t handle) { return *static_cast<TiffStream*>(handle); }
 
 std::span<uint8_t> span_of(void* data, tmsize_t size) {
@@ -39,6 +44,27 @@ void TiffCloser::operator()(tiff* handle) const { TIFFClose(handle); }
 
 TiffHandle open_tiff_file(const char* path, const char* mode) {
   return TiffHandle(TIFFOpenExt(path, mode, silent_options(kNoAllocationLimit).get()));
+}
+
+TiffHandle open_tiff_descriptor(int descriptor, const char* mode) {
+  if (lseek(descriptor, 0, SEEK_SET) != 0) return nullptr;
+  return TiffHandle(TIFFClientOpenExt(
+      "file", mode, reinterpret_cast<thandle_t>(intptr_t{descriptor}),
+      [](thandle_t self, void* data, tmsize_t size) -> tmsize_t {
+        return ::read(file_of(self), data, size);
+      },
+      [](thandle_t self, void* data, tmsize_t size) -> tmsize_t {
+        return ::write(file_of(self), data, size);
+      },
+      [](thandle_t self, toff_t offset, int origin) -> toff_t {
+        return lseek(file_of(self), static_cast<off_t>(offset), origin);
+      },
+      [](thandle_t) { return 0; },
+      [](thandle_t self) -> toff_t {
+        struct stat facts {};
+        return fstat(file_of(self), &facts) == 0 ? facts.st_size : 0;
+      },
+      nullptr, nullptr, silent_options(kNoAllocationLimit).get()));
 }
 
 TiffHandle TiffStream::open_for_reading() { return open("rm", decoded_size_limit(size())); }

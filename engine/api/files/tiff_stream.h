@@ -19,6 +19,10 @@ using TiffHandle = std::unique_ptr<tiff, TiffCloser>;
 // `mode` is "w" or "a". Null on failure.
 TiffHandle open_tiff_file(const char* path, const char* mode);
 
+// Reads and writes an open file where its offset stands, from the start, and leaves it open: the
+// caller keeps the descriptor, and what it holds, once the handle is closed. Null on failure.
+TiffHandle open_tiff_descriptor(int descriptor, const char* mode);
+
 // What a handle reads or writes. It must outlive the handle.
 class TiffStream {
  public:

@@ -133,21 +133,51 @@ Status write_buffer(const Page& page, ByteSink& sink) {
   return sink.close();
 }
 
-// libtiff would follow a cyclic chain for ever in search of its end.
-bool can_append_to(const char* path) {
-  std::optional<ByteSource> existing = ByteSource::open(path);
-  if (!existing || existing->size() == 0) return true;
-  const std::optional<TiffDirectories> chain = find_tiff_directories(*existing);
-  return chain && !chain->cyclic;
+// A new page is written beside the file and takes its place once whole, so that a failure leaves
+// the file as it was.
+Status write_file(const Page& page, const char* path) {
+  FileReplacement file(path);
+  EQPX_TRY(write_into(page, file.path(), "w"));
+  return file.commit();
 }
 
-// A new page is added to a copy of the file, so that a failure leaves the pages it had.
-Status write_file(const Page& page, const char* path, bool append) {
-  if (append && !can_append_to(path)) return Status::kImageWrite;
-  FileReplacement file(path);
-  if (append && !file.copy_target()) return Status::kImageWrite;
-  EQPX_TRY(write_into(page, file.path(), append ? "a" : "w"));
-  return file.commit();
+// Where the link to a new page stands: the last directory's next-directory offset, or the header's
+// first-directory offset. None for a file that is no TIFF, or whose chain of directories is cyclic,
+// which libtiff would follow for ever in search of its end.
+std::optional<uint64_t> link_to_new_page(ByteSource& tiff) {
+  constexpr uint64_t kFirstDirectoryLink = 4;
+  const std::optional<TiffDirectories> chain = find_tiff_directories(tiff);
+  if (!chain || chain->cyclic) return std::nullopt;
+  if (chain->offsets.empty()) return kFirstDirectoryLink;
+  const uint32_t last = chain->offsets.back();
+  const std::optional<uint32_t> entries = tiff.read_uint(last, kEntryCountSize, chain->order);
+  if (!entries) return std::nullopt;
+  return uint64_t{last} + kEntryCountSize + uint64_t{*entries} * kEntrySize;
+}
+
+// The page's strips, its directory and its EXIF and GPS directories go after the old end; of the
+// old bytes only the link to the new page changes, and a failure puts it back.
+Status append_page(const Page& page, const char* path) {
+  FileAppend file(path);
+  if (!file.is_open()) return Status::kImageWrite;
+  if (file.old_size() > 0) {
+    std::optional<ByteSource> old = file.contents();
+    const std::optional<uint64_t> link = old ? link_to_new_page(*old) : std::nullopt;
+    if (!link || !file.keep(*link, kInlineValueSize)) return Status::kImageWrite;
+  }
+  EQPX_TRY(write_page(open_tiff_descriptor(file.descriptor(), "a"), page));
+  if (!page.metadata.empty()) {
+    std::optional<ByteSource> written = file.contents();
+    Vector<Patch> patches;
+    if (!written) return Status::kImageWrite;
+    EQPX_TRY(plan_sub_directories(std::move(*written), page, patches));
+    // Each directory before the entry that points at it, so that none points past the end.
+    for (auto patch = patches.rbegin(); patch != patches.rend(); ++patch) {
+      if (!file.write(patch->offset, patch->bytes)) return Status::kImageWrite;
+    }
+  }
+  file.commit();
+  return Status::kOk;
 }
 
 }  // namespace
@@ -155,14 +185,14 @@ Status write_file(const Page& page, const char* path, bool append) {
 Status tiff_write_image(ImageView image, int quality, std::string_view metadata, ByteSink& sink) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return sink.path() ? write_file(page, sink.path(), false) : write_buffer(page, sink);
+  return sink.path() ? write_file(page, sink.path()) : write_buffer(page, sink);
 }
 
 Status tiff_append_image(ImageView image, int quality, std::string_view metadata,
                          const char* path) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return write_file(page, path, true);
+  return append_page(page, path);
 }
 
 }  // namespace eqpx

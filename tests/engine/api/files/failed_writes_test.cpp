@@ -11,6 +11,7 @@
 #include <set>
 
 #include "tests/engine/api/api_test_support.h"
+#include "tests/engine/api/files/file_size_limit.h"
 
 namespace eqpx {
 namespace {
@@ -20,25 +21,6 @@ using namespace test_support;
 
 constexpr mode_t kOldMode = 0640;
 constexpr rlim_t kFileSizeLimit = 64 << 10;
-
-// No file grows beyond `bytes` while it lasts; a write that would gets an error, not a signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : handler_(signal(SIGXFSZ, SIG_IGN)) {
-    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &before_), 0);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    signal(SIGXFSZ, handler_);
-  }
-
- private:
-  sighandler_t handler_;
-  rlimit before_{};
-};
 
 mode_t mode_of(const std::string& path) {
   struct stat facts {};
