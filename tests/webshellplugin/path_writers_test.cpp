@@ -122,8 +122,9 @@ class HeldImage : public standin::Image {
 };
 
 // The stand-in processor, but for starts given a held write: the write runs on a thread of the
-// kit's once the start has returned, and its end is delivered as the image-out. A start may also
-// be held inside the call, before the stand-in takes its settings, as a kit that reads the
+// kit's once the start has returned and the writes of the starts before it have ended, as a kit
+// that takes a start while it works does, and its end is delivered as the image-out. A start may
+// also be held inside the call, before the stand-in takes its settings, as a kit that reads the
 // picture first does.
 class HeldProcessor : public TakenStarts {
  public:
@@ -151,17 +152,22 @@ class HeldProcessor : public TakenStarts {
     if (!held) return passOn(image, configuration);
     const std::optional<std::string> path = getProcesedImageFilePath();
     std::lock_guard lock(mutex_);
-    threads_.emplace_back([this, held, path, listener = listener()] {
+    auto ended = std::make_shared<std::promise<void>>();
+    threads_.emplace_back([this, held, path, listener = listener(), before = lastEnded_, ended] {
+      if (before.valid()) before.wait();
       const int code = held->write(path.value_or(""));
       auto output = code == standin::kSuccess ? kit_.makeImage(testPicture(6, 4)) : nullptr;
       if (auto delegate = listener.lock()) delegate->imageOut(code, "", output);
+      ended->set_value();
     });
+    lastEnded_ = ended->get_future().share();
     return standin::kSuccess;
   }
 
   standin::Environment& kit_;
   std::mutex mutex_;
   std::vector<std::thread> threads_;
+  std::shared_future<void> lastEnded_;  // of the latest held write
 };
 
 // The stand-in recorder, but for exports and writes given a held write, which stand in for them
@@ -270,10 +276,18 @@ struct Step {
   End end;
 };
 
+// Whether the writer's start goes to the kit while the first writer holds the path: a processed
+// output behind processed outputs alone, which join the first's run; any other writer waits.
+bool joinsTheFirst(const std::vector<Step>& steps, std::size_t index) {
+  return index > 0 && std::all_of(steps.begin(), steps.begin() + index + 1,
+                                  [](const Step& step) { return isProcessed(step.writer); });
+}
+
 // Runs the writers in order into one path: the first is held in its kit while the others ask for
-// the path, then each is let go in turn. Checks that each kit came only once every writer before
-// it had been answered, and found the path empty; what each was answered; and what the path holds
-// at the end: the file of the last writer answered success, or else the file from before all.
+// the path, or are started when they join its run, then each is let go in turn. Checks that each
+// kit came only once every writer before it had been answered, and found the path empty; what
+// each was answered; and what the path holds at the end: the file of the last writer answered
+// success, or else the file from before all.
 void runWriters(const std::vector<Step>& steps, int spelling) {
   HeldHost held;
   TestHost& host = held.host;
@@ -310,6 +324,7 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
                       [](const Step& step) { return isProcessed(step.writer); });
     return host.answersFor("L").size() >= static_cast<std::size_t>(processedUpTo) + 1;
   };
+  std::size_t joined = 0;
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const Step& step = steps[index];
     auto write =
@@ -341,8 +356,11 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     }
     if (index == 0) {
       ASSERT_TRUE(write->waitUntilArrived());
+    } else if (joinsTheFirst(steps, index)) {
+      ++joined;
+      ASSERT_TRUE(host.delegate().waitFor(callbacks.back(), 1));
     } else {
-      ASSERT_TRUE(held.waitUntilWaiting(target, index));
+      ASSERT_TRUE(held.waitUntilWaiting(target, index - joined));
     }
   }
   for (std::size_t index = 0; index < steps.size(); ++index) {
@@ -599,6 +617,39 @@ TEST(PathWriters, AChangeOfTheOutputDuringAStartLeavesTheKitTheSettingsItWasStar
                 host::Value("IMAGE_REP_BITMAP"));
     }
   }
+}
+
+// A start that waited for its path behind an image write, while the page named another path:
+// it asks again for the path named now, so the file it sets aside and then drops is the one its
+// kit writes over, and the image write's file stays.
+TEST(PathWriters, AStartThatWaitedForItsPathAsksAgainForTheOutputNamedMeanwhile) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string first = host.documents() + "/q/a.png";
+  const std::string named = host.documents() + "/q/b.png";
+  writeFile(named, "old b");
+  held.useRepresentation("IMAGE_REP_FILE");
+  auto write = std::make_shared<HeldWrite>("image", End::Success);
+  held.writeImage("q/a.png", write, "W");
+  ASSERT_TRUE(write->waitUntilArrived());
+  auto processed = std::make_shared<HeldWrite>("processed", End::Success);
+  held.process("q/a.png", processed, "P");
+  ASSERT_TRUE(held.waitUntilWaiting(first, 1));
+  host.call("qagSpecifyProcessedImageFilePath", R"(["q/b.png"])", "B");
+  EXPECT_TRUE(host.answersFor("B").at(0).ok());
+  write->release();
+  ASSERT_TRUE(processed->waitUntilArrived());
+  EXPECT_TRUE(processed->foundEmpty);
+  processed->release();
+  ASSERT_TRUE(host.delegate().waitFor("L", 2));
+  held.kit.processor.finish();
+  host.settle();
+  EXPECT_TRUE(host.answersFor("W").at(0).ok());
+  EXPECT_TRUE(host.answersFor("P").at(0).ok());
+  EXPECT_TRUE(host.answersFor("L").at(1).ok());
+  EXPECT_EQ(contentOf(first), "image");
+  EXPECT_EQ(contentOf(named), "processed");
+  EXPECT_EQ(namesIn(host.documents() + "/q"), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 // A kit that refuses the path and then answers its write success has written nothing: the old

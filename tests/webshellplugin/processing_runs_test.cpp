@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "answer_steps.h"
 #include "folder_contents.h"
 #include "named_values.h"
 #include "test_host.h"
@@ -23,6 +24,7 @@
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/thread_role.h"
 
@@ -271,10 +273,9 @@ TEST(ProcessingRuns, ACancelReachesTheProcessorExactlyWhileARunIsUnderWay) {
   }
 }
 
-// A cancel that comes while the processor's start runs finds no run under way, however the start
-// then ends: it is refused that once and never reaches the processor. Once the start has
-// returned 0, a cancel reaches it.
-TEST(ProcessingRuns, ACancelDuringAStartIsRefusedAndOneAfterItsAcceptanceReachesTheProcessor) {
+// A cancel that comes while the processor's start runs waits for its answer: it reaches the
+// processor once the start is accepted, and is refused after the start's own refusal.
+TEST(ProcessingRuns, ACancelDuringAStartWaitsForTheStartsAnswer) {
   for (const Start start : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
     SCOPED_TRACE(std::string("a start ") + nameOf(start));
     HostWithScriptedProcessor scripted;
@@ -289,20 +290,60 @@ TEST(ProcessingRuns, ACancelDuringAStartIsRefusedAndOneAfterItsAcceptanceReaches
     host.call("qagProcessImage", scripted.image(), "A");
     inside.get_future().wait();
     EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "during"));
-    const std::vector<Answer> during = host.answersFor("during");
+    EXPECT_TRUE(host.answersFor("during").empty());
     cancelled.set_value();
     ASSERT_TRUE(host.delegate().waitFor("A", 1));
     host.settle();
-    ASSERT_EQ(during.size(), 1u);
-    EXPECT_EQ(during[0].message, host::Value(kNoActiveProcess));
-    EXPECT_EQ(host.answersFor("during").size(), 1u);
-    EXPECT_EQ(processor.cancels(), 0);
 
     const bool accepted = start == Start::Accepted;
-    EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "after"));
-    host.settle();
     EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
-    EXPECT_EQ(host.answersFor("after").size(), accepted ? 0u : 1u);
+    const std::vector<Answer> answers = host.delegate().answers();
+    const auto answerOf = [&](const char* callback) {
+      return std::ranges::find(answers, std::string(callback), &Answer::callbackId);
+    };
+    if (accepted) {
+      EXPECT_EQ(answerOf("during"), answers.end());
+    } else {
+      ASSERT_NE(answerOf("during"), answers.end());
+      EXPECT_EQ(answerOf("during")->message, host::Value(kNoActiveProcess));
+      EXPECT_LT(answerOf("A"), answerOf("during"));
+      EXPECT_EQ(host.answersFor("during").size(), 1u);
+    }
+  }
+}
+
+// Two starts waiting for their answers: a cancel then waits for both, and the first's refusal
+// leaves it to the second.
+TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
+  for (const Start second : {Start::Accepted, Start::Busy}) {
+    SCOPED_TRACE(std::string("the second start ") + nameOf(second));
+    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
+    ScriptedProcessor& processor = scripted.processor;
+    std::promise<void> firstInside, secondInside, firstGoes, secondGoes;
+    processor.duringNextStart([&] {
+      firstInside.set_value();
+      firstGoes.get_future().wait();
+    });
+    processor.queueStart(Start::Busy);
+    processor.queueStart(second);
+    host.call("qagProcessImage", scripted.image(), "A");
+    firstInside.get_future().wait();
+    processor.duringNextStart([&] {
+      secondInside.set_value();
+      secondGoes.get_future().wait();
+    });
+    host.call("qagProcessImage", scripted.image(), "B");
+    secondInside.get_future().wait();
+    host.call("qagCancelImageProcess", "[]", "cancel");
+    firstGoes.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    EXPECT_TRUE(host.answersFor("cancel").empty());
+    secondGoes.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("B", 1));
+    host.settle();
+    EXPECT_EQ(processor.cancels(), second == Start::Accepted ? 1 : 0);
+    EXPECT_EQ(host.answersFor("cancel").size(), second == Start::Accepted ? 0u : 1u);
   }
 }
 
@@ -529,56 +570,163 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
   }
 }
 
-// A later run into a path waits, as queued work and not as a busy refusal, until the first run
-// into it has ended: in its start, or by its result. Then its own outcome decides: its output
-// when it succeeds, else what the first left as answered, the first's output or the file from
-// before both.
-TEST(ProcessedOutput, ALaterRunIntoThePathWaitsUntilTheFirstHasEnded) {
+// A later start into the path of a run under way is answered by the processor while the first
+// run holds the path, ending in its start or awaiting its result, which may also come during the
+// later start. A later run that is accepted takes the path over once the first has ended, so the
+// path ends with the output of the last success, or the file from before both. A later start
+// refused as busy leaves the first run as it was: its output, its set-aside file, and the run
+// under way.
+TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
+  struct Later {
+    Start start;
+    std::optional<int> result;
+  };
+  const Later kLater[] = {{Start::Accepted, standin::kSuccess},
+                          {Start::Accepted, standin::kFileWriteFailed},
+                          {Start::Busy, std::nullopt}};
   for (const Ending& ending : kEndings) {
-    for (const int laterResult : {standin::kSuccess, standin::kFileWriteFailed}) {
-      const bool laterSucceeds = laterResult == standin::kSuccess;
-      SCOPED_TRACE(std::string("the first run ends in ") + ending.name +
-                   (laterSucceeds ? ", the later in a success" : ", the later in a failed write"));
-      HostWithScriptedProcessor scripted;
-      TestHost& host = scripted.host;
-      ScriptedProcessor& processor = scripted.processor;
-      const std::string target = scripted.processIntoFile("out/p.png");
-      writeFile(target, "old");
-      const bool firstSucceeds = ending.result == standin::kSuccess;
-      processor.queueStart(ending.start);
-      processor.queueStart(Start::Accepted);
-      if (ending.result) {
-        ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
-        writeFile(target, firstSucceeds ? "first" : "part");
-        host.call("qagProcessImage", scripted.image(), "B");
+    for (const bool firstEndsDuringLater : {false, true}) {
+      if (firstEndsDuringLater && !ending.result) continue;
+      for (const Later& later : kLater) {
+        SCOPED_TRACE(std::string("the first run ends in ") + ending.name +
+                     (firstEndsDuringLater ? " during the later start" : "") + ", the later is " +
+                     nameOf(later.start) +
+                     (later.result == standin::kSuccess ? " and succeeds"
+                      : later.result                    ? " and fails"
+                                                        : ""));
+        HostWithScriptedProcessor scripted;
+        TestHost& host = scripted.host;
+        ScriptedProcessor& processor = scripted.processor;
+        const std::string target = scripted.processIntoFile("out/p.png");
+        writeFile(target, "old");
+        const bool firstSucceeds = ending.result == standin::kSuccess;
+        const std::string firstLeft = firstSucceeds ? "first" : "part";
+        const bool busy = later.start == Start::Busy;
+        processor.queueStart(ending.start);
+        processor.queueStart(later.start);
+        if (ending.result) {
+          ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+          writeFile(target, firstLeft);
+          if (firstEndsDuringLater)
+            processor.duringNextStart([&] { processor.deliver(*ending.result); });
+          host.call("qagProcessImage", scripted.image(), "B");
+          host.settle(false);
+          ASSERT_EQ(host.answersFor("B").size(), 1u);
+          if (busy && !firstEndsDuringLater) {
+            EXPECT_TRUE(host.services().engines().isProcessing());
+            EXPECT_EQ(contentOf(target), firstLeft);
+            EXPECT_EQ(namesIn(host.documents() + "/out").size(), 2u);  // with "old" set aside
+          }
+          if (!firstEndsDuringLater) processor.deliver(*ending.result);
+        } else {
+          std::promise<void> firstInside, laterAnswered;
+          processor.duringNextStart([&] {
+            writeFile(target, "part");
+            firstInside.set_value();
+            laterAnswered.get_future().wait();
+          });
+          host.call("qagProcessImage", scripted.image(), "A");
+          firstInside.get_future().wait();
+          host.call("qagProcessImage", scripted.image(), "B");
+          ASSERT_TRUE(host.delegate().waitFor("B", 1));
+          EXPECT_TRUE(host.answersFor("A").empty());
+          EXPECT_EQ(contentOf(target), "part");
+          laterAnswered.set_value();
+          ASSERT_TRUE(host.delegate().waitFor("A", 1));
+        }
         host.settle(false);
-        EXPECT_TRUE(host.answersFor("B").empty());
-        EXPECT_EQ(processor.startsThatFoundAFile().size(), 1u);
-        processor.deliver(*ending.result);
-      } else {
-        std::promise<void> firstInside, secondAsked;
-        processor.duringNextStart([&] {
-          writeFile(target, "part");
-          firstInside.set_value();
-          secondAsked.get_future().wait();
-        });
-        host.call("qagProcessImage", scripted.image(), "A");
-        firstInside.get_future().wait();
-        host.call("qagProcessImage", scripted.image(), "B");
-        secondAsked.set_value();
-        ASSERT_TRUE(host.delegate().waitFor("A", 1));
+        const Answer answered = host.answersFor("B").at(0);
+        if (busy) {
+          EXPECT_EQ(answered.at("ErrorMsg"), host::Value(kBusy));
+        } else {
+          EXPECT_TRUE(answered.ok());
+        }
+        EXPECT_EQ(processor.startsThatFoundAFile().size(), 2u);
+        EXPECT_FALSE(processor.startsThatFoundAFile().at(0));
+        if (later.result) {
+          EXPECT_TRUE(host.services().engines().isProcessing());
+          EXPECT_FALSE(fs::exists(target));  // what the first left is set aside in its turn
+          writeFile(target, "new");
+          processor.deliver(*later.result);
+        }
+        const bool laterSucceeds = later.result == standin::kSuccess;
+        EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
+        EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+        EXPECT_FALSE(host.services().engines().isProcessing());
       }
-      ASSERT_TRUE(host.delegate().waitFor("B", 1));
-      host.settle(false);
-      EXPECT_TRUE(host.answersFor("B").at(0).ok());
-      EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
-      writeFile(target, "new");
-      processor.deliver(laterResult);
-      EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
-      EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
-      EXPECT_FALSE(host.services().engines().isProcessing());
     }
   }
+}
+
+// A start that the processor refuses holds its path, with the old file back, until the page has
+// heard the refusal: a writer that asks for the path as the refusal is answered waits for it.
+TEST(ProcessedOutput, ARefusedStartHoldsItsPathUntilTheRefusalIsAnswered) {
+  for (const Start start : {Start::Busy, Start::Failing}) {
+    SCOPED_TRACE(std::string("a start ") + nameOf(start));
+    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    bool answering = false, ranWhileAnswering = false, ran = false;
+    std::string heard;
+    AnswerStep probe(host, "A", [&](bool) {
+      heard = contentOf(target);
+      answering = true;
+      platform::whenPathFree(
+          target,
+          [&](platform::PathHold) {
+            ran = true;
+            ranWhileAnswering = answering;
+          },
+          [](platform::Block block) { block(); });
+      answering = false;
+    });
+    // The dispatcher makes itself the delegate as it forwards the start.
+    scripted.processor.duringNextStart([&] { host.services().engines().setDelegate(&probe); });
+    scripted.processor.queueStart(start);
+    host.call("qagProcessImage", scripted.image(), "A");
+    host.settle();
+    ASSERT_EQ(host.answersFor("A").size(), 1u);
+    EXPECT_FALSE(host.answersFor("A").at(0).ok());
+    EXPECT_EQ(heard, "old");
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ranWhileAnswering);
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+  }
+}
+
+// Changes of the output made while a start is in the processor are applied after it, in the order
+// they came, and answered in that order: of two paths, the later is the processor's.
+TEST(ProcessedOutput, ChangesOfTheOutputDuringAStartAreAppliedInTheirOrder) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  scripted.processIntoFile("out/a.png");
+  std::promise<void> inside, goOn;
+  scripted.processor.duringNextStart([&] {
+    inside.set_value();
+    goOn.get_future().wait();
+  });
+  host.call("qagProcessImage", scripted.image(), "A");
+  inside.get_future().wait();
+  host.call("qagSpecifyProcessedImageFilePath", R"(["out/b.png"])", "B");
+  host.call("qagSpecifyProcessedImageFilePath", R"(["out/c.png"])", "C");
+  EXPECT_TRUE(host.answersFor("B").empty());
+  EXPECT_TRUE(host.answersFor("C").empty());
+  goOn.set_value();
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  host.settle(false);
+  std::vector<std::string> order;
+  for (const Answer& answer : host.delegate().answers()) {
+    if (answer.callbackId == "B" || answer.callbackId == "C") {
+      EXPECT_TRUE(answer.ok());
+      order.push_back(answer.callbackId);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(host.answer("qagGetProcessedImageFilePath", "[]", "G").message,
+            host::Value("out/c.png"));
+  EXPECT_EQ(scripted.processor.getProcesedImageFilePath(), host.documents() + "/out/c.png");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "answer_steps.h"
 #include "folder_contents.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/engines/engines.h"
@@ -74,27 +75,6 @@ class StageGate {
   bool allOpen_ = false;
 };
 
-// Hands each of the service's answers to the page through the dispatcher, running the test's
-// step first for those of one callback.
-class AnswerStep : public bridge::tvxPluginProtocol {
- public:
-  AnswerStep(TestHost& host, std::string callbackId, std::function<void(bool success)> step)
-      : host_(host), callbackId_(std::move(callbackId)), step_(std::move(step)) {}
-  void sendSuccessCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
-    if (callbackId == callbackId_) step_(true);
-    host_.plugin().sendSuccessCallBack(std::move(value), callbackId);
-  }
-  void sendFailureCallBack(host::Value value, const bridge::CallbackId& callbackId) override {
-    if (callbackId == callbackId_) step_(false);
-    host_.plugin().sendFailureCallBack(std::move(value), callbackId);
-  }
-
- private:
-  TestHost& host_;
-  std::string callbackId_;
-  std::function<void(bool)> step_;
-};
-
 struct StandinProcessing {
   StandinProcessing() {
     EXPECT_TRUE(host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
@@ -123,14 +103,33 @@ struct StandinProcessing {
   standin::ImageProcessor& processor = host.kit().processor();
 };
 
+// The percentages heard from the progress listener after its registration.
+std::vector<int> progressHeard(TestHost& host) {
+  std::vector<int> percents;
+  const std::vector<Answer> answers = host.answersFor("P");
+  for (std::size_t index = 1; index < answers.size(); ++index) {
+    percents.push_back(static_cast<int>(*answers[index].at("ProgressPercent").asInteger()));
+  }
+  return percents;
+}
+
+// A cancelled run reports the progress of the stages before the cancel only, and leaves the
+// processor free for the next start.
 TEST(ProcessingStages, ACancelAsAStageBeginsEndsTheRunThereAndKeepsTheOldFile) {
-  for (const ProcessingStage stage :
-       {ProcessingStage::Turning, ProcessingStage::Converting, ProcessingStage::Writing}) {
-    SCOPED_TRACE("a cancel as stage " + std::to_string(static_cast<int>(stage)) + " begins");
+  struct Row {
+    ProcessingStage stage;
+    std::vector<int> progress;
+  };
+  const Row rows[] = {{ProcessingStage::Turning, {}},
+                      {ProcessingStage::Converting, {0}},
+                      {ProcessingStage::Writing, {0, 50}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("a cancel as stage " + std::to_string(static_cast<int>(row.stage)) + " begins");
     StandinProcessing processing;
     TestHost& host = processing.host;
     const std::string target = processing.intoOldFile();
-    StageGate gate(processing.processor, stage);
+    ASSERT_TRUE(host.answer("qagImageProcessorAddProcessProgressListener", "[]", "P").ok());
+    StageGate gate(processing.processor, row.stage);
     host.call("qagProcessImage", processing.image(), "A");
     gate.waitUntilHeld();
     ASSERT_TRUE(host.delegate().waitFor("A", 1));
@@ -144,10 +143,17 @@ TEST(ProcessingStages, ACancelAsAStageBeginsEndsTheRunThereAndKeepsTheOldFile) {
     EXPECT_EQ(events[0].status, host::ResultStatus::Error);
     EXPECT_EQ(events[0].at("ErrorMsg"),
               host::Value(host.kit().errors().findErrMsg(standin::kProcessingCancelled)));
+    EXPECT_EQ(progressHeard(host), row.progress);
     EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
     EXPECT_FALSE(host.services().engines().isProcessing());
+
+    gate.open(2);
+    EXPECT_TRUE(host.answer("qagProcessImage", processing.image(), "again").ok());
+    ASSERT_EQ(processing.events().size(), 2u);
+    EXPECT_TRUE(processing.events()[1].ok());
+    EXPECT_NE(contentOf(target), "old");
   }
 }
 
@@ -174,30 +180,51 @@ TEST(ProcessingStages, ACancelSentOnTheStartsAnswerReachesTheProcessor) {
   EXPECT_EQ(host.answer("qafGetTotalImages").message, host::Value(1));
 }
 
-// Two starts at once: the first is accepted and its result comes while the second is still in
-// the processor's start. The second run is not under way yet, so a cancel then is refused.
-TEST(ProcessingStages, ACancelDuringALaterStartIsRefusedOnceTheFirstRunHasEnded) {
-  StandinProcessing processing;
-  TestHost& host = processing.host;
-  StageGate reading(processing.processor, ProcessingStage::Reading);
-  host.call("qagProcessImage", processing.image(), "A");
-  reading.waitUntilHeld(1);
-  host.call("qagProcessImage", processing.image(), "B");
-  reading.waitUntilHeld(2);
-  reading.open(1);
-  ASSERT_TRUE(host.delegate().waitFor("A", 1));
-  EXPECT_TRUE(host.answersFor("A").at(0).ok());
-  ASSERT_TRUE(host.delegate().waitFor("L", 2));
-  EXPECT_TRUE(host.answersFor("L").at(1).ok());
-
-  host.call("qagCancelImageProcess", "[]", "cancel");
-  EXPECT_TRUE(processing.cancelRefused());
-  reading.open(2);
-  host.settle();
-  EXPECT_TRUE(host.answersFor("B").at(0).ok());
-  const std::vector<Answer> events = processing.events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_TRUE(events[1].ok());
+// A cancel sent while the start reads its picture waits for the start's answer, and ends the run
+// once the start has been accepted: alone, and as the later of two starts into one file, after
+// the first run has ended. The file that lay there before the cancelled run stays.
+TEST(ProcessingStages, ACancelWhileTheStartReadsItsPictureEndsTheRunOnceAccepted) {
+  for (const bool afterAnEarlierRun : {false, true}) {
+    SCOPED_TRACE(afterAnEarlierRun ? "after an earlier run" : "alone");
+    StandinProcessing processing;
+    TestHost& host = processing.host;
+    standin::ImageProcessor& processor = processing.processor;
+    const std::string target = processing.intoOldFile();
+    StageGate reading(processor, ProcessingStage::Reading);
+    int arrival = 1;
+    if (afterAnEarlierRun) {
+      host.call("qagProcessImage", processing.image(), "A");
+      reading.waitUntilHeld(arrival);
+    }
+    processor.hold();
+    host.call("qagProcessImage", processing.image(), "B");
+    if (afterAnEarlierRun) {
+      reading.open(arrival++);
+      ASSERT_TRUE(host.delegate().waitFor("A", 1));
+      EXPECT_TRUE(host.answersFor("A").at(0).ok());
+      processor.release();
+      ASSERT_TRUE(host.delegate().waitFor("L", 2));
+      EXPECT_TRUE(host.answersFor("L").at(1).ok());
+      processor.hold();
+    }
+    reading.waitUntilHeld(arrival);
+    host.call("qagCancelImageProcess", "[]", "cancel");
+    EXPECT_TRUE(host.answersFor("cancel").empty());
+    reading.open(arrival);
+    ASSERT_TRUE(host.delegate().waitFor("B", 1));
+    EXPECT_TRUE(host.answersFor("B").at(0).ok());
+    processor.release();
+    host.settle();
+    EXPECT_TRUE(host.answersFor("cancel").empty());
+    const std::vector<Answer> events = processing.events();
+    ASSERT_EQ(events.size(), afterAnEarlierRun ? 2u : 1u);
+    EXPECT_EQ(events.back().at("ErrorMsg"),
+              host::Value(host.kit().errors().findErrMsg(standin::kProcessingCancelled)));
+    EXPECT_FALSE(host.services().engines().isProcessing());
+    // The earlier run's output, else the file from before.
+    EXPECT_EQ(contentOf(target) == "old", !afterAnEarlierRun);
+    EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+  }
 }
 
 // The listener hears a run's end once the path is settled: the output of a success, or the old

@@ -78,11 +78,12 @@ void tvxPGEngines::processImage(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
+  auto pending = std::make_shared<PendingStart>(shared_from_this());
   tvxHelperMethods::runInBackground(
       services_.platform(),
-      [this, command, image] {
+      [this, command, image, pending] {
         processor_.setDelegate(weak_from_this());
-        startWhenOutputFree(command, image);
+        startWhenOutputFree(command, image, pending);
       },
       startFailure(command));
 }
@@ -99,15 +100,22 @@ std::optional<std::string> tvxPGEngines::outputFile() const {
   return processor_.getProcesedImageFilePath();
 }
 
-// A start into a file waits its turn behind the file's other writers, as queued work.
+// A start into a file that a run of this service holds goes to the processor at once, which
+// answers it: the service keeps no queue of starts. A start into a file that another writer holds,
+// or that writers wait for, waits its turn behind them as queued work.
 void tvxPGEngines::startWhenOutputFree(const host::Command& command,
-                                       const std::shared_ptr<kit::tvxQAFImage>& image) {
+                                       const std::shared_ptr<kit::tvxQAFImage>& image,
+                                       const std::shared_ptr<PendingStart>& pending) {
+  std::optional<OutputSettingsSteady> steady(std::in_place, *this);
   const std::optional<std::string> output = outputFile();
-  if (!output) return startRun(command, image, std::nullopt, {});
+  if (!output) return callProcessor(command, image, enterRun({}, std::nullopt), steady, *pending);
+  if (const std::optional<std::uint64_t> run = joinRunInto(*output))
+    return callProcessor(command, image, *run, steady, *pending);
+  steady.reset();
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), *output,
-      [self = shared_from_this(), command, image, output](platform::PathHold hold) {
-        self->startRun(command, image, output, std::move(hold));
+      [self = shared_from_this(), command, image, output, pending](platform::PathHold hold) {
+        self->startRun(command, image, output, std::move(hold), pending);
       },
       startFailure(command));
 }
@@ -117,14 +125,21 @@ void tvxPGEngines::startWhenOutputFree(const host::Command& command,
 // writes over. Should they have changed while the start waited for its path, it asks again.
 void tvxPGEngines::startRun(const host::Command& command,
                             const std::shared_ptr<kit::tvxQAFImage>& image,
-                            const std::optional<std::string>& asked, platform::PathHold hold) {
+                            const std::optional<std::string>& asked, platform::PathHold hold,
+                            const std::shared_ptr<PendingStart>& pending) {
   std::optional<OutputSettingsSteady> steady(std::in_place, *this);
   if (outputFile() != asked) {
     steady.reset();
     hold.release();
-    return startWhenOutputFree(command, image);
+    return startWhenOutputFree(command, image, pending);
   }
-  const std::uint64_t run = enterRun(std::move(hold));
+  callProcessor(command, image, enterRun(std::move(hold), std::nullopt), steady, *pending);
+}
+
+void tvxPGEngines::callProcessor(const host::Command& command,
+                                 const std::shared_ptr<kit::tvxQAFImage>& image, std::uint64_t run,
+                                 std::optional<OutputSettingsSteady>& steady,
+                                 PendingStart& pending) {
   int code = 0;
   try {
     const std::optional<Configuration> configuration = configuration_.get();
@@ -138,18 +153,32 @@ void tvxPGEngines::startRun(const host::Command& command,
   steady.reset();
   if (code == 0) {
     acceptRun(run);
+    // Cancels that waited for this start reach the processor before the page hears of it.
+    pending.end();
     return answerStart(code, command);
   }
   // The path is let go once the refusal has been answered.
   const platform::PathHold refused = takeBackRun(run);
   answerStart(code, command);
+  pending.end();
 }
 
-std::uint64_t tvxPGEngines::enterRun(platform::PathHold hold) {
+std::uint64_t tvxPGEngines::enterRun(platform::PathHold hold, std::optional<std::string> joined) {
   // Made whole before it is listed: when a step throws, what was set aside goes back with it.
   if (hold.held()) hold.setAside();
   std::lock_guard lock(runsMutex_);
-  runs_.push_back(Run{nextRun_++, std::move(hold), false});
+  runs_.push_back(Run{nextRun_++, std::move(hold), std::move(joined), false});
+  return runs_.back().id;
+}
+
+std::optional<std::uint64_t> tvxPGEngines::joinRunInto(const std::string& output) {
+  std::lock_guard lock(runsMutex_);
+  const bool held = std::ranges::any_of(runs_, [&](const Run& run) {
+    return run.hold.held() && platform::samePlace(run.hold.path(), output);
+  });
+  // Writers that asked for the path before this start are served before it.
+  if (!held || platform::writersWaitingFor(output) > 0) return std::nullopt;
+  runs_.push_back(Run{nextRun_++, {}, output, false});
   return runs_.back().id;
 }
 
@@ -187,7 +216,21 @@ platform::PathHold tvxPGEngines::endRun(std::list<Run>::iterator entry, bool suc
   }
   platform::PathHold hold = std::move(entry->hold);
   runs_.erase(entry);
-  return hold;
+  if (!hold.held()) return hold;
+  const auto next = std::find_if(runs_.begin(), runs_.end(), [&](const Run& later) {
+    return later.joined && platform::samePlace(*later.joined, hold.path());
+  });
+  if (next == runs_.end()) return hold;
+  // The next run into the file takes the hold over, with what this one left set aside in its
+  // turn: its own failure then puts back the last success, or the file from before them all.
+  try {
+    hold.setAside();
+  } catch (...) {
+    // Nothing could be set aside; the path stays held all the same.
+  }
+  next->hold = std::move(hold);
+  next->joined.reset();
+  return {};
 }
 
 tvxPGEngines::OutputSettingsSteady::OutputSettingsSteady(tvxPGEngines& engines)
@@ -228,9 +271,50 @@ bool tvxPGEngines::isProcessing() const {
 }
 
 void tvxPGEngines::cancelImageProcess(const host::Command& command) {
-  if (!isProcessing()) return sendFailureText(delegate_, kNoActiveProcess, command->callbackId);
+  bool underWay = false;
+  {
+    std::lock_guard lock(runsMutex_);
+    underWay = std::ranges::any_of(runs_, &Run::accepted);
+    // A cancel sent after a start that has not been answered yet is meant for its run.
+    if (!underWay && pendingStarts_ > 0) return waitingCancels_.push_back(command);
+  }
+  if (!underWay) return sendFailureText(delegate_, kNoActiveProcess, command->callbackId);
   processor_.setDelegate(weak_from_this());
   processor_.cancelProcessing();
+}
+
+tvxPGEngines::PendingStart::PendingStart(const std::shared_ptr<tvxPGEngines>& engines)
+    : engines_(engines) {
+  std::lock_guard lock(engines->runsMutex_);
+  ++engines->pendingStarts_;
+}
+
+tvxPGEngines::PendingStart::~PendingStart() { end(); }
+
+void tvxPGEngines::PendingStart::end() {
+  if (ended_.exchange(true)) return;
+  if (const std::shared_ptr<tvxPGEngines> engines = engines_.lock()) engines->startEnded();
+}
+
+// The cancels that waited go to the processor while a run is under way, and are refused once no
+// start is left that could begin one.
+void tvxPGEngines::startEnded() {
+  std::vector<host::Command> cancels;
+  bool underWay = false;
+  {
+    std::lock_guard lock(runsMutex_);
+    --pendingStarts_;
+    underWay = std::ranges::any_of(runs_, &Run::accepted);
+    if (underWay || pendingStarts_ == 0) cancels.swap(waitingCancels_);
+  }
+  if (underWay && !cancels.empty()) processor_.setDelegate(weak_from_this());
+  // Called as a start ends, or as its block goes: what a cancel's answer throws ends here.
+  for (const host::Command& cancel : cancels) {
+    guardDelivery("qagCancelImageProcess", [&] {
+      if (underWay) return processor_.cancelProcessing();
+      sendFailureText(delegate_, kNoActiveProcess, cancel->callbackId);
+    });
+  }
 }
 
 void tvxPGEngines::doQuickAnalysis(const host::Command& command) {

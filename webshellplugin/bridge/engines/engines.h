@@ -5,6 +5,7 @@
 // threads and are answered from them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -88,26 +89,59 @@ class tvxPGEngines : public ActionTarget,
   // returned 0 and until its result. A run into a file holds the file's path from setting aside
   // what lay there, so that the processor finds the path empty, until its start is refused or
   // its result has been delivered: the old file is dropped when the run reports success and put
-  // back in place of whatever the processor left when it fails. Its path's other writers wait.
+  // back in place of whatever the processor left when it fails. Its path's other writers wait;
+  // a later start into the file joins the run, and takes the hold over when the run ends.
   struct Run {
     std::uint64_t id;
     platform::PathHold hold;  // held only for an output into a file
-    bool accepted = false;    // its start returned 0
+    // The file of an earlier run that held it as this one started, until its hold passes here.
+    std::optional<std::string> joined;
+    bool accepted = false;  // its start returned 0
   };
+  // A start from its command until its answer. A cancel that comes meanwhile, while no run is
+  // under way, waits: it reaches the processor once a start is accepted, and is refused once the
+  // last start that waits for an answer has been refused.
+  class PendingStart {
+   public:
+    explicit PendingStart(const std::shared_ptr<tvxPGEngines>& engines);
+    ~PendingStart();
+    PendingStart(const PendingStart&) = delete;
+    PendingStart& operator=(const PendingStart&) = delete;
+    // The start has been accepted, or refused and answered; also when it goes unanswered.
+    void end();
+
+   private:
+    std::weak_ptr<tvxPGEngines> engines_;
+    std::atomic<bool> ended_{false};
+  };
+  class OutputSettingsSteady;
+
   BlockFailure startFailure(const host::Command& command);
   // The file the processor's settings name for its output, when it writes one.
   std::optional<std::string> outputFile() const;
   void startWhenOutputFree(const host::Command& command,
-                           const std::shared_ptr<kit::tvxQAFImage>& image);
+                           const std::shared_ptr<kit::tvxQAFImage>& image,
+                           const std::shared_ptr<PendingStart>& pending);
   void startRun(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
-                const std::optional<std::string>& asked, platform::PathHold hold);
-  std::uint64_t enterRun(platform::PathHold hold);
+                const std::optional<std::string>& asked, platform::PathHold hold,
+                const std::shared_ptr<PendingStart>& pending);
+  // Calls the processor for the entered run and answers; `steady` is let go as the call returns.
+  void callProcessor(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
+                     std::uint64_t run, std::optional<OutputSettingsSteady>& steady,
+                     PendingStart& pending);
+  std::uint64_t enterRun(platform::PathHold hold, std::optional<std::string> joined);
+  // Enters a run joined to the run that holds `output`, when one of this service's runs holds it
+  // and no other writer waits for it.
+  std::optional<std::uint64_t> joinRunInto(const std::string& output);
   void acceptRun(std::uint64_t run);
   // These answer the run's hold, for the caller to let go once the run has been answered.
   platform::PathHold takeBackRun(std::uint64_t run);
   platform::PathHold settleOldestRun(bool succeeded);
-  // Under `runsMutex_`: drops or puts back the run's old file and forgets the run.
+  // Under `runsMutex_`: drops or puts back the run's old file and forgets the run; its hold
+  // passes to the next run joined to it.
   platform::PathHold endRun(std::list<Run>::iterator entry, bool succeeded);
+  // Serves the cancels that waited for a start which has ended.
+  void startEnded();
 
   // A change of the output's settings made while a start runs waits until no start is under
   // way, and is applied and answered then: `apply` answers the kit's code, which goes to
@@ -140,6 +174,8 @@ class tvxPGEngines : public ActionTarget,
   mutable std::mutex runsMutex_;
   std::uint64_t nextRun_ = 0;
   std::list<Run> runs_;  // oldest first
+  int pendingStarts_ = 0;
+  std::vector<host::Command> waitingCancels_;  // in the order they came
   std::mutex outputMutex_;
   int startsUnderWay_ = 0;
   std::vector<OutputChange> outputChanges_;  // in the order they came
