@@ -129,6 +129,7 @@ Status write_buffer(const Page& page, ByteSink& sink) {
     bytes.resize(std::max<size_t>(bytes.size(), patch.offset + patch.bytes.size()));
     std::ranges::copy(patch.bytes, bytes.begin() + patch.offset);
   }
+  if (!sink.open()) return Status::kImageWrite;
   sink.write(bytes);
   return sink.close();
 }
@@ -155,7 +156,8 @@ Status write_file(const Page& page, const char* path, bool append) {
 Status tiff_write_image(ImageView image, int quality, std::string_view metadata, ByteSink& sink) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return sink.path() ? write_file(page, sink.path(), false) : write_buffer(page, sink);
+  // A whole file is made in memory and written through the sink, which replaces the file safely.
+  return write_buffer(page, sink);
 }
 
 Status tiff_append_image(ImageView image, int quality, std::string_view metadata,
