@@ -71,6 +71,9 @@ struct Access {
   mode_t mode = 0;
   std::optional<std::string> list;
   bool operator==(const Access&) const = default;
+  friend void PrintTo(const Access& access, std::ostream* out) {
+    *out << "mode " << std::oct << access.mode << std::dec << (access.list ? " and a list" : "");
+  }
 };
 
 Access access_of(const std::string& path) {
@@ -242,6 +245,17 @@ TEST_F(ReplacedFiles, KeepTheOldFilesAttributesAndAccessList) {
       EXPECT_EQ(names(), (std::set<std::string>{"page", "made"}));
       fs::remove(target_);
     }
+  }
+  // A list that the folder gives its new files is not one that the old file had.
+  const std::string folder = path_of("");
+  if (setxattr(folder.c_str(), "system.posix_acl_default", kOneUsersList.data(),
+               kOneUsersList.size(), 0) == 0) {
+    make_old(EQPX_FILE_PNG, 0640);
+    ASSERT_EQ(removexattr(target_.c_str(), kAccessList), 0);
+    ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
+    const Access old = access_of(target_);
+    ASSERT_EQ(write(target_, EQPX_FILE_PNG, image), 0);
+    EXPECT_EQ(access_of(target_), old);
   }
   if (!refused.empty()) GTEST_SKIP() << "this file system refuses " << refused.front();
 }
