@@ -7,12 +7,12 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,29 +76,28 @@ inline int listen_to_this_thread() {
 inline std::optional<int> run_stopping_at_file_calls(
     const std::function<void()>& work, const std::function<int(const FileCall&)>& before_call) {
   std::promise<int> listening;
-  const int finished = ::eventfd(0, EFD_CLOEXEC);
-  if (finished < 0) return std::nullopt;
+  std::atomic<bool> worked = false;
   std::thread worker([&] {
     const int listener = file_call_steps::listen_to_this_thread();
     listening.set_value(listener);
     if (listener >= 0) work();
-    const std::uint64_t one = 1;
-    (void)!::write(finished, &one, sizeof one);
+    worked = true;
   });
   const int listener = listening.get_future().get();
   int calls = 0;
+  // The listener hangs up once the thread has ended; what the thread calls after the work, in
+  // ending, runs unstopped.
   for (bool done = listener < 0; !done;) {
-    pollfd waiting[] = {{listener, POLLIN, 0}, {finished, POLLIN, 0}};
-    if (::poll(waiting, 2, -1) < 0) continue;
-    if (waiting[0].revents & POLLIN) {
+    pollfd waiting = {listener, POLLIN, 0};
+    if (::poll(&waiting, 1, -1) < 0) continue;
+    if (waiting.revents & POLLIN) {
       seccomp_notif call{};
       if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;
       FileCall seen{call.data.nr, {}};
       for (int i = 0; i < 6; ++i) seen.args[i] = call.data.args[i];
-      // The worker's own word that the work is done is no call of the work's.
-      const bool own = seen.number == SYS_write && seen.args[0] == static_cast<unsigned>(finished);
-      calls += !own;
-      const int error = own ? 0 : before_call(seen);
+      const bool after_work = worked;
+      calls += !after_work;
+      const int error = after_work ? 0 : before_call(seen);
       seccomp_notif_resp answer{};
       answer.id = call.id;
       if (error == 0) {
@@ -107,12 +106,11 @@ inline std::optional<int> run_stopping_at_file_calls(
         answer.error = -error;
       }
       ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
-    } else if (waiting[1].revents & POLLIN) {
-      done = true;
+    } else {
+      done = (waiting.revents & (POLLHUP | POLLERR)) != 0;
     }
   }
   worker.join();
-  ::close(finished);
   if (listener < 0) return std::nullopt;
   ::close(listener);
   return calls;
