@@ -72,12 +72,15 @@ enum {
 //
 // The file is written beside the path under another name and takes the path's place once it is
 // whole. A write that fails thus leaves the file that was there as it was, or no file where there
-// was none; one that succeeds replaces it whole. The new file keeps the old one's mode and owner,
-// and a write through a link reaches the file that the link names. What cannot be replaced so is
-// written in place, and a failed write may leave it part written: a path that is no regular file
-// (a device, a pipe), a file with further hard links, one whose owner the process cannot give a
-// new file, and one in a folder where the process cannot make a file. A file that the process may
-// not write is refused.
+// was none; one that succeeds replaces it whole. Until then the new file has no name where the file
+// system allows that, and a process killed before it is whole leaves nothing behind; elsewhere its
+// name never gives more access than the old file does. Before its first byte it takes the old
+// file's owner, extended attributes (access lists among them) and mode; a new file gets the mode of
+// any new file of the process. A write through a link reaches the file that the link names. What
+// cannot be replaced so is written in place, and a failed write may leave it part written: a path
+// that is no regular file (a device, a pipe), a file with further hard links, one whose owner or
+// extended attributes the process cannot give a new file, and one in a folder where the process
+// cannot make a file. A file that the process may not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
@@ -263,7 +266,8 @@ enum {
 };
 
 // Aligns two texts. `edits`, with room for both texts and a terminator, receives a symbol for each
-// position: '.' equal, 'S' substituted, 'I' only in `first`, 'D' only in `second`.
+// position: '.' equal, 'S' substituted, 'I' only in `first`, 'D' only in `second`. A count added to
+// a counter that it would take past INT_MAX leaves it at INT_MAX.
 // VEQPX_IP_IMAGE_PARAM_ERROR for another method.
 EQPX_EXPORT int EQPX_MatchStrings(int method, const char* first, const char* second, char* edits,
                                   int* insertions, int* deletions, int* substitutions);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "natives/support/guard.h"
+#include "natives/support/ids.h"
 #include "natives/support/java_values.h"
 #include "natives/support/jni_base.h"
 #include "natives/xqpx/images.h"
@@ -49,6 +50,22 @@ Bounds boundsOf(JNIEnv* env, jobject corners) {
   return bounds;
 }
 
+struct RectSizeIds {
+  JNIEnv* env;
+  jclass rect = globalClass(env, "android/graphics/Rect");
+  jmethodID width = methodId(env, rect, "width", "()I");
+  jmethodID height = methodId(env, rect, "height", "()I");
+};
+
+// The rectangle's origin and its own width() and height(), which Java computes without overflow.
+cv::Rect regionOf(JNIEnv* env, jobject rect) {
+  const JavaRect area = readRect(env, rect);
+  const RectSizeIds& ids = cachedIds<RectSizeIds>(env);
+  const jint width = checked(env, env->CallIntMethod(rect, ids.width));
+  const jint height = checked(env, env->CallIntMethod(rect, ids.height));
+  return {area.left, area.top, width, height};
+}
+
 }  // namespace
 
 extern "C" {
@@ -87,11 +104,9 @@ JNIEXPORT void JNICALL Java_com_tavex_android_jnx_xqpx_XQpxGlareRemover_nativeRe
 JNIEXPORT jfloat JNICALL Java_com_tavex_android_jnx_xqpx_XQpxGlareRemover_nativeGetGlareFraction(
     JNIEnv* env, jobject self, jstring prefix, jlong image, jobject rect) {
   return guarded(env, [&] {
-    const JavaRect area = readRect(env, rect);
-    const cv::Rect region(area.left, area.top, area.right - area.left, area.bottom - area.top);
     return static_cast<jfloat>(holderOf(env, self).remover.getGlareFraction(
         &sharedConfiguration(), jstring_to_wstring(env, prefix),
-        fromHandle<QpxImage>(image).detail().mat, region));
+        fromHandle<QpxImage>(image).detail().mat, regionOf(env, rect)));
   });
 }
 

@@ -1,5 +1,6 @@
 // The version, the small services on texts, and the calls that this platform does not support.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/api/eqpx.h"
@@ -15,6 +16,12 @@ namespace {
 
 int unsupported_call() {
   return guarded_when_started([] { return Status::kUnknownFileType; });
+}
+
+// The host's counters may hold anything: a sum that would pass INT_MAX stays there.
+void add_saturating(int& counter, int count) {
+  int sum = 0;
+  counter = __builtin_add_overflow(counter, count, &sum) ? (count > 0 ? INT_MAX : INT_MIN) : sum;
 }
 
 }  // namespace
@@ -51,9 +58,9 @@ int EQPX_MatchStrings(int method, const char* first, const char* second, char* e
       return Status::kOk;
     }
     if (method == EQPX_MATCH_BY_EDIT_DISTANCE) *insertions = *deletions = *substitutions = 0;
-    *insertions += match->insertions;
-    *deletions += match->deletions;
-    *substitutions += match->substitutions;
+    add_saturating(*insertions, match->insertions);
+    add_saturating(*deletions, match->deletions);
+    add_saturating(*substitutions, match->substitutions);
     std::strcpy(edits, match->edits.c_str());
     return Status::kOk;
   });

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "engine/core/text.h"
@@ -89,7 +91,11 @@ namespace {
 // As many as the system follows before it gives up on a loop.
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameTries = 8;
+constexpr int kAttributeReadTries = 4;
 constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kOwnerReadWrite = 0600;
+constexpr mode_t kNewFileMode = 0666;
+constexpr const char* kAccessListAttribute = "system.posix_acl_access";
 
 // Up to and including the last slash; empty for a name in the working folder.
 String folder_of(const String& path) {
@@ -118,6 +124,62 @@ String temporary_name(const String& target) {
   return folder_of(target) + format_text(".%08x%08x.part", chance(), chance());
 }
 
+// The name by which the process reaches a file that it holds open, also one without a name.
+String name_of_descriptor(int file) { return format_text("/proc/self/fd/%d", file); }
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The value of an extended attribute, read through `get` (a name or a descriptor); none when it
+// cannot be read.
+template <typename Get>
+std::optional<String> attribute_value(Get get) {
+  for (int attempt = 0; attempt < kAttributeReadTries; ++attempt) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    String value(size, '\0');
+    const ssize_t read = get(value.data(), value.size());
+    if (read >= 0) return value.substr(0, read);
+    if (errno != ERANGE) return std::nullopt;  // Else it grew meanwhile.
+  }
+  return std::nullopt;
+}
+
+// Gives the new file every extended attribute of the target, or answers false. An access list
+// that the new file took from its folder and the target lacks is dropped.
+bool carry_attributes(const String& target, int file) {
+  const std::optional<String> names =
+      attribute_value([&](char* out, size_t size) { return listxattr(target.c_str(), out, size); });
+  if (!names) return errno == ENOTSUP;
+  bool access_list = false;
+  for (size_t at = 0; at < names->size(); at += std::strlen(names->c_str() + at) + 1) {
+    const char* name = names->c_str() + at;
+    access_list |= std::strcmp(name, kAccessListAttribute) == 0;
+    const std::optional<String> value = attribute_value(
+        [&](void* out, size_t size) { return getxattr(target.c_str(), name, out, size); });
+    if (!value) return false;
+    // Such as a security label that the system gave the new file already.
+    const std::optional<String> present =
+        attribute_value([&](void* out, size_t size) { return fgetxattr(file, name, out, size); });
+    if (present == value) continue;
+    if (fsetxattr(file, name, value->data(), value->size(), 0) != 0) return false;
+  }
+  return access_list || fremovexattr(file, kAccessListAttribute) == 0 || errno == ENODATA ||
+         errno == ENOTSUP;
+}
+
+// The owner first: a change of owner clears the set-user and set-group bits. The access list
+// before the mode: without the list, the group bits that show its mask would grant the owning
+// group what the list withholds.
+bool take_facts_of(const String& target, const struct stat& facts, int file) {
+  struct stat made {};
+  return fstat(file, &made) == 0 &&
+         ((made.st_uid == facts.st_uid && made.st_gid == facts.st_gid) ||
+          fchown(file, facts.st_uid, facts.st_gid) == 0) &&
+         carry_attributes(target, file) && fchmod(file, facts.st_mode & kPermissionBits) == 0;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(const char* target) : target_(resolve_links(target)) {
@@ -131,53 +193,94 @@ FileReplacement::FileReplacement(const char* target) : target_(resolve_links(tar
   } else if (errno != ENOENT) {
     return;  // A loop of links, or a folder that cannot be searched: the writer meets it.
   }
-  const int file = make_temporary();
-  if (file < 0) return;
-  // The owner first: a change of owner clears the set-user and set-group bits.
-  struct stat made {};
-  const bool kept =
-      !target_exists_ || (fstat(file, &made) == 0 &&
-                          ((made.st_uid == facts.st_uid && made.st_gid == facts.st_gid) ||
-                           fchown(file, facts.st_uid, facts.st_gid) == 0) &&
-                          fchmod(file, facts.st_mode & kPermissionBits) == 0);
-  ::close(file);
-  if (!kept) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  // Over a file, no more access than it gives until the new file has its facts; a new target, as
+  // any new file, follows the file creation mask and the folder's default access list.
+  make_temporary(target_exists_ ? facts.st_mode & kOwnerReadWrite : kNewFileMode);
+  if (descriptor_ >= 0 && target_exists_ && !take_facts_of(target_, facts, descriptor_)) discard();
 }
 
-// Made new, so that no file or link that stood there beforehand is written through. The mode
-// follows the process's file creation mask, as for any new file.
-int FileReplacement::make_temporary() {
+void FileReplacement::make_temporary(mode_t mode) {
+  if (make_unnamed(mode)) return;
+  // Made new, so that no file or link that stood there beforehand is written through.
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     String name = temporary_name(target_);
-    const int file =
-        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file >= 0) {
+    descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor_ >= 0) {
       temporary_ = std::move(name);
-      return file;
+      named_ = true;
+      return;
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) return;
   }
-  return -1;
 }
 
-FileReplacement::~FileReplacement() {
-  if (!in_place()) ::unlink(temporary_.c_str());
+// A file without a name, which only this process can reach until it is linked into the folder.
+bool FileReplacement::make_unnamed(mode_t mode) {
+  const String folder = folder_of(target_);
+  const int file =
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (file < 0) return false;
+  // Linked later through its name in the process's table of files, which must reach it.
+  String name = name_of_descriptor(file);
+  struct stat held {};
+  struct stat reached {};
+  if (fstat(file, &held) != 0 || stat(name.c_str(), &reached) != 0 || !same_file(held, reached)) {
+    ::close(file);
+    return false;
+  }
+  descriptor_ = file;
+  temporary_ = std::move(name);
+  return true;
+}
+
+void FileReplacement::discard() {
+  if (named_) ::unlink(temporary_.c_str());
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  temporary_.clear();
+  named_ = false;
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+// Linked under a passing name, whole and with its facts, then renamed over the target: a link
+// cannot replace a name.
+bool FileReplacement::link_over_target() const {
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    const String name = temporary_name(target_);
+    if (linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (std::rename(name.c_str(), target_.c_str()) == 0) return true;
+    ::unlink(name.c_str());
+    return false;
+  }
+  return false;
 }
 
 Status FileReplacement::commit() {
   if (in_place()) return Status::kOk;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Status::kImageWrite;
-  temporary_.clear();
+  const bool placed =
+      named_ ? std::rename(temporary_.c_str(), target_.c_str()) == 0 : link_over_target();
+  if (!placed) return Status::kImageWrite;
+  named_ = false;
+  discard();
   return Status::kOk;
 }
 
 bool ByteSink::open() {
   if (!path_) return true;
   replacement_.emplace(path_);
-  file_.reset(std::fopen(replacement_->path(), "wb"));
+  const int own = replacement_->descriptor();
+  if (own < 0) {
+    file_.reset(std::fopen(replacement_->path(), "wb"));
+    return file_ != nullptr;
+  }
+  // Through the new file's descriptor, never its name, which another process could replace.
+  const int copy = fcntl(own, F_DUPFD_CLOEXEC, 0);
+  file_.reset(copy >= 0 ? fdopen(copy, "wb") : nullptr);
+  if (!file_ && copy >= 0) ::close(copy);
   return file_ != nullptr;
 }
 
@@ -206,10 +309,6 @@ namespace {
 constexpr int kAppendOpenFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Each further try follows a write that replaced the file while the lock was awaited.
 constexpr int kAppendTries = 16;
-
-bool same_file(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
 
 // The whole file, also as it grows. A signal does not end the wait.
 bool lock_file(int file) {

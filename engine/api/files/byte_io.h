@@ -2,6 +2,8 @@
 // so that every codec has a single body.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -71,35 +73,46 @@ class ByteSource {
   uint64_t size_;
 };
 
-// A file written under a temporary name beside its target and renamed over the target once it is
-// whole, so that a write that fails leaves the target as it was, or absent. The new file takes the
-// target's mode and owner, and a link leads it to the file that the link names. Targets that cannot
-// be replaced as they are are written in place, where a failed write may leave them part written:
-// what is no regular file (a device, a pipe), a file with further hard links, one whose owner the
-// process cannot give a new file, and one in a folder where no file can be made. A file that the
-// process may not write is left to the writer, which is refused.
+// A file made beside its target and put in the target's place once it is whole, so that a write
+// that fails leaves the target as it was, or absent. Where the file system can, the new file has no
+// name until then, and a process killed while writing leaves nothing; elsewhere it has a passing
+// name and no more access than the target from the start. Before any byte is written it takes the
+// target's owner, extended attributes (access lists among them) and mode; a new target gets the
+// mode of any new file. A link leads the new file to the file that the link names. Targets that
+// cannot be replaced as they are are written in place, where a failed write may leave them part
+// written: what is no regular file (a device, a pipe), a file with further hard links, one whose
+// owner or attributes the process cannot give a new file, and one in a folder where no file can be
+// made. A file that the process may not write is left to the writer, which is refused.
 class FileReplacement {
  public:
   explicit FileReplacement(const char* target);
-  // Removes the temporary file unless it was committed.
+  // Drops the new file unless it was committed.
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // What the writer opens: the temporary file, or the target when it is written in place.
+  // Where every byte of the new file goes; -1 when the target is written in place.
+  int descriptor() const { return descriptor_; }
+
+  // What a writer that must open a name opens: the new file, or the target when it is written in
+  // place.
   const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
 
-  // Puts the temporary file in the target's place; kImageWrite, with the target as it was, if that
-  // fails.
+  // Puts the new file in the target's place; kImageWrite, with the target as it was, if that fails.
   Status commit();
 
  private:
   bool in_place() const { return temporary_.empty(); }
-  // Its descriptor, or -1 if none can be made.
-  int make_temporary();
+  // Sets the descriptor, or leaves it -1 if no file can be made.
+  void make_temporary(mode_t mode);
+  bool make_unnamed(mode_t mode);
+  bool link_over_target() const;
+  void discard();
 
   String target_;     // Its links followed.
-  String temporary_;  // Empty for a write in place.
+  String temporary_;  // A name that reaches the new file; empty for a write in place.
+  int descriptor_ = -1;
+  bool named_ = false;  // Whether the new file has a name of its own in the folder.
   bool target_exists_ = false;
 };
 

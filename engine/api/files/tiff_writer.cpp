@@ -101,24 +101,6 @@ Status plan_sub_directories(ByteSource tiff, const Page& page, Vector<Patch>& pa
   return add(kGpsPointerTag, page.directories.gps);
 }
 
-Status write_into(const Page& page, const char* path, const char* mode) {
-  EQPX_TRY(write_page(open_tiff_file(path, mode), page));
-  if (page.metadata.empty()) return Status::kOk;
-
-  std::optional<ByteSource> written = ByteSource::open(path);
-  File file(std::fopen(path, "rb+"));
-  if (!written || !file) return Status::kImageWrite;
-  Vector<Patch> patches;
-  EQPX_TRY(plan_sub_directories(std::move(*written), page, patches));
-  for (const Patch& patch : patches) {
-    if (fseeko(file.get(), patch.offset, SEEK_SET) != 0 ||
-        std::fwrite(patch.bytes.data(), patch.bytes.size(), 1, file.get()) != 1) {
-      return Status::kImageWrite;
-    }
-  }
-  return std::fclose(file.release()) == 0 ? Status::kOk : Status::kImageWrite;
-}
-
 Status write_buffer(const Page& page, ByteSink& sink) {
   TiffStream stream;
   EQPX_TRY(write_page(stream.open_for_writing(), page));
@@ -129,16 +111,9 @@ Status write_buffer(const Page& page, ByteSink& sink) {
     bytes.resize(std::max<size_t>(bytes.size(), patch.offset + patch.bytes.size()));
     std::ranges::copy(patch.bytes, bytes.begin() + patch.offset);
   }
+  if (!sink.open()) return Status::kImageWrite;
   sink.write(bytes);
   return sink.close();
-}
-
-// A new page is written beside the file and takes its place once whole, so that a failure leaves
-// the file as it was.
-Status write_file(const Page& page, const char* path) {
-  FileReplacement file(path);
-  EQPX_TRY(write_into(page, file.path(), "w"));
-  return file.commit();
 }
 
 // Where the link to a new page stands: the last directory's next-directory offset, or the header's
@@ -185,7 +160,8 @@ Status append_page(const Page& page, const char* path) {
 Status tiff_write_image(ImageView image, int quality, std::string_view metadata, ByteSink& sink) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return sink.path() ? write_file(page, sink.path()) : write_buffer(page, sink);
+  // A whole file is made in memory and written through the sink, which replaces the file safely.
+  return write_buffer(page, sink);
 }
 
 Status tiff_append_image(ImageView image, int quality, std::string_view metadata,

@@ -177,7 +177,8 @@ TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
   // Open at both ends, so that the writer neither waits for a reader nor fills the pipe.
   const int reader = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  for (const int type : {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
+  for (const int type :
+       {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_TIFF, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     const std::string file = path_of("file");
     ASSERT_EQ(EQPX_WriteImageToFile(file.c_str(), type, 90, nullptr, image.record()), 0);
@@ -191,9 +192,9 @@ TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
   close(reader);
 
   const std::string device = memory_device("null");
-  if (device.empty()) return;
-  // TIFF reads back what it wrote, which a device that keeps nothing cannot give.
-  for (const int type : {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
+  if (device.empty()) GTEST_SKIP() << "no memory device that a test may write here";
+  for (const int type :
+       {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_TIFF, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
     EXPECT_EQ(EQPX_WriteImageToFile(device.c_str(), type, 90, nullptr, image.record()), 0) << type;
   }
   struct stat facts {};

@@ -138,7 +138,9 @@ TEST_F(InterchangeXml, GoesToFiles) {
     std::filesystem::remove(path_of("page.zepl"));
   }
   EXPECT_EQ(write_for("missing/page.jpg"), -2);
-  EXPECT_EQ(write_for("page.jpg", "/dev/full"), -11);
+  const std::string full = memory_device("full");
+  if (full.empty()) GTEST_SKIP() << "no memory device that a test may fill here";
+  EXPECT_EQ(write_for("page.jpg", full.c_str()), -11);
 }
 
 using FoundPage = ApiTest;

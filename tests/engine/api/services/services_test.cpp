@@ -1,3 +1,6 @@
+#include <array>
+#include <limits>
+
 #include "engine/api/services/label_image.h"
 #include "tests/engine/api/api_test_support.h"
 
@@ -101,18 +104,24 @@ TEST_F(Services, MarginsAreMeasuredOnTheDocument) {
 
 TEST_F(Services, EachMatchMethodTreatsTheCountersInItsOwnWay) {
   using Counts = std::array<int, 3>;
-  const std::tuple<int, const char*, const char*, const char*, Counts> cases[] = {
-      {0, "lamp", "lap", "..I.", {11, 10, 10}},
-      {0, "abc", "abcdefghi", "unset", {10, 6, 3}},
-      {1, "pen", "pn", ".I.", {11, 10, 10}},
-      {2, "pen", "pet", "..S", {0, 0, 1}},
+  constexpr int kMost = std::numeric_limits<int>::max();
+  constexpr Counts kTens = {10, 10, 10};
+  // Counts that would pass the largest int stay there.
+  const std::tuple<int, const char*, const char*, const char*, Counts, Counts> cases[] = {
+      {0, "lamp", "lap", "..I.", kTens, {11, 10, 10}},
+      {0, "abc", "abcdefghi", "unset", kTens, {10, 6, 3}},
+      {1, "pen", "pn", ".I.", kTens, {11, 10, 10}},
+      {2, "pen", "pet", "..S", kTens, {0, 0, 1}},
+      {0, "lamp", "lap", "..I.", {kMost, kMost, kMost}, {kMost, kMost, kMost}},
+      {1, "pen", "pet", "..S", {kMost, 7, kMost}, {kMost, 7, kMost}},
+      {2, "pen", "pet", "..S", {kMost, kMost, kMost}, {0, 0, 1}},
   };
-  for (const auto& [method, first, second, expected_edits, expected_counts] : cases) {
+  for (const auto& [method, first, second, expected_edits, start, expected_counts] : cases) {
     char edits[32] = "unset";
-    Counts n = {10, 10, 10};
+    Counts n = start;
     EXPECT_EQ(EQPX_MatchStrings(method, first, second, edits, &n[0], &n[1], &n[2]), 0);
     EXPECT_STREQ(edits, expected_edits);
-    EXPECT_EQ(n, expected_counts) << first;
+    EXPECT_EQ(n, expected_counts) << first << " for method " << method;
   }
 }
 

@@ -37,9 +37,12 @@ public final class XQpxGlareRemover implements AutoCloseable {
   public native void nativeReset();
 
   /**
-   * The share, 0 to 1, of the region covered by glare; an empty region measures the image.
+   * The share, 0 to 1, of the region covered by glare; a region of width or height 0 measures the
+   * image. The region is its left and top with its {@link Rect#width()} and {@link Rect#height()}.
    *
    * @param image an {@link XQpxImage#handle()}, not a {@code QpxImage}'s
+   * @throws RuntimeException with the image library's text when the region does not lie inside
+   *     the image
    */
   public native float nativeGetGlareFraction(String prefix, long image, Rect region);
 

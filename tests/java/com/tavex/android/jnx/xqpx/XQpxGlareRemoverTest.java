@@ -110,6 +110,13 @@ public class XQpxGlareRemoverTest {
       assertTrue(String.valueOf(whole), whole > 0.02f && whole < 0.03f);
       assertEquals(
           0, remover.nativeGetGlareFraction("Glare", image.handle(), new Rect(0, 0, 100, 100)), 0);
+      // Regions not inside the image, the first one as wide as no native int can subtract.
+      for (Rect outside : List.of(new Rect(Integer.MIN_VALUE, 0, Integer.MAX_VALUE, 10),
+               new Rect(300, 300, 500, 500), new Rect(50, 50, 10, 100))) {
+        RuntimeException raised = assertThrows(outside.toString(), RuntimeException.class,
+            () -> remover.nativeGetGlareFraction("Glare", image.handle(), outside));
+        assertTrue(raised.getMessage(), raised.getMessage().contains("roi"));
+      }
     }
   }
 
