@@ -68,14 +68,18 @@ chmod 600 private.bmp failed.bmp
 chmod 640 target.bmp
 ln -s target.bmp link.bmp
 ln first.bmp second.bmp
+# Only the superuser may give a file away.
+owner=$(id -u):$(id -g)
+[ "$(id -u)" -ne 0 ] || owner=1:1
+chown "$owner" private.bmp
 attributes=yes
 python3 -c 'import os; os.setxattr("private.bmp", "user.note", b"kept")' 2>/dev/null ||
   attributes=no
 inode=$(stat -c %i private.bmp)
 for name in private link first; do "$capture" page grey.pgm -o "$name.bmp" --ops '' >/dev/null; done
 encoded private.bmp
-[ "$(stat -c %a private.bmp)" = 600 ] && [ "$(stat -c %i private.bmp)" != "$inode" ] ||
-  fail "private.bmp was replaced by a file of mode $(stat -c %a private.bmp), or not replaced"
+[ "$(stat -c %a:%u:%g private.bmp)" = "600:$owner" ] && [ "$(stat -c %i private.bmp)" != "$inode" ] ||
+  fail "private.bmp was replaced by a file of $(stat -c %a:%u:%g private.bmp), or not replaced"
 [ $attributes = no ] ||
   [ "$(python3 -c 'import os; print(os.getxattr("private.bmp", "user.note").decode())')" = kept ] ||
   fail "private.bmp lost its extended attribute"
