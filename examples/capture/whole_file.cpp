@@ -21,6 +21,8 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameTries = 8;
 constexpr mode_t kPermissionBits = 07777;
+// Where the system names the process's open files, through which a file without a name gets one.
+constexpr char kDescriptors[] = "/proc/self/fd";
 
 // Up to and including the last slash; empty for a name in the working folder.
 std::string folder_of(const std::string& path) {
@@ -85,11 +87,14 @@ int write_in_place(const std::string& target, std::span<const unsigned char> byt
 }
 
 // A new file in `folder` that nobody else can open: one without a name where the file system makes
-// them, else one of mode 0600 under an unused name, which `name` receives.
+// them and the process's descriptors can be named (see give_name), else one of mode 0600 under an
+// unused name, which `name` receives.
 int make_private(const std::string& folder, std::string& name) {
-  const int unnamed =
-      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (unnamed >= 0) return unnamed;
+  if (access(kDescriptors, X_OK) == 0) {
+    const int unnamed =
+        open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) return unnamed;
+  }
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::string candidate = temporary_name(folder);
     const int file =
@@ -105,7 +110,7 @@ int make_private(const std::string& folder, std::string& name) {
 
 // Gives the file without a name an unused one in `folder`: 0, or the system's reason.
 int give_name(int file, const std::string& folder, std::string& name) {
-  const std::string descriptor = "/proc/self/fd/" + std::to_string(file);
+  const std::string descriptor = std::string(kDescriptors) + "/" + std::to_string(file);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::string candidate = temporary_name(folder);
     if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -159,8 +164,8 @@ int write_whole(const std::string& path, std::span<const unsigned char> bytes) {
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return errno;
-  // A write where a file of several names, or one that the process may not write, stands is
-  // met as a write in place would be.
+  // A pipe, a device and a file of several names are written in place, so that what they name
+  // stays what is written; so is a file that the process may not write, which the system refuses.
   if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1 || access(target.c_str(), W_OK) != 0)) {
     return write_in_place(target, bytes);
   }
