@@ -1,7 +1,4 @@
 // A thin host of the image engine's C API: crops pages, and reads passports and cheques.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -21,27 +18,34 @@
 #include <vector>
 
 #include "engine/api/eqpx.h"
+#include "examples/capture/whole_file.h"
+#include "examples/capture/zone_judgement.h"
 
 namespace {
 
 constexpr char kUsage[] = R"(usage: capture COMMAND IMAGE [OPTIONS]
   page IMAGE -o OUT [--ops STRING]  process the page and print the report; without --ops, crop and
                                     deskew it. OUT is a .bmp, .jpg, .png, .pnm or .tif file.
-  mrz IMAGE                         print the machine-readable zone of a passport or card
+  mrz IMAGE                         print the machine-readable zone of a passport or card, when it
+                                    is whole and its check digits hold
   cheque IMAGE                      print the code line of a cheque
   --version                         print the version of the image engine's library
+  --help, -h                        print this
 Exits with 0 when done, 1 when it fails, and 2 when the command line is wrong.
 )";
 
 constexpr char kCrop[] = "_DeviceType_2_DoCropCorrection__DoSkewCorrectionPage_";
 constexpr int kReportBytes = 16 << 20;
 constexpr int kJpegQuality = 80;
-// Below this short side, in pixels, a zone's capitals may be narrower than the 8 pixels that the
-// engine's zone search takes as characters.
+// The most pixels a side that the JPEG encoder takes, a little under the 65,535 that the file's
+// header could give.
+constexpr int kJpegMostPixels = 65500;
+// Below this short side, in pixels, the characters of a zone or a code line may be narrower than
+// the 8 pixels that the engine's searches take as characters.
 constexpr int kSmallPictureSide = 600;
-constexpr char kSmallZoneAdvice[] =
-    "a zone's characters may be narrower than the 8 pixels searched: enlarge it 1.1 to 2 times "
-    "(bicubic) and try again";
+constexpr char kSmallPictureAdvice[] =
+    "characters may be narrower than the 8 pixels searched: enlarge it 1.1 to 2 times (bicubic) "
+    "and try again";
 
 using Arguments = std::span<const char* const>;
 
@@ -137,6 +141,11 @@ struct EncodedPage {
 // The page as the bytes of a file. Room for the pixels and the headers is nearly always enough;
 // when it is not, the engine says how much is.
 EncodedPage encode(const Image& page, int type, const std::string& out) {
+  if (type == EQPX_FILE_JPEG && std::max(page.width, page.height) > kJpegMostPixels) {
+    throw std::runtime_error("cannot write " + out +
+                             ": a JPEG file takes at most 65,500 pixels a side, and the page is " +
+                             std::to_string(page.width) + " x " + std::to_string(page.height));
+  }
   constexpr size_t kHeaderRoom = 64 << 10;
   size_t room =
       std::min<size_t>(static_cast<size_t>(page.height) * page.stride + kHeaderRoom, INT_MAX);
@@ -154,38 +163,15 @@ EncodedPage encode(const Image& page, int type, const std::string& out) {
   }
 }
 
-// 0, or the system's reason why not all the bytes were written.
-int write_all(int file, std::span<const unsigned char> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(file, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    bytes = bytes.subspan(static_cast<size_t>(written));
-  }
-  return 0;
-}
-
-// Writes beside `out` under an unused name and renames that over `out` once it is complete, so
-// that neither a reader nor another run writing `out` ever meets a part of a page. The host writes
-// the bytes itself so that a failure comes with the system's reason, a full disk for one.
-void write_whole(const Image& page, const std::string& out, int type) {
+// Replaces `out` once the page is whole, so that neither a reader nor another run writing `out`
+// ever meets a part of a page. The host writes the bytes itself so that a failure comes with the
+// system's reason, a full disk for one.
+void write_page(const Image& page, const std::string& out, int type) {
   const EncodedPage encoded = encode(page, type, out);
-  const std::filesystem::path target(out);
-  std::string partial =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int file = mkstemp(partial.data());
-  if (file < 0) fail_to_write(out, errno);
-  // mkstemp makes the file private; the page gets the mode of any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(file, 0666 & ~mask);
-  int error = write_all(file, {encoded.bytes.get(), encoded.size});
-  if (close(file) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(partial.c_str(), out.c_str()) == 0) return;
-  if (error == 0) error = errno;
-  std::remove(partial.c_str());
-  fail_to_write(out, error);
+  if (const int error = capture::write_whole(out, {encoded.bytes.get(), encoded.size});
+      error != 0) {
+    fail_to_write(out, error);
+  }
 }
 
 bool is_option(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
@@ -299,116 +285,52 @@ void process_page(const std::string& path, Arguments arguments) {
   Image page;
   const std::unique_ptr<char[]> report(new char[kReportBytes]);
   report[0] = '\0';
-  check(EQPX_ProcessPageEx(options["--ops"].c_str(), report.get(), kReportBytes, &photograph, &page,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-        "process the page");
+  const int status =
+      EQPX_ProcessPageEx(options["--ops"].c_str(), report.get(), kReportBytes, &photograph, &page,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (status == VEQPX_OPERATIONS_STRING_ERROR) {
+    throw UsageError("--ops holds a value that the engine does not take: " + status_name(status) +
+                     " (" + std::to_string(status) + ")");
+  }
+  check(status, "process the page");
 
   // A preview may come without an image.
-  if (page.rows) write_whole(page, out, type);
+  if (page.rows) write_page(page, out, type);
   std::fputs(report.get(), stdout);
 }
 
-std::span<const mrz_line_info_type> lines_of(const mrz_info_type& info) {
-  return {info.lines, static_cast<size_t>(std::clamp<int>(info.line_count, 0, EQPX_MRZ_MAX_LINES))};
-}
-
-std::string_view text_of(const mrz_line_info_type& line) {
-  return {line.text, strnlen(line.text, sizeof line.text)};
-}
-
-// A layout of a whole zone, and the document codes that it takes by their first character.
-struct ZoneLayout {
-  std::string_view kind;  // As the engine names it in `document_kind`; empty for any.
-  size_t lines;
-  size_t length;
-  std::string_view codes;  // Empty for any.
-};
-
-// The layouts that the engine names take the lines that it aligned to them as they are. The others
-// take the codes that ICAO gives them: three lines of 30 are cards, two of 36 cards and visas, and
-// two of 44 passports and visas, so that a passport cut to the width of a card, which still begins
-// with its code P, is not taken for one.
-constexpr ZoneLayout kWholeZones[] = {
-    {"FRANCE_ID_1994", 2, 36, ""},
-    {"SWITZERLAND_ID_2004", 2, 30, ""},
-    {"", 3, 30, "ACI"},
-    {"", 2, 36, "ACIV"},
-    {"", 2, 44, "PV"},
-};
-
-// How many positions of the lines the engine filled in rather than read.
-size_t filled_positions(const mrz_info_type& info) {
-  size_t filled = 0;
-  for (const auto& line : lines_of(info)) {
-    const std::string_view confidence(line.confidence,
-                                      strnlen(line.confidence, sizeof line.confidence));
-    filled += std::ranges::count(confidence.substr(0, text_of(line).size()), 'F');
-  }
-  return filled;
-}
-
-// The layout of kWholeZones that the lines have the shape of, whatever their code; or none.
-const ZoneLayout* layout_of(const mrz_info_type& info) {
-  const std::span lines = lines_of(info);
-  const std::string_view kind(info.document_kind,
-                              strnlen(info.document_kind, sizeof info.document_kind));
-  const auto fits = [&lines, kind](const ZoneLayout& layout) {
-    const auto of_length = [&layout](const mrz_line_info_type& line) {
-      return text_of(line).size() == layout.length;
-    };
-    return (layout.kind.empty() || layout.kind == kind) && lines.size() == layout.lines &&
-           std::ranges::all_of(lines, of_length);
-  };
-  const auto found = std::ranges::find_if(kWholeZones, fits);
-  return found == std::end(kWholeZones) ? nullptr : &*found;
-}
-
-// Why the lines are not a whole zone, the refusal's words before and after the lines; empty for a
-// whole zone. Whole is a layout of kWholeZones, a code that it takes, and no position filled in.
-std::pair<std::string, std::string> refusal_of(const mrz_info_type& info) {
-  constexpr char kPart[] = "only part of a machine-readable zone read";
-  if (const size_t filled = filled_positions(info); filled > 0) {
-    return {kPart, " (" + std::to_string(filled) + (filled == 1 ? " position" : " positions") +
-                       " filled in)"};
-  }
-  const ZoneLayout* const layout = layout_of(info);
-  if (layout == nullptr) return {kPart, " (lines that make no whole layout)"};
-  const char code = text_of(lines_of(info).front()).front();
-  if (layout->codes.empty() || layout->codes.find(code) != std::string_view::npos) return {};
-  return {"a machine-readable zone read whose layout does not take its document code",
-          " (code " + std::string(1, code) + " on " + std::to_string(layout->lines) + " lines of " +
-              std::to_string(layout->length) + ")"};
-}
-
-// Why a zone may have been missed, or read only in part, in a small picture; or nothing.
-std::string small_picture_hint(const Image& photograph) {
+// Why the characters of a zone or a code line, `what`, may have been missed or misread in a small
+// picture; or nothing.
+std::string small_picture_hint(const Image& photograph, std::string_view what) {
   if (std::min(photograph.width, photograph.height) >= kSmallPictureSide) return "";
   return " (in a picture of " + std::to_string(photograph.width) + " x " +
-         std::to_string(photograph.height) + " pixels, " + kSmallZoneAdvice + ")";
+         std::to_string(photograph.height) + " pixels, " + std::string(what) + " " +
+         kSmallPictureAdvice + ")";
 }
 
 void read_mrz(const Image& photograph) {
+  constexpr char kZone[] = "a zone's";
   mrz_info_type info{};
   info.read_mrz = info.repair_check_digits = 1;
   check(EQPX_GetMRZInfo(&info, photograph), "read the zone");
   if (!info.found) {
-    throw std::runtime_error("no machine-readable zone found" + small_picture_hint(photograph));
+    throw std::runtime_error("no machine-readable zone found" +
+                             small_picture_hint(photograph, kZone));
   }
-  if (const auto [refusal, reason] = refusal_of(info); !refusal.empty()) {
-    std::string read;
-    for (const auto& line : lines_of(info)) {
-      read += (read.empty() ? "" : " ") + std::string(text_of(line));
-    }
-    throw std::runtime_error(refusal + ": " + read + reason + small_picture_hint(photograph));
+  if (const std::string refusal = capture::refusal_of(info); !refusal.empty()) {
+    throw std::runtime_error(refusal + small_picture_hint(photograph, kZone));
   }
-  for (const auto& line : lines_of(info)) std::puts(std::string(text_of(line)).c_str());
+  for (const std::string& line : capture::zone_lines(info)) std::puts(line.c_str());
 }
 
 void read_cheque(const Image& photograph) {
   check_info_type info{};
   info.read_text = info.search_both_directions = 1;
   check(EQPX_GetCheckInfo(&info, photograph), "read the code line");
-  if (info.text[0] == '\0') throw std::runtime_error("no code line found");
+  if (info.text[0] == '\0') {
+    throw std::runtime_error("no code line found" +
+                             small_picture_hint(photograph, "a code line's"));
+  }
   std::puts(info.text);
 }
 
@@ -455,7 +377,8 @@ bool output_written() {
 int main(int count, char** words) {
   const Arguments arguments(words + 1, count - 1);
   try {
-    if (std::ranges::count(arguments, std::string_view("--help")) > 0) {
+    const auto is_help = [](std::string_view word) { return word == "--help" || word == "-h"; };
+    if (std::ranges::any_of(arguments, is_help)) {
       std::fputs(kUsage, stdout);
     } else {
       run(arguments);

@@ -64,6 +64,15 @@ run 0 -- --help
 grep -q '^usage: ' "$work/out" || fail "--help: no usage on standard output"
 [ ! -s "$work/log" ] || fail "--help ran tools: $(cat "$work/log")"
 
+# A word that names no command is named, and the usage follows it on standard error.
+for line in "bogus:unknown command bogus" ":no command"; do
+  # shellcheck disable=SC2086 # No word at all for the empty line.
+  run 2 -- ${line%%:*}
+  [ "$(head -n 1 "$work/err")" = "./dev: ${line#*:}" ] && grep -q '^usage: ' "$work/err" &&
+    [ ! -s "$work/out" ] || fail "./dev ${line%%:*}: said $(cat "$work/out" "$work/err")"
+  [ ! -s "$work/log" ] || fail "./dev ${line%%:*} ran tools: $(cat "$work/log")"
+done
+
 run 2 -- install
 grep -qF 'PREFIX is missing' "$work/err" || fail "install without PREFIX said: $(cat "$work/err")"
 grep -q '^usage: ' "$work/err" || fail "install without PREFIX: no usage"

@@ -73,15 +73,16 @@ for case in "$capture:[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+" "$capture_java:[0-9]+\.[0-
   "$host" --version | grep -qxE "$name \(DocSight\) ${case#*:}" || fail "$host --version"
   refused "$name: --version takes nothing more" "$host" --version extra
 done
-# --help after a command shows the help, whatever else the line holds.
-for line in "$capture mrz --help" "$capture page grey.pgm --frob --help" \
-  "$capture_java fields --help" "$capture_java track --help"; do
+# --help after a command shows the help, whatever else the line holds, and so does capture's -h.
+for line in "$capture mrz --help" "$capture page grey.pgm --frob --help" "$capture -h" \
+  "$capture cheque grey.pgm -h" "$capture_java fields --help" "$capture_java track --help"; do
   status=0
   # shellcheck disable=SC2086 # The line's words are split on purpose.
   $line >out 2>err || status=$?
   [ $status -eq 0 ] && head -n 1 out | grep -q '^usage: ' && [ ! -s err ] ||
     fail "$line: exit $status, said: $(cat out err)"
 done
+"$capture" --help | grep -qE '^  --help, -h +print this$' || fail "capture's usage lists no --help"
 
 # A word that comes before IMAGE, or that no command takes, is named for what it is.
 refused "capture: -o comes after IMAGE" "$capture" page -o out.png grey.pgm
@@ -94,6 +95,9 @@ refused "capture-java: unknown option --frob" "$capture_java" detect --frob grey
 for option in -o --ops; do
   refused "capture: $option is given twice" "$capture" page grey.pgm -o a.png --ops '' $option b.png
 done
+# A value that the engine's operations do not take is a wrong command line too, and writes nothing.
+refused "capture: --ops holds a value that the engine does not take: \
+VEQPX_OPERATIONS_STRING_ERROR (-1007)" "$capture" page grey.pgm -o out.png --ops _DeviceType_x
 for out in out.gif out; do
   refused "capture: cannot write $out: OUT must be a .bmp, .jpg, .png, .pnm or .tif file" \
     "$capture" page grey.pgm -o $out

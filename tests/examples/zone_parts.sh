@@ -1,7 +1,8 @@
 #!/bin/sh
 # `capture mrz` prints a zone only when its lines make a whole layout, with a document code that the
-# layout takes and no position that the engine filled in; anything else it quotes and refuses with
-# exit 1, saying which of these the zone broke, as `capture-java fields` refuses the same picture.
+# layout takes and no position that the engine filled in, and only when its check digits hold;
+# anything else it quotes and refuses with exit 1, saying which of these the zone broke, as
+# `capture-java fields` refuses the same picture when it is not whole.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
 checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
@@ -70,6 +71,39 @@ for case in "P$card3:3 lines of 30" "T${card#I}:2 lines of 36" "I${passport#P}:2
     expect "${host%%:*}: $code $zone \\(code ${zone%"${zone#?}"} on ${case#*:}\\)" ${host#*:} code.png
   done
 done
+
+# Whole zones whose check digits do not hold, each with the fields that capture names: the
+# passport's birth date, whose check digit is one too high and the composite made to hold; its
+# number as well, after which the engine checks no more; the composite of a card of three lines,
+# which the engine gives no result for when it fails; and that of a card of two lines of 36, which
+# it does not check. A visa of two lines of 44 has no check digits past its dates, whatever its
+# optional data's last character says.
+untrusted="a machine-readable zone read that cannot be trusted:"
+names="${passport% *}"
+for case in \
+  "$names L898902C36UTO7408123F1204159ZE184226B<<<<<13:date of birth" \
+  "$names L898902C31UTO7408123F1204159ZE184226B<<<<<10:number, date of birth" \
+  "I${card3%2 *}4 ${card3##* }:composite" \
+  "${card%6}4:composite"; do
+  zone=${case%:*}
+  # shellcheck disable=SC2086 # A line an argument.
+  "$render" untrusted.png 300 $zone
+  expect "capture: $untrusted $zone \\(check digits that do not hold: ${case##*:}\\)" \
+    "$capture" mrz untrusted.png
+done
+# The layout of two lines of 30 that the engine names has no check digits, so letters where its
+# number should be, which the engine reads as digits it cannot tell apart, are refused by their
+# confidence.
+swiss="FACHEABCDEFGHJKLM<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<"
+# shellcheck disable=SC2086 # A line an argument.
+"$render" untrusted.png 300 $swiss
+expect "capture: $untrusted FACHE[0-9]{12}<<800101<<<<< ${swiss#* } \\([0-9]+ positions read with no \
+confidence\\)" "$capture" mrz untrusted.png
+visa="V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<< L898902C36UTO7408122F1204159ZE184226B<<<<<20"
+# shellcheck disable=SC2086 # A line an argument.
+"$render" visa.png 300 $visa
+[ "$("$capture" mrz visa.png 2>&1)" = "$(echo "$visa" | tr ' ' '\n')" ] ||
+  fail "capture mrz, a visa whose optional data does not hold: said: $("$capture" mrz visa.png 2>&1)"
 
 # Zones read in part, each with what capture says of it, a pattern: the passport whose second line
 # lost its last two fillers, which the engine fills in; the passport cut through its zone to lines

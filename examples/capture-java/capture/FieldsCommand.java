@@ -101,7 +101,9 @@ final class FieldsCommand implements Command {
 
   /**
    * Why the zone is not whole, in the words of the C host's refusal: lines that make no layout of
-   * LAYOUTS, or a code that their layout does not take; null for a whole zone.
+   * LAYOUTS, or a code that their layout does not take; null for a whole zone. The main library
+   * gives fields only for zones of the shapes of LAYOUTS, every line cut to the first one's length,
+   * so lines of another shape are refused only should it ever give them.
    */
   private static String refusalOf(List<String> zone) {
     String lines = String.join(" ", zone);

@@ -1,0 +1,233 @@
+#include "examples/capture/zone_judgement.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace capture {
+namespace {
+
+std::span<const mrz_line_info_type> lines_of(const mrz_info_type& info) {
+  return {info.lines, static_cast<size_t>(std::clamp<int>(info.line_count, 0, EQPX_MRZ_MAX_LINES))};
+}
+
+std::string_view text_of(const mrz_line_info_type& line) {
+  return {line.text, strnlen(line.text, sizeof line.text)};
+}
+
+// A digit '0' to '9' a position, or 'F' where the engine filled the position in rather than read
+// it.
+std::string_view confidence_of(const mrz_line_info_type& line) {
+  const std::string_view confidence(line.confidence,
+                                    strnlen(line.confidence, sizeof line.confidence));
+  return confidence.substr(0, text_of(line).size());
+}
+
+// Positions `from` to `to`, not included, of one line.
+struct Run {
+  size_t line = 0;
+  size_t from = 0;
+  size_t to = 0;
+};
+
+// The check digits of a card's zone that the engine's rules leave out: a document number longer
+// than its field, whose check position then holds a filler while the number runs on into the
+// optional data up to the next filler, its check digit last; and the composite, which the engine
+// checks on three lines only to append the result when it holds, and not at all on two.
+struct CardChecks {
+  Run number;    // Its check digit follows it.
+  Run overflow;  // Where a longer number runs on.
+  std::array<Run, 4> composite;
+  Run composite_digit;
+};
+
+constexpr CardChecks kThreeLineCard = {
+    {0, 5, 14}, {0, 15, 30}, {{{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 29}}}, {1, 29, 30}};
+constexpr CardChecks kTwoLineCard = {
+    {1, 0, 9}, {1, 28, 35}, {{{1, 0, 10}, {1, 13, 20}, {1, 21, 35}}}, {1, 35, 36}};
+
+// A layout of a whole zone, the document codes that it takes by their first character, and the
+// fields that check digits vouch for.
+struct ZoneLayout {
+  std::string_view kind;  // As the engine names it in `document_kind`; empty for any.
+  size_t lines;
+  size_t length;
+  std::string_view codes;  // Empty for any.
+  // In the order of the engine's check results; a composite that the engine does not check last.
+  std::array<std::string_view, EQPX_MRZ_MAX_CHECKS> checks;
+  size_t visa_checks;      // A visa's zone has the check digits of its first fields alone.
+  const CardChecks* card;  // Checked here where the engine's results do not tell.
+  // Written by the engine in a layout without check digits, where every other position must have
+  // been read with some confidence.
+  std::string_view prefix;
+};
+
+// The layouts that the engine names take the lines that it aligned to them as they are. The others
+// take the codes that ICAO gives them: three lines of 30 are cards, two of 36 cards and visas, and
+// two of 44 passports and visas, so that a passport cut to the width of a card, which still begins
+// with its code P, is not taken for one. The engine appends the composite result of three lines
+// only when the composite holds, and checks none on two lines of 36.
+constexpr ZoneLayout kWholeZones[] = {
+    {"FRANCE_ID_1994", 2, 36, "", {"number", "date of birth", "composite"}, 3, nullptr, ""},
+    {"SWITZERLAND_ID_2004", 2, 30, "", {}, 0, nullptr, "FACHE"},
+    {"",
+     3,
+     30,
+     "ACI",
+     {"number", "date of birth", "date of expiry", "composite"},
+     4,
+     &kThreeLineCard,
+     ""},
+    {"",
+     2,
+     36,
+     "ACIV",
+     {"number", "date of birth", "date of expiry", "composite"},
+     3,
+     &kTwoLineCard,
+     ""},
+    {"",
+     2,
+     44,
+     "PV",
+     {"number", "date of birth", "date of expiry", "optional data", "composite"},
+     3,
+     nullptr,
+     ""},
+};
+
+// How many positions of the lines hold `mark` in their confidence, from `first` on in the first
+// line and from the start in the others.
+size_t positions_marked(const mrz_info_type& info, char mark, size_t first = 0) {
+  size_t marked = 0;
+  for (const auto& line : lines_of(info)) {
+    const std::string_view confidence = confidence_of(line);
+    marked += std::ranges::count(confidence.substr(std::min(first, confidence.size())), mark);
+    first = 0;
+  }
+  return marked;
+}
+
+// The layout of kWholeZones that the lines have the shape of, whatever their code; or none.
+const ZoneLayout* layout_of(const mrz_info_type& info) {
+  const std::span lines = lines_of(info);
+  const std::string_view kind(info.document_kind,
+                              strnlen(info.document_kind, sizeof info.document_kind));
+  const auto fits = [&lines, kind](const ZoneLayout& layout) {
+    const auto of_length = [&layout](const mrz_line_info_type& line) {
+      return text_of(line).size() == layout.length;
+    };
+    return (layout.kind.empty() || layout.kind == kind) && lines.size() == layout.lines &&
+           std::ranges::all_of(lines, of_length);
+  };
+  const auto found = std::ranges::find_if(kWholeZones, fits);
+  return found == std::end(kWholeZones) ? nullptr : &*found;
+}
+
+// The value of a character in ICAO's check digits: digits their own, letters 10 to 35, others 0.
+int value_of(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 0;
+}
+
+// The text of a run of the lines, which have the length of their layout.
+std::string_view text_at(const mrz_info_type& info, const Run& run) {
+  return text_of(lines_of(info)[run.line]).substr(run.from, run.to - run.from);
+}
+
+// Whether `digit` is the check digit of `text`, by the weights 7, 3 and 1 in turn.
+bool checks(char digit, std::string_view text) {
+  constexpr int kWeights[] = {7, 3, 1};
+  int sum = 0;
+  for (size_t at = 0; at < text.size(); ++at) sum += value_of(text[at]) * kWeights[at % 3];
+  return value_of(digit) == sum % 10;
+}
+
+bool long_number_holds(const CardChecks& card, const mrz_info_type& info) {
+  const Run check = {card.number.line, card.number.to, card.number.to + 1};
+  const std::string_view rest = text_at(info, card.overflow);
+  const std::string_view tail = rest.substr(0, rest.find('<'));
+  return text_at(info, check) == "<" && tail.size() >= 2 &&
+         checks(tail.back(), std::string(text_at(info, card.number)) +
+                                 std::string(tail.substr(0, tail.size() - 1)));
+}
+
+bool composite_holds(const CardChecks& card, const mrz_info_type& info) {
+  std::string covered;
+  for (const Run& run : card.composite) covered += text_at(info, run);
+  return checks(text_at(info, card.composite_digit).front(), covered);
+}
+
+// The fields of the zone whose check digits do not hold, joined by commas: by the engine's results,
+// and where those do not tell, by the card's own.
+std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, char code) {
+  const size_t checked = code == 'V' ? layout.visa_checks
+                                     : static_cast<size_t>(std::ranges::count_if(
+                                           layout.checks, [](auto name) { return !name.empty(); }));
+  const size_t given = std::min(
+      checked, static_cast<size_t>(std::clamp<int>(info.check_count, 0, EQPX_MRZ_MAX_CHECKS)));
+  std::string failed;
+  for (size_t check = 0; check < given; ++check) {
+    const bool holds = info.check_results[check] != 0 || (check == 0 && layout.card != nullptr &&
+                                                          long_number_holds(*layout.card, info));
+    if (!holds) failed += (failed.empty() ? "" : ", ") + std::string(layout.checks[check]);
+  }
+  if (failed.empty() && given < checked && layout.card != nullptr &&
+      !composite_holds(*layout.card, info)) {
+    failed = layout.checks[checked - 1];
+  }
+  return failed;
+}
+
+// Why the lines are not to be printed, the refusal's words before and after the lines; empty for a
+// whole zone that holds together. Whole is a layout of kWholeZones, a code that it takes, and no
+// position filled in; holding together, check digits that hold, or in a layout without them, no
+// position read with no confidence.
+std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
+  constexpr char kPart[] = "only part of a machine-readable zone read";
+  constexpr char kUntrusted[] = "a machine-readable zone read that cannot be trusted";
+  const auto positions = [](size_t count, std::string_view what) {
+    return " (" + std::to_string(count) + (count == 1 ? " position " : " positions ") +
+           std::string(what) + ")";
+  };
+  if (const size_t filled = positions_marked(info, 'F'); filled > 0) {
+    return {kPart, positions(filled, "filled in")};
+  }
+  const ZoneLayout* const layout = layout_of(info);
+  if (layout == nullptr) return {kPart, " (lines that make no whole layout)"};
+  const char code = text_of(lines_of(info).front()).front();
+  if (!layout->codes.empty() && layout->codes.find(code) == std::string_view::npos) {
+    return {"a machine-readable zone read whose layout does not take its document code",
+            " (code " + std::string(1, code) + " on " + std::to_string(layout->lines) +
+                " lines of " + std::to_string(layout->length) + ")"};
+  }
+  if (const std::string failed = failed_checks(info, *layout, code); !failed.empty()) {
+    return {kUntrusted, " (check digits that do not hold: " + failed + ")"};
+  }
+  if (!layout->prefix.empty()) {
+    if (const size_t guessed = positions_marked(info, '0', layout->prefix.size()); guessed > 0) {
+      return {kUntrusted, positions(guessed, "read with no confidence")};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> zone_lines(const mrz_info_type& info) {
+  std::vector<std::string> lines;
+  for (const auto& line : lines_of(info)) lines.emplace_back(text_of(line));
+  return lines;
+}
+
+std::string refusal_of(const mrz_info_type& info) {
+  const auto [refusal, reason] = reasons_of(info);
+  if (refusal.empty()) return "";
+  std::string read;
+  for (const std::string& line : zone_lines(info)) read += (read.empty() ? "" : " ") + line;
+  return refusal + ": " + read + reason;
+}
+
+}  // namespace capture
