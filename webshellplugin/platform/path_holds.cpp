@@ -65,14 +65,11 @@ void dispatchEnded(WriterOwner owner) {
   queues.dispatched.notify_all();
 }
 
-// The paths let go on this thread while it serves one: served in turn by the outermost release,
-// so that a block dropped inside a dispatch, whose hold goes with it, serves no writer inside it.
-struct ReleasesOnThisThread {
-  bool serving = false;
-  std::deque<std::shared_ptr<const std::string>> keys;
-};
-
-thread_local ReleasesOnThisThread releases;
+// The paths let go on this thread while it serves one, when it does: served in turn by the
+// outermost release, so that a block dropped inside a dispatch, whose hold goes with it, serves no
+// writer inside it. A plain pointer, which nothing destroys, so that a hold let go as its thread
+// or the process ends still finds it.
+thread_local std::deque<std::shared_ptr<const std::string>>* releasedHere = nullptr;
 
 }  // namespace
 
@@ -112,15 +109,16 @@ void PathHold::restoreOldFile() { previous_.restore(); }
 void PathHold::release() {
   if (!key_) return;
   previous_.restore();
-  releases.keys.push_back(std::move(key_));
-  if (releases.serving) return;
-  releases.serving = true;
-  while (!releases.keys.empty()) {
-    std::shared_ptr<const std::string> key = std::move(releases.keys.front());
-    releases.keys.pop_front();
+  std::shared_ptr<const std::string> key = std::move(key_);
+  if (releasedHere) return releasedHere->push_back(std::move(key));
+  std::deque<std::shared_ptr<const std::string>> released{std::move(key)};
+  releasedHere = &released;
+  while (!released.empty()) {
+    key = std::move(released.front());
+    released.pop_front();
     serveNext(std::move(key));
   }
-  releases.serving = false;
+  releasedHere = nullptr;
 }
 
 void PathHold::serveNext(std::shared_ptr<const std::string> key) {

@@ -12,7 +12,7 @@
 // dispatch, and a hold let go while its thread is serving a path already (a dispatched block
 // dropped unrun, say) leaves its path to the loop that serves there, so that the stack does not
 // grow with a queue however long. The writers that an owner (a set of services) queued go unrun
-// when it drops them, and no dispatch of its own is called once that has returned.
+// when it drops them.
 #pragma once
 
 #include <cstddef>
@@ -83,9 +83,10 @@ using WriterOwner = const void*;
 void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
                   WriterOwner owner = nullptr);
 
-// Drops, unrun, every writer that `owner` has waiting, wherever it waits; once it returns no
-// dispatch of the owner's is under way or called again. The holds already taken stay with their
-// writers, whose paths then go on to the writers of other owners, or come free.
+// Drops, unrun, every writer that `owner` has waiting, wherever it waits; once it returns, none
+// of its writers is being handed to a dispatch, and none of those dropped ever will be. The holds
+// already taken stay with their writers, whose paths then go on to other owners' writers, or come
+// free.
 void dropWritersOf(WriterOwner owner);
 
 // How many writers wait behind the one that holds the path.
