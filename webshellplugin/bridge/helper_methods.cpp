@@ -200,12 +200,20 @@ void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::B
   });
 }
 
+// The writer is queued on behalf of the platform, which its dispatch names: the services drop
+// such writers before they go, so the dispatch is never called once the platform may be gone.
 void tvxHelperMethods::runWhenPathFree(platform::Platform& platform, const std::string& path,
                                        platform::PathWork work, BlockFailure failed) {
-  platform::whenPathFree(path, std::move(work),
-                         [&platform, failed = std::move(failed)](platform::Block block) {
-                           runInBackground(platform, std::move(block), failed);
-                         });
+  platform::whenPathFree(
+      path, std::move(work),
+      [&platform, failed = std::move(failed)](platform::Block block) {
+        runInBackground(platform, std::move(block), failed);
+      },
+      &platform);
+}
+
+void tvxHelperMethods::dropPathWriters(platform::Platform& platform) {
+  platform::dropWritersOf(&platform);
 }
 
 }  // namespace webshell::bridge

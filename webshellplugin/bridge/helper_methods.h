@@ -60,9 +60,12 @@ struct tvxHelperMethods {
                               BlockFailure failed = {});
   // Runs `work` with the hold of `path` at once when no writer holds the path, on this thread;
   // else it waits behind the path's writers and then runs as a block of `runInBackground`, with
-  // `failed` told should it throw.
+  // `failed` told should it throw. A writer that still waits when the services over `platform`
+  // go is dropped unrun with them (`dropPathWriters`).
   static void runWhenPathFree(platform::Platform& platform, const std::string& path,
                               platform::PathWork work, BlockFailure failed = {});
+  // Drops the writers that wait through `platform`; none of them is dispatched afterwards.
+  static void dropPathWriters(platform::Platform& platform);
 };
 
 // What the exception in flight says of itself; called only while one is handled.

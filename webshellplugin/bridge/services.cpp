@@ -7,6 +7,7 @@
 #include "webshellplugin/bridge/extraction/on_device_extraction.h"
 #include "webshellplugin/bridge/extraction/quick_extractor.h"
 #include "webshellplugin/bridge/glare/glare_remover.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/nfc/nfc_reader.h"
@@ -19,7 +20,10 @@
 namespace webshell::bridge {
 
 Services::Services(kit::Environment& environment) : environment_(environment) {}
-Services::~Services() = default;
+// The writers that still wait for a path go first, and with them what their work holds of
+// these objects; the objects then go, and with them the holds they keep, each putting back the
+// file it set aside and letting its path go.
+Services::~Services() { tvxHelperMethods::dropPathWriters(platform()); }
 
 tvxPGLoggingInternal& Services::logging() {
   return get(logging_, [&] { return std::make_shared<tvxPGLoggingInternal>(environment_); });

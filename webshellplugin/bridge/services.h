@@ -1,5 +1,7 @@
 // The plugin's shared objects, one of each, made on first use and kept as long as the services.
-// A host keeps one `Services` for the life of the process; each test makes its own.
+// A host keeps one `Services` for the life of the process; each test makes its own. When the
+// services go, the writers they left waiting for a path go unrun and the holds they keep go with
+// them: every file they set aside is back at its path, and the path is free.
 #pragma once
 
 #include <memory>

@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -42,11 +44,40 @@ bool holdsDeadLink(const fs::path& path) {
   return false;
 }
 
+// The places whose files are set aside, each known by its folder's device and inode and its
+// name, so that a link to one still leads there while the file's writer works.
+struct SetAsidePlaces {
+  std::mutex mutex;
+  std::multiset<std::string> places;
+};
+
+// Never destroyed, as a set-aside file may outlive the statics of the process's exit.
+SetAsidePlaces& setAsidePlaces() {
+  static SetAsidePlaces& places = *new SetAsidePlaces;
+  return places;
+}
+
+std::string placeKey(const struct stat& folder, const std::string& name) {
+  return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" + name;
+}
+
+bool isSetAside(const fs::path& path) {
+  const std::string name = path.filename().string();
+  struct stat folder {};
+  if (name.empty() || name == "." || name == ".." ||
+      ::stat(path.parent_path().c_str(), &folder) != 0) {
+    return false;
+  }
+  SetAsidePlaces& places = setAsidePlaces();
+  std::lock_guard lock(places.mutex);
+  return places.places.contains(placeKey(folder, name));
+}
+
 // One pass of resolving: the folder of the last part is made canonical, and the last part is
 // appended to it, its link followed when it is one. The last part itself is only looked at, never
 // resolved, so that a file that another write moves aside and back meanwhile reads as the file
 // or as nothing, which a path may name either way. Nothing when the last part is a link to
-// nothing or a loop of links.
+// nothing or a loop of links; a link to a file that a writer has set aside leads to its place.
 std::optional<fs::path> resolvingPass(const fs::path& path) {
   std::error_code error;
   const fs::path name = path.filename();
@@ -65,9 +96,10 @@ std::optional<fs::path> resolvingPass(const fs::path& path) {
   }
   const fs::path target = fs::read_symlink(joined, error);
   if (error) return joined;  // no link any more
-  if (!fs::exists(fs::status(joined, error))) return std::nullopt;
   // Not normalised: a ".." of the target is taken physically by the next pass.
-  return target.is_absolute() ? target : folder / target;
+  fs::path next = target.is_absolute() ? target : folder / target;
+  if (!fs::exists(fs::status(joined, error)) && !isSetAside(next)) return std::nullopt;
+  return next;
 }
 
 // A missing tail is read lexically, which can bring a live link into the existing part
@@ -262,6 +294,14 @@ SetAsideFile::SetAsideFile(const std::string& path) {
     return;
   }
   name_ = placement->name;
+  struct stat folder {};
+  if (::fstat(folder_.get(), &folder) == 0) place_ = placeKey(folder, name_);
+  // Listed before the move, so that a link to the file never finds its place empty and unlisted.
+  SetAsidePlaces& places = setAsidePlaces();
+  {
+    std::lock_guard lock(places.mutex);
+    places.places.insert(place_);
+  }
   for (unsigned attempt = 0; attempt < kNamingTries && !held_; ++attempt) {
     std::string candidate = drawnName();
     held_ = renameWithoutReplacing(folder_.get(), name_, candidate);
@@ -270,7 +310,9 @@ SetAsideFile::SetAsideFile(const std::string& path) {
     // keeps what it holds, for the write to replace.
     if (!held_ && errno != EEXIST) break;
   }
-  if (!held_) close();
+  if (held_) return;
+  unlist();
+  close();
 }
 
 SetAsideFile::~SetAsideFile() {
@@ -282,6 +324,7 @@ SetAsideFile::SetAsideFile(SetAsideFile&& other) noexcept
     : folder_(std::move(other.folder_)),
       name_(std::move(other.name_)),
       aside_(std::move(other.aside_)),
+      place_(std::move(other.place_)),
       held_(std::exchange(other.held_, false)) {}
 
 SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
@@ -291,29 +334,42 @@ SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
     folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
     aside_ = std::move(other.aside_);
+    place_ = std::move(other.place_);
     held_ = std::exchange(other.held_, false);
   }
   return *this;
 }
 
 void SetAsideFile::drop() {
-  if (held_) ::unlinkat(folder_.get(), aside_.c_str(), 0);
+  if (!held_) return;
   held_ = false;
+  ::unlinkat(folder_.get(), aside_.c_str(), 0);
+  unlist();
 }
 
-// A rename covers a file or a link that lies at the path, and fails on a folder.
+// A rename covers a file or a link that lies at the path, and fails on a folder. The place is
+// unlisted once the old file is back.
 bool SetAsideFile::restore() {
   if (!held_) return false;
   held_ = false;
-  if (::renameat(folder_.get(), aside_.c_str(), folder_.get(), name_.c_str()) == 0) return true;
-  if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)
+  const bool back = ::renameat(folder_.get(), aside_.c_str(), folder_.get(), name_.c_str()) == 0;
+  if (!back && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST))
     ::unlinkat(folder_.get(), aside_.c_str(), 0);
-  return false;
+  unlist();
+  return back;
 }
 
 void SetAsideFile::close() {
+  if (held_) unlist();
   folder_.reset();
   held_ = false;
+}
+
+void SetAsideFile::unlist() {
+  SetAsidePlaces& places = setAsidePlaces();
+  std::lock_guard lock(places.mutex);
+  const auto entry = places.places.find(place_);
+  if (entry != places.places.end()) places.places.erase(entry);
 }
 
 NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }

@@ -83,7 +83,8 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 // folder, while something new is written there. The move covers nothing that is already at that
 // name. Nothing is set aside when the path holds no file or link, or on a file system that cannot
 // move a file without covering one: the path then keeps what it holds. Movable, so that set-aside
-// files can wait in a queue for the outcome of their writes.
+// files can wait in a queue for the outcome of their writes. While a file is set aside, a link to
+// it still resolves to its place (`resolvedPath`).
 class SetAsideFile {
  public:
   SetAsideFile() = default;
@@ -105,9 +106,12 @@ class SetAsideFile {
 
  private:
   void close();
+  // Forgets the place as one whose file is set aside.
+  void unlist();
 
   Descriptor folder_;
   std::string name_, aside_;
+  std::string place_;  // the folder's device and inode, and the name
   bool held_ = false;
 };
 
@@ -139,7 +143,7 @@ bool sameFile(const std::string& path, const std::string& other);
 // folder's own spelling, so that paths relative to it stay relative to it. Nothing when the path
 // leaves the folder, is relative, holds a NUL, is longer than the file system takes (PATH_MAX
 // with its NUL; refused before it is taken apart), or cannot be resolved (too long a name, a loop
-// of links, a link to nothing).
+// of links, a link to nothing other than a file set aside by its writer).
 std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder);
 // Where the absolute `path` leads, read as `resolvedInside` reads it, wherever that lies.
 std::optional<std::string> resolvedPath(const std::string& path);

@@ -1,11 +1,13 @@
 #include "webshellplugin/platform/path_holds.h"
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace webshell::platform {
 
@@ -17,20 +19,27 @@ struct WaitingWriter {
   std::string path;
   PathWork work;
   PathDispatch dispatch;
+  WriterOwner owner = nullptr;
 };
 
-// A path is held while its key is listed; its queue holds the writers that wait for it.
+// A path is held while its key is listed; its queue holds the writers that wait for it. An
+// owner is listed while a writer of its own is being handed to its dispatch.
 struct PathQueues {
   std::mutex mutex;
+  std::condition_variable dispatched;
   std::map<std::string, std::deque<WaitingWriter>, std::less<>> held;
+  std::map<WriterOwner, int> dispatching;
 };
 
+// Never destroyed: a hold or a writer that outlives every owner leaves the process's exit
+// nothing to run.
 PathQueues& pathQueues() {
-  static PathQueues queues;
+  static PathQueues& queues = *new PathQueues;
   return queues;
 }
 
-// The next writer waiting for the path, or nothing when none waits and the path is let go.
+// The next writer waiting for the path, or nothing when none waits and the path is let go. The
+// writer's owner counts as dispatching until `dispatchEnded`.
 std::optional<WaitingWriter> nextWriter(const std::string& key) {
   PathQueues& queues = pathQueues();
   std::lock_guard lock(queues.mutex);
@@ -42,8 +51,25 @@ std::optional<WaitingWriter> nextWriter(const std::string& key) {
   }
   WaitingWriter next = std::move(entry->second.front());
   entry->second.pop_front();
+  ++queues.dispatching[next.owner];
   return next;
 }
+
+void dispatchEnded(WriterOwner owner) {
+  PathQueues& queues = pathQueues();
+  {
+    std::lock_guard lock(queues.mutex);
+    const auto entry = queues.dispatching.find(owner);
+    if (entry != queues.dispatching.end() && --entry->second == 0) queues.dispatching.erase(entry);
+  }
+  queues.dispatched.notify_all();
+}
+
+// The paths let go on this thread while it serves one, when it does: served in turn by the
+// outermost release, so that a block dropped inside a dispatch, whose hold goes with it, serves no
+// writer inside it. A plain pointer, which nothing destroys, so that a hold let go as its thread
+// or the process ends still finds it.
+thread_local std::deque<std::shared_ptr<const std::string>>* releasedHere = nullptr;
 
 }  // namespace
 
@@ -83,31 +109,65 @@ void PathHold::restoreOldFile() { previous_.restore(); }
 void PathHold::release() {
   if (!key_) return;
   previous_.restore();
-  const std::shared_ptr<const std::string> key = std::move(key_);
+  std::shared_ptr<const std::string> key = std::move(key_);
+  if (releasedHere) return releasedHere->push_back(std::move(key));
+  std::deque<std::shared_ptr<const std::string>> released{std::move(key)};
+  releasedHere = &released;
+  while (!released.empty()) {
+    key = std::move(released.front());
+    released.pop_front();
+    serveNext(std::move(key));
+  }
+  releasedHere = nullptr;
+}
+
+void PathHold::serveNext(std::shared_ptr<const std::string> key) {
   std::optional<WaitingWriter> next = nextWriter(*key);
   if (!next) return;
-  // Held by the block, so that a block dropped unrun lets the path go to the writer after it.
-  std::shared_ptr<PathHold> hold(new PathHold(key, std::move(next->path)));
   try {
+    // Held by the block, so that a block dropped unrun lets the path go to the writer after it.
+    auto hold = std::make_shared<PathHold>(PathHold(std::move(key), std::move(next->path)));
     next->dispatch(
         [hold = std::move(hold), work = std::move(next->work)] { work(std::move(*hold)); });
   } catch (...) {
     // The block went with the throw, and its hold with it: the path has gone on to the next.
   }
+  dispatchEnded(next->owner);
 }
 
-void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch) {
+void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
+                  WriterOwner owner) {
   auto key = std::make_shared<const std::string>(canonicalPath(path));
   {
     PathQueues& queues = pathQueues();
     std::lock_guard lock(queues.mutex);
     const auto [entry, free] = queues.held.try_emplace(*key);
     if (!free) {
-      entry->second.push_back({path, std::move(work), std::move(dispatch)});
+      entry->second.push_back({path, std::move(work), std::move(dispatch), owner});
       return;
     }
   }
   work(PathHold(std::move(key), path));
+}
+
+void dropWritersOf(WriterOwner owner) {
+  std::vector<WaitingWriter> dropped;
+  {
+    PathQueues& queues = pathQueues();
+    std::unique_lock lock(queues.mutex);
+    queues.dispatched.wait(lock, [&] { return !queues.dispatching.contains(owner); });
+    for (auto& [key, writers] : queues.held) {
+      for (auto writer = writers.begin(); writer != writers.end();) {
+        if (writer->owner != owner) {
+          ++writer;
+          continue;
+        }
+        dropped.push_back(std::move(*writer));
+        writer = writers.erase(writer);
+      }
+    }
+  }
+  // Dropped outside the lock: what a writer's work holds may let a path go as it goes.
 }
 
 std::size_t writersWaitingFor(const std::string& path) {

@@ -4,8 +4,15 @@
 // A writer asks for the path with its work. When no writer holds the path the work runs at once,
 // on the asking thread; otherwise it waits as queued work, never as a sleeping thread, and is
 // handed to the writer's dispatch when the path comes free. A path is known by one spelling
-// (`canonicalPath`), so that "a//b", "a/./b" and "a/../a/b" are one path. Writers into different
-// paths never wait for one another.
+// (`canonicalPath`), so that "a//b", "a/./b" and "a/../a/b" are one path, and a link is known by
+// its target, also while a writer has set the target aside. Writers into different paths never
+// wait for one another.
+//
+// The writer after a hold is never run inside the release of the hold: it is always handed to its
+// dispatch, and a hold let go while its thread is serving a path already (a dispatched block
+// dropped unrun, say) leaves its path to the loop that serves there, so that the stack does not
+// grow with a queue however long. The writers that an owner (a set of services) queued go unrun
+// when it drops them.
 #pragma once
 
 #include <cstddef>
@@ -52,8 +59,10 @@ class PathHold {
 
  private:
   friend void whenPathFree(const std::string&, std::function<void(PathHold)>,
-                           std::function<void(Block)>);
+                           std::function<void(Block)>, const void*);
   PathHold(std::shared_ptr<const std::string> key, std::string path);
+  // Hands the path to the writer that waits first for it, or lets it go when none waits.
+  static void serveNext(std::shared_ptr<const std::string> key);
 
   std::shared_ptr<const std::string> key_;
   std::string path_;
@@ -64,11 +73,21 @@ using PathWork = std::function<void(PathHold)>;
 // Queues a block to run on another thread: how a waiting writer is run once its path is free.
 using PathDispatch = std::function<void(Block)>;
 
+// Who queued a writer, so that the writers of one owner can be dropped together; nullptr for none.
+using WriterOwner = const void*;
+
 // Runs `work` with the path's hold at once when no writer holds it, else queues it behind the
 // writers that asked before; it is then handed to `dispatch` when its turn comes. Should the
 // dispatched block be dropped unrun, or `dispatch` throw, the hold goes with it and the next
 // writer is served.
-void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch);
+void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
+                  WriterOwner owner = nullptr);
+
+// Drops, unrun, every writer that `owner` has waiting, wherever it waits; once it returns, none
+// of its writers is being handed to a dispatch, and none of those dropped ever will be. The holds
+// already taken stay with their writers, whose paths then go on to other owners' writers, or come
+// free.
+void dropWritersOf(WriterOwner owner);
 
 // How many writers wait behind the one that holds the path.
 std::size_t writersWaitingFor(const std::string& path);
