@@ -122,8 +122,7 @@ int give_name(int file, const std::string& folder, std::string& name) {
   return EEXIST;
 }
 
-// Gives the new file the old one's owner. A change of owner clears the set-user and set-group bits,
-// so it comes before the mode.
+// Gives the new file the old one's owner.
 bool give_owner(int file, const struct stat& old) {
   struct stat made {};
   return fstat(file, &made) == 0 && ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
@@ -173,19 +172,17 @@ int write_whole(const std::string& path, std::span<const unsigned char> bytes) {
   std::string name;
   const int file = make_private(folder, name);
   if (file < 0) return write_in_place(target, bytes);
-  if (exists && !give_owner(file, old)) {
+  // Over a file, its owner, attributes and mode before the first byte, in that order: a change of
+  // owner clears the set-user and set-group bits, and a mode given before the access list would
+  // grant the owning group the list's mask. None of them grants more than the old file does.
+  if (exists && (!give_owner(file, old) || !give_attributes(file, target) ||
+                 fchmod(file, old.st_mode & kPermissionBits) != 0)) {
     discard(file, name);
     return write_in_place(target, bytes);
   }
-  // The bytes first, while the file is private; then what others may do with it.
   int error = write_all(file, bytes);
-  if (error == 0 && fchmod(file, exists ? old.st_mode & kPermissionBits : new_file_mode()) != 0) {
-    error = errno;
-  }
-  if (error == 0 && exists && !give_attributes(file, target)) {
-    discard(file, name);
-    return write_in_place(target, bytes);
-  }
+  // A new output gets the mode of any new file once its bytes are in, not while they are written.
+  if (error == 0 && !exists && fchmod(file, new_file_mode()) != 0) error = errno;
   if (error == 0 && name.empty()) error = give_name(file, folder, name);
   if (close(file) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(name.c_str(), target.c_str()) == 0) return 0;
