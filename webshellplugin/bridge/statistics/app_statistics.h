@@ -4,9 +4,12 @@
 // queue, where their progress events are sent too; thresholds answer on the recorder's thread.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,19 +61,40 @@ class tvxPGAppStatistics : public ActionTarget,
   bool isStore(const std::string& absolutePath);
   void changeStoreFile(const host::Command& command, std::string_view action,
                        int (kit::tvxQAMAppStatistics::*operation)());
+  // Told once, when an operation of the store calls the recorder or ends without calling it.
+  class OperationBegun {
+   public:
+    explicit OperationBegun(std::shared_ptr<tvxPGAppStatistics> statistics)
+        : statistics_(std::move(statistics)) {}
+    ~OperationBegun();
+    OperationBegun(const OperationBegun&) = delete;
+    OperationBegun& operator=(const OperationBegun&) = delete;
+    void operator()();
+
+   private:
+    std::shared_ptr<tvxPGAppStatistics> statistics_;
+    bool told_ = false;
+  };
+  using Begun = std::shared_ptr<OperationBegun>;
   void whenStoreFree(const host::Command& command, std::string_view action,
-                     int (kit::tvxQAMAppStatistics::*operation)());
+                     int (kit::tvxQAMAppStatistics::*operation)(), const Begun& begun);
+  void exportWhenTargetFree(const host::Command& command, const Begun& begun);
   struct StoreChange {
     host::Command command;
     std::string path;
+    std::uint64_t number = 0;
   };
-  void serveStoreChange(StoreChange change);
-  struct StoreChangeServed {
-    tvxPGAppStatistics& statistics;
-    platform::PathHold& hold;
-    ~StoreChangeServed();
+  // A store change, or else a write, purge or export, which `operation` starts.
+  struct StoreStep {
+    std::optional<StoreChange> change;
+    std::function<void(Begun)> operation;
   };
-  void serveNextStoreChange();
+  void sendInStoreOrder(StoreStep step);
+  void serveStoreOrder();
+  bool takeNextStoreStep(StoreStep& step);
+  void startStoreChange(const StoreChange& change);
+  void serveStoreChange(const StoreChange& change, bool& ran);
+  void operationBegun();
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
   struct Progress {
@@ -90,9 +114,12 @@ class tvxPGAppStatistics : public ActionTarget,
   ListenerSlot<std::string> thresholdCallbackId_;
   ListenerSlot<std::string> exportCallbackId_;
   ListenerSlot<std::string> writeToFileCallbackId_;
-  // The store changes not yet answered, the one being served first.
+  // The store's steps in the page's order (see `sendInStoreOrder`).
   std::mutex storeMutex_;
-  std::deque<StoreChange> storeChanges_;
+  std::deque<StoreStep> storeOrder_;
+  int operationsNotBegun_ = 0;
+  bool changing_ = false, changeWaits_ = false, serving_ = false;
+  std::uint64_t changesSent_ = 0, latestStarted_ = 0;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;
