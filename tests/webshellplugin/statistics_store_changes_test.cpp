@@ -228,8 +228,9 @@ TEST(StatisticsStoreChanges, AChangeWaitsForAWriteOrPurgeSentBeforeItToHaveItsSt
 }
 
 // With the background held, an export sent before a change onto its file is made first, from the
-// store before the change, and the change then keeps it; a write sent before three changes goes
-// to the store before them, and the last of them is the store.
+// store before the change, and the change then keeps it: the change does not ask for the file
+// while the export waits for it. A write sent before three changes goes to the store before them,
+// and the last of them is the store.
 TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBeforeIt) {
   TestHost host;
   fillStore(host, "s.csv");
@@ -240,6 +241,12 @@ TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBe
   ASSERT_TRUE(host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "e.csv"}])", "E"));
   ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("e.csv"), "C"));
   EXPECT_TRUE(host.answersFor("C").empty());
+  {
+    HeldFile holding(e);
+    while (workers.step()) {
+    }
+    EXPECT_EQ(platform::writersWaitingFor(e), 1u);
+  }
   workers.setStepped(false);
   host.settle();
   expectAnsweredOnce(host, "E");
