@@ -3,9 +3,12 @@
 // through the writers' own queue and background blocks through stepped workers, so that every
 // order is forced, never left to a time.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -47,6 +50,36 @@ class HeldFile {
 
  private:
   platform::PathHold hold_;
+};
+
+// The stand-in recorder, but for a write that, once told to, waits on its way in until the test
+// lets it go: before it has taken its store, as a slow call may be.
+class RecorderThatHoldsAWrite : public standin::AppStatistics {
+ public:
+  void holdNextWrite() { holding_ = true; }
+  bool waitUntilArrived() {
+    return arrival_.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  }
+  void release() { released_.set_value(); }
+  int writeToFile() override {
+    if (holding_.exchange(false)) {
+      arrived_.set_value();
+      released_.get_future().wait_for(std::chrono::seconds(20));
+    }
+    return AppStatistics::writeToFile();
+  }
+
+ private:
+  std::atomic<bool> holding_{false};
+  std::promise<void> arrived_, released_;
+  std::future<void> arrival_ = arrived_.get_future();
+};
+
+class KitThatHoldsAWrite : public standin::Environment {
+ public:
+  ~KitThatHoldsAWrite() override { stopThreads(); }
+  kit::tvxQAMAppStatistics& appStatisticsInstance() override { return recorder; }
+  RecorderThatHoldsAWrite recorder;
 };
 
 // Names the store and gives it the rows of one event.
@@ -265,6 +298,41 @@ TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBe
   for (const char* store : {"a.csv", "b.csv", "c.csv"}) expectAnsweredOnce(host, store);
   EXPECT_NE(contentOf(e).find(",SessionEvent,,sent-first,"), std::string::npos);
   EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/c.csv"));
+}
+
+// A write waits in the background while a change onto a free file is sent, then holds on its way
+// into the recorder: with everything else run, the change is still not made, and once the write
+// has been answered it is, and the write's rows are in the store before it.
+TEST(StatisticsStoreChanges, AChangeSentWhileAWriteWaitedIsMadeOnceTheWriteIsAnswered) {
+  auto owned = std::make_unique<KitThatHoldsAWrite>();
+  RecorderThatHoldsAWrite& recorder = owned->recorder;
+  TestHost host(std::move(owned));
+  fillStore(host, "s.csv");
+  const std::string s = host.documents() + "/s.csv", g = host.documents() + "/g.csv";
+  const std::string rows = contentOf(s);
+  ASSERT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "later"}])").ok());
+  standin::WorkerThreads& workers = host.platform().global().workers();
+  recorder.holdNextWrite();
+  workers.setStepped(true);
+  ASSERT_TRUE(host.call("qamAppStatsWriteToFile", "[]", "W"));
+  ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("g.csv"), "C"));
+  std::thread writer([&] { workers.step(); });
+  EXPECT_TRUE(recorder.waitUntilArrived());
+  while (workers.step()) {
+  }
+  EXPECT_TRUE(host.answersFor("C").empty());
+  ASSERT_TRUE(host.call("qamAppStatsGetOptions", "[]", "O"));
+  recorder.release();
+  writer.join();
+  workers.setStepped(false);
+  host.settle();
+  ASSERT_EQ(host.answersFor("O").size(), 1u);
+  EXPECT_EQ(host.answersFor("O")[0].at("filePath"), host::Value(s));
+  expectAnsweredOnce(host, "W");
+  expectAnsweredOnce(host, "C");
+  EXPECT_NE(contentOf(s).find(",SessionEvent,,later,", rows.size()), std::string::npos);
+  EXPECT_EQ(contentOf(g), "");
+  EXPECT_EQ(storeOf(host), host::Value(g));
 }
 
 }  // namespace

@@ -92,11 +92,11 @@ BlockFailure tvxPGAppStatistics::failureOf(const host::Command& command, std::st
 void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::string_view action,
                                          int (kit::tvxQAMAppStatistics::*operation)()) {
   sendInStoreOrder(
-      {std::nullopt, [self = shared_from_this(), command, action, operation](const Begun& begun) {
+      {std::nullopt, [self = shared_from_this(), command, action, operation](const Turn& turn) {
          tvxHelperMethods::runInBackground(
              self->services_.platform(),
-             [self, command, action, operation, begun] {
-               self->whenStoreFree(command, action, operation, begun);
+             [self, command, action, operation, turn] {
+               self->whenStoreFree(command, action, operation, turn);
              },
              self->failureOf(command, action));
        }});
@@ -107,17 +107,19 @@ void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::stri
 // it has called the recorder.
 void tvxPGAppStatistics::whenStoreFree(const host::Command& command, std::string_view action,
                                        int (kit::tvxQAMAppStatistics::*operation)(),
-                                       const Begun& begun) {
+                                       const Turn& turn) {
   const std::optional<std::string> store = appStatistics_.filePath();
   if (!store) {
-    (*begun)();
-    return sendCode((appStatistics_.*operation)(), command);
+    turn->begin();
+    sendCode((appStatistics_.*operation)(), command);
+    return turn->end();
   }
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), *store,
-      [self = shared_from_this(), command, operation, begun](platform::PathHold) {
-        (*begun)();
+      [self = shared_from_this(), command, operation, turn](platform::PathHold) {
+        turn->begin();
         self->sendCode((self->appStatistics_.*operation)(), command);
+        turn->end();
       },
       failureOf(command, action));
 }
@@ -158,8 +160,8 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
 }
 
 // The store's writes, purges, exports and changes keep the page's order: each operation is made
-// against the store that the changes sent before it name, and a change is made once the
-// operations sent before it have called the recorder. A change is one of its file's writers:
+// against the store that the changes sent before it name, and a change waits for the operations
+// sent before it that had not yet called the recorder. A change is one of its file's writers:
 // onto a free file it is made at once, on the thread that serves it, the action's own as a rule;
 // onto a held one it waits as queued work, and the operations sent after it wait with it. A
 // later change onto a free file does not wait for it, and once made stays the store: the earlier
@@ -167,6 +169,7 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
 void tvxPGAppStatistics::sendInStoreOrder(StoreStep step) {
   {
     std::lock_guard lock(storeMutex_);
+    if (step.change) ++changesQueued_;
     storeOrder_.push_back(std::move(step));
   }
   serveStoreOrder();
@@ -186,7 +189,7 @@ void tvxPGAppStatistics::serveStoreOrder() {
       if (step.change) {
         startStoreChange(*step.change);
       } else {
-        step.operation(std::make_shared<OperationBegun>(shared_from_this()));
+        step.operation(std::make_shared<StoreTurn>(shared_from_this()));
       }
     } catch (...) {
       // What the step answers went with the throw; the steps behind it are still served.
@@ -197,8 +200,10 @@ void tvxPGAppStatistics::serveStoreOrder() {
 // Under the lock, and the serving thread lets go when nothing may start.
 bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
   std::lock_guard lock(storeMutex_);
-  const bool mayStart = !storeOrder_.empty() && !changing_ &&
-                        (storeOrder_.front().change ? operationsNotBegun_ == 0 : !changeWaits_);
+  const bool mayStart =
+      !storeOrder_.empty() && !changing_ &&
+      (storeOrder_.front().change ? operationsNotBegun_ == 0 && operationsBeforeAChange_ == 0
+                                  : !changeWaits_);
   if (!mayStart) {
     serving_ = false;
     return false;
@@ -206,6 +211,7 @@ bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
   step = std::move(storeOrder_.front());
   storeOrder_.pop_front();
   if (step.change) {
+    --changesQueued_;
     changing_ = changeWaits_ = true;
     latestStarted_ = step.change->number;
   } else {
@@ -268,30 +274,42 @@ void tvxPGAppStatistics::serveStoreChange(const StoreChange& change, bool& ran) 
   sendCode(*code, change.command);
 }
 
-tvxPGAppStatistics::OperationBegun::~OperationBegun() {
+tvxPGAppStatistics::StoreTurn::~StoreTurn() {
   try {
-    (*this)();
+    end();
   } catch (...) {
-    // The steps behind it wait for the next step to be sent or to begin.
+    // The steps behind it wait for the next step to be sent or to end.
   }
 }
 
-void tvxPGAppStatistics::OperationBegun::operator()() {
-  if (std::exchange(told_, true)) return;
-  statistics_->operationBegun();
+void tvxPGAppStatistics::StoreTurn::begin() {
+  if (std::exchange(begun_, true)) return;
+  holdsChange_ = statistics_->operationBegins();
 }
 
-// A change waiting for this operation is served from the global queue, lest it be made on this
-// thread before the operation's own call of the recorder.
-void tvxPGAppStatistics::operationBegun() {
+void tvxPGAppStatistics::StoreTurn::end() {
+  begin();
+  if (std::exchange(ended_, true) || !holdsChange_) return;
+  statistics_->operationEnds();
+}
+
+// Whether a change sent after the operation waits until it has been answered. The recorder takes
+// its store as the call comes, at no moment the service can see: a change sent while the
+// operation waited is made only once the call has returned. One sent after the call lets it be.
+bool tvxPGAppStatistics::operationBegins() {
+  std::lock_guard lock(storeMutex_);
+  --operationsNotBegun_;
+  if (changesQueued_ == 0) return false;
+  ++operationsBeforeAChange_;
+  return true;
+}
+
+void tvxPGAppStatistics::operationEnds() {
   {
     std::lock_guard lock(storeMutex_);
-    const bool changeMayStart =
-        --operationsNotBegun_ == 0 && !storeOrder_.empty() && storeOrder_.front().change;
-    if (!changeMayStart) return;
+    --operationsBeforeAChange_;
   }
-  tvxHelperMethods::runInBackground(services_.platform(),
-                                    [self = shared_from_this()] { self->serveStoreOrder(); });
+  serveStoreOrder();
 }
 
 void tvxPGAppStatistics::getOptions(const host::Command& command) {
@@ -313,15 +331,15 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 // change onto the target is made meanwhile. The file it replaces is set aside as the other
 // writers' are, and comes back unless the export succeeded.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
-  sendInStoreOrder({std::nullopt, [self = shared_from_this(), command](const Begun& begun) {
+  sendInStoreOrder({std::nullopt, [self = shared_from_this(), command](const Turn& turn) {
                       tvxHelperMethods::runInBackground(
                           self->services_.platform(),
-                          [self, command, begun] { self->exportWhenTargetFree(command, begun); },
+                          [self, command, turn] { self->exportWhenTargetFree(command, turn); },
                           self->failureOf(command, "qamAppStatsExport"));
                     }});
 }
 
-void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, const Begun& begun) {
+void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, const Turn& turn) {
   const host::Dictionary* argument = firstDictionary(*command);
   const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
@@ -333,14 +351,15 @@ void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, cons
       format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), *absolute,
-      [self = shared_from_this(), command, exportFormat, begun](platform::PathHold hold) {
+      [self = shared_from_this(), command, exportFormat, turn](platform::PathHold hold) {
         if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
         hold.setAside();
-        (*begun)();
+        turn->begin();
         const int code = self->appStatistics_.exportWithFormat(hold.path(), exportFormat);
         if (code == 0) hold.keepNewFile();
         self->sendCode(code, command);
+        turn->end();
       },
       failureOf(command, "qamAppStatsExport"));
 }

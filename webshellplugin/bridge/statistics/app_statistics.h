@@ -61,24 +61,26 @@ class tvxPGAppStatistics : public ActionTarget,
   bool isStore(const std::string& absolutePath);
   void changeStoreFile(const host::Command& command, std::string_view action,
                        int (kit::tvxQAMAppStatistics::*operation)());
-  // Told once, when an operation of the store calls the recorder or ends without calling it.
-  class OperationBegun {
+  // An operation's turn in the store's order: it begins as the operation calls the recorder and
+  // ends once the operation has been answered, or when the operation goes unrun.
+  class StoreTurn {
    public:
-    explicit OperationBegun(std::shared_ptr<tvxPGAppStatistics> statistics)
+    explicit StoreTurn(std::shared_ptr<tvxPGAppStatistics> statistics)
         : statistics_(std::move(statistics)) {}
-    ~OperationBegun();
-    OperationBegun(const OperationBegun&) = delete;
-    OperationBegun& operator=(const OperationBegun&) = delete;
-    void operator()();
+    ~StoreTurn();
+    StoreTurn(const StoreTurn&) = delete;
+    StoreTurn& operator=(const StoreTurn&) = delete;
+    void begin();
+    void end();
 
    private:
     std::shared_ptr<tvxPGAppStatistics> statistics_;
-    bool told_ = false;
+    bool begun_ = false, ended_ = false, holdsChange_ = false;
   };
-  using Begun = std::shared_ptr<OperationBegun>;
+  using Turn = std::shared_ptr<StoreTurn>;
   void whenStoreFree(const host::Command& command, std::string_view action,
-                     int (kit::tvxQAMAppStatistics::*operation)(), const Begun& begun);
-  void exportWhenTargetFree(const host::Command& command, const Begun& begun);
+                     int (kit::tvxQAMAppStatistics::*operation)(), const Turn& turn);
+  void exportWhenTargetFree(const host::Command& command, const Turn& turn);
   struct StoreChange {
     host::Command command;
     std::string path;
@@ -87,14 +89,15 @@ class tvxPGAppStatistics : public ActionTarget,
   // A store change, or else a write, purge or export, which `operation` starts.
   struct StoreStep {
     std::optional<StoreChange> change;
-    std::function<void(Begun)> operation;
+    std::function<void(Turn)> operation;
   };
   void sendInStoreOrder(StoreStep step);
   void serveStoreOrder();
   bool takeNextStoreStep(StoreStep& step);
   void startStoreChange(const StoreChange& change);
   void serveStoreChange(const StoreChange& change, bool& ran);
-  void operationBegun();
+  bool operationBegins();
+  void operationEnds();
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
   struct Progress {
@@ -117,7 +120,9 @@ class tvxPGAppStatistics : public ActionTarget,
   // The store's steps in the page's order (see `sendInStoreOrder`).
   std::mutex storeMutex_;
   std::deque<StoreStep> storeOrder_;
-  int operationsNotBegun_ = 0;
+  // Operations started and not yet calling the recorder, and operations that called it with a
+  // change sent behind them and have not yet been answered: a change waits for both.
+  int operationsNotBegun_ = 0, operationsBeforeAChange_ = 0, changesQueued_ = 0;
   bool changing_ = false, changeWaits_ = false, serving_ = false;
   std::uint64_t changesSent_ = 0, latestStarted_ = 0;
   // Progress goes out on the global queue in the order the recorder reported it: one background
