@@ -123,7 +123,10 @@ class tvxPGAppStatistics : public ActionTarget,
   // Operations started and not yet calling the recorder, and operations that called it with a
   // change sent behind them and have not yet been answered: a change waits for both.
   int operationsNotBegun_ = 0, operationsBeforeAChange_ = 0, changesQueued_ = 0;
+  // A change being made; the latest change started and not yet made, which the operations
+  // behind it wait for; a thread taking the steps that may start.
   bool changing_ = false, changeWaits_ = false, serving_ = false;
+  // Changes are numbered as they are sent; one that is not the latest started names no store.
   std::uint64_t changesSent_ = 0, latestStarted_ = 0;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
