@@ -376,8 +376,8 @@ TEST(StatisticsRaces, AnExportRacingAWriteAndAPurgeHoldsTheStoreAsOneOfThemLeftI
 }
 
 // The page names rb, which holds rows of its own, the store, and exports the store onto rb: with
-// the store change answered first, or held inside the recorder while the export asks. Either way
-// the export comes after the change and is refused, and rb keeps its rows. (The export first is
+// the store change answered first, or held inside the recorder while the export is sent. Either
+// way the export comes after the change and is refused, and rb keeps its rows. (The export first is
 // `AStoreNamedWhileAnExportRunsWaitsForIt`.)
 TEST(StatisticsRaces, AnExportOntoAStoreNamedBeforeItIsRefusedAndLosesNoRows) {
   for (const bool heldInTheRecorder : {false, true}) {
@@ -398,12 +398,10 @@ TEST(StatisticsRaces, AnExportOntoAStoreNamedBeforeItIsRefusedAndLosesNoRows) {
     }
     host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "rb.csv"}])", "E");
     if (heldInTheRecorder) {
-      const auto start = std::chrono::steady_clock::now();
-      while (platform::writersWaitingFor(held.rb) == 0 &&
-             std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-        std::this_thread::yield();
-      }
-      EXPECT_EQ(platform::writersWaitingFor(held.rb), 1u);
+      // The export waits for the change before it, with nothing left to run meanwhile.
+      host.settle();
+      EXPECT_TRUE(host.answersFor("E").empty());
+      EXPECT_TRUE(held.recorder.held());
       held.recorder.release();
       page.join();
     }

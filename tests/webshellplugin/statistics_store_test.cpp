@@ -89,9 +89,7 @@ struct Store {
     std::istringstream lines(content());
     for (std::string line; std::getline(lines, line);) {
       const int sequence = std::atoi(line.c_str());
-      const std::string expected =
-          std::to_string(sequence) + ",,SessionEvent,,tap," + responseOf(sequence);
-      if (sequence > 0 && line == expected) {
+      if (sequence > 0 && line == Store::line(sequence)) {
         whole.push_back(sequence);
       } else {
         ++torn;
@@ -100,6 +98,10 @@ struct Store {
     return {whole, torn};
   }
   std::int64_t size() const { return static_cast<std::int64_t>(content().size()); }
+  // The row recorded as `sequence`, as the store holds it, without its line break.
+  static std::string line(int sequence) {
+    return std::to_string(sequence) + ",,SessionEvent,,tap," + responseOf(sequence);
+  }
 
   test_support::TempFolder folder;
   const std::string path = folder.file("s.csv");
@@ -136,6 +138,41 @@ TEST(StatisticsStore, AFailedWriteThatCannotBeTrimmedKeepsEachRowOnceAndTheNextS
   EXPECT_EQ(whole, oneTo(250));
   EXPECT_EQ(torn, 1);
   EXPECT_EQ(store.recorder.ramSize(), 0);
+}
+
+// A write onto a store that cannot be trimmed is cut at each byte around the end of one row: two
+// bytes short of its line break, one short (the row lacks only its line break), at it and just
+// past it. Each row is stored once, and only a row that lost more than its line break is torn.
+TEST(StatisticsStore, AWriteCutAroundARowsEndStoresEachRowOnce) {
+  struct Cut {
+    int fromLineEnd;
+    int torn;
+  };
+  for (const Cut cut : {Cut{-2, 1}, Cut{-1, 0}, Cut{0, 0}, Cut{1, 1}}) {
+    SCOPED_TRACE("cut " + std::to_string(cut.fromLineEnd) + " from the end of row 52's line");
+    Store store;
+    store.record(50);
+    ASSERT_EQ(store.recorder.writeToFile(), standin::kSuccess);
+    store.record(200);
+    std::int64_t lineEnd = store.size();
+    for (int sequence = 51; sequence <= 52; ++sequence)
+      lineEnd += static_cast<std::int64_t>(Store::line(sequence).size()) + 1;
+    {
+      const AppendOnly appendOnly(store.path);
+      if (!appendOnly.set())
+        GTEST_SKIP() << "this file system or user cannot make a file append-only";
+      {
+        const FileSizeLimit limit(static_cast<rlim_t>(lineEnd + cut.fromLineEnd));
+        EXPECT_EQ(store.recorder.writeToFile(), standin::kStatisticsFileFailed);
+      }
+      EXPECT_EQ(store.size(), lineEnd + cut.fromLineEnd);
+      EXPECT_EQ(store.recorder.writeToFile(), standin::kSuccess);
+    }
+    const auto [whole, torn] = store.rows();
+    EXPECT_EQ(whole, oneTo(250));
+    EXPECT_EQ(torn, cut.torn);
+    EXPECT_EQ(store.content().back(), '\n');
+  }
 }
 
 // The rows of a failed write go back before those recorded while it ran.

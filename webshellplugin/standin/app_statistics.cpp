@@ -95,15 +95,17 @@ bool endsInLineBreak(int file, off_t size) {
   return size == 0 || ::pread(file, &last, 1, size - 1) != 1 || last == '\n';
 }
 
-// The rows that lie whole in the first `appended` bytes of the lines that began at `start`.
+// The rows that lie in the first `appended` bytes of the lines that began at `start`. A row that
+// lacks only its line break counts, as the file has it: the next write begins by closing its line.
 std::size_t rowsWithin(const std::vector<std::string>& rows, std::size_t start,
                        std::int64_t appended) {
   std::size_t stored = 0;
   std::int64_t end = static_cast<std::int64_t>(start);
   for (const std::string& row : rows) {
-    end += static_cast<std::int64_t>(row.size()) + 1;
+    end += static_cast<std::int64_t>(row.size());
     if (end > appended) break;
     ++stored;
+    ++end;
   }
   return stored;
 }
@@ -229,19 +231,19 @@ int AppStatistics::endSession(bool success, const std::optional<std::string>& de
   return code;
 }
 
-// Takes the rows out of memory and appends them to the store file; a write that fails puts back
+// Takes the rows out of memory and appends them to the store file named when it was called; a
+// write that fails puts back
 // the rows that the store does not hold whole, for the next write. The threshold is told once the
 // store file is let go, so that no delivery of it holds up the store's other operations.
 int AppStatistics::writeToFile() {
+  const std::optional<std::string> path = filePath();
   std::int64_t size = 0;
   int threshold = 0;
   {
     std::lock_guard files(fileMutex_);
-    std::optional<std::string> path;
     std::vector<std::string> rows;
     {
       std::lock_guard lock(mutex_);
-      path = filePath_;
       threshold = fileSizeThreshold_;
       if (path) {
         rows.swap(rows_);
@@ -278,13 +280,12 @@ int AppStatistics::writeToFile() {
 }
 
 int AppStatistics::purge() {
+  const std::optional<std::string> path = filePath();
   std::lock_guard files(fileMutex_);
-  std::optional<std::string> path;
   {
     std::lock_guard lock(mutex_);
     rows_.clear();
     ramSize_ = 0;
-    path = filePath_;
   }
   if (path && !std::ofstream(*path, std::ios::trunc | std::ios::binary))
     return kStatisticsFileFailed;
@@ -293,7 +294,7 @@ int AppStatistics::purge() {
 
 // A store that is there already keeps its rows, and the next write adds to them: an app names its
 // store again at each launch, and only a purge empties it. A new store waits for no write, purge
-// or export under way: each ends on the store file it began with.
+// or export under way: each ends on the store file named when it was called.
 int AppStatistics::initAppStats(const std::string& absolutePath) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
@@ -306,8 +307,8 @@ int AppStatistics::initAppStats(const std::string& absolutePath) {
 // The export goes to a file of its own beside the target and takes the target's place only once
 // it is whole: a failed export leaves the file that was there as it was, and nothing beside it.
 int AppStatistics::exportWithFormat(const std::string& absolutePath, int format) {
-  std::lock_guard files(fileMutex_);
   const std::optional<std::string> store = filePath();
+  std::lock_guard files(fileMutex_);
   const Report event = &kit::tvxQAMAppStatisticsDelegate::exportStatusEvent;
   if (!store) {
     report(event, kFailedStatus, 0, kNoStoreFile);

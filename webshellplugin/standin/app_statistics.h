@@ -7,11 +7,12 @@
 // (format 1); it takes its target's place only once it is whole.
 //
 // Writes and exports report progress 0 and 50 as in progress and 100 as complete, on the
-// calling thread. Writes, purges and exports of the store file run one at a time; naming a new
-// store waits for none of them. A write that fails leaves the store file as it was and keeps its
-// rows in memory; on a store that may only grow, which refuses the trim, the rows that went out
-// whole stay there and leave memory, a torn tail of the next may stay, and the next write begins
-// on a new line. Crossing a threshold (RAM after a record, file after a write; 0 is none) tells
+// calling thread. Writes, purges and exports of the store file run one at a time, each on the
+// store named when it was called; naming a new store waits for none of them. A write that fails
+// leaves the store file as it was and keeps its rows in memory; on a store that may only grow,
+// which refuses the trim, the rows that went out stay there and leave memory, a row that lacks
+// only its line break among them, a torn tail of the next may stay, and the next write begins on
+// a new line. Crossing a threshold (RAM after a record, file after a write; 0 is none) tells
 // the delegate on the calling thread, with no lock held. Defaults: thresholds of 1 MiB for the
 // file and 64 KiB for memory, no store file and no device ID.
 #pragma once

@@ -1,6 +1,7 @@
 #include "webshellplugin/bridge/statistics/app_statistics.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -90,29 +91,35 @@ BlockFailure tvxPGAppStatistics::failureOf(const host::Command& command, std::st
 
 void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::string_view action,
                                          int (kit::tvxQAMAppStatistics::*operation)()) {
-  tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [self = shared_from_this(), command, action, operation] {
-        self->whenStoreFree(command, action, operation);
-      },
-      failureOf(command, action));
+  sendInStoreOrder(
+      {std::nullopt, [self = shared_from_this(), command, action, operation](const Turn& turn) {
+         tvxHelperMethods::runInBackground(
+             self->services_.platform(),
+             [self, command, action, operation, turn] {
+               self->whenStoreFree(command, action, operation, turn);
+             },
+             self->failureOf(command, action));
+       }});
 }
 
 // A write or a purge of the store is one of its file's writers: it waits its turn behind the
-// others, and holds the file until it has been answered. Should the store have moved to another
-// file meanwhile, it waits for that one instead.
+// others, and holds the file until it has been answered. No change names another store before
+// it has called the recorder.
 void tvxPGAppStatistics::whenStoreFree(const host::Command& command, std::string_view action,
-                                       int (kit::tvxQAMAppStatistics::*operation)()) {
+                                       int (kit::tvxQAMAppStatistics::*operation)(),
+                                       const Turn& turn) {
   const std::optional<std::string> store = appStatistics_.filePath();
-  if (!store) return sendCode((appStatistics_.*operation)(), command);
+  if (!store) {
+    turn->begin();
+    sendCode((appStatistics_.*operation)(), command);
+    return turn->end();
+  }
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), *store,
-      [self = shared_from_this(), command, action, operation, store](platform::PathHold hold) {
-        if (self->appStatistics_.filePath() != store) {
-          hold.release();
-          return self->whenStoreFree(command, action, operation);
-        }
+      [self = shared_from_this(), command, operation, turn](platform::PathHold) {
+        turn->begin();
         self->sendCode((self->appStatistics_.*operation)(), command);
+        turn->end();
       },
       failureOf(command, action));
 }
@@ -144,53 +151,165 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
           ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
           : std::nullopt;
   if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  StoreChange change{command, *absolute};
   {
     std::lock_guard lock(storeMutex_);
-    storeChanges_.push_back({command, *absolute});
-    if (storeChanges_.size() > 1) return;
+    change.number = ++changesSent_;
   }
-  serveStoreChange({command, *absolute});
+  sendInStoreOrder({std::move(change), {}});
 }
 
-// A store change is one of its file's writers. When the file is free it is made the store at
-// once, on the action's thread; while another writer holds it, an export onto it say, the change
-// waits as queued work and is answered, from the global queue, once it is served. Store changes
-// are served in the order they came, so that the last one named stays the store.
-void tvxPGAppStatistics::serveStoreChange(StoreChange change) {
+// The store's writes, purges, exports and changes keep the page's order: each operation is made
+// against the store that the changes sent before it name, and a change waits for the operations
+// sent before it that had not yet called the recorder. A change is one of its file's writers:
+// onto a free file it is made at once, on the thread that serves it, the action's own as a rule;
+// onto a held one it waits as queued work, and the operations sent after it wait with it. A
+// later change onto a free file does not wait for it, and once made stays the store: the earlier
+// one is then answered when its file comes free, as made and at once replaced.
+void tvxPGAppStatistics::sendInStoreOrder(StoreStep step) {
+  {
+    std::lock_guard lock(storeMutex_);
+    if (step.change) ++changesQueued_;
+    storeOrder_.push_back(std::move(step));
+  }
+  serveStoreOrder();
+}
+
+// One thread at a time takes the steps that may start; a step that ends on the thread, or a
+// thread that asks meanwhile, leaves the next to it, so that the stack stays as deep however
+// many steps wait.
+void tvxPGAppStatistics::serveStoreOrder() {
+  {
+    std::lock_guard lock(storeMutex_);
+    if (serving_) return;
+    serving_ = true;
+  }
+  for (StoreStep step; takeNextStoreStep(step);) {
+    try {
+      if (step.change) {
+        startStoreChange(*step.change);
+      } else {
+        step.operation(std::make_shared<StoreTurn>(shared_from_this()));
+      }
+    } catch (...) {
+      // What the step answers went with the throw; the steps behind it are still served.
+    }
+  }
+}
+
+// Under the lock, and the serving thread lets go when nothing may start.
+bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
+  std::lock_guard lock(storeMutex_);
+  const bool mayStart =
+      !storeOrder_.empty() && !changing_ &&
+      (storeOrder_.front().change ? operationsNotBegun_ == 0 && operationsBeforeAChange_ == 0
+                                  : !changeWaits_);
+  if (!mayStart) {
+    serving_ = false;
+    return false;
+  }
+  step = std::move(storeOrder_.front());
+  storeOrder_.pop_front();
+  if (step.change) {
+    --changesQueued_;
+    changing_ = changeWaits_ = true;
+    latestStarted_ = step.change->number;
+  } else {
+    ++operationsNotBegun_;
+  }
+  return true;
+}
+
+void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
+  auto ran = std::make_shared<bool>(false);
+  // Not served once the path has been asked for: it waits for its file, and the steps behind it
+  // go on.
+  struct Asked {
+    tvxPGAppStatistics& statistics;
+    const bool& ran;
+    ~Asked() {
+      std::lock_guard lock(statistics.storeMutex_);
+      if (!ran) statistics.changing_ = false;
+    }
+  } const asked{*this, *ran};
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), change.path,
-      [self = shared_from_this(), change](platform::PathHold hold) {
-        // Answered or thrown, the change lets its path go and the next change is served.
-        const StoreChangeServed served{*self, hold};
-        const std::optional<int> code =
-            platform::holdsFileOrNothing(change.path)
-                ? std::optional<int>(self->appStatistics_.initAppStats(change.path))
-                : std::nullopt;
-        if (!code) {
-          return sendFailureText(self->delegate_, kParametersIncorrect, change.command->callbackId);
-        }
-        self->sendCode(*code, change.command);
+      [self = shared_from_this(), change, ran](platform::PathHold) {
+        self->serveStoreChange(change, *ran);
       },
       failureOf(change.command, "qamAppStatsSetOptions"));
 }
 
-tvxPGAppStatistics::StoreChangeServed::~StoreChangeServed() {
-  hold.release();
+// The change has its file. Overtaken by a later change it checks its path alone and names no
+// store; else it names its file the store, and the steps behind it go on.
+void tvxPGAppStatistics::serveStoreChange(const StoreChange& change, bool& ran) {
+  bool overtaken = false;
+  {
+    std::lock_guard lock(storeMutex_);
+    ran = true;
+    overtaken = change.number != latestStarted_;
+    if (!overtaken) changing_ = true;
+  }
+  struct Made {
+    tvxPGAppStatistics& statistics;
+    bool overtaken;
+    ~Made() {
+      if (overtaken) return;
+      {
+        std::lock_guard lock(statistics.storeMutex_);
+        statistics.changing_ = statistics.changeWaits_ = false;
+      }
+      try {
+        statistics.serveStoreOrder();
+      } catch (...) {
+        // The steps behind it wait for the next step to be sent or to begin.
+      }
+    }
+  } const made{*this, overtaken};
+  const std::optional<int> code =
+      !platform::holdsFileOrNothing(change.path) ? std::nullopt
+      : overtaken                                ? std::optional<int>(0)
+                  : std::optional<int>(appStatistics_.initAppStats(change.path));
+  if (!code) return sendFailureText(delegate_, kParametersIncorrect, change.command->callbackId);
+  sendCode(*code, change.command);
+}
+
+tvxPGAppStatistics::StoreTurn::~StoreTurn() {
   try {
-    statistics.serveNextStoreChange();
+    end();
   } catch (...) {
-    // The next change could not be asked for: it goes unanswered rather than end the thread.
+    // The steps behind it wait for the next step to be sent or to end.
   }
 }
 
-void tvxPGAppStatistics::serveNextStoreChange() {
-  std::optional<StoreChange> next;
+void tvxPGAppStatistics::StoreTurn::begin() {
+  if (std::exchange(begun_, true)) return;
+  holdsChange_ = statistics_->operationBegins();
+}
+
+void tvxPGAppStatistics::StoreTurn::end() {
+  begin();
+  if (std::exchange(ended_, true) || !holdsChange_) return;
+  statistics_->operationEnds();
+}
+
+// Whether a change sent after the operation waits until it has been answered. The recorder takes
+// its store as the call comes, at no moment the service can see: a change sent while the
+// operation waited is made only once the call has returned. One sent after the call lets it be.
+bool tvxPGAppStatistics::operationBegins() {
+  std::lock_guard lock(storeMutex_);
+  --operationsNotBegun_;
+  if (changesQueued_ == 0) return false;
+  ++operationsBeforeAChange_;
+  return true;
+}
+
+void tvxPGAppStatistics::operationEnds() {
   {
     std::lock_guard lock(storeMutex_);
-    storeChanges_.pop_front();
-    if (!storeChanges_.empty()) next = storeChanges_.front();
+    --operationsBeforeAChange_;
   }
-  if (next) serveStoreChange(std::move(*next));
+  serveStoreOrder();
 }
 
 void tvxPGAppStatistics::getOptions(const host::Command& command) {
@@ -212,30 +331,35 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 // change onto the target is made meanwhile. The file it replaces is set aside as the other
 // writers' are, and comes back unless the export succeeded.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
-  tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [self = shared_from_this(), command] {
-        const host::Dictionary* argument = firstDictionary(*command);
-        const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
-        const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
-        const std::optional<std::string> absolute =
-            filePath ? self->services_.imageArray().absoluteImagePathFromRelative(*filePath)
-                     : std::nullopt;
-        if (!format || !absolute)
+  sendInStoreOrder({std::nullopt, [self = shared_from_this(), command](const Turn& turn) {
+                      tvxHelperMethods::runInBackground(
+                          self->services_.platform(),
+                          [self, command, turn] { self->exportWhenTargetFree(command, turn); },
+                          self->failureOf(command, "qamAppStatsExport"));
+                    }});
+}
+
+void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, const Turn& turn) {
+  const host::Dictionary* argument = firstDictionary(*command);
+  const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
+  const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
+  const std::optional<std::string> absolute =
+      filePath ? services_.imageArray().absoluteImagePathFromRelative(*filePath) : std::nullopt;
+  if (!format || !absolute)
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  const int exportFormat =
+      format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
+  tvxHelperMethods::runWhenPathFree(
+      services_.platform(), *absolute,
+      [self = shared_from_this(), command, exportFormat, turn](platform::PathHold hold) {
+        if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-        const int exportFormat =
-            format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
-        tvxHelperMethods::runWhenPathFree(
-            self->services_.platform(), *absolute,
-            [self, command, exportFormat](platform::PathHold hold) {
-              if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
-                return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-              hold.setAside();
-              const int code = self->appStatistics_.exportWithFormat(hold.path(), exportFormat);
-              if (code == 0) hold.keepNewFile();
-              self->sendCode(code, command);
-            },
-            self->failureOf(command, "qamAppStatsExport"));
+        hold.setAside();
+        turn->begin();
+        const int code = self->appStatistics_.exportWithFormat(hold.path(), exportFormat);
+        if (code == 0) hold.keepNewFile();
+        self->sendCode(code, command);
+        turn->end();
       },
       failureOf(command, "qamAppStatsExport"));
 }

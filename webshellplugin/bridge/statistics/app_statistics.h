@@ -4,9 +4,12 @@
 // queue, where their progress events are sent too; thresholds answer on the recorder's thread.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,19 +61,43 @@ class tvxPGAppStatistics : public ActionTarget,
   bool isStore(const std::string& absolutePath);
   void changeStoreFile(const host::Command& command, std::string_view action,
                        int (kit::tvxQAMAppStatistics::*operation)());
+  // An operation's turn in the store's order: it begins as the operation calls the recorder and
+  // ends once the operation has been answered, or when the operation goes unrun.
+  class StoreTurn {
+   public:
+    explicit StoreTurn(std::shared_ptr<tvxPGAppStatistics> statistics)
+        : statistics_(std::move(statistics)) {}
+    ~StoreTurn();
+    StoreTurn(const StoreTurn&) = delete;
+    StoreTurn& operator=(const StoreTurn&) = delete;
+    void begin();
+    void end();
+
+   private:
+    std::shared_ptr<tvxPGAppStatistics> statistics_;
+    bool begun_ = false, ended_ = false, holdsChange_ = false;
+  };
+  using Turn = std::shared_ptr<StoreTurn>;
   void whenStoreFree(const host::Command& command, std::string_view action,
-                     int (kit::tvxQAMAppStatistics::*operation)());
+                     int (kit::tvxQAMAppStatistics::*operation)(), const Turn& turn);
+  void exportWhenTargetFree(const host::Command& command, const Turn& turn);
   struct StoreChange {
     host::Command command;
     std::string path;
+    std::uint64_t number = 0;
   };
-  void serveStoreChange(StoreChange change);
-  struct StoreChangeServed {
-    tvxPGAppStatistics& statistics;
-    platform::PathHold& hold;
-    ~StoreChangeServed();
+  // A store change, or else a write, purge or export, which `operation` starts.
+  struct StoreStep {
+    std::optional<StoreChange> change;
+    std::function<void(Turn)> operation;
   };
-  void serveNextStoreChange();
+  void sendInStoreOrder(StoreStep step);
+  void serveStoreOrder();
+  bool takeNextStoreStep(StoreStep& step);
+  void startStoreChange(const StoreChange& change);
+  void serveStoreChange(const StoreChange& change, bool& ran);
+  bool operationBegins();
+  void operationEnds();
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
   struct Progress {
@@ -90,9 +117,17 @@ class tvxPGAppStatistics : public ActionTarget,
   ListenerSlot<std::string> thresholdCallbackId_;
   ListenerSlot<std::string> exportCallbackId_;
   ListenerSlot<std::string> writeToFileCallbackId_;
-  // The store changes not yet answered, the one being served first.
+  // The store's steps in the page's order (see `sendInStoreOrder`).
   std::mutex storeMutex_;
-  std::deque<StoreChange> storeChanges_;
+  std::deque<StoreStep> storeOrder_;
+  // Operations started and not yet calling the recorder, and operations that called it with a
+  // change sent behind them and have not yet been answered: a change waits for both.
+  int operationsNotBegun_ = 0, operationsBeforeAChange_ = 0, changesQueued_ = 0;
+  // A change being made; the latest change started and not yet made, which the operations
+  // behind it wait for; a thread taking the steps that may start.
+  bool changing_ = false, changeWaits_ = false, serving_ = false;
+  // Changes are numbered as they are sent; one that is not the latest started names no store.
+  std::uint64_t changesSent_ = 0, latestStarted_ = 0;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;
