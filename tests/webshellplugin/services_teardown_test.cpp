@@ -205,14 +205,20 @@ std::string storeArguments(const std::string& relative) {
   return R"([{"filePath": ")" + relative + R"("}])";
 }
 
-// The statistics' work left waiting when the services go: an export onto a file another writer
-// holds, a change of the store behind it, onto that file or onto a free one, and a write and a
-// purge behind the change. None of it runs once the services go, not even when the file comes
-// free: the store and the target keep what they held, and new services over the same Documents
-// name the store, write to it and export onto the target.
+// The statistics' work left waiting when the services go: a change of the store behind an export
+// onto a file another writer holds, the change onto that file or onto a free one, or the change
+// alone waiting for the held file; and a write and a purge behind the change. None of it runs
+// once the services go, not even when the file comes free: the store and the target keep what
+// they held, and new services over the same Documents name the store, write to it and export onto
+// the target.
 TEST(ServicesTeardown, StatisticsWorkLeftWaitingGoesWithTheServices) {
-  for (const char* changedTo : {"t.csv", "u.csv"}) {
-    SCOPED_TRACE(std::string("the store changed to ") + changedTo);
+  struct Case {
+    bool exportFirst;
+    const char* changedTo;
+  };
+  for (const Case& waiting : {Case{true, "t.csv"}, Case{true, "u.csv"}, Case{false, "t.csv"}}) {
+    SCOPED_TRACE(std::string(waiting.exportFirst ? "an export, then " : "") +
+                 "the store changed to " + waiting.changedTo);
     test_support::TempFolder folder;
     const std::string documents = folder.path() + "/Documents";
     fs::create_directory(documents);
@@ -228,13 +234,14 @@ TEST(ServicesTeardown, StatisticsWorkLeftWaitingGoesWithTheServices) {
     const std::string rows = contentOf(store);
     {
       HeldFile held(target);
-      host->call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.csv"}])", "E");
-      host->call("qamAppStatsSetOptions", storeArguments(changedTo), "C");
+      if (waiting.exportFirst)
+        host->call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.csv"}])", "E");
+      host->call("qamAppStatsSetOptions", storeArguments(waiting.changedTo), "C");
       host->call("qamAppStatsWriteToFile", "[]", "W");
       host->call("qamAppStatsPurge", "[]", "P");
       host->settle();
-      for (const char* waiting : {"E", "C", "W", "P"})
-        EXPECT_TRUE(host->answersFor(waiting).empty()) << waiting;
+      for (const char* callback : {"E", "C", "W", "P"})
+        EXPECT_TRUE(host->answersFor(callback).empty()) << callback;
       EXPECT_EQ(platform::writersWaitingFor(target), 1u);
 
       host.reset();
