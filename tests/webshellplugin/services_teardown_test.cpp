@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,21 @@ std::unique_ptr<TestHost> hostOver(const std::string& documents,
       {documents, host->bundle(), host->resources(), host->privateVar()});
   return host;
 }
+
+// Holds a file as one of its writers would, until `release`: the test's own writer, which
+// outlives the services.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) {
+    platform::whenPathFree(
+        path, [this](platform::PathHold hold) { hold_ = std::move(hold); }, [](platform::Block) {});
+  }
+  ~HeldFile() { release(); }
+  void release() { hold_.release(); }
+
+ private:
+  platform::PathHold hold_;
+};
 
 std::string writeArguments(const std::string& imageID, const std::string& relative) {
   return toJson(host::Value(host::Array{host::Value(
@@ -104,6 +120,151 @@ TEST(ServicesTeardown, HeldPathsComeFreeWithTheirOldFilesWhenTheServicesGo) {
   EXPECT_TRUE(written.ok());
   EXPECT_NE(contentOf(target), "before");
   EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+}
+
+// What the processor was given, kept by the test beyond the kit.
+struct Given {
+  std::atomic<int> starts = 0, cancels = 0;
+};
+
+// Accepts every start and never delivers a result.
+class AcceptsEveryStart : public TakenStarts {
+ public:
+  AcceptsEveryStart(standin::Environment& kit, std::shared_ptr<Given> given)
+      : TakenStarts(kit), given_(std::move(given)) {}
+  void cancelProcessing() override { ++given_->cancels; }
+
+ private:
+  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
+    ++given_->starts;
+    return standin::kSuccess;
+  }
+  std::shared_ptr<Given> given_;
+};
+
+class AcceptingKit : public standin::Environment {
+ public:
+  explicit AcceptingKit(std::shared_ptr<Given> given) : processor(*this, std::move(given)) {}
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  AcceptsEveryStart processor;
+};
+
+// The services go while the processor's starts wait: a second start joined to the first run, which
+// holds the path, or a start that waits for a path another writer holds, with a cancel waiting
+// for its answer. The old file is back and the path free for new services, and nothing of the
+// gone services reaches the processor or the page once they have gone.
+TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
+  for (const bool joined : {true, false}) {
+    SCOPED_TRACE(joined ? "a start joined to the first run" : "a cancel waiting for a start");
+    test_support::TempFolder folder;
+    const std::string documents = folder.path() + "/Documents";
+    fs::create_directory(documents);
+    const std::string target = documents + "/p.png";
+    writeFile(target, "before");
+
+    const auto given = std::make_shared<Given>();
+    auto owned = std::make_unique<AcceptingKit>(given);
+    owned->processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+    std::unique_ptr<TestHost> host = hostOver(documents, std::move(owned));
+    ASSERT_TRUE(host->answer("qagSpecifyProcessedImageFilePath", "[\"p.png\"]").ok());
+    const std::string input = "[\"" + host->storePicture(testPicture(6, 4)) + "\"]";
+    std::optional<HeldFile> held;
+    if (joined) {
+      ASSERT_TRUE(host->answer("qagProcessImage", input, "first").ok());
+      ASSERT_TRUE(host->answer("qagProcessImage", input, "second").ok());
+      EXPECT_EQ(given->starts, 2);
+    } else {
+      held.emplace(target);
+      host->call("qagProcessImage", input, "first");
+      host->call("qagCancelImageProcess", "[]", "cancel");
+      host->settle();
+      EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+      EXPECT_TRUE(host->answersFor("first").empty());
+      EXPECT_TRUE(host->answersFor("cancel").empty());
+    }
+    EXPECT_EQ(fs::exists(fs::symlink_status(target)), !joined);  // set aside for the kit
+
+    host.reset();
+    EXPECT_EQ(platform::writersWaitingFor(target), 0u);
+    held.reset();
+    EXPECT_EQ(given->starts, joined ? 2 : 0);
+    EXPECT_EQ(given->cancels, 0);
+    EXPECT_EQ(contentOf(target), "before");
+    EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+
+    host = hostOver(documents, std::make_unique<standin::Environment>());
+    const Answer written = host->answer(
+        "qafImageWriteToFile", writeArguments(host->storePicture(testPicture(6, 4)), "p.png"));
+    EXPECT_TRUE(written.ok());
+    EXPECT_NE(contentOf(target), "before");
+    EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+  }
+}
+
+std::string storeArguments(const std::string& relative) {
+  return R"([{"filePath": ")" + relative + R"("}])";
+}
+
+// The statistics' work left waiting when the services go: a change of the store behind an export
+// onto a file another writer holds, the change onto that file or onto a free one, or the change
+// alone waiting for the held file; and a write and a purge behind the change. None of it runs
+// once the services go, not even when the file comes free: the store and the target keep what
+// they held, and new services over the same Documents name the store, write to it and export onto
+// the target.
+TEST(ServicesTeardown, StatisticsWorkLeftWaitingGoesWithTheServices) {
+  struct Case {
+    bool exportFirst;
+    const char* changedTo;
+  };
+  for (const Case& waiting : {Case{true, "t.csv"}, Case{true, "u.csv"}, Case{false, "t.csv"}}) {
+    SCOPED_TRACE(std::string(waiting.exportFirst ? "an export, then " : "") +
+                 "the store changed to " + waiting.changedTo);
+    test_support::TempFolder folder;
+    const std::string documents = folder.path() + "/Documents";
+    fs::create_directory(documents);
+    const std::string store = documents + "/s.csv", target = documents + "/t.csv";
+    writeFile(target, "before");
+
+    std::unique_ptr<TestHost> host = hostOver(documents, std::make_unique<standin::Environment>());
+    ASSERT_TRUE(host->answer("qamAppStatsSetOptions", storeArguments("s.csv")).ok());
+    ASSERT_TRUE(host->answer("qamAppStatsStartRecord").ok());
+    ASSERT_TRUE(host->answer("qamAppStatsLogSessionEvent", R"([{"type": "stored"}])").ok());
+    ASSERT_TRUE(host->answer("qamAppStatsWriteToFile").ok());
+    ASSERT_TRUE(host->answer("qamAppStatsLogSessionEvent", R"([{"type": "unstored"}])").ok());
+    const std::string rows = contentOf(store);
+    {
+      HeldFile held(target);
+      if (waiting.exportFirst)
+        host->call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.csv"}])", "E");
+      host->call("qamAppStatsSetOptions", storeArguments(waiting.changedTo), "C");
+      host->call("qamAppStatsWriteToFile", "[]", "W");
+      host->call("qamAppStatsPurge", "[]", "P");
+      host->settle();
+      for (const char* callback : {"E", "C", "W", "P"})
+        EXPECT_TRUE(host->answersFor(callback).empty()) << callback;
+      EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+
+      host.reset();
+      EXPECT_EQ(platform::writersWaitingFor(target), 0u);
+      EXPECT_EQ(platform::writersWaitingFor(store), 0u);
+    }
+    EXPECT_EQ(contentOf(target), "before");
+    EXPECT_EQ(contentOf(store), rows);
+    EXPECT_EQ(namesIn(documents), (std::set<std::string>{"s.csv", "t.csv"}));
+
+    host = hostOver(documents, std::make_unique<standin::Environment>());
+    ASSERT_TRUE(host->answer("qamAppStatsSetOptions", storeArguments("s.csv")).ok());
+    ASSERT_TRUE(host->answer("qamAppStatsStartRecord").ok());
+    ASSERT_TRUE(host->answer("qamAppStatsLogSessionEvent", R"([{"type": "anew"}])").ok());
+    ASSERT_TRUE(host->answer("qamAppStatsWriteToFile").ok());
+    const std::string grown = contentOf(store);
+    EXPECT_EQ(grown.rfind(rows, 0), 0u);
+    EXPECT_NE(grown.find(",anew,", rows.size()), std::string::npos);
+    ASSERT_TRUE(
+        host->answer("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.csv"}])").ok());
+    EXPECT_EQ(contentOf(target), "sequence,device,kind,session,first,second\n" + grown);
+    EXPECT_EQ(namesIn(documents), (std::set<std::string>{"s.csv", "t.csv"}));
+  }
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ Services::Services(kit::Environment& environment) : environment_(environment) {}
 // The writers that still wait for a path go first, and with them what their work holds of
 // these objects; the objects then go, and with them the holds they keep, each putting back the
 // file it set aside and letting its path go.
-Services::~Services() { tvxHelperMethods::dropPathWriters(platform()); }
+Services::~Services() {
+  going_.store(true, std::memory_order_release);
+  tvxHelperMethods::dropPathWriters(platform());
+}
 
 tvxPGLoggingInternal& Services::logging() {
   return get(logging_, [&] { return std::make_shared<tvxPGLoggingInternal>(environment_); });

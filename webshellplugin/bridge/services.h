@@ -1,9 +1,11 @@
 // The plugin's shared objects, one of each, made on first use and kept as long as the services.
 // A host keeps one `Services` for the life of the process; each test makes its own. When the
 // services go, the writers they left waiting for a path go unrun and the holds they keep go with
-// them: every file they set aside is back at its path, and the path is free.
+// them: every file they set aside is back at its path, and the path is free. What goes with them
+// answers nothing and starts nothing: the page they answered may have gone before them.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +40,8 @@ class Services {
 
   kit::Environment& environment() const { return environment_; }
   platform::Platform& platform() const { return environment_.platform(); }
+  // Whether the services are going, while what they left waiting is dropped.
+  bool going() const { return going_.load(std::memory_order_acquire); }
 
   tvxPGLoggingInternal& logging();
   tvxImageArray& imageArray();
@@ -71,6 +75,7 @@ class Services {
   }
 
   kit::Environment& environment_;
+  std::atomic<bool> going_ = false;
   Lazy<tvxPGLoggingInternal> logging_;
   Lazy<tvxImageArray> imageArray_;
   Lazy<tvxPGEngines> engines_;

@@ -304,6 +304,8 @@ void tvxPGEngines::startEnded() {
   {
     std::lock_guard lock(runsMutex_);
     --pendingStarts_;
+    // A start dropped as the services go takes the cancels that waited for it along, unanswered.
+    if (services_.going()) return;
     underWay = std::ranges::any_of(runs_, &Run::accepted);
     if (underWay || pendingStarts_ == 0) cancels.swap(waitingCancels_);
   }

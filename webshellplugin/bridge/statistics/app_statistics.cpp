@@ -91,15 +91,16 @@ BlockFailure tvxPGAppStatistics::failureOf(const host::Command& command, std::st
 
 void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::string_view action,
                                          int (kit::tvxQAMAppStatistics::*operation)()) {
-  sendInStoreOrder(
-      {std::nullopt, [self = shared_from_this(), command, action, operation](const Turn& turn) {
-         tvxHelperMethods::runInBackground(
-             self->services_.platform(),
-             [self, command, action, operation, turn] {
-               self->whenStoreFree(command, action, operation, turn);
-             },
-             self->failureOf(command, action));
-       }});
+  // The step is run by the service, from its order, so it keeps no reference to the service: one
+  // would keep the service and its order alive for ever once the services had gone.
+  sendInStoreOrder({std::nullopt, [this, command, action, operation](const Turn& turn) {
+                      tvxHelperMethods::runInBackground(
+                          services_.platform(),
+                          [self = shared_from_this(), command, action, operation, turn] {
+                            self->whenStoreFree(command, action, operation, turn);
+                          },
+                          failureOf(command, action));
+                    }});
 }
 
 // A write or a purge of the store is one of its file's writers: it waits its turn behind the
@@ -197,11 +198,12 @@ void tvxPGAppStatistics::serveStoreOrder() {
   }
 }
 
-// Under the lock, and the serving thread lets go when nothing may start.
+// Under the lock, and the serving thread lets go when nothing may start. Nothing starts as the
+// services go: what waits goes unrun with them.
 bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
   std::lock_guard lock(storeMutex_);
   const bool mayStart =
-      !storeOrder_.empty() && !changing_ &&
+      !storeOrder_.empty() && !changing_ && !services_.going() &&
       (storeOrder_.front().change ? operationsNotBegun_ == 0 && operationsBeforeAChange_ == 0
                                   : !changeWaits_);
   if (!mayStart) {
@@ -331,11 +333,13 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 // change onto the target is made meanwhile. The file it replaces is set aside as the other
 // writers' are, and comes back unless the export succeeded.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
-  sendInStoreOrder({std::nullopt, [self = shared_from_this(), command](const Turn& turn) {
+  sendInStoreOrder({std::nullopt, [this, command](const Turn& turn) {
                       tvxHelperMethods::runInBackground(
-                          self->services_.platform(),
-                          [self, command, turn] { self->exportWhenTargetFree(command, turn); },
-                          self->failureOf(command, "qamAppStatsExport"));
+                          services_.platform(),
+                          [self = shared_from_this(), command, turn] {
+                            self->exportWhenTargetFree(command, turn);
+                          },
+                          failureOf(command, "qamAppStatsExport"));
                     }});
 }
 
