@@ -1,7 +1,8 @@
 #!/bin/sh
 # ./dev demo, run from a copy of the script over stand-ins for the tools that it calls and for
 # the programs that it runs: whatever build/demo holds after a run is from that run, also when
-# the run fails, and the user's own photograph stays where it lies.
+# the run fails, and the user's own photograph stays where it lies; a photograph that is one of
+# the files the demo writes is refused.
 # Usage: demo.sh DEV
 set -eu
 dev=$1
@@ -48,10 +49,12 @@ fail() {
   echo "FAILED: $1"
   failures=$((failures + 1))
 }
+# The names that build/demo holds, sorted, on one line.
+listing() { ls -A "$out" | sort | tr '\n' ' '; }
 # holds NAMES...: build/demo holds these names and no others.
 holds() {
   expected=$(for name in "$@"; do echo "$name"; done | sort | tr '\n' ' ')
-  found=$(ls -A "$out" | sort | tr '\n' ' ')
+  found=$(listing)
   [ "$found" = "$expected" ] || fail "$label: build/demo holds '$found', not '$expected'"
 }
 
@@ -74,6 +77,34 @@ holds before-and-after.jpg mine.jpg page.jpg report.json
 label="the user's photograph named as the demo's own"
 echo picture >"$out/photograph.jpg"
 "$root/dev" demo "$out/photograph.jpg" >/dev/null || fail "$label: exit $?"
+grep -q picture "$out/photograph.jpg" || fail "$label: the photograph was replaced"
+
+# A photograph that resolves to a file that the demo writes, named as it is, through a link or
+# through "..": refused before anything is written, its bytes as they were and the rest of
+# build/demo with them.
+ln -s "$out" "$work/demo"
+for file in page.jpg before-and-after.jpg report.json; do
+  for photo in "$out/$file" "$work/link" "$work/demo/../demo/$file"; do
+    label="the photograph $photo, which is build/demo/$file"
+    echo "mine, as $file" >"$out/$file"
+    cp "$out/$file" "$work/expected"
+    ln -sf "$out/$file" "$work/link"
+    before=$(listing)
+    status=0
+    "$root/dev" demo "$photo" >/dev/null 2>"$work/err" || status=$?
+    [ $status -eq 1 ] || fail "$label: exit $status"
+    cmp -s "$out/$file" "$work/expected" || fail "$label: its bytes changed"
+    [ "$(listing)" = "$before" ] || fail "$label: build/demo changed"
+    grep -q "which the demo writes" "$work/err" || fail "$label: said $(cat "$work/err")"
+  done
+done
+
+# The script reached through a link: the user's photograph that it does not write stays.
+label="the user's photograph named as the demo's own, the script reached through a link"
+ln -s "$root" "$work/linked"
+echo picture >"$out/photograph.jpg"
+"$work/linked/dev" demo "$work/linked/build/demo/photograph.jpg" >/dev/null ||
+  fail "$label: exit $?"
 grep -q picture "$out/photograph.jpg" || fail "$label: the photograph was replaced"
 
 if [ $failures -ne 0 ]; then
