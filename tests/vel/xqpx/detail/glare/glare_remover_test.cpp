@@ -1,7 +1,9 @@
 #include "vel/xqpx/detail/glare/glare_remover.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include <opencv2/imgproc.hpp>
@@ -63,6 +65,25 @@ TEST(GlareFraction, MeasuresOnlyTheRegion) {
   cv::Mat image = withDisc(0.02);
   configuration::Configuration tree = settings();
   EXPECT_EQ(GlareRemover().getGlareFraction(&tree, L"Glare", image, cv::Rect(0, 0, 100, 100)), 0);
+}
+
+TEST(GlareFraction, RefusesRegionsOutsideTheImage) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  // Some reach so far that their ends wrap round in int, to inside the image.
+  const cv::Rect outside[] = {{100, 0, 2147483596, 10}, {0, 100, 10, 2147483596},
+                              {kMax, kMax, 1, 1},       {kMin, 0, -1, 10},
+                              {300, 300, 200, 200},     {50, 50, -40, 100}};
+  const cv::Mat image = withDisc(0.02);
+  configuration::Configuration tree = settings();
+  for (const cv::Rect& region : outside) {
+    try {
+      GlareRemover().getGlareFraction(&tree, L"Glare", image, region);
+      ADD_FAILURE() << region;
+    } catch (const cv::Exception& error) {
+      EXPECT_EQ(error.code, cv::Error::StsAssert) << region;
+      EXPECT_THAT(error.what(), testing::HasSubstr("roi")) << region;
+    }
+  }
 }
 
 TEST(GlareIntensity, StaysWithinTheBudgetAndAboveTheMinimum) {
@@ -163,6 +184,29 @@ TEST(GlareRemoval, RefusesWhatItCannotDo) {
   EXPECT_TRUE(result.image.empty());
 }
 
+TEST(GlareRemoval, RefusesADocumentReachingOutOfTheShot) {
+  // The last box's right side, truncated from 2^31, wraps round in int to inside the shot.
+  const Bounds outside[] = {
+      {{cv::Point2f(60, 70), cv::Point2f(300, 70), cv::Point2f(300, 500), cv::Point2f(60, 500)}},
+      {{cv::Point2f(-1e9f, 70), cv::Point2f(300, 70), cv::Point2f(300, 390),
+        cv::Point2f(-1e9f, 390)}},
+      {{cv::Point2f(128, 70), cv::Point2f(2147483647.f, 70), cv::Point2f(2147483647.f, 390),
+        cv::Point2f(128, 390)}}};
+  for (const int choice : {1, 2}) {
+    for (const Bounds& bounds : outside) {
+      std::vector<ImageData> shots = {{shot({60, 70}, {60, 80}), bounds},
+                                      {shot({80, 70}, {170, 240}), boundsAt({80, 70})}};
+      configuration::Configuration tree = settings(algorithm(choice));
+      try {
+        GlareRemover().removeGlare(&tree, L"Glare", shots);
+        ADD_FAILURE() << choice << " " << bounds.corners[1];
+      } catch (const cv::Exception& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("roi")) << choice << " " << bounds.corners[1];
+      }
+    }
+  }
+}
+
 class Matching : public PreImageStitcher {
  public:
   StitcherResult stitchData(StitcherData&, StitcherData&) override { return {}; }
@@ -190,6 +234,19 @@ TEST(GlareStitchers, KeepAQuarterOfTheMatchesAndNeedFour) {
   ASSERT_TRUE(stitcher.matchFeatures(first, second));
   EXPECT_EQ(first.matched.size(), 4u);
   EXPECT_EQ(second.matched, first.matched);
+}
+
+TEST(GlareStitchers, BoxTheCornersWithEndsInIntsRange) {
+  constexpr int kBillion = 1'000'000'000;
+  cv::Rect region;
+  PreImageStitcher::boundsToTargetFrame({{cv::Point2f(1.5f, 2.5f), cv::Point2f(3e9f, 2.5f),
+                                          cv::Point2f(3e9f, 7.9f), cv::Point2f(1.5f, 7.9f)}},
+                                        region);
+  EXPECT_EQ(region, cv::Rect(1, 2, kBillion, 5));
+  PreImageStitcher::boundsToTargetFrame(
+      {{cv::Point2f(-3e9f, -3e9f), cv::Point2f(3e9f, 3e9f), cv::Point2f(0, 0), cv::Point2f(0, 0)}},
+      region);
+  EXPECT_EQ(region, cv::Rect(-kBillion, -kBillion, kBillion, kBillion));
 }
 
 TEST(GlareStitchers, AcceptOnlyHomographiesThatKeepTheArea) {
