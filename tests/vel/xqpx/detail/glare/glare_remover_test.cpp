@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -22,6 +23,16 @@ configuration::Configuration settings(const std::wstring& parameters = L"") {
 
 std::wstring algorithm(int number) {
   return L"<Parm name=\"GlareAlgorithm\" type=\"int\" value=\"" + std::to_wstring(number) + L"\"/>";
+}
+
+// The text of the image library's error that the call raises, or "" for none.
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const cv::Exception& error) {
+    return error.what();
+  }
+  return "";
 }
 
 double fractionOf(const cv::Mat& image, const std::wstring& parameters = L"") {
@@ -76,13 +87,9 @@ TEST(GlareFraction, RefusesRegionsOutsideTheImage) {
   const cv::Mat image = withDisc(0.02);
   configuration::Configuration tree = settings();
   for (const cv::Rect& region : outside) {
-    try {
-      GlareRemover().getGlareFraction(&tree, L"Glare", image, region);
-      ADD_FAILURE() << region;
-    } catch (const cv::Exception& error) {
-      EXPECT_EQ(error.code, cv::Error::StsAssert) << region;
-      EXPECT_THAT(error.what(), testing::HasSubstr("roi")) << region;
-    }
+    EXPECT_THAT(errorOf([&] { GlareRemover().getGlareFraction(&tree, L"Glare", image, region); }),
+                testing::HasSubstr("(-215:Assertion failed) 0 <= roi.x"))
+        << region;
   }
 }
 
@@ -185,7 +192,7 @@ TEST(GlareRemoval, RefusesWhatItCannotDo) {
 }
 
 TEST(GlareRemoval, RefusesADocumentReachingOutOfTheShot) {
-  // The last box's right side, truncated from 2^31, wraps round in int to inside the shot.
+  // The last box's right side, at 2^31, would wrap round in int to inside the shot.
   const Bounds outside[] = {
       {{cv::Point2f(60, 70), cv::Point2f(300, 70), cv::Point2f(300, 500), cv::Point2f(60, 500)}},
       {{cv::Point2f(-1e9f, 70), cv::Point2f(300, 70), cv::Point2f(300, 390),
@@ -197,12 +204,9 @@ TEST(GlareRemoval, RefusesADocumentReachingOutOfTheShot) {
       std::vector<ImageData> shots = {{shot({60, 70}, {60, 80}), bounds},
                                       {shot({80, 70}, {170, 240}), boundsAt({80, 70})}};
       configuration::Configuration tree = settings(algorithm(choice));
-      try {
-        GlareRemover().removeGlare(&tree, L"Glare", shots);
-        ADD_FAILURE() << choice << " " << bounds.corners[1];
-      } catch (const cv::Exception& error) {
-        EXPECT_THAT(error.what(), testing::HasSubstr("roi")) << choice << " " << bounds.corners[1];
-      }
+      EXPECT_THAT(errorOf([&] { GlareRemover().removeGlare(&tree, L"Glare", shots); }),
+                  testing::HasSubstr("roi"))
+          << choice << " " << bounds.corners[1];
     }
   }
 }
@@ -234,6 +238,14 @@ TEST(GlareStitchers, KeepAQuarterOfTheMatchesAndNeedFour) {
   ASSERT_TRUE(stitcher.matchFeatures(first, second));
   EXPECT_EQ(first.matched.size(), 4u);
   EXPECT_EQ(second.matched, first.matched);
+}
+
+TEST(GlareStitchers, FindFeaturesOnlyInsideTheShot) {
+  Matching stitcher;
+  StitcherData data;
+  data.grey = cv::Mat(100, 100, CV_8UC1, cv::Scalar(9));
+  data.region = {100, 0, 2147483596, 10};  // its right side wraps round in int
+  EXPECT_THAT(errorOf([&] { stitcher.findFeatures(data); }), testing::HasSubstr("roi"));
 }
 
 TEST(GlareStitchers, BoxTheCornersWithEndsInIntsRange) {
