@@ -57,7 +57,9 @@ struct RectSizeIds {
   jmethodID height = methodId(env, rect, "height", "()I");
 };
 
-// The rectangle's origin and its own width() and height(), which Java computes without overflow.
+// The rectangle's origin and its own width() and height(). Java's int subtraction wraps round, so
+// these may be anything (Rect(MIN_VALUE, 0, MAX_VALUE, 10) is -1 wide); the glare fraction checks
+// the region against the image.
 cv::Rect regionOf(JNIEnv* env, jobject rect) {
   const JavaRect area = readRect(env, rect);
   const RectSizeIds& ids = cachedIds<RectSizeIds>(env);

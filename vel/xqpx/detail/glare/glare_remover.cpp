@@ -8,6 +8,7 @@
 #include "jnx/utilities/log.h"
 #include "vel/xqpx/detail/glare/improved_stitcher.h"
 #include "vel/xqpx/detail/glare/pixel_stitcher.h"
+#include "vel/xqpx/detail/glare/region.h"
 
 namespace tavex::vel::xqpx::detail {
 namespace {
@@ -102,7 +103,7 @@ double GlareRemoverHelper::glareFractionHelper(configuration::Configuration* con
                                                const std::wstring& prefix, cv::Mat image,
                                                cv::Rect region) {
   const GlareSettings settings(*configuration, prefix);
-  const cv::Mat area = region.width != 0 && region.height != 0 ? image(region) : image;
+  const cv::Mat area = region.width != 0 && region.height != 0 ? regionOf(image, region) : image;
   const double factor = double(settings.numberOfTiles) / std::min(area.rows, area.cols);
   cv::Mat grey;
   cv::resize(greyOf(area), grey, cv::Size(), factor, factor, cv::INTER_LINEAR);

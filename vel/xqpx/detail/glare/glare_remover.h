@@ -22,11 +22,13 @@ class PreImageStitcher;
 
 class GlareRemover {
  public:
-  // The share, 0 to 1, of the region (the whole image for an empty one) covered by compact
-  // bright spots. The image's pixels are only read.
+  // The share, 0 to 1, of the region (the whole image for one of width or height 0) covered by
+  // compact bright spots. The image's pixels are only read. A region not inside the image raises
+  // the image library's error, whose text names the roi.
   double getGlareFraction(configuration::Configuration* configuration, const std::wstring& prefix,
                           cv::Mat image, cv::Rect region) const;
-  // Two shots of one document; the shots themselves are left as they are.
+  // Two shots of one document; the shots themselves are left as they are. A document reaching
+  // out of its shot raises the image library's error.
   StitcherResult removeGlare(configuration::Configuration* configuration,
                              const std::wstring& prefix, std::vector<ImageData>& images) const;
 };

@@ -8,6 +8,9 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "numeric/scalar.h"
+#include "vel/xqpx/detail/glare/region.h"
+
 namespace tavex::vel::xqpx::detail {
 namespace {
 
@@ -35,7 +38,8 @@ void detectFeatures(StitcherData& data) {
   const cv::Ptr<cv::ORB> orb =
       cv::ORB::create(kMaxFeatures, kScaleFactor, kLevels, kEdgeThreshold, kFirstLevel, kWtaK,
                       cv::ORB::HARRIS_SCORE, kPatchSize, kFastThreshold);
-  orb->detectAndCompute(data.grey(data.region), cv::noArray(), data.keypoints, data.descriptors);
+  orb->detectAndCompute(regionOf(data.grey, data.region), cv::noArray(), data.keypoints,
+                        data.descriptors);
   for (cv::KeyPoint& keypoint : data.keypoints) keypoint.pt += cv::Point2f(data.region.tl());
 }
 
@@ -52,10 +56,11 @@ void PreImageStitcher::boundsToTargetFrame(const Bounds& bounds, cv::Rect& regio
     right = std::max(right, corner.x);
     bottom = std::max(bottom, corner.y);
   }
-  region.x = static_cast<int>(left);
-  region.y = static_cast<int>(top);
-  region.width = static_cast<int>(right - region.x);
-  region.height = static_cast<int>(bottom - region.y);
+  // Saturated at a billion, far beyond any shot, so that the box's ends are ints too.
+  region.x = numeric::truncate(left);
+  region.y = numeric::truncate(top);
+  region.width = numeric::truncate(right - static_cast<float>(region.x));
+  region.height = numeric::truncate(bottom - static_cast<float>(region.y));
 }
 
 void PreImageStitcher::updateStitcherResult(StitcherResult& result, const std::string& message) {

@@ -35,14 +35,15 @@ class PreImageStitcher {
   // Fills data[0] from images[0] and data[1] from images[1].
   virtual void processtoStitcherData(std::vector<ImageData>& images,
                                      std::vector<StitcherData>& data) = 0;
-  // ORB keypoints and descriptors of the grey shot inside its region.
+  // ORB keypoints and descriptors of the grey shot inside its region; a region not inside the
+  // shot raises the image library's error.
   virtual void findFeatures(StitcherData& data);
   // The best quarter of the cross-checked matches; false for three or fewer.
   virtual bool matchFeatures(StitcherData& first, StitcherData& second);
   // Whether the homography maps the region to a convex quadrilateral of about its area.
   virtual bool examineHomography(cv::Mat homography, cv::Rect region);
 
-  // The bounding box of the corners, truncated.
+  // The bounding box of the corners, truncated; each number saturates at a billion.
   static void boundsToTargetFrame(const Bounds& bounds, cv::Rect& region);
   static void updateStitcherResult(StitcherResult& result, const std::string& message);
   static void updateStitcherResult(StitcherResult& result, const std::string& message,

@@ -1,18 +1,23 @@
 // Where the frame-edge detector looks: four boxes straddling the target frame's sides, and the
 // planes cut from them at the working scale.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <opencv2/imgproc.hpp>
 
+#include "numeric/scalar.h"
 #include "vel/xqpx/core/error.h"
 #include "vel/xqpx/detection/FARDetector/far_detector_detail.h"
 
 namespace tavex::vel::xqpx::detection::detail {
 namespace {
 
-// Nearest integer, halves to even.
-int nearest(double value) { return static_cast<int>(std::lrint(value)); }
+// Nearest integer, halves to even. Like every length and position of a box it saturates at a
+// billion, so that a target frame of any size gives boxes beyond the image, never boxes whose
+// ends wrap round in int to inside it.
+int nearest(double value) { return numeric::truncate(std::nearbyint(value)); }
 
 bool sameFrame(const FARDetectorConfig& a, const FARDetectorConfig& b) {
   return a.TargetFrameX == b.TargetFrameX && a.TargetFrameY == b.TargetFrameY &&
@@ -62,15 +67,16 @@ far::Boxes FARDetectorDetail::calculateBoxes(cv::Size size) {
   const int innerHeight = nearest(double(h) - 2.0 * double(innerH));
   const int outerWidth = nearest(double(w) + 2.0 * double(outerW));
   const int outerHeight = nearest(double(h) + 2.0 * double(outerH));
-  const int depthW = static_cast<int>(bandW), depthH = static_cast<int>(bandH);
+  const int depthW = numeric::truncate(bandW), depthH = numeric::truncate(bandH);
 
   // Along each side: inside the corners when the frame is long enough, else past them.
   const bool insideX = innerWidth >= bandW, insideY = innerHeight >= bandH;
   const int startX = insideX ? innerX : outerX, lengthX = insideX ? innerWidth : outerWidth;
   const int startY = insideY ? innerY : outerY, lengthY = insideY ? innerHeight : outerHeight;
-  const int bottomY =
-      insideY ? innerY + innerHeight : static_cast<int>(outerY + outerHeight - bandH);
-  const int rightX = insideX ? innerX + innerWidth : static_cast<int>(outerX + outerWidth - bandW);
+  const int bottomY = insideY ? innerY + innerHeight
+                              : numeric::truncate(static_cast<float>(outerY + outerHeight) - bandH);
+  const int rightX = insideX ? innerX + innerWidth
+                             : numeric::truncate(static_cast<float>(outerX + outerWidth) - bandW);
 
   far::Boxes computed;
   computed.top = clipRect({startX, outerY, lengthX, depthH}, size);
@@ -85,8 +91,11 @@ far::Boxes FARDetectorDetail::calculateBoxes(cv::Size size) {
 
 cv::Rect FARDetectorDetail::clipRect(cv::Rect rect, cv::Size size) {
   const int x = std::max(rect.x, 0), y = std::max(rect.y, 0);
-  const int width = std::min(rect.x + rect.width, size.width) - x;
-  const int height = std::min(rect.y + rect.height, size.height) - y;
+  // In 64 bits: a box may start up to two billion pixels out.
+  const int width =
+      numeric::truncate(std::min<double>(std::int64_t{rect.x} + rect.width, size.width) - x);
+  const int height =
+      numeric::truncate(std::min<double>(std::int64_t{rect.y} + rect.height, size.height) - y);
   return {x, y, width & ~1, height & ~1};
 }
 

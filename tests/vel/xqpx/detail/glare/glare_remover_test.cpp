@@ -1,7 +1,10 @@
 #include "vel/xqpx/detail/glare/glare_remover.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <random>
 
 #include <opencv2/imgproc.hpp>
@@ -20,6 +23,16 @@ configuration::Configuration settings(const std::wstring& parameters = L"") {
 
 std::wstring algorithm(int number) {
   return L"<Parm name=\"GlareAlgorithm\" type=\"int\" value=\"" + std::to_wstring(number) + L"\"/>";
+}
+
+// The text of the image library's error that the call raises, or "" for none.
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const cv::Exception& error) {
+    return error.what();
+  }
+  return "";
 }
 
 double fractionOf(const cv::Mat& image, const std::wstring& parameters = L"") {
@@ -63,6 +76,21 @@ TEST(GlareFraction, MeasuresOnlyTheRegion) {
   cv::Mat image = withDisc(0.02);
   configuration::Configuration tree = settings();
   EXPECT_EQ(GlareRemover().getGlareFraction(&tree, L"Glare", image, cv::Rect(0, 0, 100, 100)), 0);
+}
+
+TEST(GlareFraction, RefusesRegionsOutsideTheImage) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  // Some reach so far that their ends wrap round in int, to inside the image.
+  const cv::Rect outside[] = {{100, 0, 2147483596, 10}, {0, 100, 10, 2147483596},
+                              {kMax, kMax, 1, 1},       {kMin, 0, -1, 10},
+                              {300, 300, 200, 200},     {50, 50, -40, 100}};
+  const cv::Mat image = withDisc(0.02);
+  configuration::Configuration tree = settings();
+  for (const cv::Rect& region : outside) {
+    EXPECT_THAT(errorOf([&] { GlareRemover().getGlareFraction(&tree, L"Glare", image, region); }),
+                testing::HasSubstr("(-215:Assertion failed) 0 <= roi.x"))
+        << region;
+  }
 }
 
 TEST(GlareIntensity, StaysWithinTheBudgetAndAboveTheMinimum) {
@@ -163,6 +191,26 @@ TEST(GlareRemoval, RefusesWhatItCannotDo) {
   EXPECT_TRUE(result.image.empty());
 }
 
+TEST(GlareRemoval, RefusesADocumentReachingOutOfTheShot) {
+  // The last box's right side, at 2^31, would wrap round in int to inside the shot.
+  const Bounds outside[] = {
+      {{cv::Point2f(60, 70), cv::Point2f(300, 70), cv::Point2f(300, 500), cv::Point2f(60, 500)}},
+      {{cv::Point2f(-1e9f, 70), cv::Point2f(300, 70), cv::Point2f(300, 390),
+        cv::Point2f(-1e9f, 390)}},
+      {{cv::Point2f(128, 70), cv::Point2f(2147483647.f, 70), cv::Point2f(2147483647.f, 390),
+        cv::Point2f(128, 390)}}};
+  for (const int choice : {1, 2}) {
+    for (const Bounds& bounds : outside) {
+      std::vector<ImageData> shots = {{shot({60, 70}, {60, 80}), bounds},
+                                      {shot({80, 70}, {170, 240}), boundsAt({80, 70})}};
+      configuration::Configuration tree = settings(algorithm(choice));
+      EXPECT_THAT(errorOf([&] { GlareRemover().removeGlare(&tree, L"Glare", shots); }),
+                  testing::HasSubstr("roi"))
+          << choice << " " << bounds.corners[1];
+    }
+  }
+}
+
 class Matching : public PreImageStitcher {
  public:
   StitcherResult stitchData(StitcherData&, StitcherData&) override { return {}; }
@@ -190,6 +238,27 @@ TEST(GlareStitchers, KeepAQuarterOfTheMatchesAndNeedFour) {
   ASSERT_TRUE(stitcher.matchFeatures(first, second));
   EXPECT_EQ(first.matched.size(), 4u);
   EXPECT_EQ(second.matched, first.matched);
+}
+
+TEST(GlareStitchers, FindFeaturesOnlyInsideTheShot) {
+  Matching stitcher;
+  StitcherData data;
+  data.grey = cv::Mat(100, 100, CV_8UC1, cv::Scalar(9));
+  data.region = {100, 0, 2147483596, 10};  // its right side wraps round in int
+  EXPECT_THAT(errorOf([&] { stitcher.findFeatures(data); }), testing::HasSubstr("roi"));
+}
+
+TEST(GlareStitchers, BoxTheCornersWithEndsInIntsRange) {
+  constexpr int kBillion = 1'000'000'000;
+  cv::Rect region;
+  PreImageStitcher::boundsToTargetFrame({{cv::Point2f(1.5f, 2.5f), cv::Point2f(3e9f, 2.5f),
+                                          cv::Point2f(3e9f, 7.9f), cv::Point2f(1.5f, 7.9f)}},
+                                        region);
+  EXPECT_EQ(region, cv::Rect(1, 2, kBillion, 5));
+  PreImageStitcher::boundsToTargetFrame(
+      {{cv::Point2f(-3e9f, -3e9f), cv::Point2f(3e9f, 3e9f), cv::Point2f(0, 0), cv::Point2f(0, 0)}},
+      region);
+  EXPECT_EQ(region, cv::Rect(-kBillion, -kBillion, kBillion, kBillion));
 }
 
 TEST(GlareStitchers, AcceptOnlyHomographiesThatKeepTheArea) {

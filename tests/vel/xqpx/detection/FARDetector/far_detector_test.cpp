@@ -191,13 +191,25 @@ TEST(FARDetector, SearchesTheNewFrameAfterItIsMoved) {
 }
 
 TEST(FARDetector, FindsNoEdgeInABoxOutsideTheImage) {
-  FARDetector detector;
-  detector.configure(settings(), L"F");
-  detector.getConfiguration().TargetFrameX = 3000;
-  detector.process(imageOf(cardAtFrame().image));
-  const Document& document = detector.getDocument();
-  EXPECT_EQ(document.boundary.confidences, std::vector<float>({0, 0, 0, 0}));
-  EXPECT_EQ(document.confidence, 0);
+  // The last two frames lie so far right or down that their boxes' ends would wrap round in int
+  // to inside the image.
+  const cv::Point2f frames[] = {{3000, 100}, {2147483000.f, 100}, {100, 2147483000.f}};
+  const cv::Mat image = cardAtFrame().image;
+  for (const cv::Point2f& frame : frames) {
+    FARDetector detector;
+    detector.configure(settings(), L"F");
+    detector.getConfiguration().TargetFrameX = frame.x;
+    detector.getConfiguration().TargetFrameY = frame.y;
+    const far::Boxes boxes = detector.detail().calculateBoxes(image.size());
+    for (const cv::Rect& box : {boxes.top, boxes.bottom, boxes.left, boxes.right}) {
+      EXPECT_TRUE(box.width <= 0 || box.height <= 0) << frame << " " << box;
+    }
+    detector.process(imageOf(image));
+    const Document& document = detector.getDocument();
+    EXPECT_EQ(document.boundary.confidences, std::vector<float>({0, 0, 0, 0})) << frame;
+    EXPECT_EQ(document.confidence, 0);
+  }
+  EXPECT_LE(detail::FARDetectorDetail::clipRect({2147483008, 4, 962, 16}, {640, 480}).width, 0);
 }
 
 TEST(FARDetector, RefusesAnIncompleteConfigurationOrAnUnknownImage) {

@@ -38,7 +38,8 @@ public final class XQpxGlareRemover implements AutoCloseable {
 
   /**
    * The share, 0 to 1, of the region covered by glare; a region of width or height 0 measures the
-   * image. The region is its left and top with its {@link Rect#width()} and {@link Rect#height()}.
+   * image. The region is its left and top with its {@link Rect#width()} and {@link Rect#height()},
+   * as Java's int arithmetic gives them.
    *
    * @param image an {@link XQpxImage#handle()}, not a {@code QpxImage}'s
    * @throws RuntimeException with the image library's text when the region does not lie inside
@@ -49,7 +50,8 @@ public final class XQpxGlareRemover implements AutoCloseable {
   /**
    * The document without glare, or null; then nativeGetError says why. Each corner list needs four
    * points: with fewer it throws IndexOutOfBoundsException, and with a null or an object of another
-   * class among them, RuntimeException.
+   * class among them, RuntimeException. Corners reaching out of their image throw RuntimeException
+   * with the image library's text.
    *
    * @param firstImage an {@link XQpxImage#handle()}, not a {@code QpxImage}'s; so is secondImage
    */

@@ -110,8 +110,17 @@ public class XQpxGlareRemoverTest {
       assertTrue(String.valueOf(whole), whole > 0.02f && whole < 0.03f);
       assertEquals(
           0, remover.nativeGetGlareFraction("Glare", image.handle(), new Rect(0, 0, 100, 100)), 0);
-      // Regions not inside the image, the first one as wide as no native int can subtract.
-      for (Rect outside : List.of(new Rect(Integer.MIN_VALUE, 0, Integer.MAX_VALUE, 10),
+      // A tall narrow region through the disc, which covers about 30 per cent of it.
+      float tall =
+          remover.nativeGetGlareFraction("Glare", image.handle(), new Rect(180, 100, 220, 300));
+      assertTrue(String.valueOf(tall), tall > 0.27f && tall < 0.33f);
+      // Regions not inside the image. The widths and heights of the first four wrap round in int
+      // (-1, 2147483596, 2147483596 and 1), and those of the middle three wrap their right or
+      // bottom end round again, to inside the image.
+      int min = Integer.MIN_VALUE;
+      int max = Integer.MAX_VALUE;
+      for (Rect outside : List.of(new Rect(min, 0, max, 10), new Rect(100, 0, -2147483600, 10),
+               new Rect(0, 100, 10, -2147483600), new Rect(max, max, min, min),
                new Rect(300, 300, 500, 500), new Rect(50, 50, 10, 100))) {
         RuntimeException raised = assertThrows(outside.toString(), RuntimeException.class,
             () -> remover.nativeGetGlareFraction("Glare", image.handle(), outside));
@@ -166,6 +175,14 @@ public class XQpxGlareRemoverTest {
       assertNull(remover.nativeRemoveGlareUsing(
           "Glare", first.handle(), corners(4), second.handle(), corners(4)));
       assertEquals("No Match Features Found", remover.nativeGetError());
+      // A document reaching out of its image, so far that its box's right side wraps round.
+      ArrayList<Point> outside = new ArrayList<>(List.of(new Point(10, 10),
+          new Point(Integer.MAX_VALUE, 10), new Point(Integer.MAX_VALUE, 90), new Point(10, 90)));
+      RuntimeException raised = assertThrows(RuntimeException.class,
+          ()
+              -> remover.nativeRemoveGlareUsing(
+                  "Glare", first.handle(), outside, second.handle(), corners(4)));
+      assertTrue(raised.getMessage(), raised.getMessage().contains("roi"));
     }
   }
 }
