@@ -87,9 +87,9 @@ enum {
 // give a new file, and one in a folder where the process cannot make a file. A regular file so
 // written keeps its old bytes until the whole new content is encoded and room for it is reserved,
 // so that an encoder's refusal, a size limit or a full disk leaves it as it was; an error of the
-// device after that, or a file system that cannot reserve room for an overwrite (one that copies on
-// write), may leave it part written. Pipes and devices take the bytes as they are encoded. A file
-// that the process may not write is refused.
+// device after that, or a file system that cannot reserve room, or whose overwrites need room of
+// their own (one that copies on write), may leave it part written. Pipes and devices take the bytes
+// as they are encoded. A file that the process may not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 

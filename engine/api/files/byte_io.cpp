@@ -453,7 +453,10 @@ bool FileAppend::open_locked(const char* path) {
     file = ::open(path, kAppendOpenFlags | O_CREAT, 0666);
     created = file >= 0;
   }
-  if (file < 0) return !fail();
+  if (file < 0) {
+    fail();
+    return true;
+  }
   struct stat held {};
   const int flags = fcntl(file, F_GETFL);
   if (fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || flags < 0 ||
@@ -546,6 +549,7 @@ Status FileAppend::commit() {
     if (!write_at(file_, held.offset, held.bytes)) return refuse(errno);
   }
   if (linked_ && fdatasync(file_) != 0) return refuse(errno);
+  if (made_) flush_folder(resolve_links(path_.c_str()));
   committed_ = true;
   return Status::kOk;
 }

@@ -139,8 +139,8 @@ class ByteSink {
   // the old bytes overwritten and the file cut to the new length. A file that cannot grow that far
   // (a full disk, a size limit) thus keeps its old bytes, as it does when the encoder gives up;
   // what can still leave it part written is an error of the device once the room is reserved, and
-  // a file system that overwrites by writing elsewhere (copy on write), where a reservation
-  // promises no room for the overwrite. Pipes and devices take the bytes as they come.
+  // a file system that cannot reserve room, or whose overwrites need room of their own (one that
+  // copies on write). Pipes and devices take the bytes as they come.
   explicit ByteSink(const char* path) : path_(path) {}
   ~ByteSink();
   ByteSink(const ByteSink&) = delete;

@@ -155,10 +155,7 @@ Status write_image_file(const char* path, const WriteOptions& options, ImageView
 Status append_image_file(const char* path, const WriteOptions& options, ImageView image,
                          int& reason) {
   if (options.type != FileType::kTiff) return Status::kUnknownFileType;
-  FileAppend file(path);
-  const Status status = tiff_append_image(image, options.quality, options.metadata, file);
-  reason = file.failure_reason();
-  return status;
+  return tiff_append_image(image, options.quality, options.metadata, path, reason);
 }
 
 Status write_image_buffer(std::span<uint8_t> buffer, const WriteOptions& options, ImageView image,

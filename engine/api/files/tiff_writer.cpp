@@ -167,11 +167,14 @@ Status tiff_write_image(ImageView image, int quality, std::string_view metadata,
   return write_buffer(page, sink);
 }
 
-Status tiff_append_image(ImageView image, int quality, std::string_view metadata,
-                         FileAppend& file) {
+Status tiff_append_image(ImageView image, int quality, std::string_view metadata, const char* path,
+                         int& reason) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return append_page(page, file);
+  FileAppend file(path);
+  const Status status = append_page(page, file);
+  reason = file.failure_reason();
+  return status;
 }
 
 }  // namespace eqpx
