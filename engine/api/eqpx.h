@@ -68,31 +68,43 @@ enum {
 };
 
 // VEQPX_UNKNOWN_FILETYPE for another type; VEQPX_IP_FILE_OPEN_ERROR or VEQPX_IP_IMAGE_WRITE_ERROR
-// when the file cannot be written.
+// when the file cannot be written. With either of these two, and only then, `errno` holds the
+// system's reason, as the call that failed set it ("No space left on device", "File too large"
+// under a size limit, "No such file or directory" for a missing folder); a failure that has none,
+// an image that the format cannot hold (a JPEG wider than 65,500 pixels), sets EFBIG.
 //
 // The file is written beside the path under another name and takes the path's place once it is
-// whole. A write that fails thus leaves the file that was there as it was, or no file where there
-// was none; one that succeeds replaces it whole. Until then the new file has no name where the file
-// system allows that, and a process killed before it is whole leaves nothing behind; elsewhere its
-// name never gives more access than the old file does. Before its first byte it takes the old
-// file's owner, extended attributes (access lists among them) and mode; a new file gets the mode of
-// any new file of the process. A write through a link reaches the file that the link names. What
-// cannot be replaced so is written in place, and a failed write may leave it part written: a path
-// that is no regular file (a device, a pipe), a file with further hard links, one whose owner or
-// extended attributes the process cannot give a new file, and one in a folder where the process
-// cannot make a file. A file that the process may not write is refused.
+// whole and on the disk; the folder is flushed after. A write that fails thus leaves the file that
+// was there as it was, or no file where there was none; one that succeeds replaces it whole, also
+// across a crash of the system. Until then the new file has no name where the file system allows
+// that, and a process killed before it is whole leaves nothing behind; elsewhere its name never
+// gives more access than the old file does. Before its first byte it takes the old file's owner,
+// extended attributes (access lists among them) and mode; a new file gets the mode of any new file
+// of the process. A write through a link reaches the file that the link names.
+//
+// What cannot be replaced so is written in place: a path that is no regular file (a device, a
+// pipe), a file with further hard links, one whose owner or extended attributes the process cannot
+// give a new file, and one in a folder where the process cannot make a file. A regular file so
+// written keeps its old bytes until the whole new content is encoded and room for it is reserved,
+// so that an encoder's refusal, a size limit or a full disk leaves it as it was; an error of the
+// device after that, or a file system that cannot reserve room, or whose overwrites need room of
+// their own (one that copies on write), may leave it part written. Pipes and devices take the bytes
+// as they are encoded. A file that the process may not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
 // Adds a page to a TIFF file, creating it if need be. Any other type is VEQPX_UNKNOWN_FILETYPE.
 //
 // The page is added at the end of the file where it stands, which a link leads to as for a write,
-// and the earlier pages are not rewritten: of their bytes only the link to the new page changes. An
-// append that fails puts that link back and cuts the file to its old size, or removes the file that
-// it made, so that the old pages stay as they were under every name of the file. A process killed
-// during an append may leave bytes past the old end; the old pages stay readable.
+// and the earlier pages are not rewritten: of their bytes only the link to the new page changes,
+// and only once the new page is on the disk; the link is flushed in its turn. An append that fails
+// puts that link back and cuts the file to its old size, or removes the file that it made, so that
+// the old pages stay as they were under every name of the file. A process killed, or a system that
+// crashes, during an append may leave bytes past the old end; the old pages stay readable.
 // VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
-// pipe, a device) and for a file that the process may not both read and write.
+// pipe, a device) and for a file that the process may not both read and write. `errno` after
+// VEQPX_IP_IMAGE_WRITE_ERROR as for a write, and EINVAL for a path that is no regular file or a
+// file that is no TIFF that a page can be added to.
 //
 // Appends to one file take turns, also across processes: each holds an open file description lock
 // (F_OFD_SETLKW) on the whole file for its length, and waits while another holds one. While it

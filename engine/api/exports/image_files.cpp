@@ -1,5 +1,6 @@
 // Reading and writing the host's image files.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -57,20 +58,35 @@ int read_call(const void* origin, eqpx_image_type* image, char* metadata, int ca
   });
 }
 
+// What eqpx.h promises in errno after a failed write to a file: the system's reason, set once
+// everything is cleaned up. A failure without one is an image that the format cannot hold.
+int with_reason(int result, int reason) {
+  if (result == code_of(Status::kFileOpen) || result == code_of(Status::kImageWrite)) {
+    errno = reason != 0 ? reason : EFBIG;
+  }
+  return result;
+}
+
 }  // namespace
 
 int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                           eqpx_image_type image) {
-  return write_call(path, type, quality, metadata, image, [&](const auto& options, ImageView view) {
-    return write_image_file(path, options, view);
-  });
+  int reason = 0;
+  const int result =
+      write_call(path, type, quality, metadata, image, [&](const auto& options, ImageView view) {
+        return write_image_file(path, options, view, reason);
+      });
+  return with_reason(result, reason);
 }
 
 int EQPX_AppendImageToFile(const char* path, int type, int quality, const char* metadata,
                            eqpx_image_type image) {
-  return write_call(path, type, quality, metadata, image, [&](const auto& options, ImageView view) {
-    return append_image_file(path, options, view);
-  });
+  int reason = 0;
+  const int result =
+      write_call(path, type, quality, metadata, image, [&](const auto& options, ImageView view) {
+        return append_image_file(path, options, view, reason);
+      });
+  return with_reason(result, reason);
 }
 
 int EQPX_WriteImageToBuffer(unsigned char* buffer, int* size, int type, int quality,

@@ -41,7 +41,7 @@ std::optional<ByteSource> ByteSource::open(const char* path) {
   return ByteSource(std::move(file), facts.st_size);
 }
 
-std::optional<ByteSource> ByteSource::open(int descriptor) {
+std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const PlacedBytes> laid_over) {
   struct stat facts {};
   if (fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
@@ -53,8 +53,25 @@ std::optional<ByteSource> ByteSource::open(int descriptor) {
   // The copy shares its offset with the descriptor, which others move: this puts it where the
   // source expects it.
   if (fseeko(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
-  return ByteSource(std::move(file), facts.st_size);
+  ByteSource source(std::move(file), facts.st_size);
+  source.laid_over_ = laid_over;
+  return source;
 }
+
+namespace {
+
+// Puts the parts of `laid_over` that fall among the bytes read at `offset` in their places.
+void lay_over(std::span<const PlacedBytes> laid_over, uint64_t offset, std::span<uint8_t> read) {
+  for (const PlacedBytes& placed : laid_over) {
+    const uint64_t start = std::max(offset, placed.offset);
+    const uint64_t end = std::min(offset + read.size(), placed.offset + placed.bytes.size());
+    if (start >= end) continue;
+    std::copy_n(placed.bytes.begin() + (start - placed.offset), end - start,
+                read.begin() + (start - offset));
+  }
+}
+
+}  // namespace
 
 size_t ByteSource::read_some(uint64_t offset, std::span<uint8_t> out) {
   if (offset >= size_ || out.empty()) return 0;
@@ -66,6 +83,7 @@ size_t ByteSource::read_some(uint64_t offset, std::span<uint8_t> out) {
   if (offset != file_position_ && fseeko(file_.get(), offset, SEEK_SET) != 0) return 0;
   count = std::fread(out.data(), 1, count, file_.get());
   file_position_ = offset + count;
+  lay_over(laid_over_, offset, out.first(count));
   return count;
 }
 
@@ -87,6 +105,17 @@ ByteSpan ByteSource::contents() {
 }
 
 namespace {
+
+// Keeps errno as a failure set it through the clean-up that follows.
+class KeptErrno {
+ public:
+  KeptErrno() = default;
+  KeptErrno(const KeptErrno&) = delete;
+  ~KeptErrno() { errno = error_; }
+
+ private:
+  int error_ = errno;
+};
 
 // As many as the system follows before it gives up on a loop.
 constexpr int kMaxLinkHops = 40;
@@ -117,6 +146,30 @@ String resolve_links(const char* path) {
     resolved = link.front() == '/' ? link : folder_of(resolved) + link;
   }
   return resolved;
+}
+
+// Opens a target written in place as "wb" would, but keeps its bytes.
+constexpr int kInPlaceOpenFlags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC;
+
+bool write_at(int file, uint64_t offset, ByteSpan bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (count <= 0) return false;
+    bytes = bytes.subspan(count);
+    offset += count;
+  }
+  return true;
+}
+
+// A failure here leaves the new file in place, whole on the disk; a crash may bring the old one
+// back, also whole.
+void flush_folder(const String& target) {
+  const String folder = folder_of(target);
+  const int file =
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (file < 0) return;
+  [[maybe_unused]] const int flushed = fsync(file);
+  ::close(file);
 }
 
 String temporary_name(const String& target) {
@@ -234,6 +287,7 @@ bool FileReplacement::make_unnamed(mode_t mode) {
 }
 
 void FileReplacement::discard() {
+  const KeptErrno kept;
   if (named_) ::unlink(temporary_.c_str());
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
@@ -253,19 +307,24 @@ bool FileReplacement::link_over_target() const {
       return false;
     }
     if (std::rename(name.c_str(), target_.c_str()) == 0) return true;
+    const KeptErrno kept;
     ::unlink(name.c_str());
     return false;
   }
   return false;
 }
 
+// Flushed before it has the target's name, so that no crash leaves the name on bytes that never
+// reached the disk; the folder after, so that the name stays.
 Status FileReplacement::commit() {
   if (in_place()) return Status::kOk;
+  if (fdatasync(descriptor_) != 0) return Status::kImageWrite;
   const bool placed =
       named_ ? std::rename(temporary_.c_str(), target_.c_str()) == 0 : link_over_target();
   if (!placed) return Status::kImageWrite;
   named_ = false;
   discard();
+  flush_folder(target_);
   return Status::kOk;
 }
 
@@ -273,15 +332,30 @@ bool ByteSink::open() {
   if (!path_) return true;
   replacement_.emplace(path_);
   const int own = replacement_->descriptor();
-  if (own < 0) {
-    file_.reset(std::fopen(replacement_->path(), "wb"));
-    return file_ != nullptr;
-  }
   // Through the new file's descriptor, never its name, which another process could replace.
-  const int copy = fcntl(own, F_DUPFD_CLOEXEC, 0);
-  file_.reset(copy >= 0 ? fdopen(copy, "wb") : nullptr);
-  if (!file_ && copy >= 0) ::close(copy);
-  return file_ != nullptr;
+  const int file = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0)
+                            : ::open(replacement_->path(), kInPlaceOpenFlags, kNewFileMode);
+  if (file < 0) return fail();
+  struct stat facts {};
+  if (own < 0 && fstat(file, &facts) == 0 && S_ISREG(facts.st_mode)) {
+    in_place_ = file;
+    return true;
+  }
+  file_.reset(fdopen(file, "wb"));
+  if (file_) return true;
+  fail();
+  ::close(file);
+  return false;
+}
+
+ByteSink::~ByteSink() {
+  if (in_place_ >= 0) ::close(in_place_);
+}
+
+bool ByteSink::fail() noexcept {
+  if (reason_ == 0) reason_ = errno != 0 ? errno : EIO;
+  lost_bytes_ = true;
+  return false;
 }
 
 void ByteSink::write(ByteSpan bytes) noexcept {
@@ -289,6 +363,15 @@ void ByteSink::write(ByteSpan bytes) noexcept {
   size_t taken = 0;
   if (file_) {
     taken = std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
+    if (taken < bytes.size()) fail();
+  } else if (in_place_ >= 0) {
+    try {
+      whole_.insert(whole_.end(), bytes.begin(), bytes.end());
+      taken = bytes.size();
+    } catch (const std::bad_alloc&) {
+      errno = ENOMEM;
+      fail();
+    }
   } else if (size_ < buffer_.size()) {
     taken = std::min<uint64_t>(bytes.size(), buffer_.size() - size_);
     std::copy_n(bytes.data(), taken, buffer_.data() + size_);
@@ -297,10 +380,34 @@ void ByteSink::write(ByteSpan bytes) noexcept {
   size_ += bytes.size();
 }
 
+// Room for the whole new content first: until it is reserved, no old byte changes. A file system
+// without reservations takes the bytes as they come.
+bool ByteSink::write_in_place() {
+  struct stat facts {};
+  if (fstat(in_place_, &facts) != 0) return fail();
+  const off_t size = static_cast<off_t>(whole_.size());
+  if (size > 0) {
+    const int refused = posix_fallocate(in_place_, 0, size);
+    if (refused != 0 && refused != EOPNOTSUPP && refused != ENOSYS) {
+      errno = refused;
+      fail();
+      // The library's stand-in for the call may have grown the file by blocks of zeros.
+      const KeptErrno kept;
+      [[maybe_unused]] const int cut = ftruncate(in_place_, facts.st_size);
+      return false;
+    }
+  }
+  return (write_at(in_place_, 0, whole_) && ftruncate(in_place_, size) == 0) || fail();
+}
+
 Status ByteSink::close() {
-  if (file_) lost_bytes_ |= std::fclose(file_.release()) != 0;
+  if (file_ && std::fclose(file_.release()) != 0) fail();
+  if (in_place_ >= 0 && !lost_bytes_) write_in_place();
   if (lost_bytes_) return Status::kImageWrite;
-  return replacement_ ? replacement_->commit() : Status::kOk;
+  if (!replacement_) return Status::kOk;
+  const Status status = replacement_->commit();
+  if (failed(status)) fail();
+  return status;
 }
 
 namespace {
@@ -321,21 +428,22 @@ bool lock_file(int file) {
   return result == 0;
 }
 
-bool write_at(int file, uint64_t offset, ByteSpan bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (count <= 0) return false;
-    bytes = bytes.subspan(count);
-    offset += count;
-  }
-  return true;
-}
-
 }  // namespace
 
 FileAppend::FileAppend(const char* path) : path_(path) {
-  for (int attempt = 0; attempt < kAppendTries && !open_locked(path); ++attempt) {
-  }
+  bool opened = false;
+  for (int attempt = 0; attempt < kAppendTries && !opened; ++attempt) opened = open_locked(path);
+  if (!opened) fail(EAGAIN);
+}
+
+bool FileAppend::fail(int reason) {
+  if (reason_ == 0) reason_ = reason != 0 ? reason : EIO;
+  return false;
+}
+
+Status FileAppend::refuse(int reason) {
+  fail(reason);
+  return Status::kImageWrite;
 }
 
 bool FileAppend::open_locked(const char* path) {
@@ -345,11 +453,16 @@ bool FileAppend::open_locked(const char* path) {
     file = ::open(path, kAppendOpenFlags | O_CREAT, 0666);
     created = file >= 0;
   }
-  if (file < 0) return true;
+  if (file < 0) {
+    fail();
+    return true;
+  }
   struct stat held {};
   const int flags = fcntl(file, F_GETFL);
   if (fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || flags < 0 ||
       fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !lock_file(file)) {
+    // No system reason for what is no regular file.
+    fail(S_ISREG(held.st_mode) ? errno : EINVAL);
     ::close(file);
     return true;
   }
@@ -374,7 +487,10 @@ FileAppend::~FileAppend() {
 // The old bytes first, so that a process killed in between leaves only bytes past the old end.
 // A file that this append made goes while the lock still keeps other appends from it.
 void FileAppend::undo() const {
-  for (const Kept& kept : kept_) write_at(file_, kept.offset, kept.bytes);
+  const KeptErrno kept_errno;
+  if (linked_) {
+    for (const PlacedBytes& kept : kept_) write_at(file_, kept.offset, kept.bytes);
+  }
   [[maybe_unused]] const int cut = ftruncate(file_, static_cast<off_t>(old_size_));
   if (!made_) return;
   std::array<char, PATH_MAX> resolved{};
@@ -391,14 +507,51 @@ bool FileAppend::keep(uint64_t offset, size_t count) {
   Bytes bytes(std::min<uint64_t>(count, old_size_ - offset));
   if (pread(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
       static_cast<ssize_t>(bytes.size())) {
-    return false;
+    return fail();
   }
   kept_.push_back({offset, std::move(bytes)});
   return true;
 }
 
-bool FileAppend::write(uint64_t offset, ByteSpan bytes) const {
-  return write_at(file_, offset, bytes);
+uint64_t FileAppend::size() const {
+  struct stat facts {};
+  return fstat(file_, &facts) == 0 ? facts.st_size : 0;
+}
+
+size_t FileAppend::read_some(uint64_t offset, std::span<uint8_t> out) const {
+  const ssize_t count = pread(file_, out.data(), out.size(), static_cast<off_t>(offset));
+  if (count <= 0) return 0;
+  lay_over(held_, offset, out.first(count));
+  return count;
+}
+
+bool FileAppend::write(uint64_t offset, ByteSpan bytes) {
+  if (reason_ != 0) return false;
+  if (offset < old_size_) {
+    const size_t below = std::min<uint64_t>(bytes.size(), old_size_ - offset);
+    const bool kept = std::ranges::any_of(kept_, [&](const PlacedBytes& kept) {
+      return kept.offset <= offset && offset + below <= kept.offset + kept.bytes.size();
+    });
+    // Of the old bytes, only those that a failure can put back may change.
+    if (!kept) return fail(EINVAL);
+    held_.push_back({offset, Bytes(bytes.begin(), bytes.begin() + below)});
+    bytes = bytes.subspan(below);
+    offset += below;
+  }
+  return write_at(file_, offset, bytes) || fail();
+}
+
+// The new page on the disk before the old bytes link to it, and the link after.
+Status FileAppend::commit() {
+  if (reason_ != 0 || fdatasync(file_) != 0) return refuse(errno);
+  linked_ = !held_.empty();
+  for (const PlacedBytes& held : held_) {
+    if (!write_at(file_, held.offset, held.bytes)) return refuse(errno);
+  }
+  if (linked_ && fdatasync(file_) != 0) return refuse(errno);
+  if (made_) flush_folder(resolve_links(path_.c_str()));
+  committed_ = true;
+  return Status::kOk;
 }
 
 }  // namespace eqpx

@@ -37,6 +37,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Bytes that belong at an offset of a file.
+struct PlacedBytes {
+  uint64_t offset;
+  Bytes bytes;
+};
+
 // Random access to bytes from outside. No read reaches past their end.
 class ByteSource {
  public:
@@ -45,8 +51,10 @@ class ByteSource {
 
   // None unless the path names a regular file that can be read.
   static std::optional<ByteSource> open(const char* path);
-  // Reads an open regular file as it stands, through a descriptor of its own.
-  static std::optional<ByteSource> open(int descriptor);
+  // Reads an open regular file as it stands, through a descriptor of its own, with `laid_over`
+  // read in place of the file's own bytes where they fall. They are borrowed.
+  static std::optional<ByteSource> open(int descriptor,
+                                        std::span<const PlacedBytes> laid_over = {});
 
   uint64_t size() const { return size_; }
   bool holds(uint64_t offset, uint64_t count) const {
@@ -68,6 +76,7 @@ class ByteSource {
 
   File file_;
   uint64_t file_position_ = 0;
+  std::span<const PlacedBytes> laid_over_;
   Bytes loaded_;
   ByteSpan memory_;
   uint64_t size_;
@@ -78,11 +87,13 @@ class ByteSource {
 // name until then, and a process killed while writing leaves nothing; elsewhere it has a passing
 // name and no more access than the target from the start. Before any byte is written it takes the
 // target's owner, extended attributes (access lists among them) and mode; a new target gets the
-// mode of any new file. A link leads the new file to the file that the link names. Targets that
-// cannot be replaced as they are are written in place, where a failed write may leave them part
-// written: what is no regular file (a device, a pipe), a file with further hard links, one whose
-// owner or attributes the process cannot give a new file, and one in a folder where no file can be
-// made. A file that the process may not write is left to the writer, which is refused.
+// mode of any new file. Its bytes reach the disk before it takes the target's name, and the folder
+// is flushed after, so that a crash leaves the old file or the new one, whole; a folder that cannot
+// be flushed does not fail the write. A link leads the new file to the file that the link names.
+// Targets that cannot be replaced as they are are written in place (see ByteSink): what is no
+// regular file (a device, a pipe), a file with further hard links, one whose owner or attributes
+// the process cannot give a new file, and one in a folder where no file can be made. A file that
+// the process may not write is left to the writer, which is refused.
 class FileReplacement {
  public:
   explicit FileReplacement(const char* target);
@@ -123,8 +134,17 @@ class ByteSink {
   explicit ByteSink(std::span<uint8_t> buffer) : buffer_(buffer) {}
 
   // Writes through a FileReplacement. The file is not touched before open(), and only close()
-  // puts what was written in its place.
+  // puts what was written in its place. A regular file that is written in place is not touched
+  // before close() either: its new content is gathered, its length reserved, and only then are
+  // the old bytes overwritten and the file cut to the new length. A file that cannot grow that far
+  // (a full disk, a size limit) thus keeps its old bytes, as it does when the encoder gives up;
+  // what can still leave it part written is an error of the device once the room is reserved, and
+  // a file system that cannot reserve room, or whose overwrites need room of their own (one that
+  // copies on write). Pipes and devices take the bytes as they come.
   explicit ByteSink(const char* path) : path_(path) {}
+  ~ByteSink();
+  ByteSink(const ByteSink&) = delete;
+  ByteSink& operator=(const ByteSink&) = delete;
 
   const char* path() const { return path_; }  // Null for a buffer.
   [[nodiscard]] bool open();
@@ -134,20 +154,32 @@ class ByteSink {
   // kImageWrite if any byte was lost.
   Status close();
 
+  // The errno value of the first system call that failed; 0 if none did.
+  int failure_reason() const { return reason_; }
+
  private:
+  bool fail() noexcept;  // Notes errno; answers false.
+  bool write_in_place();
+
   const char* path_ = nullptr;
   std::optional<FileReplacement> replacement_;  // Outlives the file, which is closed first.
-  File file_;
+  File file_;                                   // The new file, a pipe or a device.
+  int in_place_ = -1;  // A regular file written in place, once `whole_` is.
+  Bytes whole_;
   std::span<uint8_t> buffer_;
   uint64_t size_ = 0;
   bool lost_bytes_ = false;
+  int reason_ = 0;
 };
 
 // A file that bytes are added to where it stands, without a copy. While it lives it holds the file
 // against other appends, in this process and in others, by a lock on its open file description,
-// which the closing of other descriptors of the file does not release. Unless committed, it puts
-// back the old bytes it was told to keep, then cuts the file back to its old size, or removes the
-// file that it made.
+// which the closing of other descriptors of the file does not release. What is written below the
+// old end (the old bytes that it was told to keep) is held back until commit(), which first
+// flushes the new bytes to the disk, then writes the held bytes and flushes them too: a crash
+// leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
+// old bytes it kept, if it wrote over them, then cuts the file back to its old size, or removes
+// the file that it made.
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.
@@ -159,34 +191,40 @@ class FileAppend {
   // False if the path names no regular file that the process may read and write, nor anything
   // where one could be made.
   bool is_open() const { return file_ >= 0; }
-  int descriptor() const { return file_; }
   uint64_t old_size() const { return old_size_; }
+  uint64_t size() const;
 
-  // The file as it is now.
-  std::optional<ByteSource> contents() const { return ByteSource::open(file_); }
+  // The file as it is now, with the bytes held back in their places, while no more are held.
+  std::optional<ByteSource> contents() const { return ByteSource::open(file_, held_); }
+  size_t read_some(uint64_t offset, std::span<uint8_t> out) const;
 
   // Notes the old bytes at `offset` before they are overwritten. Those past the old end need none.
   [[nodiscard]] bool keep(uint64_t offset, size_t count);
-  [[nodiscard]] bool write(uint64_t offset, ByteSpan bytes) const;
+  // Refused for old bytes that were not kept. Once a write failed, the append cannot be committed.
+  [[nodiscard]] bool write(uint64_t offset, ByteSpan bytes);
 
-  void commit() { committed_ = true; }
+  // Refuses the file for a reason of the engine's (an errno value); answers kImageWrite.
+  Status refuse(int reason);
+  Status commit();
+
+  // The errno value of the first failure; 0 if none came.
+  int failure_reason() const { return reason_; }
 
  private:
-  struct Kept {
-    uint64_t offset;
-    Bytes bytes;
-  };
-
   // False to try again: the path named another file by the time the lock was held.
   bool open_locked(const char* path);
+  bool fail(int reason = errno);  // Answers false.
   void undo() const;
 
   String path_;
   int file_ = -1;
   bool made_ = false;
+  bool linked_ = false;  // Whether the held bytes went to the file.
   bool committed_ = false;
   uint64_t old_size_ = 0;
-  Vector<Kept> kept_;
+  Vector<PlacedBytes> kept_;
+  Vector<PlacedBytes> held_;
+  int reason_ = 0;
 };
 
 }  // namespace eqpx

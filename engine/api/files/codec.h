@@ -28,7 +28,9 @@ Status pnm_write(ImageView image, ByteSink& sink);
 Status png_encode_image(ImageView image, ByteSink& sink);
 Status jpeg_write(ImageView image, int quality, std::string_view metadata, ByteSink& sink);
 Status tiff_write_image(ImageView image, int quality, std::string_view metadata, ByteSink& sink);
-Status tiff_append_image(ImageView image, int quality, std::string_view metadata, const char* path);
+// `reason` as FileAppend::failure_reason() gives it.
+Status tiff_append_image(ImageView image, int quality, std::string_view metadata, const char* path,
+                         int& reason);
 
 // The most memory that a compressed file's header may ask for. One flipped byte can claim a
 // gigapixel; any real image that large needs a file of matching size.

@@ -144,14 +144,18 @@ Status count_image_pages(const char* path, int& count) {
   return Status::kOk;
 }
 
-Status write_image_file(const char* path, const WriteOptions& options, ImageView image) {
+Status write_image_file(const char* path, const WriteOptions& options, ImageView image,
+                        int& reason) {
   ByteSink sink(path);
-  return encode(image, options, sink);
+  const Status status = encode(image, options, sink);
+  reason = sink.failure_reason();
+  return status;
 }
 
-Status append_image_file(const char* path, const WriteOptions& options, ImageView image) {
+Status append_image_file(const char* path, const WriteOptions& options, ImageView image,
+                         int& reason) {
   if (options.type != FileType::kTiff) return Status::kUnknownFileType;
-  return tiff_append_image(image, options.quality, options.metadata, path);
+  return tiff_append_image(image, options.quality, options.metadata, path, reason);
 }
 
 Status write_image_buffer(std::span<uint8_t> buffer, const WriteOptions& options, ImageView image,

@@ -52,10 +52,15 @@ struct WriteOptions {
   std::string_view metadata{};
 };
 
-Status write_image_file(const char* path, const WriteOptions& options, ImageView image);
+// After kFileOpen or kImageWrite, `reason` is the errno value of the system call that failed, or 0
+// when none did (the format cannot hold the image).
+Status write_image_file(const char* path, const WriteOptions& options, ImageView image,
+                        int& reason);
 
-// Only TIFF has further pages.
-Status append_image_file(const char* path, const WriteOptions& options, ImageView image);
+// Only TIFF has further pages. `reason` as for a write; EINVAL for a file that is no TIFF that a
+// page can be added to, or no regular file.
+Status append_image_file(const char* path, const WriteOptions& options, ImageView image,
+                         int& reason);
 
 // `size` becomes the encoded length, also with kImageWrite for a buffer that is too small.
 Status write_image_buffer(std::span<uint8_t> buffer, const WriteOptions& options, ImageView image,

@@ -1,8 +1,6 @@
 #include "engine/api/files/tiff_stream.h"
 
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,8 +28,6 @@ OpenOptions silent_options(uint64_t allocation_limit) {
   return options;
 }
 
-int file_of(thandle_t handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
-
 TiffStream& stream_of(thandle_t handle) { return *static_cast<TiffStream*>(handle); }
 
 std::span<uint8_t> span_of(void* data, tmsize_t size) {
@@ -46,30 +42,11 @@ TiffHandle open_tiff_file(const char* path, const char* mode) {
   return TiffHandle(TIFFOpenExt(path, mode, silent_options(kNoAllocationLimit).get()));
 }
 
-TiffHandle open_tiff_descriptor(int descriptor, const char* mode) {
-  if (lseek(descriptor, 0, SEEK_SET) != 0) return nullptr;
-  return TiffHandle(TIFFClientOpenExt(
-      "file", mode, reinterpret_cast<thandle_t>(intptr_t{descriptor}),
-      [](thandle_t self, void* data, tmsize_t size) -> tmsize_t {
-        return ::read(file_of(self), data, size);
-      },
-      [](thandle_t self, void* data, tmsize_t size) -> tmsize_t {
-        return ::write(file_of(self), data, size);
-      },
-      [](thandle_t self, toff_t offset, int origin) -> toff_t {
-        return lseek(file_of(self), static_cast<off_t>(offset), origin);
-      },
-      [](thandle_t) { return 0; },
-      [](thandle_t self) -> toff_t {
-        struct stat facts {};
-        return fstat(file_of(self), &facts) == 0 ? facts.st_size : 0;
-      },
-      nullptr, nullptr, silent_options(kNoAllocationLimit).get()));
-}
-
 TiffHandle TiffStream::open_for_reading() { return open("rm", decoded_size_limit(size())); }
 
 TiffHandle TiffStream::open_for_writing() { return open("wm", kNoAllocationLimit); }
+
+TiffHandle TiffStream::open_for_appending() { return open("a", kNoAllocationLimit); }
 
 TiffHandle TiffStream::open(const char* mode, uint64_t allocation_limit) {
   return TiffHandle(TIFFClientOpenExt(
@@ -87,20 +64,29 @@ TiffHandle TiffStream::open(const char* mode, uint64_t allocation_limit) {
       nullptr, silent_options(allocation_limit).get()));
 }
 
+uint64_t TiffStream::size() const {
+  return source_ ? source_->size() : file_ ? file_->size() : bytes_.size();
+}
+
 size_t TiffStream::read(std::span<uint8_t> out) noexcept {
-  const size_t count =
-      source_ ? source_->read_some(position_, out) : ByteSource(bytes_).read_some(position_, out);
+  const size_t count = source_ ? source_->read_some(position_, out)
+                       : file_ ? file_->read_some(position_, out)
+                               : ByteSource(bytes_).read_some(position_, out);
   position_ += count;
   return count;
 }
 
 size_t TiffStream::write(ByteSpan data) noexcept {
   try {
-    bytes_.resize(std::max<uint64_t>(bytes_.size(), position_ + data.size()));
+    if (file_) {
+      if (!file_->write(position_, data)) return 0;
+    } else {
+      bytes_.resize(std::max<uint64_t>(bytes_.size(), position_ + data.size()));
+      std::ranges::copy(data, bytes_.begin() + position_);
+    }
   } catch (const std::exception&) {
     return 0;  // An exception must not pass through libtiff, which reports the short write.
   }
-  std::ranges::copy(data, bytes_.begin() + position_);
   position_ += data.size();
   return data.size();
 }

@@ -19,10 +19,6 @@ using TiffHandle = std::unique_ptr<tiff, TiffCloser>;
 // `mode` is "w" or "a". Null on failure.
 TiffHandle open_tiff_file(const char* path, const char* mode);
 
-// Reads and writes an open file where its offset stands, from the start, and leaves it open: the
-// caller keeps the descriptor, and what it holds, once the handle is closed. Null on failure.
-TiffHandle open_tiff_descriptor(int descriptor, const char* mode);
-
 // What a handle reads or writes. It must outlive the handle.
 class TiffStream {
  public:
@@ -32,22 +28,27 @@ class TiffStream {
   // Reads a borrowed source.
   explicit TiffStream(ByteSource& source) : source_(&source) {}
 
+  // Adds pages to a borrowed file, which keeps what is written once the handle is closed.
+  explicit TiffStream(FileAppend& file) : file_(&file) {}
+
   TiffStream(const TiffStream&) = delete;
 
   // Null if libtiff refuses.
   TiffHandle open_for_reading();
   TiffHandle open_for_writing();
+  TiffHandle open_for_appending();
 
   Bytes& bytes() { return bytes_; }
 
  private:
   TiffHandle open(const char* mode, uint64_t allocation_limit);
-  uint64_t size() const { return source_ ? source_->size() : bytes_.size(); }
+  uint64_t size() const;
   size_t read(std::span<uint8_t> out) noexcept;
   size_t write(ByteSpan data) noexcept;
   uint64_t seek(uint64_t offset, int origin) noexcept;
 
   ByteSource* source_ = nullptr;
+  FileAppend* file_ = nullptr;
   Bytes bytes_;
   uint64_t position_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/api/files/codec.h"
 #include "engine/api/files/exif.h"
@@ -131,16 +132,19 @@ std::optional<uint64_t> link_to_new_page(ByteSource& tiff) {
 }
 
 // The page's strips, its directory and its EXIF and GPS directories go after the old end; of the
-// old bytes only the link to the new page changes, and a failure puts it back.
-Status append_page(const Page& page, const char* path) {
-  FileAppend file(path);
+// old bytes only the link to the new page changes, once the rest is on the disk.
+Status append_page(const Page& page, FileAppend& file) {
   if (!file.is_open()) return Status::kImageWrite;
   if (file.old_size() > 0) {
     std::optional<ByteSource> old = file.contents();
-    const std::optional<uint64_t> link = old ? link_to_new_page(*old) : std::nullopt;
-    if (!link || !file.keep(*link, kInlineValueSize)) return Status::kImageWrite;
+    if (!old) return Status::kImageWrite;
+    // No TIFF that a page can be added to: a reason of the engine's, not the system's.
+    const std::optional<uint64_t> link = link_to_new_page(*old);
+    if (!link) return file.refuse(EINVAL);
+    if (!file.keep(*link, kInlineValueSize)) return Status::kImageWrite;
   }
-  EQPX_TRY(write_page(open_tiff_descriptor(file.descriptor(), "a"), page));
+  TiffStream stream(file);
+  EQPX_TRY(write_page(stream.open_for_appending(), page));
   if (!page.metadata.empty()) {
     std::optional<ByteSource> written = file.contents();
     Vector<Patch> patches;
@@ -151,8 +155,7 @@ Status append_page(const Page& page, const char* path) {
       if (!file.write(patch->offset, patch->bytes)) return Status::kImageWrite;
     }
   }
-  file.commit();
-  return Status::kOk;
+  return file.commit();
 }
 
 }  // namespace
@@ -164,11 +167,14 @@ Status tiff_write_image(ImageView image, int quality, std::string_view metadata,
   return write_buffer(page, sink);
 }
 
-Status tiff_append_image(ImageView image, int quality, std::string_view metadata,
-                         const char* path) {
+Status tiff_append_image(ImageView image, int quality, std::string_view metadata, const char* path,
+                         int& reason) {
   Page page{image, quality, metadata};
   EQPX_TRY(exif_ifds_from_text(metadata, page.directories));
-  return append_page(page, path);
+  FileAppend file(path);
+  const Status status = append_page(page, file);
+  reason = file.failure_reason();
+  return status;
 }
 
 }  // namespace eqpx

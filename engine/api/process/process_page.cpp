@@ -81,9 +81,10 @@ class ProcessingCall {
     if (!path) return Status::kOk;
 
     const std::optional<FileType> type = file_type_from_name(*path, result.bits());
+    int reason = 0;  // The report names the file, not the reason.
     const Status status =
         type ? write_image_file(path->c_str(), {*type, kSavedQuality, parsed_.side(side).metadata},
-                                result)
+                                result, reason)
              : Status::kUnknownFileType;
     if (failed(status)) {
       report_.print("\n   Error: Problem %s %s side processed image filename -> %s\n",

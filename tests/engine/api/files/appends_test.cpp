@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "engine/api/files/tiff_directories.h"
 #include "tests/engine/api/api_test_support.h"
+#include "tests/engine/api/files/file_call_steps.h"
 #include "tests/engine/api/files/file_size_limit.h"
 
 namespace eqpx {
@@ -19,11 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test_support;
+using stepping::FileCall;
+using stepping::run_stopping_at_file_calls;
+
+constexpr const char* kNoStops = "the kernel will not stop a thread's file calls here";
 
 constexpr char kMetadata[] = "Metadata Version 1.0:\nArtist: A\nFlash: 1\nGPS Altitude: 7/1\n";
 
-int append(const std::string& path, ImageView page) {
-  return EQPX_AppendImageToFile(path.c_str(), EQPX_FILE_TIFF, 80, kMetadata, page.record());
+int append(const std::string& path, ImageView page, const char* metadata = kMetadata) {
+  return EQPX_AppendImageToFile(path.c_str(), EQPX_FILE_TIFF, 80, metadata, page.record());
 }
 
 Image page_of_width(int width) { return random_image({width, 30, 8, 1, 300, 300}); }
@@ -131,27 +138,96 @@ TEST_F(Appends, FailuresLeaveTheOldBytesWhereverTheFileStopsGrowing) {
 
   enum class Setup { kAlone, kSecondName, kReadOnlyFolder };
   for (const Setup setup : {Setup::kAlone, Setup::kSecondName, Setup::kReadOnlyFolder}) {
-    for (const auto& [part, limit] : limits) {
-      SCOPED_TRACE(testing::Message() << "limit in " << part << ", set-up " << int(setup));
-      if (setup == Setup::kSecondName) fs::create_hard_link(path, second_name);
-      if (setup == Setup::kReadOnlyFolder) {
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-      }
-      const ino_t inode = inode_of(path);
-      {
-        const FileSizeLimit no_further(limit);
-        EXPECT_EQ(append(path, page), -11);
-      }
-      ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-      EXPECT_TRUE(read_file(path) == old) << read_file(path).size() << " bytes";
-      EXPECT_EQ(inode_of(path), inode);
-      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-      if (setup == Setup::kSecondName) {
-        EXPECT_TRUE(read_file(second_name) == old);
-        fs::remove(second_name);
+    for (const char* metadata : {kMetadata, static_cast<const char*>(nullptr)}) {
+      for (const auto& [part, limit] : limits) {
+        // Without metadata the page ends with its directory.
+        if (!metadata && limit > directory + 6) continue;
+        SCOPED_TRACE(testing::Message() << "limit in " << part << ", set-up " << int(setup)
+                                        << (metadata ? "" : ", no metadata"));
+        if (setup == Setup::kSecondName) fs::create_hard_link(path, second_name);
+        if (setup == Setup::kReadOnlyFolder) {
+          ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        }
+        const ino_t inode = inode_of(path);
+        {
+          const FileSizeLimit no_further(limit);
+          EXPECT_EQ(append(path, page, metadata), -11);
+          EXPECT_EQ(errno, EFBIG);
+        }
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        EXPECT_TRUE(read_file(path) == old) << read_file(path).size() << " bytes";
+        EXPECT_EQ(inode_of(path), inode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        if (setup == Setup::kSecondName) {
+          EXPECT_TRUE(read_file(second_name) == old);
+          fs::remove(second_name);
+        }
       }
     }
   }
+}
+
+bool is_write(int number) {
+  return number == SYS_write || number == SYS_pwrite64 || number == SYS_writev ||
+         number == SYS_pwritev;
+}
+
+// Appends a page to a file of one, stopped before each of its file calls. Nothing when the kernel
+// stops no thread so.
+std::optional<int> append_stepwise(const std::string& path,
+                                   const std::function<int(const FileCall&)>& before_call) {
+  int status = 1;
+  const std::optional<int> calls = run_stopping_at_file_calls(
+      [&] {
+        status = append(path, page_of_width(50));
+        if (status != 0) status = status * 1000 - errno;
+      },
+      before_call);
+  if (!calls) return std::nullopt;
+  return status;
+}
+
+TEST_F(Appends, PutThePageOnTheDiskBeforeTheLinkToItAndTheLinkAfter) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const uint64_t old_size = read_file(path).size();
+  std::vector<std::string> seen;
+  const auto note = [&](const std::string& step) {
+    if (seen.empty() || seen.back() != step) seen.push_back(step);
+  };
+  const std::optional<int> status = append_stepwise(path, [&](const FileCall& call) {
+    if (call.number == SYS_fdatasync || call.number == SYS_fsync) note("flushed");
+    if (call.number == SYS_pwrite64) {
+      note(call.args[3] < old_size ? "linked" : "page written");
+    } else if (is_write(call.number)) {
+      note("written where the file offset stands");
+    }
+    return 0;
+  });
+  if (!status) GTEST_SKIP() << kNoStops;
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"page written", "flushed", "linked", "flushed"}));
+  EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 50}));
+}
+
+TEST_F(Appends, AFailureAfterTheLinkPutsItBackBeforeCuttingTheFile) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const std::string old = read_file(path);
+  int flushes = 0;
+  bool cut = false;
+  const std::optional<int> status = append_stepwise(path, [&](const FileCall& call) {
+    if (call.number == SYS_ftruncate) {
+      cut = true;
+      EXPECT_TRUE(read_file(path).substr(0, old.size()) == old) << "the link is not back";
+    }
+    // The link's flush fails.
+    return call.number == SYS_fdatasync && ++flushes == 2 ? EIO : 0;
+  });
+  if (!status) GTEST_SKIP() << kNoStops;
+  EXPECT_EQ(*status, -11 * 1000 - EIO);
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(read_file(path) == old);
 }
 
 TEST_F(Appends, WhatIsNoRegularFileIsRefusedUnread) {
@@ -192,6 +268,49 @@ bool lock_awaited(ino_t inode) {
     if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
   }
   return false;
+}
+
+TEST_F(Appends, WaitWhileAnotherProcessAppends) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "The system shows no table of locks.";
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const ino_t inode = inode_of(path);
+  // Forked before anything of this process holds the file calls, and started once the append
+  // here holds the file.
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    char go = 0;
+    close(start[1]);
+    _exit(read(start[0], &go, 1) == 1 ? -append(path, page_of_width(60)) : 99);
+  }
+  close(start[0]);
+  bool awaited = false;
+  int child_status = -1;
+  bool child_ended = false;
+  const std::optional<int> status = append_stepwise(path, [&](const FileCall& call) {
+    if (!is_write(call.number) || write(start[1], "!", 1) != 1) return 0;
+    close(start[1]);
+    constexpr int kPatience = 60'000;  // Milliseconds, only for a failure to end.
+    for (int waited = 0; waited < kPatience && !awaited && !child_ended; ++waited) {
+      awaited = lock_awaited(inode);
+      child_ended = waitpid(child, &child_status, WNOHANG) == child;
+      usleep(1000);
+    }
+    return 0;
+  });
+  if (!status) {
+    close(start[1]);
+    waitpid(child, nullptr, 0);
+    GTEST_SKIP() << kNoStops;
+  }
+  EXPECT_TRUE(awaited) << "the second append did not wait";
+  EXPECT_FALSE(child_ended) << "the second append ended while the first held the file";
+  if (!child_ended) ASSERT_EQ(waitpid(child, &child_status, 0), child);
+  EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0) << child_status;
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 50, 60}));
 }
 
 TEST_F(Appends, WaitForTheFileLockAndAddToTheFileThePathNamesThen) {

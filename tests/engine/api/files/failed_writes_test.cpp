@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -111,6 +113,8 @@ TEST_F(FailedWrites, LeaveTheOldFileOrNothing) {
           }
 
           EXPECT_EQ(status, -11);
+          // A size limit, and a format that cannot hold the image.
+          EXPECT_EQ(errno, EFBIG);
           EXPECT_EQ(names_in_folder(), names);
           EXPECT_EQ(fs::is_symlink(link_), through_link);
           if (!existing) continue;
@@ -122,6 +126,113 @@ TEST_F(FailedWrites, LeaveTheOldFileOrNothing) {
       }
     }
   }
+}
+
+TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesUntilTheNewOnesFit) {
+  enum class Setup { kSecondName, kReadOnlyFolder };
+  const Image old_image = random_image({120, 90, 8, 1, 300, 300});
+  const Image larger = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const Image too_wide = make_image({70'000, 2, 8, 1, 300, 300}, 128);
+  const Image smaller = small_image();
+  const std::string folder = path_of("folder");
+  const std::string target = folder + "/old";
+  const std::string second_name = path_of("second name");
+  std::vector<std::string> skipped;
+  for (const Setup setup : {Setup::kSecondName, Setup::kReadOnlyFolder}) {
+    if (setup == Setup::kReadOnlyFolder && geteuid() == 0) {
+      skipped.push_back("a read-only folder restricts nothing for the superuser");
+      continue;
+    }
+    for (const int type : {EQPX_FILE_PNG, EQPX_FILE_JPEG, EQPX_FILE_TIFF}) {
+      SCOPED_TRACE(testing::Message()
+                   << "type " << type
+                   << (setup == Setup::kSecondName ? ", a second name" : ", a read-only folder"));
+      fs::remove_all(folder);
+      fs::remove(second_name);
+      fs::create_directories(folder);
+      const auto encoded = [&](const Image& image) {
+        const std::string path = path_of("encoded");
+        EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), type, 90, nullptr, image.record()), 0);
+        const std::string bytes = read_file(path);
+        fs::remove(path);
+        return bytes;
+      };
+      const std::string larger_bytes = encoded(larger);
+      const std::string smaller_bytes = encoded(smaller);
+      ASSERT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, old_image.record()), 0);
+      const std::string old_bytes = read_file(target);
+      ASSERT_TRUE(smaller_bytes.size() < old_bytes.size() &&
+                  old_bytes.size() < larger_bytes.size());
+      if (setup == Setup::kSecondName) fs::create_hard_link(target, second_name);
+      if (setup == Setup::kReadOnlyFolder) ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+
+      const auto expect_in_place = [&](const std::string& bytes) {
+        EXPECT_TRUE(read_file(target) == bytes) << read_file(target).size() << " bytes";
+        if (setup == Setup::kSecondName) EXPECT_TRUE(read_file(second_name) == bytes);
+      };
+      {
+        // One byte short of the new content.
+        const FileSizeLimit limit(larger_bytes.size() - 1);
+        EXPECT_EQ(call(Call::kWrite, target, type, larger), -11);
+        EXPECT_EQ(errno, EFBIG);
+      }
+      expect_in_place(old_bytes);
+      if (type != EQPX_FILE_PNG) {
+        EXPECT_EQ(call(Call::kWrite, target, type, too_wide), -11);
+        EXPECT_EQ(errno, EFBIG);
+        expect_in_place(old_bytes);
+      }
+      // A shorter file is cut to its length.
+      EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
+      expect_in_place(smaller_bytes);
+      ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped.front();
+}
+
+TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
+  const Image image = small_image();
+  const std::string missing = path_of("missing/page");
+  const std::string pipe = path_of("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string no_tiff = write_file("no.tif", "II*\0 but nothing after it");
+  const struct {
+    const char* what;
+    Call call;
+    std::string path;
+    int type;
+    int status;
+    int error;
+  } cases[] = {
+      {"a PNG into a missing folder", Call::kWrite, missing, EQPX_FILE_PNG, -2, ENOENT},
+      {"a JPEG into a missing folder", Call::kWrite, missing, EQPX_FILE_JPEG, -11, ENOENT},
+      {"an append in a missing folder", Call::kAppend, missing, EQPX_FILE_TIFF, -11, ENOENT},
+      {"an append to a pipe", Call::kAppend, pipe, EQPX_FILE_TIFF, -11, EINVAL},
+      {"an append to no TIFF", Call::kAppend, no_tiff, EQPX_FILE_TIFF, -11, EINVAL},
+  };
+  for (const auto& [what, kind, path, type, status, error] : cases) {
+    errno = 0;
+    EXPECT_EQ(call(kind, path, type, image), status) << what;
+    EXPECT_EQ(errno, error) << what << ": " << std::strerror(errno);
+  }
+
+  const std::string full = memory_device("full");
+  if (!full.empty()) {
+    for (const int type : {EQPX_FILE_BMP, EQPX_FILE_TIFF, EQPX_FILE_PNG}) {
+      EXPECT_EQ(call(Call::kWrite, full, type, image), -11) << type;
+      EXPECT_EQ(errno, ENOSPC) << type;
+    }
+  }
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
+  const std::string read_only = path_of("read only.png");
+  ASSERT_EQ(call(Call::kWrite, read_only, EQPX_FILE_PNG, image), 0);
+  ASSERT_EQ(chmod(read_only.c_str(), 0400), 0);
+  EXPECT_EQ(call(Call::kWrite, read_only, EQPX_FILE_PNG, image), -2);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(call(Call::kAppend, read_only, EQPX_FILE_TIFF, image), -11);
+  EXPECT_EQ(errno, EACCES);
+  if (full.empty()) GTEST_SKIP() << "no full memory device that a test may write here";
 }
 
 TEST_F(FailedWrites, SuccessReplacesTheFileWholeAsTheFileItWas) {

@@ -294,6 +294,36 @@ TEST_F(ReplacedFiles, AWriterKilledInMidWriteLeavesNothing) {
   EXPECT_EQ(access_of(target_).mode, 0600u);
 }
 
+TEST_F(ReplacedFiles, ReachTheDiskBeforeTheyTakeTheNameAndTheFolderAfter) {
+  const Image image = random_image({90, 70, 8, 1, 300, 300});
+  for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
+    SCOPED_TRACE(temporary == Temporary::kNamed ? "named" : "unnamed");
+    make_old(EQPX_FILE_PNG, 0640);
+    std::vector<std::pair<std::string, ino_t>> seen;  // What happened, and to which file.
+    const auto note = [&](const FileCall& call) {
+      if (call.number == SYS_fdatasync || call.number == SYS_fsync) {
+        struct stat facts {};
+        fstat(static_cast<int>(call.args[0]), &facts);
+        seen.emplace_back(S_ISDIR(facts.st_mode) ? "folder flushed" : "file flushed", facts.st_ino);
+      } else if (is_rename(call.number) || call.number == SYS_linkat) {
+        seen.emplace_back(is_rename(call.number) ? "renamed" : "linked", 0);
+      }
+    };
+    const std::optional<Steps> steps =
+        replace_stepwise(EQPX_FILE_PNG, image, access_of(target_), temporary, note);
+    if (!steps) GTEST_SKIP() << kNoStops;
+    EXPECT_EQ(steps->status, 0);
+    struct stat file {};
+    struct stat folder {};
+    ASSERT_TRUE(stat(target_.c_str(), &file) == 0 && stat(path_of("").c_str(), &folder) == 0);
+    std::vector<std::pair<std::string, ino_t>> expected = {{"file flushed", file.st_ino}};
+    if (temporary == Temporary::kUnnamed) expected.emplace_back("linked", 0);
+    expected.emplace_back("renamed", 0);
+    expected.emplace_back("folder flushed", folder.st_ino);
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 TEST_F(ReplacedFiles, FurtherHardLinksShareTheNewImage) {
   const Image image = random_image({60, 40, 8, 1, 300, 300});
   for (const int type : {EQPX_FILE_PNG, EQPX_FILE_TIFF}) {

@@ -1,0 +1,83 @@
+// What whole-file writes, TIFF appends and the page processing's saves cost, in the folder that
+// FILE_WRITE_FOLDER names (the working folder without it): run it once on a disk and once on a
+// tmpfs to see what flushing the new bytes costs. Each iteration is 100 calls.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/api/eqpx.h"
+#include "tests/engine/support/images.h"
+
+namespace eqpx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCalls = 100;
+
+class Folder {
+ public:
+  Folder() {
+    const char* named = std::getenv("FILE_WRITE_FOLDER");
+    path_ = fs::path(named ? named : ".") / ("eqpx.writes." + std::to_string(getpid()));
+    fs::create_directories(path_);
+    if (EQPX_Init({}) < 0) std::abort();
+  }
+  ~Folder() { fs::remove_all(path_); }
+  std::string file(const char* name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+void check(int status) {
+  if (status != 0) std::abort();
+}
+
+// A page of noise, so that its PNG is as large as a photograph's, about 3 MB.
+void BM_ReplacePng(benchmark::State& state) {
+  const Folder folder;
+  const Image page = test_support::random_image({1000, 1000, 24, 3, 300, 300});
+  const std::string path = folder.file("page.png");
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) {
+      check(EQPX_WriteImageToFile(path.c_str(), EQPX_FILE_PNG, 80, nullptr, page.record()));
+    }
+  }
+}
+BENCHMARK(BM_ReplacePng)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AppendTiff(benchmark::State& state) {
+  const Folder folder;
+  const Image page = test_support::random_image({1000, 1000, 8, 1, 300, 300});
+  const std::string path = folder.file("pages.tif");
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) {
+      check(EQPX_AppendImageToFile(path.c_str(), EQPX_FILE_TIFF, 80,
+                                   "Metadata Version 1.0:\nArtist: A\n", page.record()));
+    }
+  }
+}
+BENCHMARK(BM_AppendTiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A page processing that does nothing but save its front image.
+void BM_ProcessAndSave(benchmark::State& state) {
+  const Folder folder;
+  Image page = test_support::random_image({1000, 1000, 24, 3, 300, 300});
+  const std::string operations = "_SaveFrontImage_<" + folder.file("front.png") + ">";
+  std::string report(1 << 18, '\0');
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) {
+      eqpx_image_type front = page.record();
+      check(EQPX_ProcessPage(operations.c_str(), report.data(), static_cast<int>(report.size()),
+                             &front, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr));
+    }
+  }
+}
+BENCHMARK(BM_ProcessAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace eqpx
