@@ -1,7 +1,8 @@
 #!/bin/sh
-# `capture page` writes its page through the engine's writer, as any new file is written and byte for
-# byte as the engine encodes it, and so replaces a page that stands; it says which operations it
-# does not know, and why a page could not be written, before the encoder is asked where it can.
+# `capture page` writes its page through the engine's writer: as any new file is written, byte for
+# byte as the engine encodes it, and over a page that stands as the engine replaces one. It says
+# which operations it does not know, and why a page could not be written, before the encoder is
+# asked where it can.
 # Usage: page.sh CAPTURE ENCODE_PAGE
 set -eu
 capture=$1
@@ -100,26 +101,40 @@ status=0
   [ "$(cat failed.bmp)" = old ] && [ "$(stat -c %a failed.bmp)" = 600 ] ||
   fail "a failed write over failed.bmp: exit $status, said: $(cat err), left $(ls -l failed.bmp)"
 
-# Over a file with a second name, which is written in place, a write that would not fit leaves both
-# names with the old bytes, whatever the type: the size limit stands just short of the new page.
-# Noise, so that each type takes several blocks of the limit's 512 bytes.
+# Over a file with a second name, and in a folder where no file can be made, the page is written in
+# place; a write that would not fit leaves the old bytes under every name, whatever the type: the
+# size limit stands just short of the new page. Noise, so that each type takes several blocks of
+# the limit's 512 bytes. The superuser makes files in any folder.
 python3 -c 'import random, sys
 chance = random.Random(7)
 sys.stdout.buffer.write(b"P5 200 200 255\n" + bytes(chance.randrange(256) for _ in range(40000)))' \
   >noise.pgm
+mkdir locked
+places="linked"
+if [ "$(id -u)" -ne 0 ]; then
+  places="$places locked/page"
+else
+  echo "run by the superuser: a failed write in place in a read-only folder not tested"
+fi
 for type in png jpg tif; do
   "$capture" page noise.pgm -o "whole.$type" --ops '' >/dev/null
   blocks=$((($(wc -c <"whole.$type") - 1) / 512))
   printf old >"linked.$type"
   ln "linked.$type" "other.$type"
-  status=0
-  (trap '' XFSZ && ulimit -f $blocks &&
-    "$capture" page noise.pgm -o "linked.$type" --ops '' >/dev/null 2>err) || status=$?
-  [ $status -eq 1 ] && grep -qxF "capture: cannot write linked.$type: File too large" err &&
-    [ "$(cat "linked.$type")" = old ] && [ "$(cat "other.$type")" = old ] &&
-    [ "$(stat -c %h:%i "linked.$type")" = "$(stat -c %h:%i "other.$type")" ] ||
-    fail "a failed write over a file of two names, .$type: exit $status, said: $(cat err), left \
-$(wc -c <"linked.$type") and $(wc -c <"other.$type") bytes"
+  printf old >"locked/page.$type"
+  chmod 555 locked
+  for place in $places; do
+    out=$place.$type
+    status=0
+    (trap '' XFSZ && ulimit -f $blocks &&
+      "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) || status=$?
+    [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
+      [ "$(cat "$out")" = old ] && [ "$(cat "other.$type")" = old ] &&
+      [ "$(stat -c %i "linked.$type")" = "$(stat -c %i "other.$type")" ] ||
+      fail "a failed write in place over $out: exit $status, said: $(cat err), left \
+$(wc -c <"$out") bytes"
+  done
+  chmod 755 locked
 done
 
 # A folder's default access list, which a new file there would take, does not reach a file that
@@ -186,7 +201,7 @@ for case in "wide.pgm:bits.tif:_DoBinarization_:65501 x 48, 1-bit" \
 done
 
 leftovers=$(ls -A | grep -v -x -e grey.pgm -e wide.pgm -e tall.pgm -e noise.pgm -e listed \
-  -e 'mode[0-9]*.png' -e err -e '\(whole\|linked\|other\)\.\(png\|jpg\|tif\)' \
+  -e locked -e 'mode[0-9]*.png' -e err -e '\(whole\|linked\|other\)\.\(png\|jpg\|tif\)' \
   -e 'bits.tif\(.png\)\?' -e 'tall.tif\(.png\)\?' \
   -e '\(engine-\)\?misspelt.png' -e '\(engine-\)\?known.png' -e '\(engine-\)\?private.bmp' \
   -e '\(engine-\)\?target.bmp' -e '\(engine-\)\?first.bmp' -e link.bmp -e second.bmp \

@@ -117,8 +117,8 @@ optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
 repaired="I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_names3"
 # shellcheck disable=SC2086 # A line an argument.
 "$render" repaired.png 300 $repaired
-expect "capture: $untrusted I<UTOXYWZ145677[2Z]<{14} ${repaired#* } \\(check digits that do not hold: \
-composite\\)" "$capture" mrz repaired.png
+expect "capture: $untrusted I<UTOXYWZ145677[2Z]<{14} ${repaired#* } \\(check digits that do not \
+hold: composite\\)" "$capture" mrz repaired.png
 # The layout of two lines of 30 that the engine names has no check digits, so letters where its
 # number should be, which the engine reads as digits it cannot tell apart, are refused by their
 # confidence: also a single one.
