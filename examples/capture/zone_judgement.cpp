@@ -32,10 +32,11 @@ struct Run {
   size_t to = 0;
 };
 
-// What the engine's result for a check digit says when it gives one.
-enum class Given {
-  kHoldsOrNot,
-  kOnlyWhenHeld,  // As read: its absence after fields that hold is a failure.
+// When the engine gives the result of a check digit once the fields before it hold: whenever it
+// checks it, or only when it held as read, so that no result is a failure.
+enum class Reported {
+  kWhenChecked,
+  kOnlyWhenHeld,
 };
 
 // A check digit of a layout: the field that it vouches for, a date's six digits among them, or the
@@ -45,7 +46,7 @@ struct Check {
   bool is_date = false;
   std::array<Run, 4> covered;  // Empty runs end the list.
   Run digit;
-  Given given = Given::kHoldsOrNot;
+  Reported reported = Reported::kWhenChecked;
 };
 
 // A card's document number longer than its field, whose check position then holds a filler while
@@ -108,7 +109,7 @@ constexpr ZoneLayout kWholeZones[] = {
         false,
         {{{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 29}}},
         {1, 29, 30},
-        Given::kOnlyWhenHeld}}},
+        Reported::kOnlyWhenHeld}}},
      4,
      &kThreeLineLongNumber,
      ""},
@@ -233,7 +234,7 @@ std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, c
     if (index < given) {
       holds = info.check_results[index] != 0 || (index == 0 && layout.long_number != nullptr &&
                                                  long_number_holds(*layout.long_number, info));
-    } else if (check.given == Given::kHoldsOrNot || !given_hold) {
+    } else if (check.reported == Reported::kWhenChecked || !given_hold) {
       holds = checks(text_at(info, check.digit).front(), covered) &&
               (!check.is_date || is_date(covered));
     }
