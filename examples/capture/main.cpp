@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "engine/api/eqpx.h"
-#include "examples/capture/whole_file.h"
 #include "examples/capture/zone_judgement.h"
 
 namespace {
@@ -128,50 +126,36 @@ int file_type_of(const std::filesystem::path& path) {
   return types.at(extension);
 }
 
-[[noreturn]] void fail_to_write(const std::string& out, int error) {
-  throw std::runtime_error("cannot write " + out + ": " + std::strerror(error));
-}
-
-// A file's bytes. The buffer is left uncleared, so only what the encoder writes takes memory.
-struct EncodedPage {
-  std::unique_ptr<unsigned char[]> bytes;
-  size_t size = 0;
-};
-
-// The page as the bytes of a file. Room for the pixels and the headers is nearly always enough;
-// when it is not, the engine says how much is.
-EncodedPage encode(const Image& page, int type, const std::string& out) {
+// Why the encoder will refuse the page, said before it is asked, which gives only a code; or
+// nothing. A TIFF file's gray and colour pages are compressed as JPEG in strips of rows, which
+// limits their width alone; its 1-bit pages are not JPEG.
+std::string unencodable(const Image& page, int type) {
+  const std::string size = std::to_string(page.width) + " x " + std::to_string(page.height);
   if (type == EQPX_FILE_JPEG && std::max(page.width, page.height) > kJpegMostPixels) {
-    throw std::runtime_error("cannot write " + out +
-                             ": a JPEG file takes at most 65,500 pixels a side, and the page is " +
-                             std::to_string(page.width) + " x " + std::to_string(page.height));
+    return "a JPEG file takes at most 65,500 pixels a side, and the page is " + size;
   }
-  constexpr size_t kHeaderRoom = 64 << 10;
-  size_t room =
-      std::min<size_t>(static_cast<size_t>(page.height) * page.stride + kHeaderRoom, INT_MAX);
-  for (bool retried = false;; retried = true) {
-    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(room);
-    int size = static_cast<int>(room);
-    const int status =
-        EQPX_WriteImageToBuffer(bytes.get(), &size, type, kJpegQuality, nullptr, page);
-    if (status == VEQPX_IP_IMAGE_WRITE_ERROR && !retried && static_cast<size_t>(size) >= room) {
-      room = static_cast<size_t>(size) + 1;  // JPEG asks for a byte more than its length.
-      continue;
-    }
-    check(status, "write " + out);
-    return {std::move(bytes), static_cast<size_t>(size)};
+  if (type == EQPX_FILE_TIFF && page.bits != 1 && page.width > kJpegMostPixels) {
+    return "a TIFF file of a gray or colour page takes at most 65,500 pixels of width, and the "
+           "page is " +
+           size;
   }
+  return "";
 }
 
-// Replaces `out` once the page is whole, so that neither a reader nor another run writing `out`
-// ever meets a part of a page. The host writes the bytes itself so that a failure comes with the
-// system's reason, a full disk for one.
+// Replaces `out` through the engine's writer, the one writer of whole files, so that neither a
+// reader nor another run writing `out` ever meets a part of a page and a failure leaves the old
+// file as eqpx.h says. The engine leaves the system's reason for a failure to open or write the
+// file in errno.
 void write_page(const Image& page, const std::string& out, int type) {
-  const EncodedPage encoded = encode(page, type, out);
-  if (const int error = capture::write_whole(out, {encoded.bytes.get(), encoded.size});
-      error != 0) {
-    fail_to_write(out, error);
+  if (const std::string refusal = unencodable(page, type); !refusal.empty()) {
+    throw std::runtime_error("cannot write " + out + ": " + refusal);
   }
+  const int status = EQPX_WriteImageToFile(out.c_str(), type, kJpegQuality, nullptr, page);
+  const int reason = errno;
+  if (status == VEQPX_IP_FILE_OPEN_ERROR || status == VEQPX_IP_IMAGE_WRITE_ERROR) {
+    throw std::runtime_error("cannot write " + out + ": " + std::strerror(reason));
+  }
+  check(status, "write " + out);
 }
 
 bool is_option(std::string_view word) { return word.size() > 1 && word[0] == '-'; }

@@ -32,21 +32,37 @@ struct Run {
   size_t to = 0;
 };
 
-// The check digits of a card's zone that the engine's rules leave out: a document number longer
-// than its field, whose check position then holds a filler while the number runs on into the
-// optional data up to the next filler, its check digit last; and the composite, which the engine
-// checks on three lines only to append the result when it holds, and not at all on two.
-struct CardChecks {
-  Run number;    // Its check digit follows it.
-  Run overflow;  // Where a longer number runs on.
-  std::array<Run, 4> composite;
-  Run composite_digit;
+// When the engine gives the result of a check digit once the fields before it hold: whenever it
+// checks it, or only when it held as read, so that no result is a failure.
+enum class Reported {
+  kWhenChecked,
+  kOnlyWhenHeld,
 };
 
-constexpr CardChecks kThreeLineCard = {
-    {0, 5, 14}, {0, 15, 30}, {{{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 29}}}, {1, 29, 30}};
-constexpr CardChecks kTwoLineCard = {
-    {1, 0, 9}, {1, 28, 35}, {{{1, 0, 10}, {1, 13, 20}, {1, 21, 35}}}, {1, 35, 36}};
+// A check digit of a layout: the field that it vouches for, a date's six digits among them, or the
+// runs of the zone that a composite covers.
+struct Check {
+  std::string_view name;
+  bool is_date = false;
+  std::array<Run, 4> covered;  // Empty runs end the list.
+  Run digit;
+  Reported reported = Reported::kWhenChecked;
+};
+
+// A card's document number longer than its field, whose check position then holds a filler while
+// the number runs on into the optional data up to the next filler, its check digit last. The
+// engine's rules do not know it.
+struct LongNumber {
+  Run number;    // Its check digit follows it.
+  Run overflow;  // Where a longer number runs on.
+};
+
+constexpr LongNumber kThreeLineLongNumber = {{0, 5, 14}, {0, 15, 30}};
+constexpr LongNumber kTwoLineLongNumber = {{1, 0, 9}, {1, 28, 35}};
+
+constexpr Check kTwoLineNumber = {"number", false, {{{1, 0, 9}}}, {1, 9, 10}};
+constexpr Check kTwoLineBirth = {"date of birth", true, {{{1, 13, 19}}}, {1, 19, 20}};
+constexpr Check kTwoLineExpiry = {"date of expiry", true, {{{1, 21, 27}}}, {1, 27, 28}};
 
 // A layout of a whole zone, the document codes that it takes by their first character, and the
 // fields that check digits vouch for.
@@ -55,10 +71,10 @@ struct ZoneLayout {
   size_t lines;
   size_t length;
   std::string_view codes;  // Empty for any.
-  // In the order of the engine's check results; a composite that the engine does not check last.
-  std::array<std::string_view, EQPX_MRZ_MAX_CHECKS> checks;
-  size_t visa_checks;      // A visa's zone has the check digits of its first fields alone.
-  const CardChecks* card;  // Checked here where the engine's results do not tell.
+  // In the order of the engine's check results; the ones that it does not give come last.
+  std::array<Check, EQPX_MRZ_MAX_CHECKS> checks;
+  size_t visa_checks;  // A visa's zone has the check digits of its first fields alone.
+  const LongNumber* long_number;
   // Written by the engine in a layout without check digits, where every other position must have
   // been read with some confidence.
   std::string_view prefix;
@@ -67,32 +83,56 @@ struct ZoneLayout {
 // The layouts that the engine names take the lines that it aligned to them as they are. The others
 // take the codes that ICAO gives them: three lines of 30 are cards, two of 36 cards and visas, and
 // two of 44 passports and visas, so that a passport cut to the width of a card, which still begins
-// with its code P, is not taken for one. The engine appends the composite result of three lines
-// only when the composite holds, and checks none on two lines of 36.
+// with its code P, is not taken for one. Past the first three fields, the engine gives results only
+// while all hold: of three lines the composite, only when it holds as read; of two of 44 the
+// optional data and the composite of a passport; of two of 36 none.
 constexpr ZoneLayout kWholeZones[] = {
-    {"FRANCE_ID_1994", 2, 36, "", {"number", "date of birth", "composite"}, 3, nullptr, ""},
+    {"FRANCE_ID_1994",
+     2,
+     36,
+     "",
+     {{{"number", false, {{{1, 0, 12}}}, {1, 12, 13}},
+       {"date of birth", true, {{{1, 27, 33}}}, {1, 33, 34}},
+       {"composite", false, {{{0, 0, 36}, {1, 0, 35}}}, {1, 35, 36}}}},
+     3,
+     nullptr,
+     ""},
     {"SWITZERLAND_ID_2004", 2, 30, "", {}, 0, nullptr, "FACHE"},
     {"",
      3,
      30,
      "ACI",
-     {"number", "date of birth", "date of expiry", "composite"},
+     {{{"number", false, {{kThreeLineLongNumber.number}}, {0, 14, 15}},
+       {"date of birth", true, {{{1, 0, 6}}}, {1, 6, 7}},
+       {"date of expiry", true, {{{1, 8, 14}}}, {1, 14, 15}},
+       {"composite",
+        false,
+        {{{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 29}}},
+        {1, 29, 30},
+        Reported::kOnlyWhenHeld}}},
      4,
-     &kThreeLineCard,
+     &kThreeLineLongNumber,
      ""},
     {"",
      2,
      36,
      "ACIV",
-     {"number", "date of birth", "date of expiry", "composite"},
+     {{kTwoLineNumber,
+       kTwoLineBirth,
+       kTwoLineExpiry,
+       {"composite", false, {{{1, 0, 10}, {1, 13, 20}, {1, 21, 35}}}, {1, 35, 36}}}},
      3,
-     &kTwoLineCard,
+     &kTwoLineLongNumber,
      ""},
     {"",
      2,
      44,
      "PV",
-     {"number", "date of birth", "date of expiry", "optional data", "composite"},
+     {{kTwoLineNumber,
+       kTwoLineBirth,
+       kTwoLineExpiry,
+       {"optional data", false, {{{1, 28, 42}}}, {1, 42, 43}},
+       {"composite", false, {{{1, 0, 10}, {1, 13, 20}, {1, 21, 43}}}, {1, 43, 44}}}},
      3,
      nullptr,
      ""},
@@ -145,38 +185,62 @@ bool checks(char digit, std::string_view text) {
   return value_of(digit) == sum % 10;
 }
 
-bool long_number_holds(const CardChecks& card, const mrz_info_type& info) {
-  const Run check = {card.number.line, card.number.to, card.number.to + 1};
-  const std::string_view rest = text_at(info, card.overflow);
+// Whether six characters are a date YYMMDD, a year divisible by 4 taken for a leap year.
+bool is_date(std::string_view text) {
+  constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() != 6 || !std::ranges::all_of(text, is_digit)) return false;
+  const auto number_at = [text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  const int month = number_at(2);
+  const int day = number_at(4);
+  const bool leap = number_at(0) % 4 == 0;
+  return month >= 1 && month <= 12 && day >= 1 &&
+         day <= kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::string covered_text(const mrz_info_type& info, const Check& check) {
+  std::string covered;
+  for (const Run& run : check.covered) covered += text_at(info, run);
+  return covered;
+}
+
+bool long_number_holds(const LongNumber& layout, const mrz_info_type& info) {
+  const Run check = {layout.number.line, layout.number.to, layout.number.to + 1};
+  const std::string_view rest = text_at(info, layout.overflow);
   const std::string_view tail = rest.substr(0, rest.find('<'));
   return text_at(info, check) == "<" && tail.size() >= 2 &&
-         checks(tail.back(), std::string(text_at(info, card.number)) +
+         checks(tail.back(), std::string(text_at(info, layout.number)) +
                                  std::string(tail.substr(0, tail.size() - 1)));
 }
 
-bool composite_holds(const CardChecks& card, const mrz_info_type& info) {
-  std::string covered;
-  for (const Run& run : card.composite) covered += text_at(info, run);
-  return checks(text_at(info, card.composite_digit).front(), covered);
-}
-
-// The fields of the zone whose check digits do not hold, joined by commas: by the engine's results,
-// and where those do not tell, by the card's own.
+// The fields of the zone whose check digits do not hold, or, for a date, that are no date, joined
+// by commas: by the engine's results, and where it gives none, by the zone's text. A composite
+// that the engine leaves out though the fields before it hold failed as read, and the text that
+// the engine then changed to make it hold is no reading of the zone.
 std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, char code) {
-  const size_t checked = code == 'V' ? layout.visa_checks
-                                     : static_cast<size_t>(std::ranges::count_if(
-                                           layout.checks, [](auto name) { return !name.empty(); }));
+  const auto named = [](const Check& check) { return !check.name.empty(); };
+  const size_t checked = code == 'V'
+                             ? layout.visa_checks
+                             : static_cast<size_t>(std::ranges::count_if(layout.checks, named));
   const size_t given = std::min(
       checked, static_cast<size_t>(std::clamp<int>(info.check_count, 0, EQPX_MRZ_MAX_CHECKS)));
+  const bool given_hold = std::all_of(info.check_results, info.check_results + given,
+                                      [](int result) { return result != 0; });
   std::string failed;
-  for (size_t check = 0; check < given; ++check) {
-    const bool holds = info.check_results[check] != 0 || (check == 0 && layout.card != nullptr &&
-                                                          long_number_holds(*layout.card, info));
-    if (!holds) failed += (failed.empty() ? "" : ", ") + std::string(layout.checks[check]);
-  }
-  if (failed.empty() && given < checked && layout.card != nullptr &&
-      !composite_holds(*layout.card, info)) {
-    failed = layout.checks[checked - 1];
+  for (size_t index = 0; index < checked; ++index) {
+    const Check& check = layout.checks[index];
+    const std::string covered = covered_text(info, check);
+    bool holds = false;
+    if (index < given) {
+      holds = info.check_results[index] != 0 || (index == 0 && layout.long_number != nullptr &&
+                                                 long_number_holds(*layout.long_number, info));
+    } else if (check.reported == Reported::kWhenChecked || !given_hold) {
+      holds = checks(text_at(info, check.digit).front(), covered) &&
+              (!check.is_date || is_date(covered));
+    }
+    if (holds) continue;
+    failed += (failed.empty() ? "" : ", ") + std::string(check.name);
+    if (check.is_date && !is_date(covered)) failed += " (not a date)";
   }
   return failed;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
-# `capture page` writes its page as any new file is written and byte for byte as the engine encodes
-# it, replaces a page that stands as the engine's writer does, says which operations it does not
-# know, and says why a page could not be written.
+# `capture page` writes its page through the engine's writer: as any new file is written, byte for
+# byte as the engine encodes it, and over a page that stands as the engine replaces one. It says
+# which operations it does not know, and why a page could not be written, before the encoder is
+# asked where it can.
 # Usage: page.sh CAPTURE ENCODE_PAGE
 set -eu
 capture=$1
@@ -60,6 +61,11 @@ status=0
   status=$?
 [ $status -eq 1 ] && grep -qxF "capture: cannot write big.bmp: File too large" err ||
   fail "a write beyond the size limit: exit $status, said: $(cat err)"
+status=0
+"$capture" page grey.pgm -o missing/page.png --ops '' >/dev/null 2>err || status=$?
+[ $status -eq 1 ] &&
+  [ "$(cat err)" = "capture: cannot write missing/page.png: No such file or directory" ] ||
+  fail "a page into a missing folder: exit $status, said: $(cat err)"
 # An output that stands is replaced by a file of its mode, through a link at the file that the link
 # names, with its extended attributes where the file system keeps them; one of two names is written
 # in place, so that both still name the page. A failed write leaves the old file as it was.
@@ -95,18 +101,108 @@ status=0
   [ "$(cat failed.bmp)" = old ] && [ "$(stat -c %a failed.bmp)" = 600 ] ||
   fail "a failed write over failed.bmp: exit $status, said: $(cat err), left $(ls -l failed.bmp)"
 
-# The JPEG encoder takes no side of more than 65,500 pixels; the engine enlarges the widest picture
-# that it takes to one pixel more.
+# Over a file with a second name, and in a folder where no file can be made, the page is written in
+# place; a write that would not fit leaves the old bytes under every name, whatever the type: the
+# size limit stands just short of the new page. Noise, so that each type takes several blocks of
+# the limit's 512 bytes. The superuser makes files in any folder.
+python3 -c 'import random, sys
+chance = random.Random(7)
+sys.stdout.buffer.write(b"P5 200 200 255\n" + bytes(chance.randrange(256) for _ in range(40000)))' \
+  >noise.pgm
+mkdir locked
+places="linked"
+if [ "$(id -u)" -ne 0 ]; then
+  places="$places locked/page"
+else
+  echo "run by the superuser: a failed write in place in a read-only folder not tested"
+fi
+for type in png jpg tif; do
+  "$capture" page noise.pgm -o "whole.$type" --ops '' >/dev/null
+  blocks=$((($(wc -c <"whole.$type") - 1) / 512))
+  printf old >"linked.$type"
+  ln "linked.$type" "other.$type"
+  printf old >"locked/page.$type"
+  chmod 555 locked
+  for place in $places; do
+    out=$place.$type
+    status=0
+    (trap '' XFSZ && ulimit -f $blocks &&
+      "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) || status=$?
+    [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
+      [ "$(cat "$out")" = old ] && [ "$(cat "other.$type")" = old ] &&
+      [ "$(stat -c %i "linked.$type")" = "$(stat -c %i "other.$type")" ] ||
+      fail "a failed write in place over $out: exit $status, said: $(cat err), left \
+$(wc -c <"$out") bytes"
+  done
+  chmod 755 locked
+done
+
+# A folder's default access list, which a new file there would take, does not reach a file that
+# replaces one without a list.
+mkdir listed
+printf old >listed/page.png
+chmod 600 listed/page.png
+if python3 -c 'import os, struct, sys
+# Read, write and search for its owner and for user 65534, as setfacl -d -m u:nobody:rwx gives it.
+entries = [(0x01, 7, 0xFFFFFFFF), (0x02, 7, 65534), (0x04, 5, 0xFFFFFFFF), (0x10, 7, 0xFFFFFFFF),
+           (0x20, 5, 0xFFFFFFFF)]
+listed = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *entry) for entry in entries)
+try:
+    os.setxattr("listed", "system.posix_acl_default", listed)
+except OSError:
+    sys.exit(1)' 2>/dev/null; then
+  "$capture" page grey.pgm -o listed/page.png --ops '' >/dev/null
+  [ "$(stat -c %a listed/page.png)" = 600 ] && python3 -c 'import os, sys
+sys.exit("system.posix_acl_access" in os.listxattr("listed/page.png"))' ||
+    fail "over a file without an access list, in a folder with a default list: \
+$(stat -c %a listed/page.png), $(python3 -c 'import os; print(os.listxattr("listed/page.png"))')"
+else
+  echo "this file system keeps no access lists: a folder's default list not tested"
+fi
+
+# The JPEG encoder takes no side of more than 65,500 pixels, and a TIFF file's gray and colour
+# pages, compressed as JPEG in strips, no width of more: refused before encoding. A 1-bit page is
+# not JPEG in a TIFF file, and a tall one is written in strips. The engine enlarges the widest
+# picture that it takes to one pixel more.
 printf 'P5 32767 24 255\n' >wide.pgm
 head -c $((32767 * 24)) /dev/zero | tr '\0' '\200' >>wide.pgm
-status=0
-"$capture" page wide.pgm -o wide.jpg \
-  --ops _DeviceType_0_DoNoPageDetection__FinalImageLargerPixelDim_65501 >/dev/null 2>err || status=$?
-[ $status -eq 1 ] && [ ! -e wide.jpg ] && grep -qxE "capture: cannot write wide.jpg: a JPEG file \
-takes at most 65,500 pixels a side, and the page is 65501 x [0-9]+" err ||
-  fail "a JPEG too wide: exit $status, said: $(cat err)"
+printf 'P5 24 32767 255\n' >tall.pgm
+head -c $((32767 * 24)) /dev/zero | tr '\0' '\200' >>tall.pgm
+largest=_DeviceType_0_DoNoPageDetection__FinalImageLargerPixelDim_65501
+jpeg="a JPEG file takes at most 65,500 pixels a side"
+tiff="a TIFF file of a gray or colour page takes at most 65,500 pixels of width"
+for case in "wide.pgm:wide.jpg:$jpeg:65501 x 48" "tall.pgm:tall.jpg:$jpeg:48 x 65501" \
+  "wide.pgm:wide.tif:$tiff:65501 x 48"; do
+  out=${case#*:}
+  out=${out%%:*}
+  reason=${case#*:*:}
+  status=0
+  "$capture" page "${case%%:*}" -o "$out" --ops $largest >/dev/null 2>err || status=$?
+  [ $status -eq 1 ] && [ ! -e "$out" ] &&
+    [ "$(cat err)" = "capture: cannot write $out: ${reason%:*}, and the page is ${reason##*:}" ] ||
+    fail "$out: exit $status, said: $(cat err)"
+done
+# png_size PNG: its width, height and bits a pixel, from its header.
+png_size() {
+  python3 -c 'import struct, sys
+width, height, bits = struct.unpack(">IIB", open(sys.argv[1], "rb").read()[16:25])
+print(f"{width} x {height}, {bits}-bit")' "$1" 2>/dev/null || echo "no PNG"
+}
+for case in "wide.pgm:bits.tif:_DoBinarization_:65501 x 48, 1-bit" \
+  "tall.pgm:tall.tif::48 x 65501, 8-bit"; do
+  out=${case#*:}
+  out=${out%%:*}
+  ops=${case#*:*:}
+  status=0
+  "$capture" page "${case%%:*}" -o "$out" --ops "$largest${ops%%:*}" >/dev/null 2>err || status=$?
+  "$encode_page" "$out" "$out.png" 2>>err || status=$?
+  [ $status -eq 0 ] && [ "$(png_size "$out.png")" = "${ops#*:}" ] ||
+    fail "$out: exit $status, said: $(cat err), wrote $(png_size "$out.png")"
+done
 
-leftovers=$(ls -A | grep -v -x -e grey.pgm -e wide.pgm -e 'mode[0-9]*.png' -e err \
+leftovers=$(ls -A | grep -v -x -e grey.pgm -e wide.pgm -e tall.pgm -e noise.pgm -e listed \
+  -e locked -e 'mode[0-9]*.png' -e err -e '\(whole\|linked\|other\)\.\(png\|jpg\|tif\)' \
+  -e 'bits.tif\(.png\)\?' -e 'tall.tif\(.png\)\?' \
   -e '\(engine-\)\?misspelt.png' -e '\(engine-\)\?known.png' -e '\(engine-\)\?private.bmp' \
   -e '\(engine-\)\?target.bmp' -e '\(engine-\)\?first.bmp' -e link.bmp -e second.bmp \
   -e failed.bmp || true)

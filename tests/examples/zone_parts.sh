@@ -72,33 +72,63 @@ for case in "P$card3:3 lines of 30" "T${card#I}:2 lines of 36" "I${passport#P}:2
   done
 done
 
-# Whole zones whose check digits do not hold, each with the fields that capture names: the
-# passport's birth date, whose check digit is one too high and the composite made to hold; its
-# number as well, after which the engine checks no more; the composite of a card of three lines,
-# which the engine gives no result for when it fails; and that of a card of two lines of 36, which
-# it does not check. A visa of two lines of 44 has no check digits past its dates, whatever its
-# optional data's last character says.
+# Whole zones whose check digits do not hold, each with every field that capture names, whether
+# the engine gave its result or capture worked it out: of the passport, its birth date, whose check
+# digit is one too high and the composite made to hold; its number and the composite, after which
+# the engine checks no more; its birth date and the composite; its optional data alone; an expiry
+# in month 13, which checks but is no date; and the composite alone. Of a card of three lines, the
+# composite, which the engine gives no result for when it fails, and the number with it; and of a
+# card of two lines of 36, which the engine does not check, the composite, also where the optional
+# data reaching its last position is misread there. Of visas, which have no composite, the expiry.
 untrusted="a machine-readable zone read that cannot be trusted:"
 names="${passport% *}"
+visa_names="V${names#P}"
+card_names="${card% *}"
+card_names3="${card3##* }"
 for case in \
   "$names L898902C36UTO7408123F1204159ZE184226B<<<<<13:date of birth" \
-  "$names L898902C31UTO7408123F1204159ZE184226B<<<<<10:number, date of birth" \
-  "I${card3%2 *}4 ${card3##* }:composite" \
-  "${card%6}4:composite"; do
+  "$names L898902C31UTO7408122F1204159ZE184226B<<<<<10:number, composite" \
+  "$names L898902C36UTO7408123F1204159ZE184226B<<<<<10:date of birth, composite" \
+  "$names L898902C36UTO7408122F1204159ACD134567<<<<<07:optional data" \
+  "$names L898902C36UTO7408122F1213153ZE184226B<<<<<16:date of expiry \\(not a date\\)" \
+  "$names L898902C36UTO7408122F1204159ZE184226B<<<<<17:composite" \
+  "I${card3%2 *}4 $card_names3:composite" \
+  "I<UTOD231458903<<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<6 $card_names3:number, composite" \
+  "${card%6}4:composite" \
+  "$card_names D231458907UTO7408122F1204159ABCDEFH1:composite" \
+  "$visa_names L898902C36UTO7408122F1204158ZE184226B<<<<<20:date of expiry" \
+  "V${card_names#I} L8988901C4XXX4009078F9612108<<<<<<<<:date of expiry"; do
   zone=${case%:*}
   # shellcheck disable=SC2086 # A line an argument.
   "$render" untrusted.png 300 $zone
   expect "capture: $untrusted $zone \\(check digits that do not hold: ${case##*:}\\)" \
     "$capture" mrz untrusted.png
 done
+# The card of two lines of 36 read right, its optional data reaching the composite's digit.
+optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
+# shellcheck disable=SC2086 # A line an argument.
+"$render" optional.png 300 $optional
+[ "$("$capture" mrz optional.png 2>&1)" = "$(echo "$optional" | tr ' ' '\n')" ] ||
+  fail "capture mrz, optional data up to the composite: said: $("$capture" mrz optional.png 2>&1)"
+# A card of three lines whose number fails its check digit as printed, which the engine makes hold
+# by reading a 2 as Z, and then the composite by reading another 2 as Z: what the engine changed to
+# make the composite hold is no reading of the card, and capture refuses it. The number's repair
+# stands.
+repaired="I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_names3"
+# shellcheck disable=SC2086 # A line an argument.
+"$render" repaired.png 300 $repaired
+expect "capture: $untrusted I<UTOXYWZ145677[2Z]<{14} ${repaired#* } \\(check digits that do not \
+hold: composite\\)" "$capture" mrz repaired.png
 # The layout of two lines of 30 that the engine names has no check digits, so letters where its
 # number should be, which the engine reads as digits it cannot tell apart, are refused by their
-# confidence.
-swiss="FACHEABCDEFGHJKLM<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<"
-# shellcheck disable=SC2086 # A line an argument.
-"$render" untrusted.png 300 $swiss
-expect "capture: $untrusted FACHE[0-9]{12}<<800101<<<<< ${swiss#* } \\([0-9]+ positions read with no \
+# confidence: also a single one.
+for case in "FACHEABCDEFGHJKLM:[0-9]+ positions" "FACHE12345678901X:1 position"; do
+  swiss="${case%:*}<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<"
+  # shellcheck disable=SC2086 # A line an argument.
+  "$render" untrusted.png 300 $swiss
+  expect "capture: $untrusted FACHE[0-9]{12}<<800101<<<<< ${swiss#* } \\(${case#*:} read with no \
 confidence\\)" "$capture" mrz untrusted.png
+done
 visa="V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<< L898902C36UTO7408122F1204159ZE184226B<<<<<20"
 # shellcheck disable=SC2086 # A line an argument.
 "$render" visa.png 300 $visa
