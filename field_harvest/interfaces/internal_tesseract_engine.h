@@ -25,7 +25,8 @@ class FIELD_HARVEST_SHARED IInternalTesseractEngine : public virtual ICloneable 
   // text blocks, in reading order; a word that covers 95 % of both sides of the page is left out.
   virtual std::vector<OcrElement> recognizePage(const image::IImage& image,
                                                 const std::wstring& languages) = 0;
-  // Reads `region` as one line of text: one element per text block.
+  // Reads `region` as one line of text: one element per text block. Only the part of the region
+  // that lies on the image is read; an empty region, or one wholly outside, gives no element.
   virtual std::vector<OcrElement> recognizeRegion(const image::IImage& image,
                                                   const std::wstring& languages,
                                                   const OcrRectangle& region) = 0;

@@ -3,6 +3,9 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "field_harvest/tesseract/pix_conversion.h"
@@ -31,6 +34,27 @@ bool isTextBlock(tesseract::PolyBlockType type) {
     default:
       return false;
   }
+}
+
+// A rectangle as Tesseract takes it: its top-left corner and size, in image pixels.
+struct ImageRectangle {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+// The part of `region` that lies on a width x height image, or none. Tesseract reads the rectangle
+// it is given without checking it against the image, and a caller's region may span the whole of
+// int, so its ends are compared in 64 bits.
+std::optional<ImageRectangle> partOnImage(const OcrRectangle& region, int width, int height) {
+  const int64_t left = std::max<int64_t>(region.left, 0);
+  const int64_t top = std::max<int64_t>(region.top, 0);
+  const int64_t right = std::min<int64_t>(region.right, width);
+  const int64_t bottom = std::min<int64_t>(region.bottom, height);
+  if (left >= right || top >= bottom) return std::nullopt;
+  return ImageRectangle{static_cast<int>(left), static_cast<int>(top),
+                        static_cast<int>(right - left), static_cast<int>(bottom - top)};
 }
 
 }  // namespace
@@ -141,8 +165,10 @@ std::vector<OcrElement> InternalTesseractEngine::recognizeRegion(const image::II
   startWithLanguages(languages);
   setPageSegmentation(kSingleLineSegmentation);
   setImage(image);
-  m_api->SetRectangle(region.left, region.top, region.right - region.left,
-                      region.bottom - region.top);
+  const std::optional<ImageRectangle> part =
+      partOnImage(region, image.getWidth(), image.getHeight());
+  if (!part) return {};
+  m_api->SetRectangle(part->left, part->top, part->width, part->height);
   recognize();
   return results(tesseract::RIL_BLOCK);
 }

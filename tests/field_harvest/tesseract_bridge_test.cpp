@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "field_harvest/common/omra_image.h"
 #include "field_harvest/tesseract/internal_tesseract_engine.h"
 #include "field_harvest/tesseract/internal_tesseract_engine_factory.h"
@@ -57,6 +60,39 @@ TEST_F(TesseractBridgeTest, ReadsThePageWordByWordAndTheRegionAsOneBlock) {
   const std::vector<OcrElement> blocks = engine->recognizeRegion(view, L"eng", region);
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].token, L"12345\n");
+}
+
+// A region is read only where it lies on the page; one that wraps round in int, is empty or lies
+// wholly outside gives nothing and reads nothing outside the pixels.
+TEST_F(TesseractBridgeTest, ReadsOnlyThePartOfARegionOnThePage) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const cv::Rect number = page.words[1];
+  struct Case {
+    OcrRectangle region;
+    std::vector<std::wstring> read;
+  };
+  const Case cases[] = {
+      {{kMin, kMin, kMax, kMax}, {L"INVOICE 12345\n"}},
+      {{-100, -100, 1300, 400}, {L"INVOICE 12345\n"}},
+      {{number.x - 10, number.y - 10, kMax, kMax}, {L"12345\n"}},
+      {{0, 0, 0, 0}, {}},
+      {{500, 0, 100, 300}, {}},
+      {{100, 0, -2147483600, 10}, {}},
+      {{kMax, kMax, kMin, kMin}, {}},
+      {{kMin, 0, 0, 300}, {}},
+      {{1200, 0, 1300, 300}, {}},
+      {{0, -50, 1200, 0}, {}},
+      {{0, 300, 1200, kMax}, {}},
+      {{1000000, 1000000, 1000100, 1000050}, {}},
+  };
+  InternalTesseractEngine engine;
+  engine.initialize(kTessdata);
+  for (const Case& test : cases) {
+    const OcrRectangle& box = test.region;
+    EXPECT_EQ(tokens(engine.recognizeRegion(view, L"eng", box)), test.read)
+        << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom;
+  }
 }
 
 TEST_F(TesseractBridgeTest, CloneOfAFreshEngineStartsAndReadsLikeIt) {
