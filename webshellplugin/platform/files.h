@@ -123,15 +123,18 @@ NameSource replaceNameSource(NameSource source);
 
 bool fileExists(const std::string& path);
 // Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
-// hold the writer, and a folder is no file.
+// hold the writer, and a folder is no file. A path through a file that a writer has set aside is
+// answered as it is while the file lies in place: no, as for any path through a file.
 bool holdsFileOrNothing(const std::string& path);
 bool removeFile(const std::string& path);
 // Removes a file or a link at `path`, or when nothing is there creates its parent folder with all
-// folders above it. A folder, or a file of another kind, stays. Errors are left to the write that
-// follows.
+// folders above it (`createParentFolders`). A folder, or a file of another kind, stays. Errors are
+// left to the write that follows.
 void prepareOutputPath(const std::string& path);
 // Creates the folder that is to hold `path`, with all folders above it, when it does not exist.
-// Errors are left to the write that follows.
+// No folder is made at the name of a file that a writer has set aside: the path runs through a
+// file then, as it does while the file lies in place, and what would be made below it is not.
+// Every writer of the plugin makes its folders here. Errors are left to the write that follows.
 void createParentFolders(const std::string& path);
 // Whether both paths name one existing file, links followed: however each is spelled, or through
 // a hard link.
