@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +86,16 @@ class KitThatHoldsAWrite : public standin::Environment {
 };
 
 // The stand-in recorder, but refusing, with its own code, every store whose name begins with
-// "refused".
+// "refused", and running `atInit`, once, as the next store is named.
 class RecorderThatRefusesStores : public standin::AppStatistics {
  public:
   int initAppStats(const std::string& path) override {
+    if (auto hook = std::exchange(atInit, {})) hook();
     if (std::filesystem::path(path).filename().string().starts_with("refused"))
       return standin::kStatisticsFileFailed;
     return AppStatistics::initAppStats(path);
   }
+  std::function<void()> atInit;
 };
 
 class KitThatRefusesStores : public standin::Environment {
@@ -184,12 +188,16 @@ TEST(StatisticsStoreChanges, ManyChangesBehindAHeldFileAreAnsweredWithoutTheStac
   }
 }
 
-// A write waits for its held store with 20,000 changes onto free files sent behind it: once it has
-// been answered they are served one after another by the thread that serves the store's steps,
-// each answered once, and no answer lies deeper on its thread's stack than the first.
-TEST(StatisticsStoreChanges, ManyChangesBehindAWaitingWriteAreServedWithoutTheStackGrowing) {
-  constexpr int kChanges = 20000;
-  TestHost host;
+// 20,000 writes wait behind a change onto a held file, with a change onto a free file behind them.
+// The first change is made once its file comes free, and the global queue stops as it is made:
+// each write that the thread serving the store then sends there is dropped unrun, and ends its
+// turn inside the post. The steps behind it are still served by that thread's own loop, so the
+// last change is answered no deeper on the stack than the first.
+TEST(StatisticsStoreChanges, WritesDroppedByAStoppedQueueLeaveTheStepsBehindThemToTheLoop) {
+  constexpr int kWrites = 20000;
+  auto owned = std::make_unique<KitThatRefusesStores>();
+  RecorderThatRefusesStores& recorder = owned->recorder;
+  TestHost host(std::move(owned));
   fillStore(host, "s.csv");
   bridge::tvxPGAppStatistics& statistics = host.services().appStatistics();
   StackDepths depths(host.plugin());
@@ -199,21 +207,21 @@ TEST(StatisticsStoreChanges, ManyChangesBehindAWaitingWriteAreServedWithoutTheSt
     statistics.perform(method, std::make_shared<host::InvokedCommand>(host::InvokedCommand{
                                    *fromJson(arguments).asArray(), callbackId}));
   };
-  HeldFile held(host.documents() + "/s.csv");
-  perform("writeToFile", "[]", "W");
-  host.settle();
-  EXPECT_EQ(platform::writersWaitingFor(host.documents() + "/s.csv"), 1u);
-  for (int change = 0; change < kChanges; ++change)
-    perform("setOptions", storeArguments("f" + std::to_string(change % 2) + ".csv"), "next");
-  EXPECT_TRUE(host.answersFor("next").empty());
+  standin::WorkerThreads& workers = host.platform().global().workers();
+  HeldFile held(host.documents() + "/h.csv");
+  perform("setOptions", storeArguments("h.csv"), "first");
+  for (int write = 0; write < kWrites; ++write) perform("writeToFile", "[]", "W");
+  perform("setOptions", storeArguments("last.csv"), "last");
+  workers.setStepped(true);
+  recorder.atInit = [&] { workers.stop(); };
   held.release();
+  ASSERT_TRUE(workers.step());  // the first change, on this thread
   host.settle();
-  expectAnsweredOnce(host, "W");
-  const std::vector<Answer> next = host.answersFor("next");
-  EXPECT_EQ(next.size(), std::size_t{kChanges});
-  EXPECT_TRUE(std::all_of(next.begin(), next.end(), [](const Answer& a) { return a.ok(); }));
+  expectAnsweredOnce(host, "first");
+  expectAnsweredOnce(host, "last");
+  EXPECT_TRUE(host.answersFor("W").empty());
   EXPECT_LT(depths.widestSpread(), std::uintptr_t{16 << 10});
-  EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/f1.csv"));
+  EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/last.csv"));
 }
 
 // While a change onto a held file waits, a change onto a free one is made and answered before the
