@@ -332,12 +332,20 @@ bool FileReplacement::write(std::string_view text) {
   return write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+// The new bytes are on the disk before the name leads to them: a file system that orders data and
+// names apart could otherwise leave the name on an empty or part-written file after a crash. A
+// file that cannot be flushed or closed may not hold what was written. Once renamed, the folder is
+// flushed, so that the new name outlasts a crash too; the file is in place by then, so a folder
+// that cannot be flushed (or read) does not undo the write.
 bool FileReplacement::commit() {
-  // A file that cannot be closed may not hold what was written.
   const bool committed =
-      !failed_ && ::close(file_.release()) == 0 &&
+      !failed_ && ::fdatasync(file_.get()) == 0 && ::close(file_.release()) == 0 &&
       ::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) == 0;
-  if (committed) temporary_.clear();
+  if (committed) {
+    temporary_.clear();
+    const Descriptor listing(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.valid()) ::fsync(listing.get());
+  }
   discard();
   return committed;
 }

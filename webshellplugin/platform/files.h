@@ -64,8 +64,9 @@ class FileReplacement {
   // Appends to the temporary file. Once a step has failed, every later one fails too.
   bool write(std::span<const std::uint8_t> bytes);
   bool write(std::string_view text);
-  // Puts the whole file in the target's place. False, with the temporary file gone and the
-  // target untouched, when any step failed.
+  // Flushes the whole file to the disk, puts it in the target's place, then flushes the folder.
+  // False, with the temporary file gone and the target untouched, when any step before the rename
+  // failed, the flush of the file's bytes included.
   bool commit();
 
  private:
