@@ -239,10 +239,11 @@ TEST(WholeFiles, NamesTakenBesideAFileDoNotStopItsWrite) {
   }
 }
 
-// A flush, a rename or a link that a whole-file write made, with what its descriptor named.
+// A flush, a rename or a link that a whole-file write made, with the file or folder of its first
+// descriptor, as the kernel names it: the stopped thread's memory is not read.
 struct FlushOrName {
   long call;
-  std::string named;  // the flushed descriptor's file, or the name that the call gave
+  std::string named;
 };
 
 std::string fileOfDescriptor(std::uint64_t descriptor) {
@@ -269,9 +270,7 @@ TEST(WholeFiles, AReplacementIsFlushedBeforeItTakesItsNameAndItsFolderAfter) {
           written = platform::writeWholeFile(target, std::vector<std::uint8_t>{'n', 'e', 'w'});
         },
         [&](const test_support::SystemCall& call) {
-          const bool flush = call.number == SYS_fdatasync || call.number == SYS_fsync;
-          seen.push_back({call.number, flush ? fileOfDescriptor(call.args[0])
-                                             : reinterpret_cast<const char*>(call.args[3])});
+          seen.push_back({call.number, fileOfDescriptor(call.args[0])});
           return flushFails && call.number == SYS_fdatasync ? EIO : 0;
         });
     if (!calls) GTEST_SKIP() << "the kernel does not stop a thread at its calls";
@@ -288,7 +287,7 @@ TEST(WholeFiles, AReplacementIsFlushedBeforeItTakesItsNameAndItsFolderAfter) {
     }
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_TRUE(seen[1].call == SYS_renameat || seen[1].call == SYS_renameat2);
-    EXPECT_EQ(seen[1].named, "w.png");
+    EXPECT_EQ(seen[1].named, folder.path());
     EXPECT_EQ(seen[2].call, SYS_fsync);
     EXPECT_EQ(seen[2].named, folder.path());
   }
