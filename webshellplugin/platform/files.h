@@ -48,11 +48,11 @@ class Descriptor {
 };
 
 // A file written under a temporary name in its target's folder and renamed over the target
-// once it is whole, so that a write that fails leaves the target as it was and nothing new beside
-// it. The temporary name is short and drawn at random, so that it fits beside a name of any
-// length and no file or link made beforehand can stand in its way; the file is made new, never
-// through a link. Every step is taken relative to the opened folder, so a target of any length
-// the file system takes can be written.
+// once it is whole and on the disk, so that a write that fails, or a crash, leaves the target as
+// it was and nothing new beside it. The temporary name is short and drawn at random, so that it
+// fits beside a name of any length and no file or link made beforehand can stand in its way; the
+// file is made new, never through a link. Every step is taken relative to the opened folder, so a
+// target of any length the file system takes can be written.
 class FileReplacement {
  public:
   explicit FileReplacement(const std::string& path);
@@ -101,8 +101,9 @@ class SetAsideFile {
   void drop();
   // Puts the old file back in place of whatever file or link lies at the path now, which is what
   // the failed write left there: the path's writers hold it from setting aside to restoring
-  // (path_holds.h), so no other writer's file lies there. A folder made there since stays, and
-  // the old file is removed. Whether the old file is back.
+  // (path_holds.h), so no other writer's file lies there, and none makes a folder there
+  // (`createParentFolders`). A folder that another program made there stays, and the old file is
+  // removed. Whether the old file is back.
   bool restore();
 
  private:
