@@ -3,12 +3,17 @@
 // is forced by holds the test keeps and queues it steps or stops, never by a time.
 #include "webshellplugin/platform/path_holds.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_lookup_steps.h"
 #include "folder_contents.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
@@ -147,10 +153,11 @@ TEST(PathHolds, ADispatchThatThrowsDropsItsWriterAndServesTheNext) {
   };
   for (const ThrownKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
+    const int owner = 0;
     std::optional<PathHold> first = holdFree(file);
     bool droppedRan = false;
     platform::whenPathFree(
-        file, [&](PathHold) { droppedRan = true; }, [&](Block) { kind.raise(); });
+        file, [&](PathHold) { droppedRan = true; }, [&](Block) { kind.raise(); }, &owner);
     HeldBlocks dispatch;
     bool nextRan = false;
     platform::whenPathFree(
@@ -161,7 +168,65 @@ TEST(PathHolds, ADispatchThatThrowsDropsItsWriterAndServesTheNext) {
     EXPECT_FALSE(droppedRan);
     EXPECT_TRUE(nextRan);
     EXPECT_EQ(platform::writersWaitingFor(file), 0u);
+    // The dispatch that threw has ended: its owner's writers can be dropped.
+    std::promise<void> dropped;
+    std::future<void> done = dropped.get_future();
+    std::thread dropping([&] {
+      platform::dropWritersOf(&owner);
+      dropped.set_value();
+    });
+    if (done.wait_for(kGiveUp) != std::future_status::ready) {
+      dropping.detach();
+      FAIL() << "dropping the writers of the owner whose dispatch threw hangs";
+    }
+    dropping.join();
   }
+}
+
+// Whether the thread sleeps, on a lock or a condition: its state in /proc.
+bool sleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name = text.rfind(')');
+  return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'S';
+}
+
+// An owner's writer is being handed to its dispatch, which stops at a latch: dropping the owner's
+// writers on another thread returns only once the dispatch has, so that nothing of the owner's
+// runs after it has gone. The latch opens once the dropping thread sleeps, or has returned.
+TEST(PathHolds, DroppingAnOwnersWritersWaitsForTheirDispatchUnderWay) {
+  test_support::TempFolder folder;
+  const std::string file = folder.path() + "/p.png";
+  const int owner = 0;
+  auto first = std::make_shared<std::optional<PathHold>>(holdFree(file));
+  std::promise<void> entered, latch;
+  std::shared_future<void> opening = latch.get_future().share();
+  platform::whenPathFree(
+      file, [](PathHold) {},
+      [&](Block) {
+        entered.set_value();
+        opening.wait();
+      },
+      &owner);
+  std::thread releasing([first] { first->reset(); });
+  entered.get_future().wait();
+
+  std::atomic<pid_t> dropper = 0;
+  std::atomic<bool> opened = false, returned = false;
+  bool returnedWhileShut = false;
+  std::thread dropping([&] {
+    dropper = ::gettid();
+    platform::dropWritersOf(&owner);
+    returnedWhileShut = !opened;
+    returned = true;
+  });
+  while (!returned && (dropper == 0 || !sleeps(dropper))) std::this_thread::yield();
+  opened = true;
+  latch.set_value();
+  dropping.join();
+  releasing.join();
+  EXPECT_FALSE(returnedWhileShut);
+  EXPECT_TRUE(holdFree(file));
 }
 
 // Where on the stack each writer's work went: its address of a local as it was run or dropped.
@@ -276,39 +341,88 @@ std::string writeArguments(const std::string& imageID, const std::string& relati
       host::Dictionary{{"imageID", host::Value(imageID)}, {"filePath", host::Value(relative)}})}));
 }
 
-// A link leads to its target also while the target's writer has set it aside, so a write through
-// it waits behind that writer as a write that names the target does; a link to nothing that no
-// writer has set aside stays refused.
-TEST(PathHolds, AWriteThroughALinkToAHeldTargetWaitsItsTurn) {
-  TestHost host;
-  const std::string target = host.documents() + "/t.png";
-  writeFile(target, "before");
-  fs::create_symlink("t.png", host.documents() + "/l.png");
-  fs::create_symlink("none.png", host.documents() + "/dead.png");
-  std::optional<PathHold> writer = holdFree(target);
-  writer->setAside();
-  ASSERT_FALSE(fs::exists(fs::symlink_status(target)));
+// A link leads to its target also while the target's writer has set it aside, and so does a
+// chain of links, each of which is followed as one link is: a write through it waits behind that
+// writer as a write that names the target does. A link to nothing that no writer has set aside
+// stays refused, also once the writer has put its old file back and the file has gone since.
+TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
+  for (int links = 1; links <= 3; ++links) {
+    SCOPED_TRACE(std::to_string(links) + " links");
+    TestHost host;
+    const std::string target = host.documents() + "/t.png";
+    writeFile(target, "before");
+    std::set<std::string> names{"t.png", "dead.png"};
+    std::string head = "t.png";
+    for (int link = 1; link <= links; ++link) {
+      const std::string name = "l" + std::to_string(link) + ".png";
+      fs::create_symlink(head, host.documents() + "/" + name);
+      names.insert(name);
+      head = name;
+    }
+    fs::create_symlink("none.png", host.documents() + "/dead.png");
+    std::optional<PathHold> writer = holdFree(target);
+    writer->setAside();
+    ASSERT_FALSE(fs::exists(fs::symlink_status(target)));
 
-  host.call("qafImageWriteToFile", writeArguments(host.storePicture(testPicture(6, 4)), "l.png"),
-            "through");
-  host.settle();
-  EXPECT_TRUE(host.answersFor("through").empty());
-  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
-  const Answer refused =
-      host.answer("qafImageWriteToFile",
-                  writeArguments(host.storePicture(testPicture(6, 4)), "dead.png"), "dead");
-  EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(refused.message, host::Value(kParametersIncorrect));
+    host.call("qafImageWriteToFile", writeArguments(host.storePicture(testPicture(6, 4)), head),
+              "through");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("through").empty());
+    EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+    const Answer refused =
+        host.answer("qafImageWriteToFile",
+                    writeArguments(host.storePicture(testPicture(6, 4)), "dead.png"), "dead");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message, host::Value(kParametersIncorrect));
 
-  writer.reset();  // the writer fails: the old file comes back, and the next writer goes on
-  host.settle();
-  ASSERT_EQ(host.answersFor("through").size(), 1u);
-  EXPECT_TRUE(host.answersFor("through")[0].ok());
-  const std::string written = contentOf(target);
-  EXPECT_NE(written, "before");
-  EXPECT_NE(written, "(none)");
-  EXPECT_EQ(fs::read_symlink(host.documents() + "/l.png"), "t.png");
-  EXPECT_EQ(namesIn(host.documents()), (std::set<std::string>{"t.png", "l.png", "dead.png"}));
+    writer.reset();  // the writer fails: the old file comes back, and the next writer goes on
+    host.settle();
+    ASSERT_EQ(host.answersFor("through").size(), 1u);
+    EXPECT_TRUE(host.answersFor("through")[0].ok());
+    const std::string written = contentOf(target);
+    EXPECT_NE(written, "before");
+    EXPECT_NE(written, "(none)");
+    EXPECT_EQ(fs::read_symlink(host.documents() + "/l1.png"), "t.png");
+    EXPECT_EQ(namesIn(host.documents()), names);
+
+    fs::remove(target);
+    const Answer gone = host.answer(
+        "qafImageWriteToFile", writeArguments(host.storePicture(testPicture(6, 4)), head), "gone");
+    EXPECT_EQ(gone.message, host::Value(kParametersIncorrect));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+  }
+}
+
+// The writer of a link's target ends its turn at each lookup that resolving the link makes in
+// turn: it puts its old file back, or drops it once its own file is in place. At every step the
+// link leads to its target, which exists or is held at every moment.
+TEST(PathHolds, AWritersTurnEndingWhileALinkIsResolvedLeavesTheLinkLeadingToItsTarget) {
+  test_support::TempFolder folder;
+  const std::string target = folder.path() + "/t.png";
+  fs::create_symlink("t.png", folder.path() + "/l.png");
+  for (const bool keepsItsFile : {false, true}) {
+    SCOPED_TRACE(keepsItsFile ? "the writer's file is kept" : "the old file is put back");
+    for (int step = 0;; ++step) {
+      writeFile(target, "old");
+      std::optional<PathHold> writer = holdFree(target);
+      writer->setAside();
+      const auto endTurn = [&](int lookup) {
+        if (lookup != step || !writer) return;
+        if (keepsItsFile) {
+          writeFile(target, "new");
+          writer->keepNewFile();
+        }
+        writer.reset();
+      };
+      std::optional<std::string> below;
+      const std::optional<int> lookups = runStoppingAtLookups(
+          [&] { below = platform::pathBelow(folder.path(), "l.png"); }, endTurn);
+      if (!lookups) GTEST_SKIP() << "the kernel does not stop a thread at its lookups";
+      writer.reset();
+      EXPECT_EQ(below, target) << "the turn ended at lookup " << step << " of " << *lookups;
+      if (step >= *lookups) break;
+    }
+  }
 }
 
 }  // namespace

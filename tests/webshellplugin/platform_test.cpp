@@ -1,11 +1,16 @@
 // The platform layer's own pieces: views, colours, status phrases, the stand-in's services, and
 // the path rules and whole-file writes that keep the plugin's files in its folders.
+#include <sys/syscall.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +236,60 @@ TEST(WholeFiles, NamesTakenBesideAFileDoNotStopItsWrite) {
     EXPECT_EQ(platform::readWholeFile(folder.file(name)),
               (std::vector<std::uint8_t>{'t', 'a', 'k', 'e', 'n'}))
         << name;
+  }
+}
+
+// A flush, a rename or a link that a whole-file write made, with the file or folder of its first
+// descriptor, as the kernel names it: the stopped thread's memory is not read.
+struct FlushOrName {
+  long call;
+  std::string named;
+};
+
+std::string fileOfDescriptor(std::uint64_t descriptor) {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
+}
+
+// The replacement's bytes reach the disk before its name does, and its folder after: each of the
+// flushes and renames is seen as the writer makes it. A flush of the bytes that fails leaves the
+// target as it was and nothing beside it.
+TEST(WholeFiles, AReplacementIsFlushedBeforeItTakesItsNameAndItsFolderAfter) {
+  static constexpr int kCalls[] = {SYS_fdatasync, SYS_fsync, SYS_renameat, SYS_renameat2,
+                                   SYS_linkat};
+  for (const bool flushFails : {false, true}) {
+    SCOPED_TRACE(flushFails ? "the flush of the bytes fails" : "every step succeeds");
+    const test_support::TempFolder folder;
+    const std::string target = folder.file("w.png");
+    folder.write("w.png", "old");
+    std::vector<FlushOrName> seen;
+    bool written = false;
+    const std::optional<int> calls = test_support::run_stopping_at_calls(
+        kCalls,
+        [&] {
+          written = platform::writeWholeFile(target, std::vector<std::uint8_t>{'n', 'e', 'w'});
+        },
+        [&](const test_support::SystemCall& call) {
+          seen.push_back({call.number, fileOfDescriptor(call.args[0])});
+          return flushFails && call.number == SYS_fdatasync ? EIO : 0;
+        });
+    if (!calls) GTEST_SKIP() << "the kernel does not stop a thread at its calls";
+    EXPECT_EQ(written, !flushFails);
+    EXPECT_EQ(contentOf(target), flushFails ? "old" : "new");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"w.png"});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].call, SYS_fdatasync);
+    EXPECT_EQ(fs::path(seen[0].named).parent_path(), fs::path(folder.path()));
+    EXPECT_NE(fs::path(seen[0].named).filename(), "w.png");  // the temporary file
+    if (flushFails) {
+      EXPECT_EQ(seen.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[1].call == SYS_renameat || seen[1].call == SYS_renameat2);
+    EXPECT_EQ(seen[1].named, folder.path());
+    EXPECT_EQ(seen[2].call, SYS_fsync);
+    EXPECT_EQ(seen[2].named, folder.path());
   }
 }
 

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/statistics/app_statistics.h"
 #include "webshellplugin/platform/path_holds.h"
+#include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::testing {
 namespace {
@@ -80,6 +83,26 @@ class KitThatHoldsAWrite : public standin::Environment {
   ~KitThatHoldsAWrite() override { stopThreads(); }
   kit::tvxQAMAppStatistics& appStatisticsInstance() override { return recorder; }
   RecorderThatHoldsAWrite recorder;
+};
+
+// The stand-in recorder, but refusing, with its own code, every store whose name begins with
+// "refused", and running `atInit`, once, as the next store is named.
+class RecorderThatRefusesStores : public standin::AppStatistics {
+ public:
+  int initAppStats(const std::string& path) override {
+    if (auto hook = std::exchange(atInit, {})) hook();
+    if (std::filesystem::path(path).filename().string().starts_with("refused"))
+      return standin::kStatisticsFileFailed;
+    return AppStatistics::initAppStats(path);
+  }
+  std::function<void()> atInit;
+};
+
+class KitThatRefusesStores : public standin::Environment {
+ public:
+  ~KitThatRefusesStores() override { stopThreads(); }
+  kit::tvxQAMAppStatistics& appStatisticsInstance() override { return recorder; }
+  RecorderThatRefusesStores recorder;
 };
 
 // Names the store and gives it the rows of one event.
@@ -165,6 +188,42 @@ TEST(StatisticsStoreChanges, ManyChangesBehindAHeldFileAreAnsweredWithoutTheStac
   }
 }
 
+// 20,000 writes wait behind a change onto a held file, with a change onto a free file behind them.
+// The first change is made once its file comes free, and the global queue stops as it is made:
+// each write that the thread serving the store then sends there is dropped unrun, and ends its
+// turn inside the post. The steps behind it are still served by that thread's own loop, so the
+// last change is answered no deeper on the stack than the first.
+TEST(StatisticsStoreChanges, WritesDroppedByAStoppedQueueLeaveTheStepsBehindThemToTheLoop) {
+  constexpr int kWrites = 20000;
+  auto owned = std::make_unique<KitThatRefusesStores>();
+  RecorderThatRefusesStores& recorder = owned->recorder;
+  TestHost host(std::move(owned));
+  fillStore(host, "s.csv");
+  bridge::tvxPGAppStatistics& statistics = host.services().appStatistics();
+  StackDepths depths(host.plugin());
+  statistics.setDelegate(&depths);
+  const auto perform = [&](const char* method, const std::string& arguments,
+                           const std::string& callbackId) {
+    statistics.perform(method, std::make_shared<host::InvokedCommand>(host::InvokedCommand{
+                                   *fromJson(arguments).asArray(), callbackId}));
+  };
+  standin::WorkerThreads& workers = host.platform().global().workers();
+  HeldFile held(host.documents() + "/h.csv");
+  perform("setOptions", storeArguments("h.csv"), "first");
+  for (int write = 0; write < kWrites; ++write) perform("writeToFile", "[]", "W");
+  perform("setOptions", storeArguments("last.csv"), "last");
+  workers.setStepped(true);
+  recorder.atInit = [&] { workers.stop(); };
+  held.release();
+  ASSERT_TRUE(workers.step());  // the first change, on this thread
+  host.settle();
+  expectAnsweredOnce(host, "first");
+  expectAnsweredOnce(host, "last");
+  EXPECT_TRUE(host.answersFor("W").empty());
+  EXPECT_LT(depths.widestSpread(), std::uintptr_t{16 << 10});
+  EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/last.csv"));
+}
+
 // While a change onto a held file waits, a change onto a free one is made and answered before the
 // action returns, on its thread, and stays the store. The earlier change is answered once its file
 // comes free, by what it names: a file answers success, a folder the parameters' failure.
@@ -192,6 +251,48 @@ TEST(StatisticsStoreChanges, AChangeOntoAFreeFileDoesNotWaitForOneOntoAHeldFile)
       EXPECT_TRUE(waited[0].ok());
     }
     EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/free.csv"));
+  }
+}
+
+// A change onto a held file, then one that fails when it is served: onto a folder, or onto a file
+// that the recorder refuses. The failure overtakes nothing: the first change is made once its file
+// comes free and answered with the recorder's code, and the write sent after the failure waits for
+// it, then goes to the store it leaves: its file when the recorder took it, else the old store.
+TEST(StatisticsStoreChanges, AChangeOvertakenByOneThatFailsIsMadeOnceItsFileComesFree) {
+  for (const bool firstTaken : {true, false}) {
+    for (const char* failing : {"sub", "refused.csv"}) {
+      const std::string first = firstTaken ? "h.png" : "refused-h.png";
+      SCOPED_TRACE(first + ", then " + failing);
+      TestHost host(std::make_unique<KitThatRefusesStores>());
+      fillStore(host, "s.csv");
+      const std::string s = host.documents() + "/s.csv", h = host.documents() + "/" + first;
+      const std::string rows = contentOf(s);
+      std::filesystem::create_directories(host.documents() + "/sub");
+      HeldFile holding(h);
+      ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments(first), "H"));
+      ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments(failing), "F"));
+      ASSERT_TRUE(host.answer("qamAppStatsLogSessionEvent", R"([{"type": "after"}])").ok());
+      ASSERT_TRUE(host.call("qamAppStatsWriteToFile", "[]", "W"));
+      host.settle();
+      expectAnsweredOnce(host, "F", false);
+      EXPECT_EQ(host.answersFor("F")[0].message.isString(), std::string_view(failing) == "sub");
+      EXPECT_TRUE(host.answersFor("H").empty());
+      EXPECT_TRUE(host.answersFor("W").empty());
+      EXPECT_EQ(storeOf(host), host::Value(s));
+      holding.release();
+      host.settle();
+      expectAnsweredOnce(host, "H", firstTaken);
+      if (!firstTaken) {
+        EXPECT_FALSE(host.answersFor("H")[0].message.isString());  // the recorder's code
+      }
+      expectAnsweredOnce(host, "W");
+      const std::string store = firstTaken ? h : s;
+      EXPECT_EQ(storeOf(host), host::Value(store));
+      EXPECT_NE(contentOf(store).find(",SessionEvent,,after,"), std::string::npos);
+      if (firstTaken) {
+        EXPECT_EQ(contentOf(s), rows);
+      }
+    }
   }
 }
 

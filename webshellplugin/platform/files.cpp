@@ -16,6 +16,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace webshell::platform {
 
@@ -45,10 +46,14 @@ bool holdsDeadLink(const fs::path& path) {
 }
 
 // The places whose files are set aside, each known by its folder's device and inode and its
-// name, so that a link to one still leads there while the file's writer works.
+// name, so that a link to one still leads there while the file's writer works. A place is listed
+// before its file is moved aside and unlisted once the file is back or dropped, so while the list
+// stays as it is, no listed place changes but by its writer's new file, and no other place changes
+// through a writer's setting aside. `changes` counts each listing and unlisting.
 struct SetAsidePlaces {
   std::mutex mutex;
   std::multiset<std::string> places;
+  std::uint64_t changes = 0;
 };
 
 // Never destroyed, as a set-aside file may outlive the statics of the process's exit.
@@ -61,30 +66,95 @@ std::string placeKey(const struct stat& folder, const std::string& name) {
   return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" + name;
 }
 
-bool isSetAside(const fs::path& path) {
+// The key of the place that `path` names, when its folder exists.
+std::optional<std::string> placeOf(const fs::path& path) {
   const std::string name = path.filename().string();
   struct stat folder {};
   if (name.empty() || name == "." || name == ".." ||
       ::stat(path.parent_path().c_str(), &folder) != 0) {
-    return false;
+    return std::nullopt;
   }
+  return placeKey(folder, name);
+}
+
+bool isListed(SetAsidePlaces& places, const std::optional<std::string>& place) {
+  return place && places.places.contains(*place);
+}
+
+bool isSetAside(const fs::path& path) {
+  const std::optional<std::string> place = placeOf(path);
   SetAsidePlaces& places = setAsidePlaces();
   std::lock_guard lock(places.mutex);
-  return places.places.contains(placeKey(folder, name));
+  return isListed(places, place);
+}
+
+std::uint64_t setAsideChanges() {
+  SetAsidePlaces& places = setAsidePlaces();
+  std::lock_guard lock(places.mutex);
+  return places.changes;
+}
+
+// What `look` finds of the file system where writers set files aside, answered once no writer's
+// turn began or ended while it looked: a file that one writer put back, or dropped once its new
+// file was in place, between two of the look's steps would otherwise read as no file at all.
+template <typename Look>
+auto lookWithSetAsideSteady(const Look& look) {
+  for (;;) {
+    const std::uint64_t before = setAsideChanges();
+    auto found = look();
+    if (setAsideChanges() == before) return found;
+  }
+}
+
+// Whether a link's next hop leads anywhere: something lies there, a link of a chain too, which the
+// next pass follows, or a file that its writer has set aside.
+bool leadsSomewhere(const fs::path& next) {
+  return lookWithSetAsideSteady([&] {
+    struct stat status {};
+    return isSetAside(next) || ::lstat(next.c_str(), &status) == 0;
+  });
+}
+
+// Whether a folder that `path` needs and that does not exist is the place of a file that a writer
+// has set aside: the path then runs through a file, as it does while the file lies there.
+bool runsThroughSetAsideFile(const fs::path& path) {
+  for (fs::path folder = path.parent_path(); folder.has_relative_path();
+       folder = folder.parent_path()) {
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) == 0) return false;
+    if (isSetAside(folder)) return true;
+  }
+  return false;
+}
+
+// Makes the folder unless its place is a file's that a writer has set aside; listing the place
+// and making the folder exclude each other, so no folder ever takes a set-aside file's name.
+bool makeFolderUnlessSetAside(const fs::path& folder) {
+  const std::optional<std::string> place = placeOf(folder);
+  SetAsidePlaces& places = setAsidePlaces();
+  std::lock_guard lock(places.mutex);
+  if (isListed(places, place)) return false;
+  return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
 // One pass of resolving: the folder of the last part is made canonical, and the last part is
-// appended to it, its link followed when it is one. The last part itself is only looked at, never
-// resolved, so that a file that another write moves aside and back meanwhile reads as the file
-// or as nothing, which a path may name either way. Nothing when the last part is a link to
-// nothing or a loop of links; a link to a file that a writer has set aside leads to its place.
-std::optional<fs::path> resolvingPass(const fs::path& path) {
+// appended to it, its link followed by one hop when it is one. The last part itself is only looked
+// at, never resolved, so that a file that another write moves aside and back meanwhile reads as
+// the file or as nothing, which a path may name either way. Nothing when the last part is a link
+// to nothing; a link to a file that a writer has set aside leads to its place, and a chain of
+// links is followed hop by hop, so that its last link is judged as a single link would be.
+struct Pass {
+  fs::path path;
+  bool followedLink = false;
+};
+
+std::optional<Pass> resolvingPass(const fs::path& path) {
   std::error_code error;
   const fs::path name = path.filename();
   if (name.empty() || name == "." || name == "..") {
     fs::path next = fs::weakly_canonical(path, error);
     if (error || next.empty()) return std::nullopt;
-    return next;
+    return Pass{std::move(next)};
   }
   const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
   if (error || folder.empty()) return std::nullopt;
@@ -92,18 +162,19 @@ std::optional<fs::path> resolvingPass(const fs::path& path) {
   const fs::file_status status = fs::symlink_status(joined, error);
   if (!fs::is_symlink(status)) {
     if (error && status.type() != fs::file_type::not_found) return std::nullopt;
-    return joined;
+    return Pass{std::move(joined)};
   }
   const fs::path target = fs::read_symlink(joined, error);
-  if (error) return joined;  // no link any more
+  if (error) return Pass{std::move(joined)};  // no link any more
   // Not normalised: a ".." of the target is taken physically by the next pass.
   fs::path next = target.is_absolute() ? target : folder / target;
-  if (!fs::exists(fs::status(joined, error)) && !isSetAside(next)) return std::nullopt;
-  return next;
+  if (!leadsSomewhere(next)) return std::nullopt;
+  return Pass{std::move(next), true};
 }
 
 // A missing tail is read lexically, which can bring a live link into the existing part
-// ("new/../link/x"), so passes go on until the path stays as it is.
+// ("new/../link/x"), so passes go on until the path stays as it is with no link followed; a loop
+// of links never does.
 // A path too long for the file system is refused before it is taken apart, which would cost
 // time and memory by the part.
 std::optional<fs::path> resolved(const std::string& text) {
@@ -111,16 +182,16 @@ std::optional<fs::path> resolved(const std::string& text) {
   fs::path path(text);
   if (!path.is_absolute()) return std::nullopt;
   for (int pass = 0; pass < kResolvingPasses; ++pass) {
-    std::optional<fs::path> next = resolvingPass(path);
+    std::optional<Pass> next = resolvingPass(path);
     if (!next) return std::nullopt;
-    if (*next == path) {
+    if (!next->followedLink && next->path == path) {
       // The pass has judged the last part; the folder's missing tail may still hold a dead link.
       // The pass's own spelling is answered: paths compare equal part by part across doubled
       // separators, which the page's spelling may still hold.
       if (holdsDeadLink(path.parent_path())) return std::nullopt;
-      return next;
+      return std::move(next->path);
     }
-    path = std::move(*next);
+    path = std::move(next->path);
   }
   return std::nullopt;
 }
@@ -261,12 +332,20 @@ bool FileReplacement::write(std::string_view text) {
   return write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+// The new bytes are on the disk before the name leads to them: a file system that orders data and
+// names apart could otherwise leave the name on an empty or part-written file after a crash. A
+// file that cannot be flushed or closed may not hold what was written. Once renamed, the folder is
+// flushed, so that the new name outlasts a crash too; the file is in place by then, so a folder
+// that cannot be flushed (or read) does not undo the write.
 bool FileReplacement::commit() {
-  // A file that cannot be closed may not hold what was written.
   const bool committed =
-      !failed_ && ::close(file_.release()) == 0 &&
+      !failed_ && ::fdatasync(file_.get()) == 0 && ::close(file_.release()) == 0 &&
       ::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) == 0;
-  if (committed) temporary_.clear();
+  if (committed) {
+    temporary_.clear();
+    const Descriptor listing(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.valid()) ::fsync(listing.get());
+  }
   discard();
   return committed;
 }
@@ -301,6 +380,7 @@ SetAsideFile::SetAsideFile(const std::string& path) {
   {
     std::lock_guard lock(places.mutex);
     places.places.insert(place_);
+    ++places.changes;
   }
   for (unsigned attempt = 0; attempt < kNamingTries && !held_; ++attempt) {
     std::string candidate = drawnName();
@@ -370,6 +450,7 @@ void SetAsideFile::unlist() {
   std::lock_guard lock(places.mutex);
   const auto entry = places.places.find(place_);
   if (entry != places.places.end()) places.places.erase(entry);
+  ++places.changes;
 }
 
 NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
@@ -381,9 +462,11 @@ bool fileExists(const std::string& path) {
 
 bool holdsFileOrNothing(const std::string& path) {
   if (path.find('\0') != std::string::npos) return false;
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
-  return errno == ENOENT;
+  return lookWithSetAsideSteady([&] {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
+    return errno == ENOENT && !runsThroughSetAsideFile(path);
+  });
 }
 
 bool removeFile(const std::string& path) {
@@ -404,9 +487,17 @@ void prepareOutputPath(const std::string& path) {
 }
 
 void createParentFolders(const std::string& path) {
-  std::error_code error;
-  const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty() && !fs::exists(parent, error)) fs::create_directories(parent, error);
+  std::vector<fs::path> missing;
+  for (fs::path folder = fs::path(path).parent_path(); folder.has_relative_path();
+       folder = folder.parent_path()) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) break;
+    if (errno != ENOENT) return;  // a file lies in the way
+    missing.push_back(folder);
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (!makeFolderUnlessSetAside(*folder)) return;
+  }
 }
 
 bool sameFile(const std::string& path, const std::string& other) {

@@ -48,11 +48,11 @@ class Descriptor {
 };
 
 // A file written under a temporary name in its target's folder and renamed over the target
-// once it is whole, so that a write that fails leaves the target as it was and nothing new beside
-// it. The temporary name is short and drawn at random, so that it fits beside a name of any
-// length and no file or link made beforehand can stand in its way; the file is made new, never
-// through a link. Every step is taken relative to the opened folder, so a target of any length
-// the file system takes can be written.
+// once it is whole and on the disk, so that a write that fails, or a crash, leaves the target as
+// it was and nothing new beside it. The temporary name is short and drawn at random, so that it
+// fits beside a name of any length and no file or link made beforehand can stand in its way; the
+// file is made new, never through a link. Every step is taken relative to the opened folder, so a
+// target of any length the file system takes can be written.
 class FileReplacement {
  public:
   explicit FileReplacement(const std::string& path);
@@ -64,8 +64,9 @@ class FileReplacement {
   // Appends to the temporary file. Once a step has failed, every later one fails too.
   bool write(std::span<const std::uint8_t> bytes);
   bool write(std::string_view text);
-  // Puts the whole file in the target's place. False, with the temporary file gone and the
-  // target untouched, when any step failed.
+  // Flushes the whole file to the disk, puts it in the target's place, then flushes the folder.
+  // False, with the temporary file gone and the target untouched, when any step before the rename
+  // failed, the flush of the file's bytes included.
   bool commit();
 
  private:
@@ -100,8 +101,9 @@ class SetAsideFile {
   void drop();
   // Puts the old file back in place of whatever file or link lies at the path now, which is what
   // the failed write left there: the path's writers hold it from setting aside to restoring
-  // (path_holds.h), so no other writer's file lies there. A folder made there since stays, and
-  // the old file is removed. Whether the old file is back.
+  // (path_holds.h), so no other writer's file lies there, and none makes a folder there
+  // (`createParentFolders`). A folder that another program made there stays, and the old file is
+  // removed. Whether the old file is back.
   bool restore();
 
  private:
@@ -123,15 +125,18 @@ NameSource replaceNameSource(NameSource source);
 
 bool fileExists(const std::string& path);
 // Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
-// hold the writer, and a folder is no file.
+// hold the writer, and a folder is no file. A path through a file that a writer has set aside is
+// answered as it is while the file lies in place: no, as for any path through a file.
 bool holdsFileOrNothing(const std::string& path);
 bool removeFile(const std::string& path);
 // Removes a file or a link at `path`, or when nothing is there creates its parent folder with all
-// folders above it. A folder, or a file of another kind, stays. Errors are left to the write that
-// follows.
+// folders above it (`createParentFolders`). A folder, or a file of another kind, stays. Errors are
+// left to the write that follows.
 void prepareOutputPath(const std::string& path);
 // Creates the folder that is to hold `path`, with all folders above it, when it does not exist.
-// Errors are left to the write that follows.
+// No folder is made at the name of a file that a writer has set aside: the path runs through a
+// file then, as it does while the file lies in place, and what would be made below it is not.
+// Every writer of the plugin makes its folders here. Errors are left to the write that follows.
 void createParentFolders(const std::string& path);
 // Whether both paths name one existing file, links followed: however each is spelled, or through
 // a hard link.

@@ -296,8 +296,7 @@ int AppStatistics::purge() {
 // store again at each launch, and only a purge empties it. A new store waits for no write, purge
 // or export under way: each ends on the store file named when it was called.
 int AppStatistics::initAppStats(const std::string& absolutePath) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(absolutePath).parent_path(), error);
+  platform::createParentFolders(absolutePath);
   if (!std::ofstream(absolutePath, std::ios::app | std::ios::binary)) return kStatisticsFileFailed;
   std::lock_guard lock(mutex_);
   filePath_ = absolutePath;

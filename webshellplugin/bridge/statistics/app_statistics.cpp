@@ -165,8 +165,10 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
 // sent before it that had not yet called the recorder. A change is one of its file's writers:
 // onto a free file it is made at once, on the thread that serves it, the action's own as a rule;
 // onto a held one it waits as queued work, and the operations sent after it wait with it. A
-// later change onto a free file does not wait for it, and once made stays the store: the earlier
-// one is then answered when its file comes free, as made and at once replaced.
+// later change onto a free file does not wait for it, and once the recorder has taken it stays
+// the store: the earlier one is then answered when its file comes free, as made and at once
+// replaced. A later change that fails replaces nothing: the earlier one is made once its file
+// comes free, and the operations sent after either wait for it until then.
 void tvxPGAppStatistics::sendInStoreOrder(StoreStep step) {
   {
     std::lock_guard lock(storeMutex_);
@@ -203,9 +205,9 @@ void tvxPGAppStatistics::serveStoreOrder() {
 bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
   std::lock_guard lock(storeMutex_);
   const bool mayStart =
-      !storeOrder_.empty() && !changing_ && !services_.going() &&
+      !storeOrder_.empty() && changesUnderWay_ == 0 && !services_.going() &&
       (storeOrder_.front().change ? operationsNotBegun_ == 0 && operationsBeforeAChange_ == 0
-                                  : !changeWaits_);
+                                  : !aChangeWaits());
   if (!mayStart) {
     serving_ = false;
     return false;
@@ -214,64 +216,73 @@ bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
   storeOrder_.pop_front();
   if (step.change) {
     --changesQueued_;
-    changing_ = changeWaits_ = true;
-    latestStarted_ = step.change->number;
+    ++changesUnderWay_;
+    changesWaiting_.insert(step.change->number);
   } else {
     ++operationsNotBegun_;
   }
   return true;
 }
 
+// Under the lock: whether a change that no later one has overtaken still waits for its file.
+bool tvxPGAppStatistics::aChangeWaits() const {
+  return !changesWaiting_.empty() && *changesWaiting_.rbegin() > latestMade_;
+}
+
 void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
-  auto ran = std::make_shared<bool>(false);
-  // Not served once the path has been asked for: it waits for its file, and the steps behind it
-  // go on.
+  // Once the path has been asked for, the change is made or waits for its file, and the steps
+  // behind it go on.
   struct Asked {
     tvxPGAppStatistics& statistics;
-    const bool& ran;
     ~Asked() {
       std::lock_guard lock(statistics.storeMutex_);
-      if (!ran) statistics.changing_ = false;
+      --statistics.changesUnderWay_;
     }
-  } const asked{*this, *ran};
+  } const asked{*this};
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), change.path,
-      [self = shared_from_this(), change, ran](platform::PathHold) {
-        self->serveStoreChange(change, *ran);
-      },
+      [self = shared_from_this(), change](platform::PathHold) { self->serveStoreChange(change); },
       failureOf(change.command, "qamAppStatsSetOptions"));
 }
 
-// The change has its file. Overtaken by a later change it checks its path alone and names no
-// store; else it names its file the store, and the steps behind it go on.
-void tvxPGAppStatistics::serveStoreChange(const StoreChange& change, bool& ran) {
+// The change has its file. Overtaken by a later change that the recorder took, it checks its path
+// alone and names no store; else it names its file the store, and is answered with the recorder's
+// code. Either way the steps behind it go on.
+void tvxPGAppStatistics::serveStoreChange(const StoreChange& change) {
+  std::unique_lock making(makingMutex_);
   bool overtaken = false;
   {
     std::lock_guard lock(storeMutex_);
-    ran = true;
-    overtaken = change.number != latestStarted_;
-    if (!overtaken) changing_ = true;
+    overtaken = change.number < latestMade_;
+    if (!overtaken) ++changesUnderWay_;
   }
-  struct Made {
+  struct Served {
     tvxPGAppStatistics& statistics;
+    std::unique_lock<std::mutex>& making;
+    const StoreChange& change;
     bool overtaken;
-    ~Made() {
-      if (overtaken) return;
+    ~Served() {
       {
         std::lock_guard lock(statistics.storeMutex_);
-        statistics.changing_ = statistics.changeWaits_ = false;
+        statistics.changesWaiting_.erase(change.number);
+        if (!overtaken) --statistics.changesUnderWay_;
       }
+      making.unlock();
       try {
         statistics.serveStoreOrder();
       } catch (...) {
         // The steps behind it wait for the next step to be sent or to begin.
       }
     }
-  } const made{*this, overtaken};
+  } const served{*this, making, change, overtaken};
   const std::optional<int> code =
       !platform::holdsFileOrNothing(change.path) ? std::nullopt
       : overtaken                                ? std::optional<int>(0)
                   : std::optional<int>(appStatistics_.initAppStats(change.path));
+  if (code == 0 && !overtaken) {
+    std::lock_guard lock(storeMutex_);
+    latestMade_ = change.number;
+  }
   if (!code) return sendFailureText(delegate_, kParametersIncorrect, change.command->callbackId);
   sendCode(*code, change.command);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,8 @@ class tvxPGAppStatistics : public ActionTarget,
   void serveStoreOrder();
   bool takeNextStoreStep(StoreStep& step);
   void startStoreChange(const StoreChange& change);
-  void serveStoreChange(const StoreChange& change, bool& ran);
+  void serveStoreChange(const StoreChange& change);
+  bool aChangeWaits() const;
   bool operationBegins();
   void operationEnds();
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
@@ -123,11 +125,17 @@ class tvxPGAppStatistics : public ActionTarget,
   // Operations started and not yet calling the recorder, and operations that called it with a
   // change sent behind them and have not yet been answered: a change waits for both.
   int operationsNotBegun_ = 0, operationsBeforeAChange_ = 0, changesQueued_ = 0;
-  // A change being made; the latest change started and not yet made, which the operations
-  // behind it wait for; a thread taking the steps that may start.
-  bool changing_ = false, changeWaits_ = false, serving_ = false;
-  // Changes are numbered as they are sent; one that is not the latest started names no store.
-  std::uint64_t changesSent_ = 0, latestStarted_ = 0;
+  // Changes being started or made, while which no other step starts; a thread taking the steps
+  // that may start.
+  int changesUnderWay_ = 0;
+  bool serving_ = false;
+  // Changes are numbered as they are sent. The changes started and not yet served wait for their
+  // files; one that the recorder took, by answering 0, overtakes those sent before it, which then
+  // name no store. The operations sent after a waiting change that is not overtaken wait for it.
+  std::set<std::uint64_t> changesWaiting_;
+  std::uint64_t changesSent_ = 0, latestMade_ = 0;
+  // Held while a change is made, so that the recorder is given the changes one at a time.
+  std::mutex makingMutex_;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;
