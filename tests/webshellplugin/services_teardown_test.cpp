@@ -164,20 +164,23 @@ class AcceptingKit : public standin::Environment {
 // The services go while the processor's starts wait: a second start joined to the first run, which
 // holds the path, the first run's result a success or not yet come, or a start that waits for a
 // path another writer holds, with a cancel waiting for its answer. The first run's output is at
-// the path once it has succeeded, else the old file is back; the path is free for new services,
-// and nothing of the gone services reaches the processor or the page once they have gone.
+// the path once it has succeeded, else the old file is back, or no file where there was none;
+// the path is free for new services, and nothing of the gone services reaches the processor or
+// the page once they have gone.
 TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
-  enum class Left { JoinedRuns, JoinedAfterASuccess, WaitingCancel };
-  for (const Left left : {Left::JoinedRuns, Left::JoinedAfterASuccess, Left::WaitingCancel}) {
+  enum class Left { JoinedRuns, JoinedOntoNoFile, JoinedAfterASuccess, WaitingCancel };
+  for (const Left left :
+       {Left::JoinedRuns, Left::JoinedOntoNoFile, Left::JoinedAfterASuccess, Left::WaitingCancel}) {
     const bool joined = left != Left::WaitingCancel;
     SCOPED_TRACE(left == Left::JoinedRuns            ? "a start joined to the first run"
+                 : left == Left::JoinedOntoNoFile    ? "a start joined to a run into a new file"
                  : left == Left::JoinedAfterASuccess ? "a start joined to a run that succeeded"
                                                      : "a cancel waiting for a start");
     test_support::TempFolder folder;
     const std::string documents = folder.path() + "/Documents";
     fs::create_directory(documents);
     const std::string target = documents + "/p.png";
-    writeFile(target, "before");
+    if (left != Left::JoinedOntoNoFile) writeFile(target, "before");
 
     const auto given = std::make_shared<Given>();
     auto owned = std::make_unique<AcceptingKit>(given);
@@ -211,8 +214,12 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
     held.reset();
     EXPECT_EQ(given->starts, joined ? 2 : 0);
     EXPECT_EQ(given->cancels, 0);
-    EXPECT_EQ(contentOf(target), left == Left::JoinedAfterASuccess ? "run 1" : "before");
-    EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+    if (left == Left::JoinedOntoNoFile) {
+      EXPECT_TRUE(namesIn(documents).empty());
+    } else {
+      EXPECT_EQ(contentOf(target), left == Left::JoinedAfterASuccess ? "run 1" : "before");
+      EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+    }
 
     host = hostOver(documents, std::make_unique<standin::Environment>());
     const Answer written = host->answer(

@@ -81,7 +81,7 @@ tvxPGEngines::~tvxPGEngines() {
     platform::PathHold hold;
     std::lock_guard lock(runsMutex_);
     if (runs_.empty()) return;
-    hold = endRun(runs_.begin(), Ending::TakenBack);
+    hold = endRun(runs_.begin(), Ending::Failed);
   }
 }
 

@@ -33,8 +33,8 @@ class tvxPGEngines : public ActionTarget,
   // Takes the kit's processor and a default configuration.
   static std::shared_ptr<tvxPGEngines> make(Services& services);
   explicit tvxPGEngines(Services& services);
-  // Ends the runs left under way as failures, putting the output kept, or the old file, at each
-  // path, and lets the paths go.
+  // Ends the runs left under way as failures, whose results the page will never hear: the output
+  // kept, or the old file, is put at each path, and the paths go.
   ~tvxPGEngines() override;
 
   void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
