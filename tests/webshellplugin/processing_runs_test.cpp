@@ -728,9 +728,8 @@ struct JoinedStart {
 // accepted, the first's before the third start when `firstEndsEarly`: a success where `mix` has
 // the run's bit, else `failure`. Checks that each start found the path empty, but for what a
 // refused start left while runs into the path were under way, which the next start writes over,
-// and that the path ends with the output of
-// the last success (none when its kit wrote none), or the old file when none succeeded, with
-// nothing left beside it.
+// and that the path ends with the output of the last success (none when its kit wrote none), or
+// the old file when none succeeded, with nothing left beside it.
 void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEarly, int mix,
                int failure = standin::kFileWriteFailed, bool cancel = false) {
   const std::string names[] = {"A", "B", "C"};
@@ -827,12 +826,16 @@ TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhereAStartIsRefusedOrWrite
       {"a cancel", {{}, {}, {}}, true},
   };
   for (const Case& joined : cases) {
+    int refused = 0;  // the runs whose results do not come
+    for (int run = 0; run < 3; ++run) {
+      if (joined.starts[run].start != Start::Accepted) refused |= 1 << run;
+    }
     for (const bool firstEndsEarly : {false, true}) {
       for (int mix = 0; mix < 8; ++mix) {
+        if ((mix & refused) != 0 || (joined.cancel && firstEndsEarly)) continue;
         SCOPED_TRACE(std::string(joined.name) +
                      (firstEndsEarly ? ", the first result before the third start" : "") +
                      ", results " + mixName(mix, 3));
-        if (joined.cancel && firstEndsEarly) continue;
         runJoined(joined.starts, Writing::DuringStart, firstEndsEarly, mix,
                   joined.cancel ? standin::kProcessingCancelled : standin::kFileWriteFailed,
                   joined.cancel);
