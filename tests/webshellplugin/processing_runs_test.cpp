@@ -347,6 +347,63 @@ TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
   }
 }
 
+// A cancel sent after start A and before start B is meant for A alone: it reaches the processor
+// once A is accepted, whatever B does, and is refused once A is refused, whether B was answered
+// before or after A and was accepted or not.
+TEST(ProcessingRuns, ACancelIsKeptOnlyForTheStartsUnansweredWhenItCame) {
+  for (const Start first : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
+    for (const Start second : {Start::Accepted, Start::Busy}) {
+      for (const bool secondAnsweredFirst : {true, false}) {
+        SCOPED_TRACE(std::string("A ") + nameOf(first) + ", B " + nameOf(second) +
+                     (secondAnsweredFirst ? ", B answered first" : ", A answered first"));
+        HostWithScriptedProcessor scripted;
+        TestHost& host = scripted.host;
+        ScriptedProcessor& processor = scripted.processor;
+        std::promise<void> firstInside, firstGoes, secondInside, secondGoes;
+        processor.queueStart(first);
+        processor.queueStart(second);
+        processor.duringNextStart([&] {
+          firstInside.set_value();
+          firstGoes.get_future().wait();
+        });
+        host.call("qagProcessImage", scripted.image(), "A");
+        firstInside.get_future().wait();
+        host.call("qagCancelImageProcess", "[]", "cancel");
+        if (secondAnsweredFirst) {
+          host.call("qagProcessImage", scripted.image(), "B");
+          ASSERT_TRUE(host.delegate().waitFor("B", 1));
+          EXPECT_EQ(host.answersFor("B").at(0).ok(), second == Start::Accepted);
+          EXPECT_EQ(processor.cancels(), 0);
+          EXPECT_TRUE(host.answersFor("cancel").empty());
+          firstGoes.set_value();
+          ASSERT_TRUE(host.delegate().waitFor("A", 1));
+        } else {
+          processor.duringNextStart([&] {
+            secondInside.set_value();
+            secondGoes.get_future().wait();
+          });
+          host.call("qagProcessImage", scripted.image(), "B");
+          secondInside.get_future().wait();
+          firstGoes.set_value();
+          ASSERT_TRUE(host.delegate().waitFor("A", 1));
+          secondGoes.set_value();
+          ASSERT_TRUE(host.delegate().waitFor("B", 1));
+        }
+        host.settle();
+        const bool accepted = first == Start::Accepted;
+        EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
+        const std::vector<Answer> cancelAnswers = host.answersFor("cancel");
+        if (accepted) {
+          EXPECT_TRUE(cancelAnswers.empty());
+        } else {
+          ASSERT_EQ(cancelAnswers.size(), 1u);
+          EXPECT_EQ(cancelAnswers[0].message, host::Value(kNoActiveProcess));
+        }
+      }
+    }
+  }
+}
+
 // Two starts at once: the first is still in the processor's start when the second is accepted
 // and its result has come, so that result settles the run entered first.
 TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
@@ -572,10 +629,9 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
 
 // A later start into the path of a run under way is answered by the processor while the first
 // run holds the path, ending in its start or awaiting its result, which may also come during the
-// later start. A later run that is accepted takes the path over once the first has ended, so the
-// path ends with the output of the last success, or the file from before both. A later start
-// refused as busy leaves the first run as it was: its output, its set-aside file, and the run
-// under way.
+// later start. The later start finds the path empty, what the first left set aside as its output,
+// and the path ends with the output of the last success, or the file from before both. A later
+// start refused as busy leaves the first run under way, its output kept for its result.
 TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
   struct Later {
     Start start;
@@ -614,8 +670,9 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           ASSERT_EQ(host.answersFor("B").size(), 1u);
           if (busy && !firstEndsDuringLater) {
             EXPECT_TRUE(host.services().engines().isProcessing());
-            EXPECT_EQ(contentOf(target), firstLeft);
-            EXPECT_EQ(namesIn(host.documents() + "/out").size(), 2u);  // with "old" set aside
+            // Both set aside: "old" for the first run, what it left by the later start.
+            EXPECT_FALSE(fs::exists(target));
+            EXPECT_EQ(namesIn(host.documents() + "/out").size(), 2u);
           }
           if (!firstEndsDuringLater) processor.deliver(*ending.result);
         } else {
@@ -630,7 +687,7 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           host.call("qagProcessImage", scripted.image(), "B");
           ASSERT_TRUE(host.delegate().waitFor("B", 1));
           EXPECT_TRUE(host.answersFor("A").empty());
-          EXPECT_EQ(contentOf(target), "part");
+          EXPECT_FALSE(fs::exists(target));  // what the first left, set aside as its output
           laterAnswered.set_value();
           ASSERT_TRUE(host.delegate().waitFor("A", 1));
         }
@@ -641,11 +698,10 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
         } else {
           EXPECT_TRUE(answered.ok());
         }
-        EXPECT_EQ(processor.startsThatFoundAFile().size(), 2u);
-        EXPECT_FALSE(processor.startsThatFoundAFile().at(0));
+        EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
         if (later.result) {
           EXPECT_TRUE(host.services().engines().isProcessing());
-          EXPECT_FALSE(fs::exists(target));  // what the first left is set aside in its turn
+          EXPECT_FALSE(fs::exists(target));
           writeFile(target, "new");
           processor.deliver(*later.result);
         }
@@ -653,6 +709,136 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
         EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
         EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
         EXPECT_FALSE(host.services().engines().isProcessing());
+      }
+    }
+  }
+}
+
+// How the kit writes each run's output: during its start, as a kit that processes inside the call
+// and delivers the result later does, or as the run's result comes.
+enum class Writing { DuringStart, AsResultComes };
+
+// One of three starts into one path, each made while the runs before it hold the path.
+struct JoinedStart {
+  Start start = Start::Accepted;
+  bool writes = true;  // its kit writes an output
+};
+
+// Makes the three starts into out/q.png over an old file, and then delivers the results of those
+// accepted, the first's before the third start when `firstEndsEarly`: a success where `mix` has
+// the run's bit, else `failure`. Checks that each start found the path empty, but for what a
+// refused start left while runs into the path were under way, which the next start writes over,
+// and that the path ends with the output of the last success (none when its kit wrote none), or
+// the old file when none succeeded, with nothing left beside it.
+void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEarly, int mix,
+               int failure = standin::kFileWriteFailed, bool cancel = false) {
+  const std::string names[] = {"A", "B", "C"};
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/q.png");
+  writeFile(target, "old");
+  std::vector<int> accepted;
+  std::vector<bool> found{false};
+  const auto succeeds = [&](int run) { return (mix >> run & 1) != 0; };
+  std::size_t delivered = 0;
+  const auto deliverNext = [&] {
+    const int run = accepted.at(delivered++);
+    if (writing == Writing::AsResultComes && starts[run].writes)
+      writeFile(target, (succeeds(run) ? "new " : "part ") + names[run]);
+    processor.deliver(succeeds(run) ? standin::kSuccess : failure);
+  };
+  for (int run = 0; run < 3; ++run) {
+    if (run == 2 && firstEndsEarly) {
+      deliverNext();
+      // With no run left into it, the path was given its file back, and a start sets it aside.
+      if (delivered == accepted.size()) found.back() = false;
+    }
+    const bool accepts = starts[run].start == Start::Accepted;
+    processor.queueStart(starts[run].start);
+    if (writing == Writing::DuringStart && starts[run].writes)
+      processor.duringNextStart([&, run] { writeFile(target, "new " + names[run]); });
+    const Answer started = host.answer("qagProcessImage", scripted.image(), names[run]);
+    EXPECT_EQ(started.ok(), accepts) << names[run];
+    if (accepts) accepted.push_back(run);
+    found.push_back(!accepts && starts[run].writes);
+  }
+  found.pop_back();
+  if (cancel) {
+    EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "cancel"));
+    EXPECT_EQ(processor.cancels(), 1);
+  }
+  while (delivered < accepted.size()) deliverNext();
+  host.settle();
+
+  std::string expected = "old";
+  for (const int run : accepted) {
+    if (succeeds(run)) expected = starts[run].writes ? "new " + names[run] : "(none)";
+  }
+  EXPECT_EQ(contentOf(target), expected);
+  EXPECT_EQ(namesIn(host.documents() + "/out"),
+            expected == "(none)" ? std::set<std::string>{} : std::set<std::string>{"q.png"});
+  EXPECT_EQ(processor.startsThatFoundAFile(), found);
+  EXPECT_FALSE(host.services().engines().isProcessing());
+  EXPECT_TRUE(host.answersFor("cancel").empty());
+}
+
+std::string mixName(int mix, int runs) {
+  std::string name;
+  for (int run = 0; run < runs; ++run) name += (mix >> run & 1) != 0 ? 'S' : 'F';
+  return name;
+}
+
+// Three starts into one path, each accepted while the runs before it hold the path, with their
+// results in every mix of success and failure, whichever way the kit writes.
+TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhenTheKitWritesAtTheStartOrTheResult) {
+  const JoinedStart starts[3];
+  for (const Writing writing : {Writing::DuringStart, Writing::AsResultComes}) {
+    for (const bool firstEndsEarly : {false, true}) {
+      for (int mix = 0; mix < 8; ++mix) {
+        SCOPED_TRACE(std::string(writing == Writing::DuringStart ? "written during the start"
+                                                                 : "written as the result comes") +
+                     (firstEndsEarly ? ", the first result before the third start" : "") +
+                     ", results " + mixName(mix, 3));
+        runJoined(starts, writing, firstEndsEarly, mix);
+      }
+    }
+  }
+}
+
+// The rarer ways of joined runs, the kit writing during the start: a joined start refused, a
+// start whose kit writes nothing (a success of its then leaves no file), and a cancel that
+// reaches the kit, which ends the runs it does not finish as cancelled.
+TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhereAStartIsRefusedOrWritesNothing) {
+  struct Case {
+    const char* name;
+    JoinedStart starts[3];
+    bool cancel = false;
+  };
+  const JoinedStart nothing{Start::Accepted, false}, busy{Start::Busy, false};
+  const Case cases[] = {
+      {"the second start refused", {{}, busy, {}}},
+      {"the third start refused", {{}, {}, busy}},
+      {"the second start failing", {{}, {Start::Failing, true}, {}}},
+      {"the first writing nothing", {nothing, {}, {}}},
+      {"the second writing nothing", {{}, nothing, {}}},
+      {"the third writing nothing", {{}, {}, nothing}},
+      {"a cancel", {{}, {}, {}}, true},
+  };
+  for (const Case& joined : cases) {
+    int refused = 0;  // the runs whose results do not come
+    for (int run = 0; run < 3; ++run) {
+      if (joined.starts[run].start != Start::Accepted) refused |= 1 << run;
+    }
+    for (const bool firstEndsEarly : {false, true}) {
+      for (int mix = 0; mix < 8; ++mix) {
+        if ((mix & refused) != 0 || (joined.cancel && firstEndsEarly)) continue;
+        SCOPED_TRACE(std::string(joined.name) +
+                     (firstEndsEarly ? ", the first result before the third start" : "") +
+                     ", results " + mixName(mix, 3));
+        runJoined(joined.starts, Writing::DuringStart, firstEndsEarly, mix,
+                  joined.cancel ? standin::kProcessingCancelled : standin::kFileWriteFailed,
+                  joined.cancel);
       }
     }
   }

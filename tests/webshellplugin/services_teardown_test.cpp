@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/thread_role.h"
 
 namespace webshell::testing {
 namespace {
@@ -127,16 +129,26 @@ struct Given {
   std::atomic<int> starts = 0, cancels = 0;
 };
 
-// Accepts every start and never delivers a result.
+// Accepts every start, writing "run N" into its output file as it takes the Nth, and delivers
+// no result but those the test sends.
 class AcceptsEveryStart : public TakenStarts {
  public:
   AcceptsEveryStart(standin::Environment& kit, std::shared_ptr<Given> given)
       : TakenStarts(kit), given_(std::move(given)) {}
   void cancelProcessing() override { ++given_->cancels; }
+  // An image-out from a thread of the kit's.
+  void deliver(int status) {
+    std::thread([&] {
+      const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
+      if (const auto delegate = listener().lock()) delegate->imageOut(status, "", nullptr);
+    }).join();
+  }
 
  private:
   int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
-    ++given_->starts;
+    const int taken = ++given_->starts;
+    if (const std::optional<std::string> path = getProcesedImageFilePath())
+      writeFile(*path, "run " + std::to_string(taken));
     return standin::kSuccess;
   }
   std::shared_ptr<Given> given_;
@@ -150,21 +162,30 @@ class AcceptingKit : public standin::Environment {
 };
 
 // The services go while the processor's starts wait: a second start joined to the first run, which
-// holds the path, or a start that waits for a path another writer holds, with a cancel waiting
-// for its answer. The old file is back and the path free for new services, and nothing of the
-// gone services reaches the processor or the page once they have gone.
+// holds the path, the first run's result a success or not yet come, or a start that waits for a
+// path another writer holds, with a cancel waiting for its answer. The first run's output is at
+// the path once it has succeeded, else the old file is back, or no file where there was none;
+// the path is free for new services, and nothing of the gone services reaches the processor or
+// the page once they have gone.
 TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
-  for (const bool joined : {true, false}) {
-    SCOPED_TRACE(joined ? "a start joined to the first run" : "a cancel waiting for a start");
+  enum class Left { JoinedRuns, JoinedOntoNoFile, JoinedAfterASuccess, WaitingCancel };
+  for (const Left left :
+       {Left::JoinedRuns, Left::JoinedOntoNoFile, Left::JoinedAfterASuccess, Left::WaitingCancel}) {
+    const bool joined = left != Left::WaitingCancel;
+    SCOPED_TRACE(left == Left::JoinedRuns            ? "a start joined to the first run"
+                 : left == Left::JoinedOntoNoFile    ? "a start joined to a run into a new file"
+                 : left == Left::JoinedAfterASuccess ? "a start joined to a run that succeeded"
+                                                     : "a cancel waiting for a start");
     test_support::TempFolder folder;
     const std::string documents = folder.path() + "/Documents";
     fs::create_directory(documents);
     const std::string target = documents + "/p.png";
-    writeFile(target, "before");
+    if (left != Left::JoinedOntoNoFile) writeFile(target, "before");
 
     const auto given = std::make_shared<Given>();
     auto owned = std::make_unique<AcceptingKit>(given);
     owned->processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+    AcceptsEveryStart& processor = owned->processor;
     std::unique_ptr<TestHost> host = hostOver(documents, std::move(owned));
     ASSERT_TRUE(host->answer("qagSpecifyProcessedImageFilePath", "[\"p.png\"]").ok());
     const std::string input = "[\"" + host->storePicture(testPicture(6, 4)) + "\"]";
@@ -173,6 +194,8 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
       ASSERT_TRUE(host->answer("qagProcessImage", input, "first").ok());
       ASSERT_TRUE(host->answer("qagProcessImage", input, "second").ok());
       EXPECT_EQ(given->starts, 2);
+      if (left == Left::JoinedAfterASuccess) processor.deliver(standin::kSuccess);
+      EXPECT_EQ(contentOf(target), "run 2");
     } else {
       held.emplace(target);
       host->call("qagProcessImage", input, "first");
@@ -182,21 +205,28 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
       EXPECT_TRUE(host->answersFor("first").empty());
       EXPECT_TRUE(host->answersFor("cancel").empty());
     }
-    EXPECT_EQ(fs::exists(fs::symlink_status(target)), !joined);  // set aside for the kit
+    if (!joined) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(target)));  // waiting to be set aside
+    }
 
     host.reset();
     EXPECT_EQ(platform::writersWaitingFor(target), 0u);
     held.reset();
     EXPECT_EQ(given->starts, joined ? 2 : 0);
     EXPECT_EQ(given->cancels, 0);
-    EXPECT_EQ(contentOf(target), "before");
-    EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+    if (left == Left::JoinedOntoNoFile) {
+      EXPECT_TRUE(namesIn(documents).empty());
+    } else {
+      EXPECT_EQ(contentOf(target), left == Left::JoinedAfterASuccess ? "run 1" : "before");
+      EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+    }
 
     host = hostOver(documents, std::make_unique<standin::Environment>());
     const Answer written = host->answer(
         "qafImageWriteToFile", writeArguments(host->storePicture(testPicture(6, 4)), "p.png"));
     EXPECT_TRUE(written.ok());
     EXPECT_NE(contentOf(target), "before");
+    EXPECT_NE(contentOf(target), "run 1");
     EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
   }
 }

@@ -1,6 +1,8 @@
 #include "webshellplugin/bridge/engines/engines.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -47,6 +49,22 @@ host::Dictionary busyAnswer() {
            "can either retry after certain period of time, or cancel the operation."}};
 }
 
+// Whether a file or a link lies at `path`: what a processor's output leaves there.
+bool liesAFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  return std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status);
+}
+
+// What lies at `path`, set aside; nothing when it cannot be, and it then stays at the path.
+platform::SetAsideFile setAsideOrNothing(const std::string& path) {
+  try {
+    return platform::SetAsideFile(path);
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
@@ -57,6 +75,15 @@ std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
 
 tvxPGEngines::tvxPGEngines(Services& services)
     : services_(services), processor_(services.environment().imageProcessorInstance()) {}
+
+tvxPGEngines::~tvxPGEngines() {
+  for (;;) {
+    platform::PathHold hold;
+    std::lock_guard lock(runsMutex_);
+    if (runs_.empty()) return;
+    hold = endRun(runs_.begin(), Ending::Failed);
+  }
+}
 
 bool tvxPGEngines::perform(std::string_view method, const host::Command& command) {
   return performFrom<tvxPGEngines>(*this, kMethods, method, command);
@@ -108,7 +135,7 @@ void tvxPGEngines::startWhenOutputFree(const host::Command& command,
                                        const std::shared_ptr<PendingStart>& pending) {
   std::optional<OutputSettingsSteady> steady(std::in_place, *this);
   const std::optional<std::string> output = outputFile();
-  if (!output) return callProcessor(command, image, enterRun({}, std::nullopt), steady, *pending);
+  if (!output) return callProcessor(command, image, enterRun({}), steady, *pending);
   if (const std::optional<std::uint64_t> run = joinRunInto(*output))
     return callProcessor(command, image, *run, steady, *pending);
   steady.reset();
@@ -133,7 +160,7 @@ void tvxPGEngines::startRun(const host::Command& command,
     hold.release();
     return startWhenOutputFree(command, image, pending);
   }
-  callProcessor(command, image, enterRun(std::move(hold), std::nullopt), steady, *pending);
+  callProcessor(command, image, enterRun(std::move(hold)), steady, *pending);
 }
 
 void tvxPGEngines::callProcessor(const host::Command& command,
@@ -154,31 +181,45 @@ void tvxPGEngines::callProcessor(const host::Command& command,
   if (code == 0) {
     acceptRun(run);
     // Cancels that waited for this start reach the processor before the page hears of it.
-    pending.end();
+    pending.end(true);
     return answerStart(code, command);
   }
   // The path is let go once the refusal has been answered.
   const platform::PathHold refused = takeBackRun(run);
   answerStart(code, command);
-  pending.end();
+  pending.end(false);
 }
 
-std::uint64_t tvxPGEngines::enterRun(platform::PathHold hold, std::optional<std::string> joined) {
+std::uint64_t tvxPGEngines::enterRun(platform::PathHold hold) {
   // Made whole before it is listed: when a step throws, what was set aside goes back with it.
-  if (hold.held()) hold.setAside();
+  std::shared_ptr<OutputFile> file;
+  if (hold.held()) {
+    hold.setAside();
+    file = std::make_shared<OutputFile>();
+    file->oldStays = liesAFile(hold.path());
+    file->hold = std::move(hold);
+  }
   std::lock_guard lock(runsMutex_);
-  runs_.push_back(Run{nextRun_++, std::move(hold), std::move(joined), false});
+  runs_.push_back(Run{nextRun_++, std::move(file)});
   return runs_.back().id;
 }
 
 std::optional<std::uint64_t> tvxPGEngines::joinRunInto(const std::string& output) {
   std::lock_guard lock(runsMutex_);
-  const bool held = std::ranges::any_of(runs_, [&](const Run& run) {
-    return run.hold.held() && platform::samePlace(run.hold.path(), output);
+  const auto holder = std::ranges::find_if(runs_, [&](const Run& run) {
+    return run.file && platform::samePlace(run.file->hold.path(), output);
   });
   // Writers that asked for the path before this start are served before it.
-  if (!held || platform::writersWaitingFor(output) > 0) return std::nullopt;
-  runs_.push_back(Run{nextRun_++, {}, output, false});
+  if (holder == runs_.end() || platform::writersWaitingFor(output) > 0) return std::nullopt;
+  const std::shared_ptr<OutputFile> file = holder->file;
+  const auto earlier = std::find_if(runs_.rbegin(), runs_.rend(), [&](const Run& run) {
+    return run.file == file && !run.output;
+  });
+  if (earlier != runs_.rend()) {
+    platform::SetAsideFile left(file->hold.path());
+    if (left.held()) earlier->output = std::move(left);
+  }
+  runs_.push_back(Run{nextRun_++, file});
   return runs_.back().id;
 }
 
@@ -186,7 +227,9 @@ void tvxPGEngines::acceptRun(std::uint64_t run) {
   std::lock_guard lock(runsMutex_);
   auto entry = std::find_if(runs_.begin(), runs_.end(),
                             [run](const Run& entered) { return entered.id == run; });
-  if (entry != runs_.end()) entry->accepted = true;
+  if (entry == runs_.end()) return;
+  entry->accepted = true;
+  if (entry->file) entry->leftAFile = liesAFile(entry->file->hold.path());
 }
 
 platform::PathHold tvxPGEngines::takeBackRun(std::uint64_t run) {
@@ -198,39 +241,59 @@ platform::PathHold tvxPGEngines::takeBackRun(std::uint64_t run) {
   auto entry = std::find_if(runs_.begin(), runs_.end(),
                             [run](const Run& entered) { return entered.id == run; });
   if (entry == runs_.end()) entry = runs_.begin();
-  return endRun(entry, false);
+  return endRun(entry, Ending::TakenBack);
 }
 
 platform::PathHold tvxPGEngines::settleOldestRun(bool succeeded) {
   std::lock_guard lock(runsMutex_);
   // A result with no run entered (one the service did not start) settles nothing.
   if (runs_.empty()) return {};
-  return endRun(runs_.begin(), succeeded);
+  return endRun(runs_.begin(), succeeded ? Ending::Succeeded : Ending::Failed);
 }
 
-platform::PathHold tvxPGEngines::endRun(std::list<Run>::iterator entry, bool succeeded) {
-  if (succeeded) {
-    entry->hold.keepNewFile();
-  } else {
-    entry->hold.restoreOldFile();
-  }
-  platform::PathHold hold = std::move(entry->hold);
+platform::PathHold tvxPGEngines::endRun(std::list<Run>::iterator entry, Ending ending) {
+  Run run = std::move(*entry);
   runs_.erase(entry);
-  if (!hold.held()) return hold;
-  const auto next = std::find_if(runs_.begin(), runs_.end(), [&](const Run& later) {
-    return later.joined && platform::samePlace(*later.joined, hold.path());
-  });
-  if (next == runs_.end()) return hold;
-  // The next run into the file takes the hold over, with what this one left set aside in its
-  // turn: its own failure then puts back the last success, or the file from before them all.
-  try {
-    hold.setAside();
-  } catch (...) {
-    // Nothing could be set aside; the path stays held all the same.
+  if (!run.file) return {};
+  OutputFile& file = *run.file;
+  const std::string& path = file.hold.path();
+  const auto intoTheFile = [&](const Run& other) { return other.file == run.file; };
+  const bool last = std::ranges::none_of(runs_, intoTheFile);
+  // A refused start left no output. A result's output lies at the path unless it has one set
+  // aside, or a later start left its own there, which is then the later run's.
+  const bool liesAtThePath = ending != Ending::TakenBack && !run.output &&
+                             std::ranges::none_of(runs_, [&](const Run& later) {
+                               return intoTheFile(later) && later.id > run.id && later.leftAFile;
+                             });
+  if (ending == Ending::Succeeded) {
+    if (file.succeeded) {
+      file.kept.drop();
+    } else {
+      file.hold.keepNewFile();
+    }
+    file.succeeded = true;
+    if (run.output) {
+      file.kept = std::move(*run.output);
+    } else if (liesAtThePath && !last) {
+      file.kept = setAsideOrNothing(path);
+    } else {
+      // Left at the path, where it stays; or none at all.
+      file.kept = platform::SetAsideFile();
+    }
+  } else if (run.output) {
+    run.output->drop();
+  } else if (liesAtThePath && !file.oldStays) {
+    setAsideOrNothing(path).drop();
   }
-  next->hold = std::move(hold);
-  next->joined.reset();
-  return {};
+  // An old file that could not be set aside may be what lies there: it stays, for the kit to
+  // write over.
+  if (!last) return {};
+  if (file.succeeded) {
+    file.kept.restore();
+  } else {
+    file.hold.restoreOldFile();
+  }
+  return std::move(file.hold);
 }
 
 tvxPGEngines::OutputSettingsSteady::OutputSettingsSteady(tvxPGEngines& engines)
@@ -275,8 +338,9 @@ void tvxPGEngines::cancelImageProcess(const host::Command& command) {
   {
     std::lock_guard lock(runsMutex_);
     underWay = std::ranges::any_of(runs_, &Run::accepted);
-    // A cancel sent after a start that has not been answered yet is meant for its run.
-    if (!underWay && pendingStarts_ > 0) return waitingCancels_.push_back(command);
+    // A cancel sent after starts that have not been answered yet is meant for their runs.
+    if (!underWay && !unansweredStarts_.empty())
+      return waitingCancels_.push_back(WaitingCancel{command, unansweredStarts_});
   }
   if (!underWay) return sendFailureText(delegate_, kNoActiveProcess, command->callbackId);
   processor_.setDelegate(weak_from_this());
@@ -286,34 +350,44 @@ void tvxPGEngines::cancelImageProcess(const host::Command& command) {
 tvxPGEngines::PendingStart::PendingStart(const std::shared_ptr<tvxPGEngines>& engines)
     : engines_(engines) {
   std::lock_guard lock(engines->runsMutex_);
-  ++engines->pendingStarts_;
+  id_ = engines->nextStart_++;
+  engines->unansweredStarts_.push_back(id_);
 }
 
-tvxPGEngines::PendingStart::~PendingStart() { end(); }
+tvxPGEngines::PendingStart::~PendingStart() { end(false); }
 
-void tvxPGEngines::PendingStart::end() {
+void tvxPGEngines::PendingStart::end(bool accepted) {
   if (ended_.exchange(true)) return;
-  if (const std::shared_ptr<tvxPGEngines> engines = engines_.lock()) engines->startEnded();
+  if (const std::shared_ptr<tvxPGEngines> engines = engines_.lock())
+    engines->startEnded(id_, accepted);
 }
 
-// The cancels that waited go to the processor while a run is under way, and are refused once no
-// start is left that could begin one.
-void tvxPGEngines::startEnded() {
+// A cancel that waited for the start goes to the processor when the start is accepted, while a
+// run is under way, and is refused once every start it waited for has been refused; what later
+// starts do is not its concern.
+void tvxPGEngines::startEnded(std::uint64_t start, bool accepted) {
   std::vector<host::Command> cancels;
-  bool underWay = false;
+  bool reaches = false;
   {
     std::lock_guard lock(runsMutex_);
-    --pendingStarts_;
+    std::erase(unansweredStarts_, start);
     // A start dropped as the services go takes the cancels that waited for it along, unanswered.
     if (services_.going()) return;
-    underWay = std::ranges::any_of(runs_, &Run::accepted);
-    if (underWay || pendingStarts_ == 0) cancels.swap(waitingCancels_);
+    reaches = accepted && std::ranges::any_of(runs_, &Run::accepted);
+    for (auto waiting = waitingCancels_.begin(); waiting != waitingCancels_.end();) {
+      if (std::erase(waiting->starts, start) == 0 || (!accepted && !waiting->starts.empty())) {
+        ++waiting;
+        continue;
+      }
+      cancels.push_back(std::move(waiting->command));
+      waiting = waitingCancels_.erase(waiting);
+    }
   }
-  if (underWay && !cancels.empty()) processor_.setDelegate(weak_from_this());
+  if (reaches && !cancels.empty()) processor_.setDelegate(weak_from_this());
   // Called as a start ends, or as its block goes: what a cancel's answer throws ends here.
   for (const host::Command& cancel : cancels) {
     guardDelivery("qagCancelImageProcess", [&] {
-      if (underWay) return processor_.cancelProcessing();
+      if (reaches) return processor_.cancelProcessing();
       sendFailureText(delegate_, kNoActiveProcess, cancel->callbackId);
     });
   }

@@ -33,6 +33,9 @@ class tvxPGEngines : public ActionTarget,
   // Takes the kit's processor and a default configuration.
   static std::shared_ptr<tvxPGEngines> make(Services& services);
   explicit tvxPGEngines(Services& services);
+  // Ends the runs left under way as failures, whose results the page will never hear: the output
+  // kept, or the old file, is put at each path, and the paths go.
+  ~tvxPGEngines() override;
 
   void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
   bool perform(std::string_view method, const host::Command& command) override;
@@ -86,33 +89,56 @@ class tvxPGEngines : public ActionTarget,
   // enters its run before it calls the processor (its result may come on a kit thread before the
   // call returns), a start that fails or throws takes its own run back, and an image-out settles
   // the oldest run. A run is under way, and a cancel reaches the processor, once its start has
-  // returned 0 and until its result. A run into a file holds the file's path from setting aside
-  // what lay there, so that the processor finds the path empty, until its start is refused or
-  // its result has been delivered: the old file is dropped when the run reports success and put
-  // back in place of whatever the processor left when it fails. Its path's other writers wait;
-  // a later start into the file joins the run, and takes the hold over when the run ends.
+  // returned 0 and until its result.
+  //
+  // A run into a file holds the file's path from setting aside what lay there, so that the
+  // processor finds the path empty, until its result has been delivered or its start refused and
+  // answered. Its path's other writers wait; a later start into the file joins it, and the path
+  // is held until the last of the runs into it has ended. The service sees the path only around
+  // each start call and at each result, so whose bytes lie there is told from when they came: a
+  // joined start sets aside what lies at the path just before it calls the processor, as the
+  // output of the latest earlier run that has none yet, and a result whose run has none yet takes
+  // what lies at the path, unless a later run's start left a file there, which is that run's. A
+  // success makes its run's output the one to keep, dropping the one kept before (at first the
+  // old file); a failure drops its own. When the last run ends, the one kept is put at the path.
+  struct OutputFile {
+    platform::PathHold hold;  // with the old file set aside
+    bool oldStays = false;    // the old file could not be set aside
+    bool succeeded = false;   // a run has succeeded, and `kept` is its output
+    // The output of the last success, set aside; nothing when it lies at the path already, or
+    // when that run left none.
+    platform::SetAsideFile kept;
+  };
   struct Run {
     std::uint64_t id;
-    platform::PathHold hold;  // held only for an output into a file
-    // The file of an earlier run that held it as this one started, until its hold passes here.
-    std::optional<std::string> joined;
-    bool accepted = false;  // its start returned 0
+    std::shared_ptr<OutputFile> file;  // only for an output into a file
+    // Its output, once a later start set it aside.
+    std::optional<platform::SetAsideFile> output;
+    bool leftAFile = false;  // its start returned with a file at the path
+    bool accepted = false;   // its start returned 0
   };
+  enum class Ending { TakenBack, Failed, Succeeded };
   // A start from its command until its answer. A cancel that comes meanwhile, while no run is
-  // under way, waits: it reaches the processor once a start is accepted, and is refused once the
-  // last start that waits for an answer has been refused.
+  // under way, waits for the starts that are unanswered then: it reaches the processor once one
+  // of them is accepted, and is refused once all of them have been refused.
   class PendingStart {
    public:
     explicit PendingStart(const std::shared_ptr<tvxPGEngines>& engines);
     ~PendingStart();
     PendingStart(const PendingStart&) = delete;
     PendingStart& operator=(const PendingStart&) = delete;
-    // The start has been accepted, or refused and answered; also when it goes unanswered.
-    void end();
+    // The start has been accepted, or refused and answered; refused also when it goes unanswered.
+    void end(bool accepted);
 
    private:
     std::weak_ptr<tvxPGEngines> engines_;
+    std::uint64_t id_ = 0;
     std::atomic<bool> ended_{false};
+  };
+  // A cancel that waits for the starts unanswered when it came.
+  struct WaitingCancel {
+    host::Command command;
+    std::vector<std::uint64_t> starts;
   };
   class OutputSettingsSteady;
 
@@ -129,19 +155,19 @@ class tvxPGEngines : public ActionTarget,
   void callProcessor(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
                      std::uint64_t run, std::optional<OutputSettingsSteady>& steady,
                      PendingStart& pending);
-  std::uint64_t enterRun(platform::PathHold hold, std::optional<std::string> joined);
-  // Enters a run joined to the run that holds `output`, when one of this service's runs holds it
-  // and no other writer waits for it.
+  std::uint64_t enterRun(platform::PathHold hold);
+  // Enters a run joined to the runs into `output`, when this service's runs hold it and no other
+  // writer waits for it.
   std::optional<std::uint64_t> joinRunInto(const std::string& output);
   void acceptRun(std::uint64_t run);
-  // These answer the run's hold, for the caller to let go once the run has been answered.
+  // These answer the path's hold once the last run into it has ended, for the caller to let go
+  // once the run has been answered.
   platform::PathHold takeBackRun(std::uint64_t run);
   platform::PathHold settleOldestRun(bool succeeded);
-  // Under `runsMutex_`: drops or puts back the run's old file and forgets the run; its hold
-  // passes to the next run joined to it.
-  platform::PathHold endRun(std::list<Run>::iterator entry, bool succeeded);
+  // Under `runsMutex_`: settles the run's output and forgets the run.
+  platform::PathHold endRun(std::list<Run>::iterator entry, Ending ending);
   // Serves the cancels that waited for a start which has ended.
-  void startEnded();
+  void startEnded(std::uint64_t start, bool accepted);
 
   // A change of the output's settings made while a start runs waits until no start is under
   // way, and is applied and answered then: `apply` answers the kit's code, which goes to
@@ -174,8 +200,9 @@ class tvxPGEngines : public ActionTarget,
   mutable std::mutex runsMutex_;
   std::uint64_t nextRun_ = 0;
   std::list<Run> runs_;  // oldest first
-  int pendingStarts_ = 0;
-  std::vector<host::Command> waitingCancels_;  // in the order they came
+  std::uint64_t nextStart_ = 0;
+  std::vector<std::uint64_t> unansweredStarts_;
+  std::vector<WaitingCancel> waitingCancels_;  // in the order they came
   std::mutex outputMutex_;
   int startsUnderWay_ = 0;
   std::vector<OutputChange> outputChanges_;  // in the order they came
