@@ -307,7 +307,9 @@ TEST_F(Appends, WaitWhileAnotherProcessAppends) {
   }
   EXPECT_TRUE(awaited) << "the second append did not wait";
   EXPECT_FALSE(child_ended) << "the second append ended while the first held the file";
-  if (!child_ended) ASSERT_EQ(waitpid(child, &child_status, 0), child);
+  if (!child_ended) {
+    ASSERT_EQ(waitpid(child, &child_status, 0), child);
+  }
   EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0) << child_status;
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 50, 60}));

@@ -164,11 +164,15 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesUntilTheNewOnesFit) {
       ASSERT_TRUE(smaller_bytes.size() < old_bytes.size() &&
                   old_bytes.size() < larger_bytes.size());
       if (setup == Setup::kSecondName) fs::create_hard_link(target, second_name);
-      if (setup == Setup::kReadOnlyFolder) ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+      if (setup == Setup::kReadOnlyFolder) {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+      }
 
       const auto expect_in_place = [&](const std::string& bytes) {
         EXPECT_TRUE(read_file(target) == bytes) << read_file(target).size() << " bytes";
-        if (setup == Setup::kSecondName) EXPECT_TRUE(read_file(second_name) == bytes);
+        if (setup == Setup::kSecondName) {
+          EXPECT_TRUE(read_file(second_name) == bytes);
+        }
       };
       {
         // One byte short of the new content.
