@@ -12,7 +12,11 @@
 #include <functional>
 #include <optional>
 
+#include <tiffio.h>
+
+#include "engine/api/files/byte_io.h"
 #include "engine/api/files/tiff_directories.h"
+#include "engine/api/files/tiff_stream.h"
 #include "tests/engine/api/api_test_support.h"
 #include "tests/engine/api/files/file_call_steps.h"
 #include "tests/engine/api/files/file_size_limit.h"
@@ -185,6 +189,33 @@ std::optional<int> append_stepwise(const std::string& path,
       before_call);
   if (!calls) return std::nullopt;
   return status;
+}
+
+// The image library must hear of a write that did not reach the file, or it goes on as if the page
+// were there: it stops at the first strip that the file cannot take.
+TEST_F(Appends, TheImageLibraryHearsOfAStripThatTheFileCannotTake) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40), nullptr), 0);
+  FileAppend file(path.c_str());
+  ASSERT_TRUE(file.is_open());
+  TiffStream stream(file);
+  const TiffHandle tiff = stream.open_for_appending();
+  ASSERT_NE(tiff, nullptr);
+  constexpr uint32_t kSide = 1000;
+  TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, kSide);
+  TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, kSide);
+  TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, kSide);
+  std::vector<uint8_t> pixels(kSide * kSide, 128);
+  {
+    const FileSizeLimit no_further(file.old_size() + 1024);
+    EXPECT_EQ(TIFFWriteEncodedStrip(tiff.get(), 0, pixels.data(), pixels.size()), -1);
+  }
+  EXPECT_EQ(file.failure_reason(), EFBIG);
+  EXPECT_EQ(file.commit(), Status::kImageWrite);
 }
 
 TEST_F(Appends, PutThePageOnTheDiskBeforeTheLinkToItAndTheLinkAfter) {
