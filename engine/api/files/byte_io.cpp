@@ -106,17 +106,6 @@ ByteSpan ByteSource::contents() {
 
 namespace {
 
-// Keeps errno as a failure set it through the clean-up that follows.
-class KeptErrno {
- public:
-  KeptErrno() = default;
-  KeptErrno(const KeptErrno&) = delete;
-  ~KeptErrno() { errno = error_; }
-
- private:
-  int error_ = errno;
-};
-
 // As many as the system follows before it gives up on a loop.
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameTries = 8;
@@ -287,7 +276,6 @@ bool FileReplacement::make_unnamed(mode_t mode) {
 }
 
 void FileReplacement::discard() {
-  const KeptErrno kept;
   if (named_) ::unlink(temporary_.c_str());
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
@@ -299,29 +287,32 @@ FileReplacement::~FileReplacement() { discard(); }
 
 // Linked under a passing name, whole and with its facts, then renamed over the target: a link
 // cannot replace a name.
-bool FileReplacement::link_over_target() const {
+bool FileReplacement::link_over_target(FailureReason& failure) const {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     const String name = temporary_name(target_);
     if (linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return failure.note();
     }
     if (std::rename(name.c_str(), target_.c_str()) == 0) return true;
-    const KeptErrno kept;
+    failure.note();
     ::unlink(name.c_str());
     return false;
   }
-  return false;
+  return failure.note(EEXIST);
 }
 
 // Flushed before it has the target's name, so that no crash leaves the name on bytes that never
 // reached the disk; the folder after, so that the name stays.
-Status FileReplacement::commit() {
+Status FileReplacement::commit(FailureReason& failure) {
   if (in_place()) return Status::kOk;
-  if (fdatasync(descriptor_) != 0) return Status::kImageWrite;
   const bool placed =
-      named_ ? std::rename(temporary_.c_str(), target_.c_str()) == 0 : link_over_target();
-  if (!placed) return Status::kImageWrite;
+      fdatasync(descriptor_) == 0 &&
+      (named_ ? std::rename(temporary_.c_str(), target_.c_str()) == 0 : link_over_target(failure));
+  if (!placed) {
+    failure.note();  // Kept if the link noted its own.
+    return Status::kImageWrite;
+  }
   named_ = false;
   discard();
   flush_folder(target_);
@@ -353,9 +344,8 @@ ByteSink::~ByteSink() {
 }
 
 bool ByteSink::fail() noexcept {
-  if (reason_ == 0) reason_ = errno != 0 ? errno : EIO;
   lost_bytes_ = true;
-  return false;
+  return failure_.note();
 }
 
 void ByteSink::write(ByteSpan bytes) noexcept {
@@ -389,10 +379,9 @@ bool ByteSink::write_in_place() {
   if (size > 0) {
     const int refused = posix_fallocate(in_place_, 0, size);
     if (refused != 0 && refused != EOPNOTSUPP && refused != ENOSYS) {
-      errno = refused;
-      fail();
+      lost_bytes_ = true;
+      failure_.note(refused);
       // The library's stand-in for the call may have grown the file by blocks of zeros.
-      const KeptErrno kept;
       [[maybe_unused]] const int cut = ftruncate(in_place_, facts.st_size);
       return false;
     }
@@ -405,9 +394,7 @@ Status ByteSink::close() {
   if (in_place_ >= 0 && !lost_bytes_) write_in_place();
   if (lost_bytes_) return Status::kImageWrite;
   if (!replacement_) return Status::kOk;
-  const Status status = replacement_->commit();
-  if (failed(status)) fail();
-  return status;
+  return replacement_->commit(failure_);
 }
 
 namespace {
@@ -433,16 +420,11 @@ bool lock_file(int file) {
 FileAppend::FileAppend(const char* path) : path_(path) {
   bool opened = false;
   for (int attempt = 0; attempt < kAppendTries && !opened; ++attempt) opened = open_locked(path);
-  if (!opened) fail(EAGAIN);
-}
-
-bool FileAppend::fail(int reason) {
-  if (reason_ == 0) reason_ = reason != 0 ? reason : EIO;
-  return false;
+  if (!opened) failure_.note(EAGAIN);
 }
 
 Status FileAppend::refuse(int reason) {
-  fail(reason);
+  failure_.note(reason);
   return Status::kImageWrite;
 }
 
@@ -454,7 +436,7 @@ bool FileAppend::open_locked(const char* path) {
     created = file >= 0;
   }
   if (file < 0) {
-    fail();
+    failure_.note();
     return true;
   }
   struct stat held {};
@@ -462,7 +444,7 @@ bool FileAppend::open_locked(const char* path) {
   if (fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || flags < 0 ||
       fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !lock_file(file)) {
     // No system reason for what is no regular file.
-    fail(S_ISREG(held.st_mode) ? errno : EINVAL);
+    failure_.note(S_ISREG(held.st_mode) ? errno : EINVAL);
     ::close(file);
     return true;
   }
@@ -487,10 +469,8 @@ FileAppend::~FileAppend() {
 // The old bytes first, so that a process killed in between leaves only bytes past the old end.
 // A file that this append made goes while the lock still keeps other appends from it.
 void FileAppend::undo() const {
-  const KeptErrno kept_errno;
-  if (linked_) {
-    for (const PlacedBytes& kept : kept_) write_at(file_, kept.offset, kept.bytes);
-  }
+  // The old bytes themselves, so also where the held bytes never went to the file.
+  for (const PlacedBytes& kept : kept_) write_at(file_, kept.offset, kept.bytes);
   [[maybe_unused]] const int cut = ftruncate(file_, static_cast<off_t>(old_size_));
   if (!made_) return;
   std::array<char, PATH_MAX> resolved{};
@@ -507,7 +487,7 @@ bool FileAppend::keep(uint64_t offset, size_t count) {
   Bytes bytes(std::min<uint64_t>(count, old_size_ - offset));
   if (pread(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
       static_cast<ssize_t>(bytes.size())) {
-    return fail();
+    return failure_.note();
   }
   kept_.push_back({offset, std::move(bytes)});
   return true;
@@ -526,29 +506,28 @@ size_t FileAppend::read_some(uint64_t offset, std::span<uint8_t> out) const {
 }
 
 bool FileAppend::write(uint64_t offset, ByteSpan bytes) {
-  if (reason_ != 0) return false;
+  if (failure_.failed()) return false;
   if (offset < old_size_) {
     const size_t below = std::min<uint64_t>(bytes.size(), old_size_ - offset);
     const bool kept = std::ranges::any_of(kept_, [&](const PlacedBytes& kept) {
       return kept.offset <= offset && offset + below <= kept.offset + kept.bytes.size();
     });
     // Of the old bytes, only those that a failure can put back may change.
-    if (!kept) return fail(EINVAL);
+    if (!kept) return failure_.note(EINVAL);
     held_.push_back({offset, Bytes(bytes.begin(), bytes.begin() + below)});
     bytes = bytes.subspan(below);
     offset += below;
   }
-  return write_at(file_, offset, bytes) || fail();
+  return write_at(file_, offset, bytes) || failure_.note();
 }
 
 // The new page on the disk before the old bytes link to it, and the link after.
 Status FileAppend::commit() {
-  if (reason_ != 0 || fdatasync(file_) != 0) return refuse(errno);
-  linked_ = !held_.empty();
+  if (failure_.failed() || fdatasync(file_) != 0) return refuse(errno);
   for (const PlacedBytes& held : held_) {
     if (!write_at(file_, held.offset, held.bytes)) return refuse(errno);
   }
-  if (linked_ && fdatasync(file_) != 0) return refuse(errno);
+  if (!held_.empty() && fdatasync(file_) != 0) return refuse(errno);
   if (made_) flush_folder(resolve_links(path_.c_str()));
   committed_ = true;
   return Status::kOk;

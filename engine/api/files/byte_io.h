@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -82,6 +83,22 @@ class ByteSource {
   uint64_t size_;
 };
 
+// The errno value of the first system call of a write that failed, noted as it fails, so that the
+// clean-up after it cannot change what the caller is told.
+class FailureReason {
+ public:
+  // Answers false, for the failing path to return.
+  bool note(int reason = errno) noexcept {
+    if (value_ == 0) value_ = reason != 0 ? reason : EIO;
+    return false;
+  }
+  int value() const { return value_; }
+  bool failed() const { return value_ != 0; }
+
+ private:
+  int value_ = 0;
+};
+
 // A file made beside its target and put in the target's place once it is whole, so that a write
 // that fails leaves the target as it was, or absent. Where the file system can, the new file has no
 // name until then, and a process killed while writing leaves nothing; elsewhere it has a passing
@@ -109,15 +126,16 @@ class FileReplacement {
   // place.
   const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
 
-  // Puts the new file in the target's place; kImageWrite, with the target as it was, if that fails.
-  Status commit();
+  // Puts the new file in the target's place; kImageWrite, with the target as it was and the reason
+  // noted in `failure`, if that fails.
+  Status commit(FailureReason& failure);
 
  private:
   bool in_place() const { return temporary_.empty(); }
   // Sets the descriptor, or leaves it -1 if no file can be made.
   void make_temporary(mode_t mode);
   bool make_unnamed(mode_t mode);
-  bool link_over_target() const;
+  bool link_over_target(FailureReason& failure) const;
   void discard();
 
   String target_;     // Its links followed.
@@ -155,10 +173,10 @@ class ByteSink {
   Status close();
 
   // The errno value of the first system call that failed; 0 if none did.
-  int failure_reason() const { return reason_; }
+  int failure_reason() const { return failure_.value(); }
 
  private:
-  bool fail() noexcept;  // Notes errno; answers false.
+  bool fail() noexcept;  // Notes errno and the lost bytes; answers false.
   bool write_in_place();
 
   const char* path_ = nullptr;
@@ -169,7 +187,7 @@ class ByteSink {
   std::span<uint8_t> buffer_;
   uint64_t size_ = 0;
   bool lost_bytes_ = false;
-  int reason_ = 0;
+  FailureReason failure_;
 };
 
 // A file that bytes are added to where it stands, without a copy. While it lives it holds the file
@@ -178,7 +196,7 @@ class ByteSink {
 // old end (the old bytes that it was told to keep) is held back until commit(), which first
 // flushes the new bytes to the disk, then writes the held bytes and flushes them too: a crash
 // leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
-// old bytes it kept, if it wrote over them, then cuts the file back to its old size, or removes
+// old bytes it kept, then cuts the file back to its old size, or removes
 // the file that it made.
 class FileAppend {
  public:
@@ -208,23 +226,21 @@ class FileAppend {
   Status commit();
 
   // The errno value of the first failure; 0 if none came.
-  int failure_reason() const { return reason_; }
+  int failure_reason() const { return failure_.value(); }
 
  private:
   // False to try again: the path named another file by the time the lock was held.
   bool open_locked(const char* path);
-  bool fail(int reason = errno);  // Answers false.
   void undo() const;
 
   String path_;
   int file_ = -1;
   bool made_ = false;
-  bool linked_ = false;  // Whether the held bytes went to the file.
   bool committed_ = false;
   uint64_t old_size_ = 0;
   Vector<PlacedBytes> kept_;
   Vector<PlacedBytes> held_;
-  int reason_ = 0;
+  FailureReason failure_;
 };
 
 }  // namespace eqpx
