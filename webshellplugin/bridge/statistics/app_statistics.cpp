@@ -187,9 +187,13 @@ void tvxPGAppStatistics::serveStoreOrder() {
     if (serving_) return;
     serving_ = true;
   }
-  for (StoreStep step; takeNextStoreStep(step);) {
+  for (;;) {
+    StoreStep step;  // Gone, with any file it holds, before the next is taken.
+    if (!takeNextStoreStep(step)) return;
     try {
-      if (step.change) {
+      if (step.file.held()) {
+        makeStoreChange(*step.change);
+      } else if (step.change) {
         startStoreChange(*step.change);
       } else {
         step.operation(std::make_shared<StoreTurn>(shared_from_this()));
@@ -204,6 +208,12 @@ void tvxPGAppStatistics::serveStoreOrder() {
 // services go: what waits goes unrun with them.
 bool tvxPGAppStatistics::takeNextStoreStep(StoreStep& step) {
   std::lock_guard lock(storeMutex_);
+  if (!changesReady_.empty() && changesUnderWay_ == 0 && !services_.going()) {
+    step = std::move(changesReady_.front());
+    changesReady_.pop_front();
+    ++changesUnderWay_;
+    return true;
+  }
   const bool mayStart =
       !storeOrder_.empty() && changesUnderWay_ == 0 && !services_.going() &&
       (storeOrder_.front().change ? operationsNotBegun_ == 0 && operationsBeforeAChange_ == 0
@@ -230,8 +240,8 @@ bool tvxPGAppStatistics::aChangeWaits() const {
 }
 
 void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
-  // Once the path has been asked for, the change is made or waits for its file, and the steps
-  // behind it go on.
+  // Once the path has been asked for, the change waits for its file, or has it already, and the
+  // steps behind it go on.
   struct Asked {
     tvxPGAppStatistics& statistics;
     ~Asked() {
@@ -241,40 +251,41 @@ void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
   } const asked{*this};
   tvxHelperMethods::runWhenPathFree(
       services_.platform(), change.path,
-      [self = shared_from_this(), change](platform::PathHold) { self->serveStoreChange(change); },
+      [self = shared_from_this(), change](platform::PathHold file) {
+        self->storeChangeFileFree(change, std::move(file));
+      },
       failureOf(change.command, "qamAppStatsSetOptions"));
 }
 
-// The change has its file. Overtaken by a later change that the recorder took, it checks its path
-// alone and names no store; else it names its file the store, and is answered with the recorder's
-// code. Either way the steps behind it go on.
-void tvxPGAppStatistics::serveStoreChange(const StoreChange& change) {
-  std::unique_lock making(makingMutex_);
+// The change has its file, and is made in the order's own loop, once no other change is being
+// started or made: the recorder is given the changes one at a time, and no thread waits for
+// another's. A file free as the change is started is so made before the loop takes the next step.
+void tvxPGAppStatistics::storeChangeFileFree(const StoreChange& change, platform::PathHold file) {
+  {
+    std::lock_guard lock(storeMutex_);
+    changesReady_.push_back({change, {}, std::move(file)});
+  }
+  serveStoreOrder();
+}
+
+// Overtaken by a later change that the recorder took, the change checks its path alone and names
+// no store; else it names its file the store, and is answered with the recorder's code. Either
+// way the steps behind it go on once it has been answered.
+void tvxPGAppStatistics::makeStoreChange(const StoreChange& change) {
   bool overtaken = false;
   {
     std::lock_guard lock(storeMutex_);
     overtaken = change.number < latestMade_;
-    if (!overtaken) ++changesUnderWay_;
   }
-  struct Served {
+  struct Made {
     tvxPGAppStatistics& statistics;
-    std::unique_lock<std::mutex>& making;
-    const StoreChange& change;
-    bool overtaken;
-    ~Served() {
-      {
-        std::lock_guard lock(statistics.storeMutex_);
-        statistics.changesWaiting_.erase(change.number);
-        if (!overtaken) --statistics.changesUnderWay_;
-      }
-      making.unlock();
-      try {
-        statistics.serveStoreOrder();
-      } catch (...) {
-        // The steps behind it wait for the next step to be sent or to begin.
-      }
+    std::uint64_t number;
+    ~Made() {
+      std::lock_guard lock(statistics.storeMutex_);
+      statistics.changesWaiting_.erase(number);
+      --statistics.changesUnderWay_;
     }
-  } const served{*this, making, change, overtaken};
+  } const made{*this, change.number};
   const std::optional<int> code =
       !platform::holdsFileOrNothing(change.path) ? std::nullopt
       : overtaken                                ? std::optional<int>(0)

@@ -87,16 +87,19 @@ class tvxPGAppStatistics : public ActionTarget,
     std::string path;
     std::uint64_t number = 0;
   };
-  // A store change, or else a write, purge or export, which `operation` starts.
+  // A store change, or else a write, purge or export, which `operation` starts. A change whose
+  // file has come free holds it in `file` until it has been made and answered.
   struct StoreStep {
     std::optional<StoreChange> change;
     std::function<void(Turn)> operation;
+    platform::PathHold file;
   };
   void sendInStoreOrder(StoreStep step);
   void serveStoreOrder();
   bool takeNextStoreStep(StoreStep& step);
   void startStoreChange(const StoreChange& change);
-  void serveStoreChange(const StoreChange& change);
+  void storeChangeFileFree(const StoreChange& change, platform::PathHold file);
+  void makeStoreChange(const StoreChange& change);
   bool aChangeWaits() const;
   bool operationBegins();
   void operationEnds();
@@ -122,6 +125,8 @@ class tvxPGAppStatistics : public ActionTarget,
   // The store's steps in the page's order (see `sendInStoreOrder`).
   std::mutex storeMutex_;
   std::deque<StoreStep> storeOrder_;
+  // Changes that have their files, made one at a time before any step of the order starts.
+  std::deque<StoreStep> changesReady_;
   // Operations started and not yet calling the recorder, and operations that called it with a
   // change sent behind them and have not yet been answered: a change waits for both.
   int operationsNotBegun_ = 0, operationsBeforeAChange_ = 0, changesQueued_ = 0;
@@ -134,8 +139,6 @@ class tvxPGAppStatistics : public ActionTarget,
   // name no store. The operations sent after a waiting change that is not overtaken wait for it.
   std::set<std::uint64_t> changesWaiting_;
   std::uint64_t changesSent_ = 0, latestMade_ = 0;
-  // Held while a change is made, so that the recorder is given the changes one at a time.
-  std::mutex makingMutex_;
   // Progress goes out on the global queue in the order the recorder reported it: one background
   // block at a time sends what is queued.
   std::mutex progressMutex_;
