@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -143,11 +144,19 @@ class HeldProcessor : public TakenStarts {
 
   HeldQueue writes;
   // Runs inside the next start, before the stand-in takes its settings.
-  std::function<void()> duringStart;
+  void duringNextStart(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    duringStart_ = std::move(hook);
+  }
 
  private:
   int start(std::shared_ptr<kit::tvxQAFImage> image, Configuration configuration) override {
-    if (auto hook = std::exchange(duringStart, {})) hook();
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = std::exchange(duringStart_, {});
+    }
+    if (hook) hook();
     Held held = writes.next();
     if (!held) return passOn(image, configuration);
     const std::optional<std::string> path = getProcesedImageFilePath();
@@ -168,6 +177,7 @@ class HeldProcessor : public TakenStarts {
   std::mutex mutex_;
   std::vector<std::thread> threads_;
   std::shared_future<void> lastEnded_;  // of the latest held write
+  std::function<void()> duringStart_;
 };
 
 // The stand-in recorder, but for exports and writes given a held write, which stand in for them
@@ -276,18 +286,29 @@ struct Step {
   End end;
 };
 
-// Whether the writer's start goes to the kit while the first writer holds the path: a processed
-// output behind processed outputs alone, which join the first's run; any other writer waits.
-bool joinsTheFirst(const std::vector<Step>& steps, std::size_t index) {
-  return index > 0 && std::all_of(steps.begin(), steps.begin() + index + 1,
-                                  [](const Step& step) { return isProcessed(step.writer); });
+// The writers in the order they are served, each group after the one before it has been
+// answered: the first writer, then the others in the order they ask for the path, but for the
+// processed outputs, which never wait for one another: those after the first go with it, when it
+// is one, and else with the first of them to ask.
+std::vector<std::vector<std::size_t>> servedGroups(const std::vector<Step>& steps) {
+  std::vector<std::vector<std::size_t>> groups;
+  std::optional<std::size_t> processed;
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    if (isProcessed(steps[index].writer) && processed) {
+      groups[*processed].push_back(index);
+      continue;
+    }
+    if (isProcessed(steps[index].writer)) processed = groups.size();
+    groups.push_back({index});
+  }
+  return groups;
 }
 
 // Runs the writers in order into one path: the first is held in its kit while the others ask for
-// the path, or are started when they join its run, then each is let go in turn. Checks that each
-// kit came only once every writer before it had been answered, and found the path empty; what
-// each was answered; and what the path holds at the end: the file of the last writer answered
-// success, or else the file from before all.
+// the path, or are started when they join its run, then each is let go in the order they are
+// served. Checks that each kit came only once every writer served before it had been answered,
+// and found the path empty; what each was answered; and what the path holds at the end: the file
+// of the last writer answered success, or else the file from before all.
 void runWriters(const std::vector<Step>& steps, int spelling) {
   HeldHost held;
   TestHost& host = held.host;
@@ -305,6 +326,20 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
   std::vector<Held> writes;
   std::vector<std::string> callbacks;
   std::vector<bool> earlierAnswered(steps.size(), true);
+  const std::vector<std::vector<std::size_t>> groups = servedGroups(steps);
+  std::vector<std::size_t> served;
+  for (const std::vector<std::size_t>& group : groups)
+    served.insert(served.end(), group.begin(), group.end());
+  const auto servedBefore = [&](std::size_t index) {
+    return std::vector<std::size_t>(served.begin(), std::ranges::find(served, index));
+  };
+  // Each writer that is not the first of its group joins a run that holds the path already, or
+  // waits with the first of its group; the first of each later group waits for the path.
+  const auto waitingAfter = [&](std::size_t index) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+               groups, [&](const auto& group) { return group.front() <= index; })) -
+           1;
+  };
   // Should a check end the run early, every kit is let go, and the host settles before what the
   // kits' threads look at goes.
   struct LetGo {
@@ -324,14 +359,13 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
                       [](const Step& step) { return isProcessed(step.writer); });
     return host.answersFor("L").size() >= static_cast<std::size_t>(processedUpTo) + 1;
   };
-  std::size_t joined = 0;
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const Step& step = steps[index];
     auto write =
         std::make_shared<HeldWrite>(std::string(nameOf(step.writer)) + " " + std::to_string(index),
                                     step.end, step.writer != Writer::StoreWrite);
     write->atArrival = [&, index] {
-      for (std::size_t earlier = 0; earlier < index; ++earlier)
+      for (const std::size_t earlier : servedBefore(index))
         if (!answered(earlier)) earlierAnswered[index] = false;
     };
     writes.push_back(write);
@@ -356,24 +390,32 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     }
     if (index == 0) {
       ASSERT_TRUE(write->waitUntilArrived());
-    } else if (joinsTheFirst(steps, index)) {
-      ++joined;
+    } else if (std::ranges::find(groups.front(), index) != groups.front().end()) {
       ASSERT_TRUE(host.delegate().waitFor(callbacks.back(), 1));
     } else {
-      ASSERT_TRUE(held.waitUntilWaiting(target, index - joined));
+      ASSERT_TRUE(held.waitUntilWaiting(target, waitingAfter(index)));
     }
   }
-  for (std::size_t index = 0; index < steps.size(); ++index) {
-    SCOPED_TRACE("writer " + std::to_string(index));
-    ASSERT_TRUE(writes[index]->waitUntilArrived());
-    EXPECT_TRUE(earlierAnswered[index]);
-    if (steps[index].writer != Writer::StoreWrite) {
-      EXPECT_TRUE(writes[index]->foundEmpty);
+  for (const std::vector<std::size_t>& group : groups) {
+    // The starts that go together have all returned before the first of their kits writes, so
+    // that no output comes while one of them is being made.
+    for (const std::size_t index : group) {
+      if (isProcessed(steps[index].writer)) {
+        ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
+      }
     }
-    writes[index]->release();
+    for (const std::size_t index : group) {
+      SCOPED_TRACE("writer " + std::to_string(index));
+      ASSERT_TRUE(writes[index]->waitUntilArrived());
+      EXPECT_TRUE(earlierAnswered[index]);
+      if (steps[index].writer != Writer::StoreWrite) {
+        EXPECT_TRUE(writes[index]->foundEmpty);
+      }
+      writes[index]->release();
+    }
   }
   std::string expected = "before";
-  for (std::size_t index = 0; index < steps.size(); ++index) {
+  for (const std::size_t index : served) {
     SCOPED_TRACE("writer " + std::to_string(index));
     ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
     if (steps[index].end == End::Success) {
@@ -564,59 +606,40 @@ TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
   EXPECT_EQ(contentOf(target), "write 2");
 }
 
-// A change of the output's path or kind while a start is held in the kit, before the kit has
-// taken its settings: the kit takes those that the start was made with, so the file it writes is
-// the one that the run set aside; the change is applied, and a path's answered, after the start.
-TEST(PathWriters, AChangeOfTheOutputDuringAStartLeavesTheKitTheSettingsItWasStartedWith) {
-  struct Row {
-    const char* what;
-    const char* action;
-    const char* arguments;
-  };
-  const Row rows[] = {
-      {"a new path", "qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])"},
-      {"a bitmap", "qagImageProcessorSetOptions",
-       R"([{"ProcessedImage": {"representation": "IMAGE_REP_BITMAP"}, "BasicSettingsProfile": {}}])"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    HeldHost held;
-    TestHost& host = held.host;
-    const std::string first = host.documents() + "/sw/a.png";
-    writeFile(first, "old a");
-    held.useRepresentation("IMAGE_REP_FILE");
-    ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["sw/a.png"])").ok());
-    std::promise<void> inside, release;
-    held.kit.processor.duringStart = [&, released = release.get_future().share()] {
-      inside.set_value();
-      released.wait_for(kGiveUp);
-    };
-    host.call("qagProcessImage", "[\"" + held.input + "\"]", "P");
-    ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
-    host.call(row.action, row.arguments, "C");
-    const bool pathChange = std::string_view(row.action) == "qagSpecifyProcessedImageFilePath";
-    EXPECT_EQ(host.answersFor("C").size(), pathChange ? 0u : 1u);
-    release.set_value();
-    ASSERT_TRUE(host.delegate().waitFor("P", 1));
-    host.settle();
-    ASSERT_TRUE(host.delegate().waitFor("L", 2));
-    EXPECT_TRUE(host.answersFor("L").at(1).ok());
-    EXPECT_NE(contentOf(first), "old a");
-    EXPECT_NE(contentOf(first), "(none)");
-    EXPECT_FALSE(fs::exists(host.documents() + "/sw/b.png"));
-    ASSERT_TRUE(host.delegate().waitFor("C", 1));
-    EXPECT_TRUE(host.answersFor("C").at(0).ok());
-    if (pathChange) {
-      EXPECT_EQ(host.answer("qagGetProcessedImageFilePath", "[]", "G").message,
-                host::Value("sw/b.png"));
-    } else {
-      EXPECT_EQ(host.answer("qagImageProcessorGetOptions", "[]", "G")
-                    .at("ProcessedImage")
-                    .asDictionary()
-                    ->at("representation"),
-                host::Value("IMAGE_REP_BITMAP"));
-    }
-  }
+// A change of the output's path while a start is held in the kit, before the kit has taken its
+// settings, reaches the kit at once and is answered at once: the kit writes at the new path, and
+// the path the start set aside gets its old file back once the start's run has succeeded there
+// without a file.
+TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string first = host.documents() + "/sw/a.png";
+  writeFile(first, "old a");
+  held.useRepresentation("IMAGE_REP_FILE");
+  ASSERT_TRUE(host.answer("qagSpecifyProcessedImageFilePath", R"(["sw/a.png"])").ok());
+  std::promise<void> inside, release;
+  held.kit.processor.duringNextStart([&, released = release.get_future().share()] {
+    inside.set_value();
+    released.wait_for(kGiveUp);
+  });
+  auto write = std::make_shared<HeldWrite>("processed", End::Success);
+  held.kit.processor.writes.push(write);
+  host.call("qagProcessImage", "[\"" + held.input + "\"]", "P");
+  ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+  host.call("qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])", "C");
+  ASSERT_EQ(host.answersFor("C").size(), 1u);
+  EXPECT_TRUE(host.answersFor("C").at(0).ok());
+  release.set_value();
+  ASSERT_TRUE(write->waitUntilArrived());
+  write->release();
+  ASSERT_TRUE(host.delegate().waitFor("L", 2));
+  held.kit.processor.finish();
+  host.settle();
+  EXPECT_TRUE(host.answersFor("P").at(0).ok());
+  EXPECT_TRUE(host.answersFor("L").at(1).ok());
+  EXPECT_EQ(contentOf(first), "old a");
+  EXPECT_EQ(contentOf(host.documents() + "/sw/b.png"), "processed");
+  EXPECT_EQ(namesIn(host.documents() + "/sw"), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 // A start that waited for its path behind an image write, while the page named another path:

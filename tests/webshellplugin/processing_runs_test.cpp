@@ -57,6 +57,11 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     std::lock_guard lock(mutex_);
     duringStart_ = std::move(hook);
   }
+  // Runs at each read of the output path, before it is answered.
+  void onPathRead(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    pathRead_ = std::move(hook);
+  }
   // Calls the delegate on a kit thread, and waits until the call has returned.
   void onKitThread(const std::function<void(kit::tvxQADDelegate&)>& callback) {
     std::thread kitThread([&] {
@@ -127,6 +132,12 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     return standin::kSuccess;
   }
   std::optional<std::string> getProcesedImageFilePath() const override {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = pathRead_;
+    }
+    if (hook) hook();
     std::lock_guard lock(mutex_);
     return outputPath_;
   }
@@ -166,7 +177,7 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
 
   mutable std::mutex mutex_;
   std::deque<Start> starts_;
-  std::function<void()> duringStart_;
+  std::function<void()> duringStart_, pathRead_;
   std::weak_ptr<kit::tvxQADDelegate> delegate_;
   std::atomic<int> cancels_{0};
   int representation_ = kit::IMAGE_REP_BITMAP;
@@ -312,11 +323,18 @@ TEST(ProcessingRuns, ACancelDuringAStartWaitsForTheStartsAnswer) {
   }
 }
 
-// Two starts waiting for their answers: a cancel then waits for both, and the first's refusal
-// leaves it to the second.
+// Two starts waiting for their answers: a cancel then waits for both, whichever is answered
+// first, reaching the processor once one of them is accepted and refused once both are refused.
 TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
-  for (const Start second : {Start::Accepted, Start::Busy}) {
-    SCOPED_TRACE(std::string("the second start ") + nameOf(second));
+  struct Case {
+    Start first, second;
+    bool secondAnsweredFirst;
+  };
+  for (const Case& order :
+       {Case{Start::Busy, Start::Accepted, false}, Case{Start::Busy, Start::Busy, false},
+        Case{Start::Accepted, Start::Busy, true}}) {
+    SCOPED_TRACE(std::string("A ") + nameOf(order.first) + ", B " + nameOf(order.second) +
+                 (order.secondAnsweredFirst ? ", B answered first" : ", A answered first"));
     HostWithScriptedProcessor scripted;
     TestHost& host = scripted.host;
     ScriptedProcessor& processor = scripted.processor;
@@ -325,8 +343,8 @@ TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
       firstInside.set_value();
       firstGoes.get_future().wait();
     });
-    processor.queueStart(Start::Busy);
-    processor.queueStart(second);
+    processor.queueStart(order.first);
+    processor.queueStart(order.second);
     host.call("qagProcessImage", scripted.image(), "A");
     firstInside.get_future().wait();
     processor.duringNextStart([&] {
@@ -336,14 +354,15 @@ TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
     host.call("qagProcessImage", scripted.image(), "B");
     secondInside.get_future().wait();
     host.call("qagCancelImageProcess", "[]", "cancel");
-    firstGoes.set_value();
-    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    (order.secondAnsweredFirst ? secondGoes : firstGoes).set_value();
+    ASSERT_TRUE(host.delegate().waitFor(order.secondAnsweredFirst ? "B" : "A", 1));
     EXPECT_TRUE(host.answersFor("cancel").empty());
-    secondGoes.set_value();
-    ASSERT_TRUE(host.delegate().waitFor("B", 1));
+    (order.secondAnsweredFirst ? firstGoes : secondGoes).set_value();
+    ASSERT_TRUE(host.delegate().waitFor(order.secondAnsweredFirst ? "A" : "B", 1));
     host.settle();
-    EXPECT_EQ(processor.cancels(), second == Start::Accepted ? 1 : 0);
-    EXPECT_EQ(host.answersFor("cancel").size(), second == Start::Accepted ? 0u : 1u);
+    const bool accepted = order.first == Start::Accepted || order.second == Start::Accepted;
+    EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
+    EXPECT_EQ(host.answersFor("cancel").size(), accepted ? 0u : 1u);
   }
 }
 
@@ -728,8 +747,8 @@ struct JoinedStart {
 // accepted, the first's before the third start when `firstEndsEarly`: a success where `mix` has
 // the run's bit, else `failure`. Checks that each start found the path empty, but for what a
 // refused start left while runs into the path were under way, which the next start writes over,
-// and that the path ends with the output of the last success (none when its kit wrote none), or
-// the old file when none succeeded, with nothing left beside it.
+// and that the path ends with the output of the last success, or the old file when none
+// succeeded or the last success's kit wrote none, with nothing left beside it.
 void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEarly, int mix,
                int failure = standin::kFileWriteFailed, bool cancel = false) {
   const std::string names[] = {"A", "B", "C"};
@@ -771,13 +790,13 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   while (delivered < accepted.size()) deliverNext();
   host.settle();
 
+  // A last success that left nothing at the path gives the old file back.
   std::string expected = "old";
   for (const int run : accepted) {
-    if (succeeds(run)) expected = starts[run].writes ? "new " + names[run] : "(none)";
+    if (succeeds(run)) expected = starts[run].writes ? "new " + names[run] : "old";
   }
   EXPECT_EQ(contentOf(target), expected);
-  EXPECT_EQ(namesIn(host.documents() + "/out"),
-            expected == "(none)" ? std::set<std::string>{} : std::set<std::string>{"q.png"});
+  EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"q.png"});
   EXPECT_EQ(processor.startsThatFoundAFile(), found);
   EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_TRUE(host.answersFor("cancel").empty());
@@ -807,7 +826,7 @@ TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhenTheKitWritesAtTheStartO
 }
 
 // The rarer ways of joined runs, the kit writing during the start: a joined start refused, a
-// start whose kit writes nothing (a success of its then leaves no file), and a cancel that
+// start whose kit writes nothing (a success of its then leaves the old file), and a cancel that
 // reaches the kit, which ends the runs it does not finish as cancelled.
 TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhereAStartIsRefusedOrWritesNothing) {
   struct Case {
@@ -882,37 +901,181 @@ TEST(ProcessedOutput, ARefusedStartHoldsItsPathUntilTheRefusalIsAnswered) {
   }
 }
 
-// Changes of the output made while a start is in the processor are applied after it, in the order
-// they came, and answered in that order: of two paths, the later is the processor's.
-TEST(ProcessedOutput, ChangesOfTheOutputDuringAStartAreAppliedInTheirOrder) {
+// A change of the output's path while start A is inside the processor is made and answered at
+// once; a start sent after it runs into the new path, and A's success, which left nothing at the
+// path its start read, gives that path its old file back.
+TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheStartsAfterIt) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
-  scripted.processIntoFile("out/a.png");
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string first = scripted.processIntoFile("out/p.png");
+  const std::string second = host.documents() + "/out/q.png";
+  writeFile(first, "old p");
+  writeFile(second, "old q");
   std::promise<void> inside, goOn;
-  scripted.processor.duringNextStart([&] {
+  processor.duringNextStart([&] {
     inside.set_value();
     goOn.get_future().wait();
   });
   host.call("qagProcessImage", scripted.image(), "A");
   inside.get_future().wait();
-  host.call("qagSpecifyProcessedImageFilePath", R"(["out/b.png"])", "B");
-  host.call("qagSpecifyProcessedImageFilePath", R"(["out/c.png"])", "C");
-  EXPECT_TRUE(host.answersFor("B").empty());
-  EXPECT_TRUE(host.answersFor("C").empty());
+  host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change");
+  ASSERT_EQ(host.answersFor("change").size(), 1u);
+  EXPECT_TRUE(host.answersFor("change").at(0).ok());
+  std::optional<std::string> seen;
+  processor.duringNextStart([&] { seen = processor.getProcesedImageFilePath(); });
+  host.call("qagProcessImage", scripted.image(), "C");
+  ASSERT_TRUE(host.delegate().waitFor("C", 1));
+  EXPECT_TRUE(host.answersFor("C").at(0).ok());
+  EXPECT_EQ(seen, second);
+  EXPECT_TRUE(host.answersFor("A").empty());
   goOn.set_value();
   ASSERT_TRUE(host.delegate().waitFor("A", 1));
-  host.settle(false);
-  std::vector<std::string> order;
-  for (const Answer& answer : host.delegate().answers()) {
-    if (answer.callbackId == "B" || answer.callbackId == "C") {
-      EXPECT_TRUE(answer.ok());
-      order.push_back(answer.callbackId);
+  host.settle();
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
+  EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
+
+  processor.deliver(standin::kSuccess);  // A's, with nothing at p.png
+  EXPECT_EQ(contentOf(first), "old p");
+  writeFile(second, "new q");
+  processor.deliver(standin::kSuccess);
+  EXPECT_EQ(contentOf(second), "new q");
+  EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "q.png"}));
+}
+
+// Whether a writer holds the path: a probe that asks for it runs at once when none does, and is
+// dropped unrun when its turn comes otherwise.
+bool pathHeld(const std::string& path) {
+  bool free = false;
+  platform::whenPathFree(
+      path, [&](platform::PathHold) { free = true; }, [](platform::Block) {});
+  return !free;
+}
+
+// The path's hold, taken as a writer of another kind takes it.
+platform::PathHold holdOf(const std::string& path) {
+  platform::PathHold taken;
+  platform::whenPathFree(
+      path, [&](platform::PathHold hold) { taken = std::move(hold); }, [](platform::Block) {});
+  return taken;
+}
+
+// Once the first start into a path has been granted its hold, a later start goes to the
+// processor and is answered while the first is still on its way there, held as it reads the
+// output's settings again.
+TEST(ProcessedOutput, AStartIsAnsweredWhileTheFirstIsBetweenItsHoldAndTheProcessor) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  std::atomic<bool> armed = true;
+  std::promise<void> inside, goOn;
+  processor.onPathRead([&, going = goOn.get_future().share()] {
+    if (armed.load() && pathHeld(target) && armed.exchange(false)) {
+      inside.set_value();
+      going.wait();
     }
-  }
-  EXPECT_EQ(order, (std::vector<std::string>{"B", "C"}));
-  EXPECT_EQ(host.answer("qagGetProcessedImageFilePath", "[]", "G").message,
-            host::Value("out/c.png"));
-  EXPECT_EQ(scripted.processor.getProcesedImageFilePath(), host.documents() + "/out/c.png");
+  });
+  host.call("qagProcessImage", scripted.image(), "A");
+  inside.get_future().wait();
+  host.call("qagProcessImage", scripted.image(), "B");
+  ASSERT_TRUE(host.delegate().waitFor("B", 1));
+  EXPECT_TRUE(host.answersFor("B").at(0).ok());
+  EXPECT_TRUE(host.answersFor("A").empty());
+  goOn.set_value();
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  host.settle();
+  processor.onPathRead({});
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
+  EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
+  processor.deliver(standin::kFileWriteFailed);
+  processor.deliver(standin::kFileWriteFailed);
+  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+}
+
+// A start into the path while the result of the run before it is being delivered, the path still
+// held for it, goes to the processor and is answered before the delivery ends; its own run then
+// ends with the path as any run does.
+TEST(ProcessedOutput, AStartIsAnsweredWhileTheResultBeforeItIsDelivered) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  ASSERT_TRUE(host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+  writeFile(target, "part");
+  std::promise<void> delivering, delivered;
+  AnswerStep step(host, "L", [&, done = delivered.get_future().share()](bool) {
+    delivering.set_value();
+    done.wait();
+  });
+  host.services().engines().setDelegate(&step);
+  std::thread kitThread([&] { processor.deliver(standin::kFileWriteFailed); });
+  delivering.get_future().wait();
+  host.call("qagProcessImage", scripted.image(), "B");
+  const bool answered = host.delegate().waitFor("B", 1);
+  delivered.set_value();
+  kitThread.join();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(host.answersFor("B").at(0).ok());
+  EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
+  writeFile(target, "new");
+  processor.deliver(standin::kSuccess);
+  host.settle();
+  EXPECT_EQ(contentOf(target), "new");
+  EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+}
+
+// Starts that come while another writer holds their path wait for it together: once it has been
+// let go, each of them goes to the processor and is answered, without a result coming between.
+TEST(ProcessedOutput, StartsThatWaitedBehindAnotherWriterAreAllAnsweredOnceItEnds) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  platform::PathHold write = holdOf(target);
+  ASSERT_TRUE(write.held());
+  host.call("qagProcessImage", scripted.image(), "A");
+  host.call("qagProcessImage", scripted.image(), "B");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("A").empty());
+  EXPECT_TRUE(host.answersFor("B").empty());
+  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+  write.release();
+  host.settle();
+  ASSERT_EQ(host.answersFor("A").size(), 1u);
+  ASSERT_EQ(host.answersFor("B").size(), 1u);
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
+  EXPECT_TRUE(host.answersFor("B").at(0).ok());
+  EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
+  processor.deliver(standin::kFileWriteFailed);
+  processor.deliver(standin::kFileWriteFailed);
+  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+}
+
+std::string aTakenName() { return "taken"; }
+
+// An old file that could not be set aside, every name drawn for it being taken, stays at the path
+// for the kit to write over: a run that fails without writing there leaves it.
+TEST(ProcessedOutput, AnOldFileThatCouldNotBeSetAsideOutlivesAFailedRun) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  writeFile(host.documents() + "/out/taken", "other");
+  const platform::NameSource previous = platform::replaceNameSource(&aTakenName);
+  const Answer started = host.answer("qagProcessImage", scripted.image(), "A");
+  platform::replaceNameSource(previous);
+  ASSERT_TRUE(started.ok());
+  EXPECT_EQ(scripted.processor.startsThatFoundAFile(), std::vector<bool>{true});
+  scripted.processor.deliver(standin::kFileWriteFailed);
+  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "taken"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // for the path goes, and the next services over the same Documents find the path free.
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,9 @@
 #include "taken_starts.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/kit/image_processor.h"
 #include "webshellplugin/platform/path_holds.h"
@@ -228,6 +232,75 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
     EXPECT_NE(contentOf(target), "before");
     EXPECT_NE(contentOf(target), "run 1");
     EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+  }
+}
+
+// Holds every start inside the kit until the test lets it go, then accepts it.
+class HoldsItsStarts : public TakenStarts {
+ public:
+  using TakenStarts::TakenStarts;
+  std::promise<void> inside, goOn;
+
+ private:
+  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
+    inside.set_value();
+    goOn.get_future().wait();
+    return standin::kSuccess;
+  }
+};
+
+class HoldingKit : public standin::Environment {
+ public:
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  HoldsItsStarts processor{*this};
+};
+
+// Counts what reaches the page.
+class CountingDelivery : public bridge::tvxPluginProtocol {
+ public:
+  void sendSuccessCallBack(host::Value, const bridge::CallbackId&) override { ++answers; }
+  void sendFailureCallBack(host::Value, const bridge::CallbackId&) override { ++answers; }
+  std::atomic<int> answers = 0;
+};
+
+// The services go while a start, into a file or not, is inside the kit: the run goes with them,
+// its old file back, and as the kit returns the start touches nothing of theirs and answers
+// nothing.
+TEST(ServicesTeardown, AStartInsideTheKitAsTheServicesGoTouchesNothingAsItReturns) {
+  for (const bool intoAFile : {true, false}) {
+    SCOPED_TRACE(intoAFile ? "into a file" : "into a bitmap");
+    test_support::TempFolder folder;
+    const std::string documents = folder.path() + "/Documents";
+    fs::create_directory(documents);
+    const std::string target = documents + "/p.png";
+    writeFile(target, "before");
+    HoldingKit kit;
+    kit.platform().paths().setRoots({documents, folder.path() + "/App.app",
+                                     folder.path() + "/App.app/resources", folder.path()});
+    if (intoAFile) {
+      kit.processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
+      ASSERT_EQ(kit.processor.specifyProcessedImageFilePath(target), standin::kSuccess);
+    }
+    CountingDelivery delivery;
+    auto services = std::make_unique<bridge::Services>(kit);
+    const std::shared_ptr<kit::tvxQAFImage> image = kit.newImageWithImage(testPicture(6, 4));
+    services->imageArray().addImageToDictionary(image);
+    bridge::tvxPGEngines& engines = services->engines();
+    engines.setDelegate(&delivery);
+    engines.perform("processImage", std::make_shared<host::InvokedCommand>(host::InvokedCommand{
+                                        {host::Value(image->getImageID())}, "A"}));
+    kit.processor.inside.get_future().wait();
+
+    services.reset();
+    EXPECT_EQ(contentOf(target), "before");
+    kit.processor.goOn.set_value();
+    kit.stopThreads();
+    EXPECT_EQ(delivery.answers, 0);
+    EXPECT_EQ(contentOf(target), "before");
+    EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
+    bool free = false;
+    platform::whenPathFree(target, [&](platform::PathHold hold) { free = hold.held(); }, {});
+    EXPECT_TRUE(free);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -102,7 +103,12 @@ void PathHold::setAside() {
   createParentFolders(path_);
 }
 
-void PathHold::keepNewFile() { previous_.drop(); }
+void PathHold::keepNewFile() {
+  std::error_code error;
+  const fs::file_type left = fs::symlink_status(path_, error).type();
+  if (left == fs::file_type::regular || left == fs::file_type::symlink) return previous_.drop();
+  previous_.restore();
+}
 
 void PathHold::restoreOldFile() { previous_.restore(); }
 

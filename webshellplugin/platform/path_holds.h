@@ -50,7 +50,8 @@ class PathHold {
   // Moves the file or link at the path aside, so that the writer finds the path empty. Where
   // nothing can be set aside the path keeps it, and only its folders are made.
   void setAside();
-  // The writer succeeded: the old file goes.
+  // The writer succeeded: the old file goes, when a new file or link lies at the path; a success
+  // that left none there puts the old file back.
   void keepNewFile();
   // The writer failed: the old file comes back, when there is one.
   void restoreOldFile();

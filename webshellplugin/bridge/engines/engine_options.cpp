@@ -28,13 +28,8 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
       return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   }
   kit::Environment& kit = services_.environment();
-  if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage")) {
-    changeOutputSettings({[this, processed = *processed] {
-                            applyProcessedImageSettings(processor_, processed);
-                            return 0;
-                          },
-                          nullptr});
-  }
+  if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage"))
+    applyProcessedImageSettings(processor_, *processed);
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
   const host::Dictionary* perfection = dictionaryEntry(*options, "ImagePerfectionProfile");
@@ -74,7 +69,8 @@ host::Dictionary tvxPGEngines::describeOptions() const {
 }
 
 // The processor writes its output there, so a path that names something other than a file fails
-// as the parameters do. During a start the path is specified, and answered, once it has returned.
+// as the parameters do. The path reaches the kit at once, whatever starts are under way: whether
+// a start already inside the kit sees it is the kit's.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -82,9 +78,7 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
       services_.imageArray().absoluteImagePathFromRelative(*path);
   if (!absolute || !platform::holdsFileOrNothing(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  changeOutputSettings(
-      {[this, absolute = *absolute] { return processor_.specifyProcessedImageFilePath(absolute); },
-       command});
+  sendCode(processor_.specifyProcessedImageFilePath(*absolute), command);
 }
 
 void tvxPGEngines::getProcessedImageFilePath(const host::Command& command) {

@@ -1,6 +1,7 @@
 #include "webshellplugin/bridge/engines/engines.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -74,15 +75,15 @@ std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
 }
 
 tvxPGEngines::tvxPGEngines(Services& services)
-    : services_(services), processor_(services.environment().imageProcessorInstance()) {}
+    : services_(services),
+      presence_(services.presence()),
+      processor_(services.environment().imageProcessorInstance()) {}
 
 tvxPGEngines::~tvxPGEngines() {
-  for (;;) {
-    platform::PathHold hold;
-    std::lock_guard lock(runsMutex_);
-    if (runs_.empty()) return;
-    hold = endRun(runs_.begin(), Ending::Failed);
-  }
+  std::lock_guard lock(runsMutex_);
+  while (!runs_.empty()) endRun(runs_.begin(), Ending::Failed);
+  for (const std::shared_ptr<OutputFile>& file : outputs_) file->hold.release();
+  outputs_.clear();
 }
 
 bool tvxPGEngines::perform(std::string_view method, const host::Command& command) {
@@ -105,19 +106,26 @@ void tvxPGEngines::processImage(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
-  auto pending = std::make_shared<PendingStart>(shared_from_this());
+  const ProcessingStart start{command, std::move(image),
+                              std::make_shared<PendingStart>(shared_from_this())};
   tvxHelperMethods::runInBackground(
       services_.platform(),
-      [this, command, image, pending] {
+      [this, presence = presence_, start] {
+        Presence::Visit visit(presence);
+        if (!visit) return;
         processor_.setDelegate(weak_from_this());
-        startWhenOutputFree(command, image, pending);
+        routeStart(start, visit);
       },
-      startFailure(command));
+      startFailure(command, "qagProcessImage"));
 }
 
-BlockFailure tvxPGEngines::startFailure(const host::Command& command) {
-  return failureAnswer(services_.logging(), delegate_, "qagProcessImage", kParametersIncorrect,
-                       command->callbackId);
+BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::string_view action) {
+  return [presence = presence_,
+          answer = failureAnswer(services_.logging(), delegate_, action, kParametersIncorrect,
+                                 command->callbackId)](const std::string& reason) {
+    const Presence::Visit visit(presence);
+    if (visit) answer(reason);
+  };
 }
 
 std::optional<std::string> tvxPGEngines::outputFile() const {
@@ -127,97 +135,128 @@ std::optional<std::string> tvxPGEngines::outputFile() const {
   return processor_.getProcesedImageFilePath();
 }
 
-// A start into a file that a run of this service holds goes to the processor at once, which
-// answers it: the service keeps no queue of starts. A start into a file that another writer holds,
-// or that writers wait for, waits its turn behind them as queued work.
-void tvxPGEngines::startWhenOutputFree(const host::Command& command,
-                                       const std::shared_ptr<kit::tvxQAFImage>& image,
-                                       const std::shared_ptr<PendingStart>& pending) {
-  std::optional<OutputSettingsSteady> steady(std::in_place, *this);
+// A start into a file whose hold this service's starts have been granted goes to the processor
+// at once, which answers it: the service keeps no queue of starts. The first start into a file
+// asks for its hold, waiting as queued work while other writers hold or wait for the path, and
+// the starts into the file that come meanwhile wait with it.
+void tvxPGEngines::routeStart(const ProcessingStart& start, Presence::Visit& visit) {
   const std::optional<std::string> output = outputFile();
-  if (!output) return callProcessor(command, image, enterRun({}), steady, *pending);
-  if (const std::optional<std::uint64_t> run = joinRunInto(*output))
-    return callProcessor(command, image, *run, steady, *pending);
-  steady.reset();
-  tvxHelperMethods::runWhenPathFree(
-      services_.platform(), *output,
-      [self = shared_from_this(), command, image, output, pending](platform::PathHold hold) {
-        self->startRun(command, image, output, std::move(hold), pending);
-      },
-      startFailure(command));
-}
-
-// The output settings that the start reads stay as they are until it has returned, since the
-// kit takes its own from them meanwhile: so the file the run sets aside is the file its kit
-// writes over. Should they have changed while the start waited for its path, it asks again.
-void tvxPGEngines::startRun(const host::Command& command,
-                            const std::shared_ptr<kit::tvxQAFImage>& image,
-                            const std::optional<std::string>& asked, platform::PathHold hold,
-                            const std::shared_ptr<PendingStart>& pending) {
-  std::optional<OutputSettingsSteady> steady(std::in_place, *this);
-  if (outputFile() != asked) {
-    steady.reset();
-    hold.release();
-    return startWhenOutputFree(command, image, pending);
+  if (!output) return callProcessor(start, enterRun(nullptr), nullptr, visit);
+  const std::string key = platform::canonicalPath(*output);
+  std::shared_ptr<OutputFile> file;
+  bool granted = false, asks = false;
+  {
+    std::lock_guard lock(runsMutex_);
+    const auto listed = std::ranges::find_if(
+        outputs_, [&](const std::shared_ptr<OutputFile>& output) { return output->key == key; });
+    asks = listed == outputs_.end();
+    file = asks ? outputs_.emplace_back(std::make_shared<OutputFile>()) : *listed;
+    if (asks) file->key = key;
+    ++file->uses;
+    granted = file->granted;
+    if (!granted) file->waiting.push_back(start);
   }
-  callProcessor(command, image, enterRun(std::move(hold)), steady, *pending);
+  if (granted) return startInto(start, file, visit);
+  if (!asks) return;
+  tvxHelperMethods::runWhenPathFree(services_.platform(), *output,
+                                    [this, presence = presence_, file](platform::PathHold hold) {
+                                      const Presence::Visit granting(presence);
+                                      if (granting) grantOutput(file, std::move(hold));
+                                    });
 }
 
-void tvxPGEngines::callProcessor(const host::Command& command,
-                                 const std::shared_ptr<kit::tvxQAFImage>& image, std::uint64_t run,
-                                 std::optional<OutputSettingsSteady>& steady,
-                                 PendingStart& pending) {
-  int code = 0;
+void tvxPGEngines::grantOutput(const std::shared_ptr<OutputFile>& file, platform::PathHold hold) {
+  std::vector<ProcessingStart> waiting;
+  {
+    std::lock_guard lock(runsMutex_);
+    file->hold = std::move(hold);
+    file->granted = true;
+    waiting.swap(file->waiting);
+  }
+  for (const ProcessingStart& start : waiting) {
+    tvxHelperMethods::runInBackground(
+        services_.platform(),
+        [this, presence = presence_, start, file] {
+          Presence::Visit visit(presence);
+          if (visit) resumeStart(start, file, visit);
+        },
+        startFailure(start.command, "qagProcessImage"));
+  }
+}
+
+// The output's settings may have changed while the start waited, since the kit takes its own
+// from them as it is called: the start then goes where they lead now.
+void tvxPGEngines::resumeStart(const ProcessingStart& start,
+                               const std::shared_ptr<OutputFile>& file, Presence::Visit& visit) {
+  const std::optional<std::string> output = outputFile();
+  if (output && platform::canonicalPath(*output) == file->key) return startInto(start, file, visit);
+  letGo(*file);
+  routeStart(start, visit);
+}
+
+void tvxPGEngines::startInto(const ProcessingStart& start, const std::shared_ptr<OutputFile>& file,
+                             Presence::Visit& visit) {
+  std::uint64_t run = 0;
   try {
-    const std::optional<Configuration> configuration = configuration_.get();
-    code = configuration && *configuration ? processor_.processImage(image, *configuration)
-                                           : processor_.processImage(image);
+    run = enterRun(file);
   } catch (...) {
-    steady.reset();
-    takeBackRun(run);
+    letGo(*file);
     throw;
   }
-  steady.reset();
+  callProcessor(start, run, file, visit);
+}
+
+void tvxPGEngines::callProcessor(const ProcessingStart& start, std::uint64_t run,
+                                 const std::shared_ptr<OutputFile>& file, Presence::Visit& visit) {
+  const std::optional<Configuration> configuration = configuration_.get();
+  kit::tvxQAGImageProcessor& processor = processor_;
+  int code = 0;
+  std::exception_ptr thrown;
+  // The services may go while the kit works, and their runs with them: the start then touches
+  // nothing as the kit returns.
+  const bool stayed = visit.outside([&] {
+    try {
+      code = configuration && *configuration ? processor.processImage(start.image, *configuration)
+                                             : processor.processImage(start.image);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  });
+  if (!stayed) return;
+  // The path is let go once the start has been answered.
+  const FileUse use(*this, file);
+  if (thrown) {
+    takeBackRun(run);
+    std::rethrow_exception(thrown);
+  }
   if (code == 0) {
     acceptRun(run);
     // Cancels that waited for this start reach the processor before the page hears of it.
-    pending.end(true);
-    return answerStart(code, command);
+    start.pending->end(true);
+    return answerStart(code, start.command);
   }
-  // The path is let go once the refusal has been answered.
-  const platform::PathHold refused = takeBackRun(run);
-  answerStart(code, command);
-  pending.end(false);
+  takeBackRun(run);
+  answerStart(code, start.command);
+  start.pending->end(false);
 }
 
-std::uint64_t tvxPGEngines::enterRun(platform::PathHold hold) {
-  // Made whole before it is listed: when a step throws, what was set aside goes back with it.
-  std::shared_ptr<OutputFile> file;
-  if (hold.held()) {
-    hold.setAside();
-    file = std::make_shared<OutputFile>();
-    file->oldStays = liesAFile(hold.path());
-    file->hold = std::move(hold);
-  }
+// Made whole before it is listed: when a step throws, what was set aside goes back with it. The
+// first run under way into a file sets the old file aside; a later one sets aside what an
+// earlier run left there.
+std::uint64_t tvxPGEngines::enterRun(const std::shared_ptr<OutputFile>& file) {
   std::lock_guard lock(runsMutex_);
-  runs_.push_back(Run{nextRun_++, std::move(file)});
-  return runs_.back().id;
-}
-
-std::optional<std::uint64_t> tvxPGEngines::joinRunInto(const std::string& output) {
-  std::lock_guard lock(runsMutex_);
-  const auto holder = std::ranges::find_if(runs_, [&](const Run& run) {
-    return run.file && platform::samePlace(run.file->hold.path(), output);
-  });
-  // Writers that asked for the path before this start are served before it.
-  if (holder == runs_.end() || platform::writersWaitingFor(output) > 0) return std::nullopt;
-  const std::shared_ptr<OutputFile> file = holder->file;
-  const auto earlier = std::find_if(runs_.rbegin(), runs_.rend(), [&](const Run& run) {
-    return run.file == file && !run.output;
-  });
-  if (earlier != runs_.rend()) {
-    platform::SetAsideFile left(file->hold.path());
-    if (left.held()) earlier->output = std::move(left);
+  if (file && !file->open) {
+    file->hold.setAside();
+    file->oldStays = liesAFile(file->hold.path());
+    file->open = true;
+  } else if (file) {
+    const auto earlier = std::find_if(runs_.rbegin(), runs_.rend(), [&](const Run& run) {
+      return run.file == file && !run.output;
+    });
+    if (earlier != runs_.rend()) {
+      platform::SetAsideFile left(file->hold.path());
+      if (left.held()) earlier->output = std::move(left);
+    }
   }
   runs_.push_back(Run{nextRun_++, file});
   return runs_.back().id;
@@ -232,31 +271,33 @@ void tvxPGEngines::acceptRun(std::uint64_t run) {
   if (entry->file) entry->leftAFile = liesAFile(entry->file->hold.path());
 }
 
-platform::PathHold tvxPGEngines::takeBackRun(std::uint64_t run) {
+void tvxPGEngines::takeBackRun(std::uint64_t run) {
   std::lock_guard lock(runsMutex_);
-  if (runs_.empty()) return {};
+  if (runs_.empty()) return;
   // When a result came for a start made at the same time, it settled this run, the oldest, in
   // place of its own; the oldest run that is left is then taken back instead, so that what is
   // left counts the runs still under way.
   auto entry = std::find_if(runs_.begin(), runs_.end(),
                             [run](const Run& entered) { return entered.id == run; });
   if (entry == runs_.end()) entry = runs_.begin();
-  return endRun(entry, Ending::TakenBack);
+  endRun(entry, Ending::TakenBack);
 }
 
-platform::PathHold tvxPGEngines::settleOldestRun(bool succeeded) {
+std::shared_ptr<tvxPGEngines::OutputFile> tvxPGEngines::settleOldestRun(bool succeeded) {
   std::lock_guard lock(runsMutex_);
   // A result with no run entered (one the service did not start) settles nothing.
   if (runs_.empty()) return {};
-  return endRun(runs_.begin(), succeeded ? Ending::Succeeded : Ending::Failed);
+  std::shared_ptr<OutputFile> file = runs_.front().file;
+  if (file) ++file->uses;
+  endRun(runs_.begin(), succeeded ? Ending::Succeeded : Ending::Failed);
+  return file;
 }
 
-platform::PathHold tvxPGEngines::endRun(std::list<Run>::iterator entry, Ending ending) {
+void tvxPGEngines::endRun(std::list<Run>::iterator entry, Ending ending) {
   Run run = std::move(*entry);
   runs_.erase(entry);
-  if (!run.file) return {};
+  if (!run.file) return;
   OutputFile& file = *run.file;
-  const std::string& path = file.hold.path();
   const auto intoTheFile = [&](const Run& other) { return other.file == run.file; };
   const bool last = std::ranges::none_of(runs_, intoTheFile);
   // A refused start left no output. A result's output lies at the path unless it has one set
@@ -266,66 +307,51 @@ platform::PathHold tvxPGEngines::endRun(std::list<Run>::iterator entry, Ending e
                                return intoTheFile(later) && later.id > run.id && later.leftAFile;
                              });
   if (ending == Ending::Succeeded) {
-    if (file.succeeded) {
-      file.kept.drop();
-    } else {
-      file.hold.keepNewFile();
-    }
-    file.succeeded = true;
-    if (run.output) {
-      file.kept = std::move(*run.output);
-    } else if (liesAtThePath && !last) {
-      file.kept = setAsideOrNothing(path);
-    } else {
-      // Left at the path, where it stays; or none at all.
-      file.kept = platform::SetAsideFile();
-    }
+    keepSuccess(file, run, liesAtThePath, last);
   } else if (run.output) {
     run.output->drop();
   } else if (liesAtThePath && !file.oldStays) {
-    setAsideOrNothing(path).drop();
+    setAsideOrNothing(file.hold.path()).drop();
   }
   // An old file that could not be set aside may be what lies there: it stays, for the kit to
   // write over.
-  if (!last) return {};
-  if (file.succeeded) {
-    file.kept.restore();
-  } else {
-    file.hold.restoreOldFile();
-  }
-  return std::move(file.hold);
-}
-
-tvxPGEngines::OutputSettingsSteady::OutputSettingsSteady(tvxPGEngines& engines)
-    : engines_(engines) {
-  std::lock_guard lock(engines_.outputMutex_);
-  ++engines_.startsUnderWay_;
-}
-
-// The last start to return applies the changes made meanwhile, in the order they came, and
-// answers them.
-tvxPGEngines::OutputSettingsSteady::~OutputSettingsSteady() {
-  std::vector<std::pair<host::Command, int>> answers;
-  {
-    std::lock_guard lock(engines_.outputMutex_);
-    if (--engines_.startsUnderWay_ > 0) return;
-    for (OutputChange& change : engines_.outputChanges_) {
-      const int code = change.apply();
-      if (change.answered) answers.emplace_back(change.answered, code);
+  if (last) {
+    if (file.succeeded) {
+      file.kept.restore();
+      file.hold.keepNewFile();
+    } else {
+      file.hold.restoreOldFile();
     }
-    engines_.outputChanges_.clear();
+    file.open = file.succeeded = file.oldStays = false;
   }
-  for (const auto& [command, code] : answers) engines_.sendCode(code, command);
+  letGoUnused(file);
 }
 
-void tvxPGEngines::changeOutputSettings(OutputChange change) {
-  int code = 0;
-  {
-    std::lock_guard lock(outputMutex_);
-    if (startsUnderWay_ > 0) return outputChanges_.push_back(std::move(change));
-    code = change.apply();
+void tvxPGEngines::keepSuccess(OutputFile& file, Run& run, bool liesAtThePath, bool last) {
+  file.kept.drop();
+  file.succeeded = true;
+  if (run.output) {
+    file.kept = std::move(*run.output);
+  } else if (liesAtThePath && !last) {
+    file.kept = setAsideOrNothing(file.hold.path());
   }
-  if (change.answered) sendCode(code, change.answered);
+  // Otherwise left at the path, where it stays; or none at all.
+}
+
+void tvxPGEngines::letGoUnused(OutputFile& file) {
+  if (file.uses > 0 ||
+      std::ranges::any_of(runs_, [&](const Run& run) { return run.file.get() == &file; }))
+    return;
+  // Let go under the runs' lock, so that a start never finds the path held with nothing to join.
+  file.hold.release();
+  std::erase_if(outputs_,
+                [&](const std::shared_ptr<OutputFile>& listed) { return listed.get() == &file; });
+}
+
+void tvxPGEngines::letGo(OutputFile& file) {
+  std::lock_guard lock(runsMutex_);
+  --file.uses;
+  letGoUnused(file);
 }
 
 bool tvxPGEngines::isProcessing() const {
@@ -366,13 +392,14 @@ void tvxPGEngines::PendingStart::end(bool accepted) {
 // run is under way, and is refused once every start it waited for has been refused; what later
 // starts do is not its concern.
 void tvxPGEngines::startEnded(std::uint64_t start, bool accepted) {
+  // A start dropped as the services go takes the cancels that waited for it along, unanswered.
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   std::vector<host::Command> cancels;
   bool reaches = false;
   {
     std::lock_guard lock(runsMutex_);
     std::erase(unansweredStarts_, start);
-    // A start dropped as the services go takes the cancels that waited for it along, unanswered.
-    if (services_.going()) return;
     reaches = accepted && std::ranges::any_of(runs_, &Run::accepted);
     for (auto waiting = waitingCancels_.begin(); waiting != waitingCancels_.end();) {
       if (std::erase(waiting->starts, start) == 0 || (!accepted && !waiting->starts.empty())) {
@@ -431,16 +458,23 @@ void tvxPGEngines::startQuickAnalysis(const host::Command& command, bool withSet
 
   tvxHelperMethods::runInBackground(
       services_.platform(),
-      [this, command, image, generateImage, settings] {
+      [this, presence = presence_, command, image, generateImage, settings] {
+        Presence::Visit visit(presence);
+        if (!visit) return;
         processor_.setDelegate(weak_from_this());
-        const int code = settings ? processor_.doQuickAnalysis(image, generateImage, settings)
-                                  : processor_.doQuickAnalysis(image, generateImage);
+        kit::tvxQAGImageProcessor& processor = processor_;
+        int code = 0;
+        // The services may go while the kit works: the start then touches nothing as it returns.
+        if (!visit.outside([&] {
+              code = settings ? processor.doQuickAnalysis(image, generateImage, settings)
+                              : processor.doQuickAnalysis(image, generateImage);
+            })) {
+          return;
+        }
         answerStart(code, command);
       },
-      failureAnswer(services_.logging(), delegate_,
-                    withSettings ? "qagImageProcessorDoQuickAnalysisWithSettings"
-                                 : "qagImageProcessorDoQuickAnalysis",
-                    kParametersIncorrect, command->callbackId));
+      startFailure(command, withSettings ? "qagImageProcessorDoQuickAnalysisWithSettings"
+                                         : "qagImageProcessorDoQuickAnalysis"));
 }
 
 void tvxPGEngines::addImageOutEventListener(const host::Command& command) {
@@ -513,12 +547,15 @@ void tvxPGEngines::guardDelivery(std::string_view event, const std::function<voi
   }
 }
 
+// Each result, from a kit thread, touches nothing once the services have begun to go.
 void tvxPGEngines::imageOut(int status, const std::string&,
                             std::shared_ptr<kit::tvxQAFImage> outputImage) {
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   tvxPGLoggingInternal& logging = services_.logging();
   // Every result ends its run, heard or not, so that a cancel after the last one is refused. Its
   // path is held until the result has been delivered.
-  const platform::PathHold settled = settleOldestRun(status == 0);
+  const FileUse settled(*this, settleOldestRun(status == 0));
   guardDelivery("imageOut", [&] {
     logging.log("imageOut delegate method\n");
     if (!imageOutListener_.isSet()) {
@@ -540,7 +577,8 @@ void tvxPGEngines::imageOut(int status, const std::string&,
 
 void tvxPGEngines::processProgress(int status, const std::string&, const std::string&,
                                    int percent) {
-  if (!processProgressListener_.isSet()) return;
+  const Presence::Visit visit(presence_);
+  if (!visit || !processProgressListener_.isSet()) return;
   guardDelivery("processProgress", [&] {
     services_.logging().logLazily(
         [&] { return "process percentage  = " + std::to_string(percent) + "\n"; });
@@ -555,6 +593,8 @@ void tvxPGEngines::processProgress(int status, const std::string&, const std::st
 
 void tvxPGEngines::analysisComplete(int status, const std::string&,
                                     std::shared_ptr<kit::tvxQAFImage> outputImage) {
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   guardDelivery("analysisComplete", [&] {
     if (!analysisCompleteListener_.isSet()) {
       return services_.logging().log("No analysisComplete listener or listener removed\n");
@@ -594,7 +634,8 @@ host::Dictionary tvxPGEngines::analysisEvent(std::shared_ptr<kit::tvxQAFImage> o
 
 void tvxPGEngines::analysisProgress(int status, const std::string&, const std::string&,
                                     int percent) {
-  if (!analysisProgressListener_.isSet()) return;
+  const Presence::Visit visit(presence_);
+  if (!visit || !analysisProgressListener_.isSet()) return;
   guardDelivery("analysisProgress", [&] {
     if (status != 0) {
       return sendToListener(analysisProgressListener_, false,

@@ -19,12 +19,11 @@
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/listener_slot.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/image_processor.h"
 #include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
-
-class Services;
 
 class tvxPGEngines : public ActionTarget,
                      public kit::tvxQADDelegate,
@@ -34,7 +33,8 @@ class tvxPGEngines : public ActionTarget,
   static std::shared_ptr<tvxPGEngines> make(Services& services);
   explicit tvxPGEngines(Services& services);
   // Ends the runs left under way as failures, whose results the page will never hear: the output
-  // kept, or the old file, is put at each path, and the paths go.
+  // kept, or the old file, is put at each path, and the paths go. A start inside the processor
+  // then touches nothing as it returns.
   ~tvxPGEngines() override;
 
   void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
@@ -91,20 +91,37 @@ class tvxPGEngines : public ActionTarget,
   // the oldest run. A run is under way, and a cancel reaches the processor, once its start has
   // returned 0 and until its result.
   //
-  // A run into a file holds the file's path from setting aside what lay there, so that the
-  // processor finds the path empty, until its result has been delivered or its start refused and
-  // answered. Its path's other writers wait; a later start into the file joins it, and the path
-  // is held until the last of the runs into it has ended. The service sees the path only around
-  // each start call and at each result, so whose bytes lie there is told from when they came: a
-  // joined start sets aside what lies at the path just before it calls the processor, as the
-  // output of the latest earlier run that has none yet, and a result whose run has none yet takes
-  // what lies at the path, unless a later run's start left a file there, which is that run's. A
-  // success makes its run's output the one to keep, dropping the one kept before (at first the
-  // old file); a failure drops its own. When the last run ends, the one kept is put at the path.
+  // Starts into a file share one hold of its path (`OutputFile`), from the first start that asks
+  // for it until no start into it is left to answer, no result to deliver and no run under way.
+  // While the path's other writers hold it, or wait for it before, the starts into the file wait
+  // together; once the hold is granted, every start into the file goes to the processor at once
+  // and is answered by it. The first of the runs under way sets aside what lay at the path, so
+  // that the processor finds the path empty. The service sees the path only around each start
+  // call and at each result, so whose bytes lie there is told from when they came: a later start
+  // sets aside what lies at the path just before it calls the processor, as the output of the
+  // latest earlier run that has none yet, and a result whose run has none yet takes what lies at
+  // the path, unless a later run's start left a file there, which is that run's. A success makes
+  // its run's output the one to keep, dropping the one kept before; a failure drops its own. When
+  // the last run under way ends, the one kept is put at the path and the old file goes, unless no
+  // file lies at the path then (the last success left none): the old file is then back, as it is
+  // when no run succeeded.
+  class PendingStart;
+  // A start from its command until its answer.
+  struct ProcessingStart {
+    host::Command command;
+    std::shared_ptr<kit::tvxQAFImage> image;
+    std::shared_ptr<PendingStart> pending;
+  };
   struct OutputFile {
-    platform::PathHold hold;  // with the old file set aside
-    bool oldStays = false;    // the old file could not be set aside
-    bool succeeded = false;   // a run has succeeded, and `kept` is its output
+    std::string key;          // the path as its writers know it (`canonicalPath`)
+    platform::PathHold hold;  // once granted, with the old file set aside while runs are open
+    bool granted = false;
+    std::vector<ProcessingStart> waiting;  // for the hold
+    // The starts not yet answered and the results not yet delivered that keep the hold.
+    int uses = 0;
+    bool open = false;       // the old file has been set aside for the runs under way
+    bool oldStays = false;   // the old file could not be set aside
+    bool succeeded = false;  // a run has succeeded, and `kept` is its output
     // The output of the last success, set aside; nothing when it lies at the path already, or
     // when that run left none.
     platform::SetAsideFile kept;
@@ -118,6 +135,21 @@ class tvxPGEngines : public ActionTarget,
     bool accepted = false;   // its start returned 0
   };
   enum class Ending { TakenBack, Failed, Succeeded };
+  // Keeps the file's hold while it lives, and lets go of its use as it goes.
+  class FileUse {
+   public:
+    FileUse(tvxPGEngines& engines, std::shared_ptr<OutputFile> file)
+        : engines_(engines), file_(std::move(file)) {}
+    ~FileUse() {
+      if (file_) engines_.letGo(*file_);
+    }
+    FileUse(const FileUse&) = delete;
+    FileUse& operator=(const FileUse&) = delete;
+
+   private:
+    tvxPGEngines& engines_;
+    std::shared_ptr<OutputFile> file_;
+  };
   // A start from its command until its answer. A cancel that comes meanwhile, while no run is
   // under way, waits for the starts that are unanswered then: it reaches the processor once one
   // of them is accepted, and is refused once all of them have been refused.
@@ -140,60 +172,42 @@ class tvxPGEngines : public ActionTarget,
     host::Command command;
     std::vector<std::uint64_t> starts;
   };
-  class OutputSettingsSteady;
 
-  BlockFailure startFailure(const host::Command& command);
+  // The failure's answer, unless the services have begun to go.
+  BlockFailure startFailure(const host::Command& command, std::string_view action);
   // The file the processor's settings name for its output, when it writes one.
   std::optional<std::string> outputFile() const;
-  void startWhenOutputFree(const host::Command& command,
-                           const std::shared_ptr<kit::tvxQAFImage>& image,
-                           const std::shared_ptr<PendingStart>& pending);
-  void startRun(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
-                const std::optional<std::string>& asked, platform::PathHold hold,
-                const std::shared_ptr<PendingStart>& pending);
-  // Calls the processor for the entered run and answers; `steady` is let go as the call returns.
-  void callProcessor(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
-                     std::uint64_t run, std::optional<OutputSettingsSteady>& steady,
-                     PendingStart& pending);
-  std::uint64_t enterRun(platform::PathHold hold);
-  // Enters a run joined to the runs into `output`, when this service's runs hold it and no other
-  // writer waits for it.
-  std::optional<std::uint64_t> joinRunInto(const std::string& output);
+  void routeStart(const ProcessingStart& start, Presence::Visit& visit);
+  void grantOutput(const std::shared_ptr<OutputFile>& file, platform::PathHold hold);
+  // A start that waited for the hold goes where its output's settings lead now.
+  void resumeStart(const ProcessingStart& start, const std::shared_ptr<OutputFile>& file,
+                   Presence::Visit& visit);
+  void startInto(const ProcessingStart& start, const std::shared_ptr<OutputFile>& file,
+                 Presence::Visit& visit);
+  // Calls the processor for the entered run, outside the visit, and answers once the visit is
+  // granted again; the start's use of `file` ends there.
+  void callProcessor(const ProcessingStart& start, std::uint64_t run,
+                     const std::shared_ptr<OutputFile>& file, Presence::Visit& visit);
+  std::uint64_t enterRun(const std::shared_ptr<OutputFile>& file);
   void acceptRun(std::uint64_t run);
-  // These answer the path's hold once the last run into it has ended, for the caller to let go
-  // once the run has been answered.
-  platform::PathHold takeBackRun(std::uint64_t run);
-  platform::PathHold settleOldestRun(bool succeeded);
-  // Under `runsMutex_`: settles the run's output and forgets the run.
-  platform::PathHold endRun(std::list<Run>::iterator entry, Ending ending);
+  void takeBackRun(std::uint64_t run);
+  // The settled run's file, with a use taken for the result's delivery.
+  std::shared_ptr<OutputFile> settleOldestRun(bool succeeded);
+  // These three under `runsMutex_`. Settles the run's output and forgets the run.
+  void endRun(std::list<Run>::iterator entry, Ending ending);
+  void keepSuccess(OutputFile& file, Run& run, bool liesAtThePath, bool last);
+  // Lets the hold go when nothing keeps it.
+  void letGoUnused(OutputFile& file);
+  void letGo(OutputFile& file);
   // Serves the cancels that waited for a start which has ended.
   void startEnded(std::uint64_t start, bool accepted);
-
-  // A change of the output's settings made while a start runs waits until no start is under
-  // way, and is applied and answered then: `apply` answers the kit's code, which goes to
-  // `answered` when it is set.
-  struct OutputChange {
-    std::function<int()> apply;
-    host::Command answered;
-  };
-  void changeOutputSettings(OutputChange change);
-  // Keeps the output settings steady while it lives.
-  class OutputSettingsSteady {
-   public:
-    explicit OutputSettingsSteady(tvxPGEngines& engines);
-    ~OutputSettingsSteady();
-    OutputSettingsSteady(const OutputSettingsSteady&) = delete;
-    OutputSettingsSteady& operator=(const OutputSettingsSteady&) = delete;
-
-   private:
-    tvxPGEngines& engines_;
-  };
 
   // Runs `deliver`, which sends `event` to its listener on a kit thread; what it throws ends
   // there, logged by the event's name, so that it never reaches the kit.
   void guardDelivery(std::string_view event, const std::function<void()>& deliver);
 
   Services& services_;
+  const std::shared_ptr<Presence> presence_;
   kit::tvxQAGImageProcessor& processor_;
   DelegateRef delegate_;
   ListenerSlot<Configuration> configuration_;
@@ -203,9 +217,7 @@ class tvxPGEngines : public ActionTarget,
   std::uint64_t nextStart_ = 0;
   std::vector<std::uint64_t> unansweredStarts_;
   std::vector<WaitingCancel> waitingCancels_;  // in the order they came
-  std::mutex outputMutex_;
-  int startsUnderWay_ = 0;
-  std::vector<OutputChange> outputChanges_;  // in the order they came
+  std::vector<std::shared_ptr<OutputFile>> outputs_;
   // A set slot is the listener's flag; it keeps the whole command.
   ListenerSlot<host::Command> imageOutListener_;
   ListenerSlot<host::Command> processProgressListener_;
