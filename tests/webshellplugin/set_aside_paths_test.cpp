@@ -2,8 +2,15 @@
 // them as it does while the file lies in place, and none makes a folder at the file's name, so
 // that the file comes back when its writer fails. The file is held through the writers' own
 // queue, so that nothing waits on a time.
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +24,11 @@
 #include "folder_contents.h"
 #include "taken_starts.h"
 #include "test_host.h"
+#include "tests/support/system_call_steps.h"
+#include "tests/support/temp_folder.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/platform/path_holds.h"
+#include "webshellplugin/standin/app_statistics.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/thread_role.h"
 
@@ -141,6 +151,86 @@ TEST(SetAsidePaths, APathThroughASetAsideFileIsAnsweredAsThroughTheFileInPlace) 
     writer.reset();  // the writer fails
     EXPECT_EQ(contentOf(file), "old");
     EXPECT_EQ(namesIn(host.documents()), std::set<std::string>{"n.png"});
+  }
+}
+
+// Whether the thread waits in the kernel for a lock: its call under way is a futex wait.
+bool waitsForALock(pid_t thread) {
+  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  std::string address, operation;
+  if (!(call >> number >> address >> operation) || number != SYS_futex) return false;
+  const long command = std::stol(operation, nullptr, 16) & FUTEX_CMD_MASK;
+  return command == FUTEX_WAIT || command == FUTEX_WAIT_BITSET;
+}
+
+// A file that a writer sets aside while a maker of folders is stopped at the first folder it
+// makes: the file appears at `name` then, and the maker goes on once the writer has set it aside
+// or waits for the maker to be done.
+struct WriterDuringMaking {
+  bool stopped = false;  // whether the kernel stopped the maker
+  bool waited = false;   // whether the writer waited for it
+  platform::SetAsideFile writer;
+};
+
+WriterDuringMaking setAsideDuringMaking(const std::string& name,
+                                        const std::function<void()>& makeFolders) {
+  static constexpr int kMakings[] = {SYS_mkdir, SYS_mkdirat};
+  // Only a fault makes a wait last this long; it then fails the test rather than hanging it.
+  constexpr auto kGiveUp = std::chrono::seconds(20);
+  WriterDuringMaking made;
+  std::atomic<pid_t> writerThread{0};
+  std::atomic<bool> setAside{false};
+  std::thread writer;
+  const std::optional<int> calls = test_support::run_stopping_at_calls(
+      kMakings, makeFolders, [&](const test_support::SystemCall&) {
+        if (writer.joinable()) return 0;
+        writeFile(name, "old");
+        writer = std::thread([&] {
+          writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+          made.writer = platform::SetAsideFile(name);
+          setAside = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        bool gaveUp = false;
+        while (!setAside && !(writerThread && waitsForALock(writerThread)) && !gaveUp) {
+          gaveUp = std::chrono::steady_clock::now() - start > kGiveUp;
+          std::this_thread::yield();
+        }
+        made.waited = !setAside && !gaveUp;
+        return 0;
+      });
+  if (writer.joinable()) writer.join();
+  made.stopped = calls.has_value();
+  return made;
+}
+
+// A writer that sets a file aside at a folder's name while the folder is made: it waits until the
+// folder is made, or the file is not there, so no folder ever takes a set-aside file's name and
+// the file comes back when the writer goes. So for the writers' own folders and for those of the
+// stand-in recorder's store.
+TEST(SetAsidePaths, NoFileIsSetAsideAtAFoldersNameWhileTheFolderIsMade) {
+  struct Row {
+    const char* what;
+    std::function<void(const std::string& name)> make;
+  };
+  const Row rows[] = {
+      {"a writer's folders",
+       [](const std::string& name) { platform::createParentFolders(name + "/x"); }},
+      {"the recorder's store",
+       [](const std::string& name) { standin::AppStatistics().initAppStats(name + "/s.csv"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const test_support::TempFolder folder;
+    const std::string name = folder.file("f");
+    WriterDuringMaking made = setAsideDuringMaking(name, [&] { row.make(name); });
+    if (!made.stopped) GTEST_SKIP() << "the kernel does not stop a thread at its calls";
+    EXPECT_TRUE(made.waited);
+    EXPECT_FALSE(fs::is_directory(fs::symlink_status(name)));
+    made.writer = platform::SetAsideFile();
+    EXPECT_EQ(contentOf(name), "old");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"f"});
   }
 }
 
