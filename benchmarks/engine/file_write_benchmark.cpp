@@ -3,12 +3,15 @@
 // tmpfs to see what flushing the new bytes costs. Each iteration is 100 calls.
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/api/eqpx.h"
 #include "tests/engine/support/images.h"
+#include "tests/support/refused_call.h"
 
 namespace eqpx {
 namespace {
@@ -48,6 +51,32 @@ void BM_ReplacePng(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReplacePng)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same page over a file with a second name, which is written in place: with the room reserved
+// (argument 0), or kept old bytes where the file system reserves none (1).
+void BM_WritePngInPlace(benchmark::State& state) {
+  const Folder folder;
+  const Image page = test_support::random_image({1000, 1000, 24, 3, 300, 300});
+  const std::string path = folder.file("page.png");
+  check(EQPX_WriteImageToFile(path.c_str(), EQPX_FILE_PNG, 80, nullptr, page.record()));
+  fs::create_hard_link(path, folder.file("second name"));
+  const auto writes = [&] {
+    for (int i = 0; i < kCalls; ++i) {
+      check(EQPX_WriteImageToFile(path.c_str(), EQPX_FILE_PNG, 80, nullptr, page.record()));
+    }
+  };
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      writes();
+      continue;
+    }
+    std::thread([&] {
+      if (refuse_call(SYS_fallocate, ENOSYS) != 0) std::abort();
+      writes();
+    }).join();
+  }
+}
+BENCHMARK(BM_WritePngInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AppendTiff(benchmark::State& state) {
   const Folder folder;

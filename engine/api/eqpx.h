@@ -71,7 +71,9 @@ enum {
 // when the file cannot be written. With either of these two, and only then, `errno` holds the
 // system's reason, as the call that failed set it ("No space left on device", "File too large"
 // under a size limit, "No such file or directory" for a missing folder); a failure that has none,
-// an image that the format cannot hold (a JPEG wider than 65,500 pixels), sets EFBIG.
+// an image that the format cannot hold (a JPEG wider than 65,500 pixels), sets EFBIG. A size limit
+// gives "File too large" only to a host that ignores SIGXFSZ: otherwise the signal ends the
+// process at the first byte past the limit.
 //
 // The file is written beside the path under another name and takes the path's place once it is
 // whole and on the disk; the folder is flushed after. A write that fails thus leaves the file that
@@ -86,10 +88,14 @@ enum {
 // pipe), a file with further hard links, one whose owner or extended attributes the process cannot
 // give a new file, and one in a folder where the process cannot make a file. A regular file so
 // written keeps its old bytes until the whole new content is encoded and room for it is reserved,
-// so that an encoder's refusal, a size limit or a full disk leaves it as it was; an error of the
-// device after that, or a file system that cannot reserve room, or whose overwrites need room of
-// their own (one that copies on write), may leave it part written. Pipes and devices take the bytes
-// as they are encoded. A file that the process may not write is refused.
+// so that an encoder's refusal, a size limit or a full disk leaves it as it was. Where the file
+// system reserves no room, the old bytes that the new ones cover are read first, and a write that
+// fails puts them back and cuts the file to its old length. What can still leave such a file part
+// written is an error of the device during the write or the put-back, a file system whose
+// overwrites need room of their own (one that copies on write), a process killed during the write,
+// and, where no room can be reserved, a file that the process may write but not read. Pipes and
+// devices take the bytes as they are encoded; a write to a FIFO that no process reads waits in its
+// open until a reader comes. A file that the process may not write is refused.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
@@ -102,9 +108,10 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 // the old pages stay as they were under every name of the file. A process killed, or a system that
 // crashes, during an append may leave bytes past the old end; the old pages stay readable.
 // VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
-// pipe, a device) and for a file that the process may not both read and write. `errno` after
-// VEQPX_IP_IMAGE_WRITE_ERROR as for a write, and EINVAL for a path that is no regular file or a
-// file that is no TIFF that a page can be added to.
+// pipe, a device, a folder) and for a file that the process may not both read and write; a FIFO
+// is refused at once, also when no process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as
+// for a write: EISDIR for a folder, EINVAL for another path that is no regular file and for a file
+// that is no TIFF that a page can be added to.
 //
 // Appends to one file take turns, also across processes: each holds an open file description lock
 // (F_OFD_SETLKW) on the whole file for its length, and waits while another holds one. While it

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -359,6 +360,9 @@ bool output_written() {
 }  // namespace
 
 int main(int count, char** words) {
+  // A limit on the size of files fails the write, which is told as any failed write, instead of
+  // ending the host.
+  std::signal(SIGXFSZ, SIG_IGN);
   const Arguments arguments(words + 1, count - 1);
   try {
     const auto is_help = [](std::string_view word) { return word == "--help" || word == "-h"; };

@@ -81,27 +81,30 @@ grep -q picture "$out/photograph.jpg" || fail "$label: the photograph was replac
 
 # A photograph that resolves to a file that the demo writes, named as it is, through a link or
 # through "..": refused before anything is written, its bytes as they were and the rest of
-# build/demo with them.
+# build/demo with them; also when the script is reached through a link, so that build/demo as the
+# script names it is not the folder that the photograph resolves to.
 ln -s "$out" "$work/demo"
-for file in page.jpg before-and-after.jpg report.json; do
-  for photo in "$out/$file" "$work/link" "$work/demo/../demo/$file"; do
-    label="the photograph $photo, which is build/demo/$file"
-    echo "mine, as $file" >"$out/$file"
-    cp "$out/$file" "$work/expected"
-    ln -sf "$out/$file" "$work/link"
-    before=$(listing)
-    status=0
-    "$root/dev" demo "$photo" >/dev/null 2>"$work/err" || status=$?
-    [ $status -eq 1 ] || fail "$label: exit $status"
-    cmp -s "$out/$file" "$work/expected" || fail "$label: its bytes changed"
-    [ "$(listing)" = "$before" ] || fail "$label: build/demo changed"
-    grep -q "which the demo writes" "$work/err" || fail "$label: said $(cat "$work/err")"
+ln -s "$root" "$work/linked"
+for dev in "$root/dev" "$work/linked/dev"; do
+  for file in page.jpg before-and-after.jpg report.json; do
+    for photo in "$out/$file" "$work/link" "$work/demo/../demo/$file"; do
+      label="$dev demo $photo, which is build/demo/$file"
+      echo "mine, as $file" >"$out/$file"
+      cp "$out/$file" "$work/expected"
+      ln -sf "$out/$file" "$work/link"
+      before=$(listing)
+      status=0
+      "$dev" demo "$photo" >/dev/null 2>"$work/err" || status=$?
+      [ $status -eq 1 ] || fail "$label: exit $status"
+      cmp -s "$out/$file" "$work/expected" || fail "$label: its bytes changed"
+      [ "$(listing)" = "$before" ] || fail "$label: build/demo changed"
+      grep -q "which the demo writes" "$work/err" || fail "$label: said $(cat "$work/err")"
+    done
   done
 done
 
 # The script reached through a link: the user's photograph that it does not write stays.
 label="the user's photograph named as the demo's own, the script reached through a link"
-ln -s "$root" "$work/linked"
 echo picture >"$out/photograph.jpg"
 "$work/linked/dev" demo "$work/linked/build/demo/photograph.jpg" >/dev/null ||
   fail "$label: exit $?"

@@ -3,10 +3,11 @@
 # byte as the engine encodes it, and over a page that stands as the engine replaces one. It says
 # which operations it does not know, and why a page could not be written, before the encoder is
 # asked where it can.
-# Usage: page.sh CAPTURE ENCODE_PAGE
+# Usage: page.sh CAPTURE ENCODE_PAGE REFUSE_CALL
 set -eu
 capture=$1
 encode_page=$2
+refuse_call=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -55,10 +56,9 @@ encoded known.png
   fail "known tokens: exit $status, said: $(cat err)"
 
 # A write that fails is reported with the system's reason, and leaves nothing behind. The file
-# size limit stands in for a full disk.
+# size limit stands in for a full disk; the signal that it sends does not end the host.
 status=0
-(trap '' XFSZ && ulimit -f 2 && "$capture" page grey.pgm -o big.bmp --ops '' >/dev/null 2>err) ||
-  status=$?
+(ulimit -f 2 && "$capture" page grey.pgm -o big.bmp --ops '' >/dev/null 2>err) || status=$?
 [ $status -eq 1 ] && grep -qxF "capture: cannot write big.bmp: File too large" err ||
   fail "a write beyond the size limit: exit $status, said: $(cat err)"
 status=0
@@ -95,8 +95,7 @@ encoded target.bmp
 encoded first.bmp
 cmp -s first.bmp second.bmp || fail "a page written over first.bmp did not reach second.bmp"
 status=0
-(trap '' XFSZ && ulimit -f 2 && "$capture" page grey.pgm -o failed.bmp --ops '' >/dev/null 2>err) ||
-  status=$?
+(ulimit -f 2 && "$capture" page grey.pgm -o failed.bmp --ops '' >/dev/null 2>err) || status=$?
 [ $status -eq 1 ] && grep -qxF "capture: cannot write failed.bmp: File too large" err &&
   [ "$(cat failed.bmp)" = old ] && [ "$(stat -c %a failed.bmp)" = 600 ] ||
   fail "a failed write over failed.bmp: exit $status, said: $(cat err), left $(ls -l failed.bmp)"
@@ -126,8 +125,8 @@ for type in png jpg tif; do
   for place in $places; do
     out=$place.$type
     status=0
-    (trap '' XFSZ && ulimit -f $blocks &&
-      "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) || status=$?
+    (ulimit -f $blocks && "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) ||
+      status=$?
     [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
       [ "$(cat "$out")" = old ] && [ "$(cat "other.$type")" = old ] &&
       [ "$(stat -c %i "linked.$type")" = "$(stat -c %i "other.$type")" ] ||
@@ -136,6 +135,37 @@ $(wc -c <"$out") bytes"
   done
   chmod 755 locked
 done
+
+# So too where the file system reserves no room, as it tells by its answer to fallocate: the page
+# is written over an old one of some kilobytes, and one that does not fit, within the old bytes or
+# past them, puts them back.
+if "$refuse_call" fallocate ENOSYS true; then
+  for error in EOPNOTSUPP ENOSYS; do
+    for type in png jpg tif; do
+      out=unreserved.$type
+      rm -f "$out" "unreserved-other.$type"
+      cp grey.pgm "$out"
+      ln "$out" "unreserved-other.$type"
+      for blocks in 10 $((($(wc -c <"whole.$type") - 1) / 512)); do
+        status=0
+        (ulimit -f $blocks && "$refuse_call" fallocate $error \
+          "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) || status=$?
+        [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
+          cmp -s "$out" grey.pgm && cmp -s "unreserved-other.$type" grey.pgm ||
+          fail "without reservations ($error), a failed write over $out under a limit of $blocks \
+blocks: exit $status, said: $(cat err), left $(wc -c <"$out") bytes"
+      done
+      status=0
+      "$refuse_call" fallocate $error "$capture" page noise.pgm -o "$out" --ops '' >/dev/null \
+        2>err || status=$?
+      [ $status -eq 0 ] && cmp -s "$out" "whole.$type" && cmp -s "unreserved-other.$type" "$out" ||
+        fail "without reservations ($error), a write over $out: exit $status, said: $(cat err), \
+left $(wc -c <"$out") bytes"
+    done
+  done
+else
+  echo "the kernel filters no system calls here: writes without a reservation not tested"
+fi
 
 # A folder's default access list, which a new file there would take, does not reach a file that
 # replaces one without a list.
@@ -202,6 +232,7 @@ done
 
 leftovers=$(ls -A | grep -v -x -e grey.pgm -e wide.pgm -e tall.pgm -e noise.pgm -e listed \
   -e locked -e 'mode[0-9]*.png' -e err -e '\(whole\|linked\|other\)\.\(png\|jpg\|tif\)' \
+  -e 'unreserved\(-other\)\?\.\(png\|jpg\|tif\)' \
   -e 'bits.tif\(.png\)\?' -e 'tall.tif\(.png\)\?' \
   -e '\(engine-\)\?misspelt.png' -e '\(engine-\)\?known.png' -e '\(engine-\)\?private.bmp' \
   -e '\(engine-\)\?target.bmp' -e '\(engine-\)\?first.bmp' -e link.bmp -e second.bmp \

@@ -76,10 +76,14 @@ done
 # the engine gave its result or capture worked it out: of the passport, its birth date, whose check
 # digit is one too high and the composite made to hold; its number and the composite, after which
 # the engine checks no more; its birth date and the composite; its optional data alone; an expiry
-# in month 13, which checks but is no date; and the composite alone. Of a card of three lines, the
-# composite, which the engine gives no result for when it fails, and the number with it; and of a
-# card of two lines of 36, which the engine does not check, the composite, also where the optional
-# data reaching its last position is misread there. Of visas, which have no composite, the expiry.
+# in month 13, which checks but is no date; the composite alone; and an expiry on 29 February,
+# which is no date in 23 and is one in 24, a leap year, whose check digit fails.
+# Of a card of three lines, the composite, which the engine gives no result for when it fails, and
+# the number with it; and a birth date whose check digit fails, with optional data in the second
+# line that the composite, worked out by capture then, covers and holds with. Of a card of two lines
+# of 36, which the engine does not check, the composite, also where the optional data reaching its
+# last position is misread there; and a birth on day 00, whose check digit holds but which is no
+# date. Of visas, which have no composite, the expiry.
 untrusted="a machine-readable zone read that cannot be trusted:"
 names="${passport% *}"
 visa_names="V${names#P}"
@@ -92,10 +96,14 @@ for case in \
   "$names L898902C36UTO7408122F1204159ACD134567<<<<<07:optional data" \
   "$names L898902C36UTO7408122F1213153ZE184226B<<<<<16:date of expiry \\(not a date\\)" \
   "$names L898902C36UTO7408122F1204159ZE184226B<<<<<17:composite" \
+  "$names L898902C36UTO7408122F2302292ZE184226B<<<<<18:date of expiry \\(not a date\\)" \
+  "$names L898902C36UTO7408122F2402290ZE184226B<<<<<13:date of expiry" \
   "I${card3%2 *}4 $card_names3:composite" \
   "I<UTOD231458903<<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<6 $card_names3:number, composite" \
+  "I${card3%% *} 3407128M9507122UTOAB12345678C8 $card_names3:date of birth" \
   "${card%6}4:composite" \
   "$card_names D231458907UTO7408122F1204159ABCDEFH1:composite" \
+  "$card_names D231458907UTO7408007F1204159<<<<<<<6:date of birth \\(not a date\\)" \
   "$visa_names L898902C36UTO7408122F1204158ZE184226B<<<<<20:date of expiry" \
   "V${card_names#I} L8988901C4XXX4009078F9612108<<<<<<<<:date of expiry"; do
   zone=${case%:*}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,14 @@ inline std::string next() {
   return fresh(draw);
 }
 
+// The first name drawn throws, as a failed allocation would; those after it are fresh.
+inline std::atomic<bool> thrown{false};
+
+inline std::string throwingOnce() {
+  if (!thrown.exchange(true)) throw std::bad_alloc();
+  return fresh(drawn++);
+}
+
 }  // namespace drawn_names
 
 // While it lives, the names of temporary and set-aside files come from `names` in `order`.
@@ -57,6 +66,23 @@ class OfferedNames {
   ~OfferedNames() { platform::replaceNameSource(previous_); }
   OfferedNames(const OfferedNames&) = delete;
   OfferedNames& operator=(const OfferedNames&) = delete;
+
+ private:
+  platform::NameSource previous_;
+};
+
+// While it lives, the first name that a writer draws throws.
+class NameThatThrowsOnce {
+ public:
+  NameThatThrowsOnce() {
+    drawn_names::thrown = false;
+    drawn_names::drawn = 0;
+    previous_ = platform::replaceNameSource(&drawn_names::throwingOnce);
+  }
+  ~NameThatThrowsOnce() { platform::replaceNameSource(previous_); }
+  NameThatThrowsOnce(const NameThatThrowsOnce&) = delete;
+  NameThatThrowsOnce& operator=(const NameThatThrowsOnce&) = delete;
+  bool thrown() const { return drawn_names::thrown; }
 
  private:
   platform::NameSource previous_;

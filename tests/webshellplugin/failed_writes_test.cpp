@@ -14,6 +14,8 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,16 +137,28 @@ TEST(FailedWrites, ASetAsideFileComesBackInPlaceOfWhatAFailedWriteLeft) {
   }
   EXPECT_EQ(contentOf(linked), "linked");
 
-  // A folder made at the path meanwhile stays, with what it holds.
+  // A folder made at the path meanwhile stays, with what it holds, and so does the old file,
+  // beside it under the name that the listeners are told.
+  std::vector<std::pair<std::string, std::string>> told;
+  platform::listenForKeptFiles(&told, [&](const std::string& path, const std::string& keptAt) {
+    told.emplace_back(path, keptAt);
+  });
   aside = platform::SetAsideFile(target);
   ASSERT_TRUE(aside.held());
   fs::create_directory(target);
   folder.write("t.png/kept", "kept");
   EXPECT_FALSE(aside.restore());
+  platform::stopListeningForKeptFiles(&told);
   EXPECT_EQ(contentOf(target + "/kept"), "kept");
-  EXPECT_EQ(namesIn(folder.path()), names);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, target);
+  EXPECT_EQ(fs::path(told[0].second).parent_path(), fs::path(folder.path()));
+  EXPECT_EQ(contentOf(told[0].second), "old");
+  std::set<std::string> withKept = names;
+  withKept.insert(fs::path(told[0].second).filename().string());
+  EXPECT_EQ(namesIn(folder.path()), withKept);
   fs::remove_all(target);
-  folder.write("t.png", "old");
+  fs::rename(told[0].second, target);
 
   // Dropped once the new file is known good.
   aside = platform::SetAsideFile(target);

@@ -393,22 +393,34 @@ TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
   }
 }
 
-// The writer of a link's target ends its turn at each lookup that resolving the link makes in
-// turn: it puts its old file back, or drops it once its own file is in place. At every step the
-// link leads to its target, which exists or is held at every moment.
-TEST(PathHolds, AWritersTurnEndingWhileALinkIsResolvedLeavesTheLinkLeadingToItsTarget) {
+// The writer of a link's target begins or ends its turn at each lookup that resolving the link
+// makes in turn: it sets the target aside, puts its old file back, or drops it once its own file
+// is in place. At every step the link leads to its target, which exists or is held at every
+// moment.
+TEST(PathHolds, AWritersTurnBeginningOrEndingWhileALinkIsResolvedLeavesTheLinkLeadingToItsTarget) {
   test_support::TempFolder folder;
   const std::string target = folder.path() + "/t.png";
   fs::create_symlink("t.png", folder.path() + "/l.png");
-  for (const bool keepsItsFile : {false, true}) {
-    SCOPED_TRACE(keepsItsFile ? "the writer's file is kept" : "the old file is put back");
+  enum class Turn { Begins, EndsPuttingBack, EndsKeeping };
+  for (const Turn turn : {Turn::Begins, Turn::EndsPuttingBack, Turn::EndsKeeping}) {
+    SCOPED_TRACE(turn == Turn::Begins            ? "the writer's turn begins"
+                 : turn == Turn::EndsPuttingBack ? "the old file is put back"
+                                                 : "the writer's file is kept");
     for (int step = 0;; ++step) {
       writeFile(target, "old");
-      std::optional<PathHold> writer = holdFree(target);
-      writer->setAside();
-      const auto endTurn = [&](int lookup) {
-        if (lookup != step || !writer) return;
-        if (keepsItsFile) {
+      std::optional<PathHold> writer;
+      if (turn != Turn::Begins) {
+        writer = holdFree(target);
+        writer->setAside();
+      }
+      const auto changeTurn = [&](int lookup) {
+        if (lookup != step) return;
+        if (turn == Turn::Begins) {
+          writer = holdFree(target);
+          return writer->setAside();
+        }
+        if (!writer) return;
+        if (turn == Turn::EndsKeeping) {
           writeFile(target, "new");
           writer->keepNewFile();
         }
@@ -416,10 +428,10 @@ TEST(PathHolds, AWritersTurnEndingWhileALinkIsResolvedLeavesTheLinkLeadingToItsT
       };
       std::optional<std::string> below;
       const std::optional<int> lookups = runStoppingAtLookups(
-          [&] { below = platform::pathBelow(folder.path(), "l.png"); }, endTurn);
+          [&] { below = platform::pathBelow(folder.path(), "l.png"); }, changeTurn);
       if (!lookups) GTEST_SKIP() << "the kernel does not stop a thread at its lookups";
       writer.reset();
-      EXPECT_EQ(below, target) << "the turn ended at lookup " << step << " of " << *lookups;
+      EXPECT_EQ(below, target) << "the turn changed at lookup " << step << " of " << *lookups;
       if (step >= *lookups) break;
     }
   }

@@ -86,16 +86,19 @@ class KitThatHoldsAWrite : public standin::Environment {
 };
 
 // The stand-in recorder, but refusing, with its own code, every store whose name begins with
-// "refused", and running `atInit`, once, as the next store is named.
+// "refused", and running `atInit`, once, as the next store is named, and `afterInit`, once, as
+// the next store has been taken.
 class RecorderThatRefusesStores : public standin::AppStatistics {
  public:
   int initAppStats(const std::string& path) override {
     if (auto hook = std::exchange(atInit, {})) hook();
     if (std::filesystem::path(path).filename().string().starts_with("refused"))
       return standin::kStatisticsFileFailed;
-    return AppStatistics::initAppStats(path);
+    const int code = AppStatistics::initAppStats(path);
+    if (auto hook = std::exchange(afterInit, {})) hook();
+    return code;
   }
-  std::function<void()> atInit;
+  std::function<void()> atInit, afterInit;
 };
 
 class KitThatRefusesStores : public standin::Environment {
@@ -213,15 +216,75 @@ TEST(StatisticsStoreChanges, WritesDroppedByAStoppedQueueLeaveTheStepsBehindThem
   for (int write = 0; write < kWrites; ++write) perform("writeToFile", "[]", "W");
   perform("setOptions", storeArguments("last.csv"), "last");
   workers.setStepped(true);
-  recorder.atInit = [&] { workers.stop(); };
+  bool firstMade = false;
+  recorder.atInit = [&] {
+    firstMade = true;
+    workers.stop();
+  };
   held.release();
   ASSERT_TRUE(workers.step());  // the first change, on this thread
+  // Should the first change not reach the recorder, the queue is stopped all the same, so that
+  // the test fails here rather than waiting for blocks that nothing steps.
+  EXPECT_TRUE(firstMade);
+  if (!firstMade) workers.stop();
   host.settle();
   expectAnsweredOnce(host, "first");
   expectAnsweredOnce(host, "last");
   EXPECT_TRUE(host.answersFor("W").empty());
   EXPECT_LT(depths.widestSpread(), std::uintptr_t{16 << 10});
   EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/last.csv"));
+}
+
+// Two changes onto held files, and a third that fails at once, onto a folder; the held files then
+// come free one after the other, in either order. A change is overtaken only by a later one that
+// the recorder took, never by one merely sent or one that failed: the second change is the store
+// either way, and each held one is answered success.
+TEST(StatisticsStoreChanges, AChangeIsOvertakenOnlyByALaterOneMade) {
+  for (const bool firstFreedFirst : {true, false}) {
+    SCOPED_TRACE(firstFreedFirst ? "the first change's file comes free first" : "the second's");
+    TestHost host;
+    const std::string first = host.documents() + "/a.csv", second = host.documents() + "/b.csv";
+    std::filesystem::create_directories(host.documents() + "/sub");
+    HeldFile holdingFirst(first), holdingSecond(second);
+    ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("a.csv"), "A"));
+    ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("b.csv"), "B"));
+    ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("sub"), "F"));
+    host.settle();
+    expectAnsweredOnce(host, "F", false);
+    EXPECT_TRUE(host.answersFor("A").empty());
+    EXPECT_TRUE(host.answersFor("B").empty());
+    (firstFreedFirst ? holdingFirst : holdingSecond).release();
+    host.settle();
+    (firstFreedFirst ? holdingSecond : holdingFirst).release();
+    host.settle();
+    expectAnsweredOnce(host, "A");
+    expectAnsweredOnce(host, "B");
+    EXPECT_EQ(storeOf(host), host::Value(second));
+  }
+}
+
+// A change onto a held file, and a later one onto a free file, held inside the recorder once it
+// has taken its store, while the earlier one's file comes free and the global queue runs: the
+// earlier change waits until the later has been answered, and is then overtaken, so the recorder
+// is given one change at a time and the later one stays the store.
+TEST(StatisticsStoreChanges, AChangeWhoseFileComesFreeWhileAnotherIsMadeWaitsForIt) {
+  auto owned = std::make_unique<KitThatRefusesStores>();
+  RecorderThatRefusesStores& recorder = owned->recorder;
+  TestHost host(std::move(owned));
+  HeldFile holding(host.documents() + "/a.csv");
+  ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("a.csv"), "A"));
+  bool earlierAnswered = true;
+  recorder.afterInit = [&] {
+    holding.release();
+    host.platform().global().workers().drain();
+    earlierAnswered = !host.answersFor("A").empty();
+  };
+  ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("b.csv"), "B"));
+  EXPECT_FALSE(earlierAnswered);
+  host.settle();
+  expectAnsweredOnce(host, "A");
+  expectAnsweredOnce(host, "B");
+  EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/b.csv"));
 }
 
 // While a change onto a held file waits, a change onto a free one is made and answered before the

@@ -63,6 +63,12 @@ host::Value fromJson(std::string_view json) { return valueOfJson(nlohmann::json:
 std::string toJson(const host::Value& value) { return jsonOfValue(value).dump(); }
 
 void RecordingDelegate::deliver(host::PluginResult result, const std::string& callbackId) {
+  std::function<void()> step;
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto found = steps_.find(callbackId); found != steps_.end()) step = found->second;
+  }
+  if (step) step();
   {
     std::lock_guard lock(mutex_);
     answers_.push_back({result.status, result.message ? std::move(*result.message) : host::Value(),
@@ -84,6 +90,11 @@ std::vector<Answer> RecordingDelegate::answersFor(const std::string& callbackId)
     if (answer.callbackId == callbackId) found.push_back(answer);
   }
   return found;
+}
+
+void RecordingDelegate::onDelivery(const std::string& callbackId, std::function<void()> step) {
+  std::lock_guard lock(mutex_);
+  steps_[callbackId] = std::move(step);
 }
 
 void RecordingDelegate::clear() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ class RecordingDelegate : public host::CommandDelegate {
   void clear();
   // Waits until `count` answers have come for the callback, or a few seconds have passed.
   bool waitFor(const std::string& callbackId, std::size_t count) const;
+  // Runs `step` on the delivering thread as each result for the callback arrives, before the
+  // result is recorded: a host that acts as the page hears it.
+  void onDelivery(const std::string& callbackId, std::function<void()> step);
 
  protected:
   void deliver(host::PluginResult result, const std::string& callbackId) override;
@@ -47,6 +52,7 @@ class RecordingDelegate : public host::CommandDelegate {
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::vector<Answer> answers_;
+  std::map<std::string, std::function<void()>> steps_;
 };
 
 // A dictionary's entry; fails the test, rather than ending the program, when it is absent.
@@ -91,6 +97,7 @@ class TestHost {
   standin::Environment& kit() { return kit_; }
   standin::Platform& platform() { return kit_.standinPlatform(); }
   bridge::Services& services() { return services_; }
+  controls::Controls& controls() { return controls_; }
   plugin::tvxPlugin& plugin() { return plugin_; }
   // The Documents folder inside an app container of the host's own, so that nothing beside it is
   // shared with another program.

@@ -99,17 +99,23 @@ TEST(ThreadsListeners, RegistrationsChangeWhileKitThreadsAnswer) {
   }
   host.settle();
   // A processing that ends after the next registration reports to that listener, so one listener
-  // may hear several; but each registration answers once, first, and no image is told twice.
+  // may hear several. An image-out that comes as a registration is being made may reach the new
+  // listener before its registration's answer does, since the listener is stored before it is
+  // answered; so each registration answers once, and no image is told twice.
   std::size_t events = 0;
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(host.answersFor("p" + std::to_string(i)).size(), 1u);
-    const std::vector<Answer> heard = host.answersFor("L" + std::to_string(i));
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.front().at("eventType"), host::Value("eventRegistered"));
-    for (std::size_t k = 1; k < heard.size(); ++k) {
-      EXPECT_EQ(heard[k].at("eventType"), host::Value("eventRaised"));
+    std::size_t registered = 0;
+    for (const Answer& heard : host.answersFor("L" + std::to_string(i))) {
+      const host::Value& type = heard.at("eventType");
+      if (type == host::Value("eventRegistered")) {
+        ++registered;
+      } else {
+        EXPECT_EQ(type, host::Value("eventRaised"));
+        ++events;
+      }
     }
-    events += heard.size() - 1;
+    EXPECT_EQ(registered, 1u) << i;
   }
   EXPECT_LE(events, 10u);
 }

@@ -1,5 +1,6 @@
 // The plugin's one trace channel. Lines reach the system log only while console logging is on;
-// the same switch turns the kit's own console logging of four modules on and off.
+// the same switch turns the kit's own console logging of four modules on and off. While it lives
+// it notes where an old file stays that a writer could not put back (files.h).
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,9 @@ class tvxPGLoggingInternal {
  public:
   // Switches the kit's console logging off, as the channel starts off.
   explicit tvxPGLoggingInternal(kit::Environment& environment);
+  ~tvxPGLoggingInternal();
+  tvxPGLoggingInternal(const tvxPGLoggingInternal&) = delete;
+  tvxPGLoggingInternal& operator=(const tvxPGLoggingInternal&) = delete;
 
   bool consoleLoggingEnabled() const { return enabled_.load(std::memory_order_relaxed); }
   void enableSdkConsoleLogging(bool enabled);

@@ -1,8 +1,10 @@
 // How the plugin's services answer: through a delegate with a success and a failure operation,
-// which the dispatcher implements. Services hold it without owning it.
+// which the dispatcher implements. Services hold it without owning it, and answer nothing through
+// it once it has begun to go.
 #pragma once
 
-#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,11 +15,31 @@ namespace webshell::bridge {
 
 using CallbackId = std::optional<std::string>;
 
+class DelegateLife;
+
+// No answer through a delegate outlives it: once `endAnswers` has begun, no holder's answer
+// reaches it, and `endAnswers` returns once the answers that other threads began before have been
+// handed on. An answer on the thread that ends the delegate, such as a host closing the page from
+// inside a result, is not waited for: the delegate goes beneath it, and nothing after the host's
+// delivery touches it.
 class tvxPluginProtocol {
  public:
-  virtual ~tvxPluginProtocol() = default;
+  tvxPluginProtocol();
+  virtual ~tvxPluginProtocol();
+  tvxPluginProtocol(const tvxPluginProtocol&) = delete;
+  tvxPluginProtocol& operator=(const tvxPluginProtocol&) = delete;
+
   virtual void sendSuccessCallBack(host::Value value, const CallbackId& callbackId) = 0;
   virtual void sendFailureCallBack(host::Value value, const CallbackId& callbackId) = 0;
+
+ protected:
+  // A delegate whose answers use members of its own class calls this first in its destructor,
+  // while those members are whole; the base calls it again, which does nothing more.
+  void endAnswers();
+
+ private:
+  friend class DelegateRef;
+  const std::shared_ptr<DelegateLife> life_;
 };
 
 // The callback ids that the background block running on this thread has answered, so that a
@@ -43,24 +65,28 @@ class BlockAnswers {
 };
 
 // A service's non-owning reference to its delegate. The dispatcher sets it on every action on the
-// main thread while kit threads answer through it, so it is one atomic pointer. With no delegate
-// set an answer goes nowhere.
+// main thread while kit threads answer through it. It reads as none once its delegate has begun to
+// go, and an answer through it counts as under way until the delegate has handed it on, so that
+// the delegate's going waits for it. With no delegate an answer goes nowhere.
 class DelegateRef {
  public:
-  void set(tvxPluginProtocol* delegate) { delegate_.store(delegate, std::memory_order_release); }
-  tvxPluginProtocol* get() const { return delegate_.load(std::memory_order_acquire); }
+  DelegateRef() = default;
+  DelegateRef(const DelegateRef&) = delete;
+  DelegateRef& operator=(const DelegateRef&) = delete;
 
-  void success(host::Value value, const CallbackId& callbackId) const {
-    if (tvxPluginProtocol* delegate = get())
-      delegate->sendSuccessCallBack(std::move(value), callbackId);
-  }
-  void failure(host::Value value, const CallbackId& callbackId) const {
-    if (tvxPluginProtocol* delegate = get())
-      delegate->sendFailureCallBack(std::move(value), callbackId);
-  }
+  void set(tvxPluginProtocol* delegate);
+  // The delegate, or none once it has begun to go. Only an answer through `success` or `failure`
+  // keeps it from going while it is used.
+  tvxPluginProtocol* get() const;
+
+  void success(host::Value value, const CallbackId& callbackId) const;
+  void failure(host::Value value, const CallbackId& callbackId) const;
 
  private:
-  std::atomic<tvxPluginProtocol*> delegate_{nullptr};
+  std::shared_ptr<DelegateLife> life() const;
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<DelegateLife> life_;
 };
 
 }  // namespace webshell::bridge

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -115,14 +116,12 @@ bool leadsSomewhere(const fs::path& next) {
   });
 }
 
-// Whether a folder that `path` needs and that does not exist is the place of a file that a writer
-// has set aside: the path then runs through a file, as it does while the file lies there.
-bool runsThroughSetAsideFile(const fs::path& path) {
-  for (fs::path folder = path.parent_path(); folder.has_relative_path();
-       folder = folder.parent_path()) {
+// Whether `folder`, or a folder above it, is missing where a file lies set aside by its writer.
+bool missingAtSetAsideFile(const fs::path& folder) {
+  for (fs::path above = folder; above.has_relative_path(); above = above.parent_path()) {
     struct stat status {};
-    if (::lstat(folder.c_str(), &status) == 0) return false;
-    if (isSetAside(folder)) return true;
+    if (::lstat(above.c_str(), &status) == 0) return false;
+    if (isSetAside(above)) return true;
   }
   return false;
 }
@@ -234,6 +233,30 @@ std::string randomName() {
 }
 
 std::atomic<NameSource> nameSource{nullptr};
+
+// Who is told where an old file stays that could not be put back, by owner.
+struct KeptFileListeners {
+  std::mutex mutex;
+  std::map<const void*, KeptFileListener> listeners;
+};
+
+// Never destroyed, as a set-aside file may outlive the statics of the process's exit.
+KeptFileListeners& keptFileListeners() {
+  static KeptFileListeners& listeners = *new KeptFileListeners;
+  return listeners;
+}
+
+// A listener that throws is passed over: the file stays where it is told to be either way.
+void tellKeptFile(const std::string& path, const std::string& keptAt) {
+  KeptFileListeners& kept = keptFileListeners();
+  std::lock_guard lock(kept.mutex);
+  for (const auto& [owner, listener] : kept.listeners) {
+    try {
+      listener(path, keptAt);
+    } catch (...) {
+    }
+  }
+}
 
 std::string drawnName() {
   const NameSource source = nameSource.load();
@@ -373,6 +396,7 @@ SetAsideFile::SetAsideFile(const std::string& path) {
     return;
   }
   name_ = placement->name;
+  path_ = path;
   struct stat folder {};
   if (::fstat(folder_.get(), &folder) == 0) place_ = placeKey(folder, name_);
   // Listed before the move, so that a link to the file never finds its place empty and unlisted.
@@ -382,6 +406,20 @@ SetAsideFile::SetAsideFile(const std::string& path) {
     places.places.insert(place_);
     ++places.changes;
   }
+  try {
+    moveAside();
+  } catch (...) {
+    // No name could be drawn: the file has not moved, and its place is listed no longer.
+    unlist();
+    close();
+    throw;
+  }
+  if (held_) return;
+  unlist();
+  close();
+}
+
+void SetAsideFile::moveAside() {
   for (unsigned attempt = 0; attempt < kNamingTries && !held_; ++attempt) {
     std::string candidate = drawnName();
     held_ = renameWithoutReplacing(folder_.get(), name_, candidate);
@@ -390,9 +428,6 @@ SetAsideFile::SetAsideFile(const std::string& path) {
     // keeps what it holds, for the write to replace.
     if (!held_ && errno != EEXIST) break;
   }
-  if (held_) return;
-  unlist();
-  close();
 }
 
 SetAsideFile::~SetAsideFile() {
@@ -403,6 +438,7 @@ SetAsideFile::~SetAsideFile() {
 SetAsideFile::SetAsideFile(SetAsideFile&& other) noexcept
     : folder_(std::move(other.folder_)),
       name_(std::move(other.name_)),
+      path_(std::move(other.path_)),
       aside_(std::move(other.aside_)),
       place_(std::move(other.place_)),
       held_(std::exchange(other.held_, false)) {}
@@ -413,6 +449,7 @@ SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
     close();
     folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
+    path_ = std::move(other.path_);
     aside_ = std::move(other.aside_);
     place_ = std::move(other.place_);
     held_ = std::exchange(other.held_, false);
@@ -428,14 +465,14 @@ void SetAsideFile::drop() {
 }
 
 // A rename covers a file or a link that lies at the path, and fails on a folder. The place is
-// unlisted once the old file is back.
+// unlisted once the old file is back, or once it is known to stay where it was set aside.
 bool SetAsideFile::restore() {
   if (!held_) return false;
   held_ = false;
   const bool back = ::renameat(folder_.get(), aside_.c_str(), folder_.get(), name_.c_str()) == 0;
-  if (!back && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST))
-    ::unlinkat(folder_.get(), aside_.c_str(), 0);
+  const bool stays = !back && errno != ENOENT;
   unlist();
+  if (stays) tellKeptFile(path_, (fs::path(path_).parent_path() / aside_).string());
   return back;
 }
 
@@ -455,6 +492,24 @@ void SetAsideFile::unlist() {
 
 NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
 
+void listenForKeptFiles(const void* owner, KeptFileListener listener) {
+  KeptFileListeners& kept = keptFileListeners();
+  std::lock_guard lock(kept.mutex);
+  kept.listeners.insert_or_assign(owner, std::move(listener));
+}
+
+void stopListeningForKeptFiles(const void* owner) {
+  KeptFileListener gone;
+  {
+    KeptFileListeners& kept = keptFileListeners();
+    std::lock_guard lock(kept.mutex);
+    const auto entry = kept.listeners.find(owner);
+    if (entry == kept.listeners.end()) return;
+    gone = std::move(entry->second);
+    kept.listeners.erase(entry);
+  }
+}
+
 bool fileExists(const std::string& path) {
   std::error_code error;
   return fs::exists(path, error);
@@ -465,25 +520,18 @@ bool holdsFileOrNothing(const std::string& path) {
   return lookWithSetAsideSteady([&] {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
-    return errno == ENOENT && !runsThroughSetAsideFile(path);
+    return errno == ENOENT && !missingAtSetAsideFile(fs::path(path).parent_path());
   });
+}
+
+bool runsThroughSetAsideFile(const std::string& folder) {
+  if (folder.find('\0') != std::string::npos) return false;
+  return lookWithSetAsideSteady([&] { return missingAtSetAsideFile(fs::path(folder)); });
 }
 
 bool removeFile(const std::string& path) {
   std::error_code error;
   return fs::remove(path, error);
-}
-
-void prepareOutputPath(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (fs::is_regular_file(status) || fs::is_symlink(status)) {
-    fs::remove(path, error);
-    return;
-  }
-  // A folder, or a file of another kind, stays: the write that follows fails on it.
-  if (status.type() != fs::file_type::not_found) return;
-  createParentFolders(path);
 }
 
 void createParentFolders(const std::string& path) {

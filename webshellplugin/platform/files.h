@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,7 +86,8 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 // name. Nothing is set aside when the path holds no file or link, or on a file system that cannot
 // move a file without covering one: the path then keeps what it holds. Movable, so that set-aside
 // files can wait in a queue for the outcome of their writes. While a file is set aside, a link to
-// it still resolves to its place (`resolvedPath`).
+// it still resolves to its place (`resolvedPath`). Whatever throws while a file is set aside
+// leaves it where it was, and its place as it was.
 class SetAsideFile {
  public:
   SetAsideFile() = default;
@@ -102,17 +104,19 @@ class SetAsideFile {
   // Puts the old file back in place of whatever file or link lies at the path now, which is what
   // the failed write left there: the path's writers hold it from setting aside to restoring
   // (path_holds.h), so no other writer's file lies there, and none makes a folder there
-  // (`createParentFolders`). A folder that another program made there stays, and the old file is
-  // removed. Whether the old file is back.
+  // (`createParentFolders`). A folder that another program made there stays, and so does the old
+  // file, under the name it was set aside under, which the kept-file listeners are told. Whether
+  // the old file is back.
   bool restore();
 
  private:
+  void moveAside();
   void close();
   // Forgets the place as one whose file is set aside.
   void unlist();
 
   Descriptor folder_;
-  std::string name_, aside_;
+  std::string name_, path_, aside_;
   std::string place_;  // the folder's device and inode, and the name
   bool held_ = false;
 };
@@ -123,20 +127,31 @@ class SetAsideFile {
 using NameSource = std::string (*)();
 NameSource replaceNameSource(NameSource source);
 
+// Told the path of an old file that could not be put back, as a folder has taken its name, and
+// the path under which it stays beside it, once it is known to stay there.
+using KeptFileListener = std::function<void(const std::string& path, const std::string& keptAt)>;
+// One listener for each owner, which replaces the owner's earlier one. Listeners are called one at
+// a time, on the thread that puts the file back; once `stopListeningForKeptFiles` returns, the
+// owner's listener is not being called and never will be again.
+void listenForKeptFiles(const void* owner, KeptFileListener listener);
+void stopListeningForKeptFiles(const void* owner);
+
 bool fileExists(const std::string& path);
 // Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
 // hold the writer, and a folder is no file. A path through a file that a writer has set aside is
 // answered as it is while the file lies in place: no, as for any path through a file.
 bool holdsFileOrNothing(const std::string& path);
+// Whether making the folder `folder`, with the missing folders above it, would make one at the
+// name of a file that a writer has set aside: the folder then runs through a file, as it does
+// while the file lies in place. The one rule of every maker of folders: `createParentFolders`
+// keeps it as it makes each folder, and a folder that another maker is asked to make is refused
+// by it beforehand.
+bool runsThroughSetAsideFile(const std::string& folder);
 bool removeFile(const std::string& path);
-// Removes a file or a link at `path`, or when nothing is there creates its parent folder with all
-// folders above it (`createParentFolders`). A folder, or a file of another kind, stays. Errors are
-// left to the write that follows.
-void prepareOutputPath(const std::string& path);
 // Creates the folder that is to hold `path`, with all folders above it, when it does not exist.
-// No folder is made at the name of a file that a writer has set aside: the path runs through a
-// file then, as it does while the file lies in place, and what would be made below it is not.
-// Every writer of the plugin makes its folders here. Errors are left to the write that follows.
+// No folder is made at the name of a file that a writer has set aside (`runsThroughSetAsideFile`),
+// and no file is set aside at a folder's name while it is made. Every writer of the plugin makes
+// its folders here. Errors are left to the write that follows.
 void createParentFolders(const std::string& path);
 // Whether both paths name one existing file, links followed: however each is spelled, or through
 // a hard link.

@@ -53,6 +53,8 @@ constexpr TracedAction kTracedActions[] = {
 
 }  // namespace
 
+tvxPlugin::~tvxPlugin() { endAnswers(); }
+
 bool tvxPlugin::execute(std::string_view action, const host::Command& command) {
   const ActionRow* row = findAction(action);
   if (!row) return false;

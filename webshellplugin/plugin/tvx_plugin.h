@@ -1,7 +1,8 @@
 // The main plugin class: the entry of every page action. It takes the shared object of the
 // action's family, makes itself that object's delegate (handing a view control the web view
 // first) and forwards the command unchanged; it checks and answers nothing itself. Answers come
-// back through its two delegate operations, which pick the result's form by the value's kind.
+// back through its two delegate operations, which pick the result's form by the value's kind;
+// answers for a dispatcher that has gone reach nothing.
 #pragma once
 
 #include "webshellplugin/bridge/plugin_protocol.h"
@@ -19,6 +20,10 @@ class tvxPlugin : public host::Plugin, public bridge::tvxPluginProtocol {
       : host::Plugin(commandDelegate, std::move(webView)),
         services_(services),
         controls_(controls) {}
+  // The shared objects stay for the next page: from here on they answer nothing through this
+  // dispatcher, and it goes once the answers under way through it on other threads have been
+  // handed to the host.
+  ~tvxPlugin() override;
 
   bool execute(std::string_view action, const host::Command& command) override;
 

@@ -153,8 +153,9 @@ kit::Text BundleCache::cache(const std::string& folder, const kit::TVXZipBundle*
     return std::nullopt;
   }
   const fs::path highestMade = highestMissing(folder);
-  fs::create_directories(folder, failure);
-  if (!copyWhole(bundle->file(), (fs::path(folder) / kBundleFileName).string())) {
+  const std::string cached = (fs::path(folder) / kBundleFileName).string();
+  platform::createParentFolders(cached);
+  if (!copyWhole(bundle->file(), cached)) {
     removeMadeFolders(folder, highestMade);
     error = errorOf(kBundleUnreadable);
     return std::nullopt;

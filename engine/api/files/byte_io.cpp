@@ -137,8 +137,10 @@ String resolve_links(const char* path) {
   return resolved;
 }
 
-// Opens a target written in place as "wb" would, but keeps its bytes.
-constexpr int kInPlaceOpenFlags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC;
+// Opens a target written in place as "wb" would, but keeps its bytes. A regular file is opened for
+// reading too, so that its old bytes can be kept where no room can be reserved; a pipe or a device
+// is opened as "wb" opens it, and a pipe thus waits for its reader.
+constexpr int kInPlaceOpenFlags = O_CREAT | O_NOCTTY | O_CLOEXEC;
 
 bool write_at(int file, uint64_t offset, ByteSpan bytes) {
   while (!bytes.empty()) {
@@ -148,6 +150,33 @@ bool write_at(int file, uint64_t offset, ByteSpan bytes) {
     offset += count;
   }
   return true;
+}
+
+bool read_at(int file, uint64_t offset, std::span<uint8_t> out) {
+  while (!out.empty()) {
+    const ssize_t count = pread(file, out.data(), out.size(), static_cast<off_t>(offset));
+    if (count <= 0) {
+      if (count == 0) errno = EIO;  // The file was cut meanwhile.
+      return false;
+    }
+    out = out.subspan(count);
+    offset += count;
+  }
+  return true;
+}
+
+// Undoes a failed write: the old bytes first, so that a process killed in between leaves only
+// bytes past the old end, then the cut to the old length.
+void put_back(int file, std::span<const PlacedBytes> kept, uint64_t old_size) {
+  for (const PlacedBytes& old : kept) write_at(file, old.offset, old.bytes);
+  [[maybe_unused]] const int cut = ftruncate(file, static_cast<off_t>(old_size));
+}
+
+// A file that the process may write but not read is written all the same.
+int open_in_place(const char* path, bool regular) {
+  const int file = ::open(path, kInPlaceOpenFlags | (regular ? O_RDWR : O_WRONLY), kNewFileMode);
+  if (file >= 0 || !regular || errno != EACCES) return file;
+  return ::open(path, kInPlaceOpenFlags | O_WRONLY, kNewFileMode);
 }
 
 // A failure here leaves the new file in place, whole on the disk; a crash may bring the old one
@@ -228,8 +257,9 @@ FileReplacement::FileReplacement(const char* target) : target_(resolve_links(tar
   struct stat facts {};
   if (stat(target_.c_str(), &facts) == 0) {
     target_exists_ = true;
+    regular_ = S_ISREG(facts.st_mode);
     // A file that the process may not write stays refused, as a write in place would be.
-    if (!S_ISREG(facts.st_mode) || facts.st_nlink > 1 || access(target_.c_str(), W_OK) != 0) {
+    if (!regular_ || facts.st_nlink > 1 || access(target_.c_str(), W_OK) != 0) {
       return;
     }
   } else if (errno != ENOENT) {
@@ -325,7 +355,7 @@ bool ByteSink::open() {
   const int own = replacement_->descriptor();
   // Through the new file's descriptor, never its name, which another process could replace.
   const int file = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0)
-                            : ::open(replacement_->path(), kInPlaceOpenFlags, kNewFileMode);
+                            : open_in_place(replacement_->path(), replacement_->regular());
   if (file < 0) return fail();
   struct stat facts {};
   if (own < 0 && fstat(file, &facts) == 0 && S_ISREG(facts.st_mode)) {
@@ -370,23 +400,58 @@ void ByteSink::write(ByteSpan bytes) noexcept {
   size_ += bytes.size();
 }
 
-// Room for the whole new content first: until it is reserved, no old byte changes. A file system
-// without reservations takes the bytes as they come.
+namespace {
+
+enum class Reservation { kMade, kNone, kRefused };
+
+// Asked of the file system itself: the C library's stand-in for a file system without
+// reservations reads the file block by block, and so fails on a descriptor opened for writing.
+Reservation reserve(int file, off_t size) {
+  if (size == 0) return Reservation::kMade;
+  int result = 0;
+  while ((result = fallocate(file, 0, 0, size)) != 0 && errno == EINTR) {
+  }
+  if (result == 0) return Reservation::kMade;
+  return errno == EOPNOTSUPP || errno == ENOSYS ? Reservation::kNone : Reservation::kRefused;
+}
+
+bool reads(int file) {
+  const int flags = fcntl(file, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+}
+
+}  // namespace
+
+// The old bytes that the new content covers, where the descriptor reads them.
+bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
+  if (!reads(in_place_)) return true;
+  try {
+    kept.push_back({0, Bytes(std::min<uint64_t>(old_size, whole_.size()))});
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return fail();
+  }
+  return read_at(in_place_, 0, kept.front().bytes) || fail();
+}
+
+// Room for the whole new content first: until it is reserved, no old byte changes. Where the file
+// system reserves none, the old bytes that the new ones cover are kept, and put back if the new
+// ones do not fit.
 bool ByteSink::write_in_place() {
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0) return fail();
   const off_t size = static_cast<off_t>(whole_.size());
-  if (size > 0) {
-    const int refused = posix_fallocate(in_place_, 0, size);
-    if (refused != 0 && refused != EOPNOTSUPP && refused != ENOSYS) {
-      lost_bytes_ = true;
-      failure_.note(refused);
-      // The library's stand-in for the call may have grown the file by blocks of zeros.
-      [[maybe_unused]] const int cut = ftruncate(in_place_, facts.st_size);
-      return false;
-    }
+  Vector<PlacedBytes> kept;
+  const Reservation reservation = reserve(in_place_, size);
+  if (reservation == Reservation::kNone && !keep_old_bytes(facts.st_size, kept)) return false;
+  if (reservation != Reservation::kRefused && write_at(in_place_, 0, whole_) &&
+      ftruncate(in_place_, size) == 0) {
+    return true;
   }
-  return (write_at(in_place_, 0, whole_) && ftruncate(in_place_, size) == 0) || fail();
+  fail();
+  // Also where a reservation cut short grew the file.
+  put_back(in_place_, kept, facts.st_size);
+  return false;
 }
 
 Status ByteSink::close() {
@@ -466,12 +531,10 @@ FileAppend::~FileAppend() {
   ::close(file_);
 }
 
-// The old bytes first, so that a process killed in between leaves only bytes past the old end.
-// A file that this append made goes while the lock still keeps other appends from it.
+// The old bytes themselves, so also where the held bytes never went to the file. A file that this
+// append made goes while the lock still keeps other appends from it.
 void FileAppend::undo() const {
-  // The old bytes themselves, so also where the held bytes never went to the file.
-  for (const PlacedBytes& kept : kept_) write_at(file_, kept.offset, kept.bytes);
-  [[maybe_unused]] const int cut = ftruncate(file_, static_cast<off_t>(old_size_));
+  put_back(file_, kept_, old_size_);
   if (!made_) return;
   std::array<char, PATH_MAX> resolved{};
   struct stat named {};

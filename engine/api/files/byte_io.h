@@ -125,6 +125,8 @@ class FileReplacement {
   // What a writer that must open a name opens: the new file, or the target when it is written in
   // place.
   const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
+  // False for a target that stands and is no regular file (a device, a pipe).
+  bool regular() const { return regular_; }
 
   // Puts the new file in the target's place; kImageWrite, with the target as it was and the reason
   // noted in `failure`, if that fails.
@@ -143,6 +145,7 @@ class FileReplacement {
   int descriptor_ = -1;
   bool named_ = false;  // Whether the new file has a name of its own in the folder.
   bool target_exists_ = false;
+  bool regular_ = true;
 };
 
 // Takes bytes in order and counts them, also those that did not fit, so that a buffer that is too
@@ -155,10 +158,13 @@ class ByteSink {
   // puts what was written in its place. A regular file that is written in place is not touched
   // before close() either: its new content is gathered, its length reserved, and only then are
   // the old bytes overwritten and the file cut to the new length. A file that cannot grow that far
-  // (a full disk, a size limit) thus keeps its old bytes, as it does when the encoder gives up;
-  // what can still leave it part written is an error of the device once the room is reserved, and
-  // a file system that cannot reserve room, or whose overwrites need room of their own (one that
-  // copies on write). Pipes and devices take the bytes as they come.
+  // (a full disk, a size limit) thus keeps its old bytes, as it does when the encoder gives up.
+  // Where the file system reserves no room, the old bytes that the new ones cover are read first,
+  // and a write that fails puts them back and cuts the file to its old length. What can still
+  // leave it part written is an error of the device during the write or the put-back, a file
+  // system whose overwrites need room of their own (one that copies on write), a process killed
+  // during the write, and, without a reservation, a file that the process may not read. Pipes and
+  // devices take the bytes as they come.
   explicit ByteSink(const char* path) : path_(path) {}
   ~ByteSink();
   ByteSink(const ByteSink&) = delete;
@@ -177,6 +183,7 @@ class ByteSink {
 
  private:
   bool fail() noexcept;  // Notes errno and the lost bytes; answers false.
+  bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
   bool write_in_place();
 
   const char* path_ = nullptr;
@@ -196,8 +203,7 @@ class ByteSink {
 // old end (the old bytes that it was told to keep) is held back until commit(), which first
 // flushes the new bytes to the disk, then writes the held bytes and flushes them too: a crash
 // leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
-// old bytes it kept, then cuts the file back to its old size, or removes
-// the file that it made.
+// old bytes it kept, then cuts the file back to its old size, or removes the file that it made.
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.

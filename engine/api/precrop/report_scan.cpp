@@ -1,5 +1,6 @@
 // The pre-crop's exported readers of reports and operations strings.
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/api/eqpx.h"
@@ -109,11 +110,13 @@ int SetIntPropertyFromOps(const char* operations, const char* token, int* value,
     const char* found = strstr_last(operations, token);
     if (!found) return Status::kOk;
     const char* digits = found + std::strlen(token);
-    const int number = parse_int(digits);
+    // Read wider than int, so that a number beyond int's range lies outside every range of ints
+    // rather than being taken for the nearest int.
+    const long long number = std::strtoll(digits, nullptr, 10);
     if (!good_integer_string(digits) || number < minimum || number > maximum) {
       return return_error(Status::kFileOpen);
     }
-    *value = number;
+    *value = static_cast<int>(number);
     return Status::kOk;
   });
 }

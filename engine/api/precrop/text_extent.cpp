@@ -1,5 +1,8 @@
 // The pre-crop's exported geometry: the extent of the text, and the tests of a crop against it.
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 
 #include "engine/api/eqpx.h"
 #include "engine/api/exports/boundary.h"
@@ -180,8 +183,12 @@ void ExtendPointFromCenter(const mpc_state* state, int x, int y, int center_x, i
 void rotate_cw_90(mpc_state* state) {
   if (!state) return;
   const Rect was = extent_of(*state);
-  state->left = state->width - was.bottom;
-  state->right = state->width - was.top;
+  // In 64 bits and held to int's range: a host may fill in any width and sides.
+  const auto from_right = [width = int64_t{state->width}](int side) {
+    return static_cast<int>(std::clamp<int64_t>(width - side, INT_MIN, INT_MAX));
+  };
+  state->left = from_right(was.bottom);
+  state->right = from_right(was.top);
   state->top = was.left;
   state->bottom = was.right;
 }

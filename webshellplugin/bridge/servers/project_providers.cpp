@@ -90,6 +90,20 @@ std::optional<std::string> inProjectFolders(const platform::AppPaths& paths,
   return insideFolders(path, {paths.documents(), paths.privateVar(), paths.bundle()});
 }
 
+// Whether the folders that a cache action names for the kit to make, the project's, the version's
+// and the variant's below the cache's root, run through a file that a writer has set aside: the
+// kit would make a folder at its name, where the file is to come back.
+bool cacheFoldersRunThroughSetAsideFile(const std::optional<std::string>& root,
+                                        const host::Dictionary& argument, bool variant) {
+  if (!root) return false;
+  std::string folder = *root;
+  for (const std::string_view key : {"projectName", "version", "variantName"}) {
+    if (key == "variantName" && !variant) break;
+    if (const kit::Text name = textKey(argument, key)) folder += "/" + *name;
+  }
+  return platform::runsThroughSetAsideFile(folder);
+}
+
 enum class QueryResult { HighestVersion, Path, None };
 
 // The query road that both providers share. `start` asks the provider with the handler.
@@ -178,6 +192,8 @@ void tvxPGBundleCacheProvider::cacheBundle(const host::Command& command, bool va
     if (!file) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     bundle = services_.environment().newZipBundle(*file);
   }
+  if (cacheFoldersRunThroughSetAsideFile(bundlePath_, *argument, variant))
+    return sendFailureText(delegate_, kNoValidPath, command->callbackId);
   std::optional<kit::ErrorObject> error;
   kit::Text path;
   if (cache_) {

@@ -29,7 +29,9 @@ using namespace test_support;
 using stepping::FileCall;
 using stepping::run_stopping_at_file_calls;
 
-constexpr const char* kNoStops = "the kernel will not stop a thread's file calls here";
+constexpr const char* kNoStops =
+    "the kernel will not stop a thread's file calls here: the order of the append's steps is not "
+    "checked";
 
 constexpr char kMetadata[] = "Metadata Version 1.0:\nArtist: A\nFlash: 1\nGPS Altitude: 7/1\n";
 
@@ -67,23 +69,37 @@ std::optional<long long> bytes_written() {
   return std::nullopt;
 }
 
-using Appends = ApiTest;
+class Appends : public ApiTest {
+ protected:
+  static void append_pages(const std::string& path, int pages,
+                           const std::function<void(const std::string&, const std::string&,
+                                                    std::optional<long long>)>& each);
+};
 
-TEST_F(Appends, AddThePageAtTheEndAndRewriteOnlyTheLinkToIt) {
-  const std::string path = path_of("pages.tif");
-  const Image page = random_image({200, 150, 8, 1, 300, 300});
-  ASSERT_EQ(append(path, page), 0);
-  const ino_t inode = inode_of(path);
-  std::vector<long long> written;
-  for (int pages = 2; pages <= 80; ++pages) {
-    SCOPED_TRACE(testing::Message() << "page " << pages);
+Image page_to_repeat() { return random_image({200, 150, 8, 1, 300, 300}); }
+
+// Appends the same page to a file of one until it holds `pages`, calling `each` with the file's
+// bytes before and after each append, and what the process wrote for it where the system tells.
+void Appends::append_pages(const std::string& path, int pages,
+                           const std::function<void(const std::string&, const std::string&,
+                                                    std::optional<long long>)>& each) {
+  const Image page = page_to_repeat();
+  for (int count = 2; count <= pages; ++count) {
+    SCOPED_TRACE(testing::Message() << "page " << count);
     const std::string old = read_file(path);
     const std::optional<long long> before = bytes_written();
     ASSERT_EQ(append(path, page), 0);
     const std::optional<long long> after = bytes_written();
-    if (before && after) written.push_back(*after - *before);
+    each(old, read_file(path),
+         before && after ? std::optional<long long>(*after - *before) : std::nullopt);
+  }
+}
 
-    const std::string now = read_file(path);
+TEST_F(Appends, AddThePageAtTheEndAndRewriteOnlyTheLinkToIt) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_to_repeat()), 0);
+  const ino_t inode = inode_of(path);
+  append_pages(path, 80, [&](const std::string& old, const std::string& now, auto) {
     ASSERT_GT(now.size(), old.size());
     const auto first = std::ranges::mismatch(old, now).in1 - old.begin();
     const auto last =
@@ -92,7 +108,7 @@ TEST_F(Appends, AddThePageAtTheEndAndRewriteOnlyTheLinkToIt) {
     EXPECT_LE(last - first, 4) << "bytes " << first << " to " << last
                                << " of the old pages changed";
     EXPECT_EQ(inode_of(path), inode);
-  }
+  });
   EXPECT_EQ(widths_of_pages(path).size(), 80u);
   std::string metadata(1000, '\0');
   eqpx_image_type last;
@@ -100,8 +116,17 @@ TEST_F(Appends, AddThePageAtTheEndAndRewriteOnlyTheLinkToIt) {
   ASSERT_EQ(EQPX_ReadImageFromFile(path.c_str(), &last, metadata.data(), 1000, 79, nullptr), 0);
   EQPX_ReleaseImage(&last);
   EXPECT_THAT(metadata, testing::HasSubstr("GPS Altitude: 7/1\n"));
+}
 
-  if (written.empty()) GTEST_SKIP() << "The system does not tell what the process writes.";
+TEST_F(Appends, WriteAsMuchForTheLastPageAsForTheFirst) {
+  if (!bytes_written()) GTEST_SKIP() << "the system does not tell what the process writes";
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_to_repeat()), 0);
+  std::vector<long long> written;
+  append_pages(path, 80, [&](auto&, auto&, std::optional<long long> count) {
+    if (count) written.push_back(*count);
+  });
+  ASSERT_FALSE(written.empty());
   // The same page each time, give or take the bytes that align its parts.
   EXPECT_LE(written.back(), written.front() + 16);
 }
@@ -241,6 +266,24 @@ TEST_F(Appends, PutThePageOnTheDiskBeforeTheLinkToItAndTheLinkAfter) {
   EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 50}));
 }
 
+// The file is made with the first page: its folder holds the new name only once flushed after it.
+TEST_F(Appends, PutAFileThatTheyMakeOnTheDiskBeforeItsFolder) {
+  const std::string path = path_of("pages.tif");
+  std::vector<std::string> flushed;
+  const std::optional<int> status = append_stepwise(path, [&](const FileCall& call) {
+    if (call.number == SYS_fdatasync || call.number == SYS_fsync) {
+      struct stat facts {};
+      fstat(static_cast<int>(call.args[0]), &facts);
+      flushed.push_back(S_ISDIR(facts.st_mode) ? "folder" : "file");
+    }
+    return 0;
+  });
+  if (!status) GTEST_SKIP() << kNoStops;
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(flushed, (std::vector<std::string>{"file", "folder"}));
+  EXPECT_EQ(widths_of_pages(path), (std::vector<int>{50}));
+}
+
 TEST_F(Appends, AFailureAfterTheLinkPutsItBackBeforeCuttingTheFile) {
   const std::string path = path_of("pages.tif");
   ASSERT_EQ(append(path, page_of_width(40)), 0);
@@ -275,12 +318,34 @@ TEST_F(Appends, WhatIsNoRegularFileIsRefusedUnread) {
   EXPECT_EQ(left, "8 bytes.");
   close(ends);
   EXPECT_EQ(append(path_of("pages.tif"), page), 0);
+}
 
+TEST_F(Appends, ADeviceIsRefused) {
   const std::string device = memory_device("null");
-  if (device.empty()) GTEST_SKIP() << "No device to append to.";
-  EXPECT_EQ(append(device, page), -11);
+  if (device.empty()) GTEST_SKIP() << "no device to append to";
+  EXPECT_EQ(append(device, page_of_width(40)), -11);
   struct stat facts {};
   EXPECT_TRUE(lstat(device.c_str(), &facts) == 0 && S_ISCHR(facts.st_mode));
+}
+
+// Only the old bytes that a failure can put back may change: a write below the old end, where
+// they were not kept, is refused, and the append with it.
+TEST_F(Appends, OldBytesThatWereNotKeptStayAsTheyAre) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const std::string old = read_file(path);
+  for (const size_t kept : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << kept << " bytes kept");
+    {
+      FileAppend file(path.c_str());
+      ASSERT_TRUE(file.is_open());
+      ASSERT_TRUE(file.keep(4, kept));
+      EXPECT_FALSE(file.write(4, bytes_of("link")));
+      EXPECT_EQ(file.failure_reason(), EINVAL);
+      EXPECT_EQ(file.commit(), Status::kImageWrite);
+    }
+    EXPECT_TRUE(read_file(path) == old);
+  }
 }
 
 // As a host, or another program, holds the file that appends lock.

@@ -8,12 +8,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
+#include <span>
+#include <thread>
 
+#include "engine/api/files/byte_io.h"
+#include "engine/core/memory.h"
 #include "tests/engine/api/api_test_support.h"
 #include "tests/engine/api/files/file_size_limit.h"
+#include "tests/support/refused_call.h"
 
 namespace eqpx {
 namespace {
@@ -41,6 +48,7 @@ class FailedWrites : public ApiTest {
  protected:
   enum class Failure { kRefusedByEncoder, kFileCannotGrow };
   enum class Call { kWrite, kAppend };
+  enum class InPlace { kSecondName, kReadOnlyFolder };
 
   const std::string target_ = path_of("old");
   const std::string link_ = path_of("link");
@@ -58,6 +66,8 @@ class FailedWrites : public ApiTest {
     }
     ASSERT_EQ(chmod(target_.c_str(), kOldMode), 0);
   }
+
+  void expect_in_place_writes(InPlace setup) const;
 
   std::set<std::string> names_in_folder() const {
     std::set<std::string> names;
@@ -128,8 +138,21 @@ TEST_F(FailedWrites, LeaveTheOldFileOrNothing) {
   }
 }
 
-TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesUntilTheNewOnesFit) {
-  enum class Setup { kSecondName, kReadOnlyFolder };
+// Runs `work` on a thread of its own on which `call` fails with `error`, as a file system that
+// lacks the call answers it; false, with nothing run, where the kernel filters no calls.
+bool run_with_call_refused(unsigned call, unsigned error, const std::function<void()>& work) {
+  bool filtered = false;
+  std::thread([&] {
+    filtered = refuse_call(call, error) == 0;
+    if (filtered) work();
+  }).join();
+  return filtered;
+}
+
+// Over a second name or in a read-only folder, a write is made in place. Each write that fails,
+// under a size limit below, at or past the old end, or refused by the encoder, leaves the exact
+// old bytes under every name; one that succeeds leaves the new ones, cut to their length.
+void FailedWrites::expect_in_place_writes(InPlace setup) const {
   const Image old_image = random_image({120, 90, 8, 1, 300, 300});
   const Image larger = random_image({300, 300, 8, 1, 300, 300}, 2);
   const Image too_wide = make_image({70'000, 2, 8, 1, 300, 300}, 128);
@@ -137,62 +160,104 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesUntilTheNewOnesFit) {
   const std::string folder = path_of("folder");
   const std::string target = folder + "/old";
   const std::string second_name = path_of("second name");
-  std::vector<std::string> skipped;
-  for (const Setup setup : {Setup::kSecondName, Setup::kReadOnlyFolder}) {
-    if (setup == Setup::kReadOnlyFolder && geteuid() == 0) {
-      skipped.push_back("a read-only folder restricts nothing for the superuser");
-      continue;
+  for (const int type : {EQPX_FILE_PNG, EQPX_FILE_JPEG, EQPX_FILE_TIFF}) {
+    SCOPED_TRACE(testing::Message()
+                 << "type " << type
+                 << (setup == InPlace::kSecondName ? ", a second name" : ", a read-only folder"));
+    fs::remove_all(folder);
+    fs::remove(second_name);
+    fs::create_directories(folder);
+    const auto encoded = [&](const Image& image) {
+      const std::string path = path_of("encoded");
+      EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), type, 90, nullptr, image.record()), 0);
+      const std::string bytes = read_file(path);
+      fs::remove(path);
+      return bytes;
+    };
+    const std::string larger_bytes = encoded(larger);
+    const std::string smaller_bytes = encoded(smaller);
+    ASSERT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, old_image.record()), 0);
+    const std::string old_bytes = read_file(target);
+    ASSERT_TRUE(smaller_bytes.size() < old_bytes.size() && old_bytes.size() < larger_bytes.size());
+    if (setup == InPlace::kSecondName) fs::create_hard_link(target, second_name);
+    if (setup == InPlace::kReadOnlyFolder) {
+      ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     }
-    for (const int type : {EQPX_FILE_PNG, EQPX_FILE_JPEG, EQPX_FILE_TIFF}) {
-      SCOPED_TRACE(testing::Message()
-                   << "type " << type
-                   << (setup == Setup::kSecondName ? ", a second name" : ", a read-only folder"));
-      fs::remove_all(folder);
-      fs::remove(second_name);
-      fs::create_directories(folder);
-      const auto encoded = [&](const Image& image) {
-        const std::string path = path_of("encoded");
-        EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), type, 90, nullptr, image.record()), 0);
-        const std::string bytes = read_file(path);
-        fs::remove(path);
-        return bytes;
-      };
-      const std::string larger_bytes = encoded(larger);
-      const std::string smaller_bytes = encoded(smaller);
-      ASSERT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, old_image.record()), 0);
-      const std::string old_bytes = read_file(target);
-      ASSERT_TRUE(smaller_bytes.size() < old_bytes.size() &&
-                  old_bytes.size() < larger_bytes.size());
-      if (setup == Setup::kSecondName) fs::create_hard_link(target, second_name);
-      if (setup == Setup::kReadOnlyFolder) {
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-      }
 
-      const auto expect_in_place = [&](const std::string& bytes) {
-        EXPECT_TRUE(read_file(target) == bytes) << read_file(target).size() << " bytes";
-        if (setup == Setup::kSecondName) {
-          EXPECT_TRUE(read_file(second_name) == bytes);
-        }
-      };
-      {
-        // One byte short of the new content.
-        const FileSizeLimit limit(larger_bytes.size() - 1);
-        EXPECT_EQ(call(Call::kWrite, target, type, larger), -11);
-        EXPECT_EQ(errno, EFBIG);
+    const auto expect_in_place = [&](const std::string& bytes) {
+      EXPECT_TRUE(read_file(target) == bytes) << read_file(target).size() << " bytes";
+      if (setup == InPlace::kSecondName) {
+        EXPECT_TRUE(read_file(second_name) == bytes);
       }
+    };
+    // Within the old bytes, past them, and one byte short of the new content.
+    for (const rlim_t limit : {old_bytes.size() / 2, (old_bytes.size() + larger_bytes.size()) / 2,
+                               larger_bytes.size() - 1}) {
+      SCOPED_TRACE(testing::Message() << "limit " << limit);
+      const FileSizeLimit no_further(limit);
+      EXPECT_EQ(call(Call::kWrite, target, type, larger), -11);
+      EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
       expect_in_place(old_bytes);
-      if (type != EQPX_FILE_PNG) {
-        EXPECT_EQ(call(Call::kWrite, target, type, too_wide), -11);
-        EXPECT_EQ(errno, EFBIG);
-        expect_in_place(old_bytes);
-      }
-      // A shorter file is cut to its length.
-      EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
-      expect_in_place(smaller_bytes);
-      ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
+    if (type != EQPX_FILE_PNG) {
+      EXPECT_EQ(call(Call::kWrite, target, type, too_wide), -11);
+      EXPECT_EQ(errno, EFBIG);
+      expect_in_place(old_bytes);
+    }
+    EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
+    expect_in_place(larger_bytes);
+    // A shorter file is cut to its length.
+    EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
+    expect_in_place(smaller_bytes);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  }
+}
+
+TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesUntilTheNewOnesFit) {
+  expect_in_place_writes(InPlace::kSecondName);
+}
+
+TEST_F(FailedWrites, FilesInAReadOnlyFolderKeepTheOldBytesUntilTheNewOnesFit) {
+  if (geteuid() == 0) GTEST_SKIP() << "a read-only folder restricts nothing for the superuser";
+  expect_in_place_writes(InPlace::kReadOnlyFolder);
+}
+
+// As where the file system reserves no room for a file: the call is not there, or not for this
+// file system.
+TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhereNoRoomCanBeReserved) {
+  for (const unsigned reason : {EOPNOTSUPP, ENOSYS}) {
+    SCOPED_TRACE(std::strerror(reason));
+    if (!run_with_call_refused(SYS_fallocate, reason,
+                               [&] { expect_in_place_writes(InPlace::kSecondName); })) {
+      GTEST_SKIP() << "the kernel filters no system calls here: writes without a reservation not "
+                      "tested";
     }
   }
-  if (!skipped.empty()) GTEST_SKIP() << skipped.front();
+}
+
+// The new content is gathered in memory; where some of it is lost, the old bytes stay.
+TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenTheNewOnesDoNotFitInMemory) {
+  const std::string target = write_file("old", std::string(5000, 'o'));
+  const std::string second_name = path_of("second name");
+  fs::create_hard_link(target, second_name);
+  const std::string new_bytes(1 << 20, 'n');
+  {
+    std::vector<std::max_align_t> memory((64 << 10) / sizeof(std::max_align_t));
+    const struct Pool {
+      explicit Pool(std::span<std::max_align_t> memory) {
+        pool_install(memory.data(), memory.size_bytes());
+      }
+      ~Pool() { pool_uninstall(); }
+    } pool(memory);
+    ByteSink sink(target.c_str());
+    ASSERT_TRUE(sink.open());
+    sink.write(bytes_of("new"));
+    sink.write(bytes_of(new_bytes));
+    EXPECT_EQ(sink.close(), Status::kImageWrite);
+    EXPECT_EQ(sink.failure_reason(), ENOMEM);
+  }
+  EXPECT_EQ(read_file(target), std::string(5000, 'o'));
+  EXPECT_EQ(read_file(second_name), std::string(5000, 'o'));
 }
 
 TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
@@ -201,6 +266,8 @@ TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
   const std::string pipe = path_of("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string no_tiff = write_file("no.tif", "II*\0 but nothing after it");
+  const std::string folder = path_of("folder");
+  fs::create_directories(folder);
   const struct {
     const char* what;
     Call call;
@@ -212,7 +279,9 @@ TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
       {"a PNG into a missing folder", Call::kWrite, missing, EQPX_FILE_PNG, -2, ENOENT},
       {"a JPEG into a missing folder", Call::kWrite, missing, EQPX_FILE_JPEG, -11, ENOENT},
       {"an append in a missing folder", Call::kAppend, missing, EQPX_FILE_TIFF, -11, ENOENT},
+      // With no process that reads it, and at once.
       {"an append to a pipe", Call::kAppend, pipe, EQPX_FILE_TIFF, -11, EINVAL},
+      {"an append to a folder", Call::kAppend, folder, EQPX_FILE_TIFF, -11, EISDIR},
       {"an append to no TIFF", Call::kAppend, no_tiff, EQPX_FILE_TIFF, -11, EINVAL},
   };
   for (const auto& [what, kind, path, type, status, error] : cases) {
@@ -220,15 +289,20 @@ TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
     EXPECT_EQ(call(kind, path, type, image), status) << what;
     EXPECT_EQ(errno, error) << what << ": " << std::strerror(errno);
   }
+}
 
+TEST_F(FailedWrites, TellAFullDisk) {
   const std::string full = memory_device("full");
-  if (!full.empty()) {
-    for (const int type : {EQPX_FILE_BMP, EQPX_FILE_TIFF, EQPX_FILE_PNG}) {
-      EXPECT_EQ(call(Call::kWrite, full, type, image), -11) << type;
-      EXPECT_EQ(errno, ENOSPC) << type;
-    }
+  if (full.empty()) GTEST_SKIP() << "no full memory device that a test may write here";
+  for (const int type : {EQPX_FILE_BMP, EQPX_FILE_TIFF, EQPX_FILE_PNG}) {
+    EXPECT_EQ(call(Call::kWrite, full, type, small_image()), -11) << type;
+    EXPECT_EQ(errno, ENOSPC) << type;
   }
+}
+
+TEST_F(FailedWrites, TellAFileThatTheProcessMayNotWrite) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
+  const Image image = small_image();
   const std::string read_only = path_of("read only.png");
   ASSERT_EQ(call(Call::kWrite, read_only, EQPX_FILE_PNG, image), 0);
   ASSERT_EQ(chmod(read_only.c_str(), 0400), 0);
@@ -236,7 +310,6 @@ TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
   EXPECT_EQ(errno, EACCES);
   EXPECT_EQ(call(Call::kAppend, read_only, EQPX_FILE_TIFF, image), -11);
   EXPECT_EQ(errno, EACCES);
-  if (full.empty()) GTEST_SKIP() << "no full memory device that a test may write here";
 }
 
 TEST_F(FailedWrites, SuccessReplacesTheFileWholeAsTheFileItWas) {
@@ -285,7 +358,7 @@ TEST_F(FailedWrites, NewFilesTakeTheUsualModeAndLinksToNothingMakeTheirTarget) {
   EXPECT_EQ(mode_of(path_of("made")), mode_of(path_of("usual")));
 }
 
-TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
+TEST_F(FailedWrites, PipesAreWrittenInPlace) {
   const Image image = small_image();
   const std::string pipe = path_of("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -305,12 +378,15 @@ TEST_F(FailedWrites, PipesAndDevicesAreWrittenInPlace) {
     EXPECT_TRUE(lstat(pipe.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode));
   }
   close(reader);
+}
 
+TEST_F(FailedWrites, DevicesAreWrittenInPlace) {
   const std::string device = memory_device("null");
   if (device.empty()) GTEST_SKIP() << "no memory device that a test may write here";
   for (const int type :
        {EQPX_FILE_BMP, EQPX_FILE_JPEG, EQPX_FILE_TIFF, EQPX_FILE_PNM, EQPX_FILE_PNG}) {
-    EXPECT_EQ(EQPX_WriteImageToFile(device.c_str(), type, 90, nullptr, image.record()), 0) << type;
+    EXPECT_EQ(EQPX_WriteImageToFile(device.c_str(), type, 90, nullptr, small_image().record()), 0)
+        << type;
   }
   struct stat facts {};
   EXPECT_TRUE(lstat(device.c_str(), &facts) == 0 && S_ISCHR(facts.st_mode));

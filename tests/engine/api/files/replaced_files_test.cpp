@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -115,6 +116,7 @@ bool is_rename(int number) {
 // What the writer did, step by step.
 struct Steps {
   int status = 1;
+  int error = 0;  // errno after the write.
   int calls = 0;
   int writable_opens = 0;
   int with_a_second_name = 0;  // Steps at which the folder held a name besides the target's.
@@ -144,6 +146,8 @@ class ReplacedFiles : public ApiTest {
     ASSERT_EQ(chmod(target_.c_str(), mode), 0);
   }
 
+  void expect_attribute_kept(const char* name, const std::string& value, mode_t mode);
+
   std::set<std::string> names() const {
     std::set<std::string> found;
     for (const auto& entry : fs::directory_iterator(path_of(""))) {
@@ -154,14 +158,17 @@ class ReplacedFiles : public ApiTest {
 
   // Writes over the target, stopped before each of its file calls, and checks at each stop that
   // no file in the folder grants more than `old`. A named temporary is forced by refusing the
-  // file without a name, as a file system without it does. Nothing when the kernel stops no
-  // thread so.
+  // file without a name, as a file system without it does. `also` sees each call too, and may
+  // fail it with an error number. Nothing when the kernel stops no thread so.
   std::optional<Steps> replace_stepwise(int type, const Image& image, const Access& old,
                                         Temporary temporary,
-                                        const std::function<void(const FileCall&)>& also = {}) {
+                                        const std::function<int(const FileCall&)>& also = {}) {
     Steps steps;
     const std::optional<int> calls = run_stopping_at_file_calls(
-        [&] { steps.status = write(target_, type, image); },
+        [&] {
+          steps.status = write(target_, type, image);
+          steps.error = errno;
+        },
         [&](const FileCall& call) {
           if (is_open(call.number)) {
             const uint64_t flags = open_flags(call);
@@ -179,8 +186,7 @@ class ReplacedFiles : public ApiTest {
                 << call.number;
             steps.with_a_second_name += entry.path().filename() != "page";
           }
-          if (also) also(call);
-          return 0;
+          return also ? also(call) : 0;
         });
     if (!calls) return std::nullopt;
     steps.calls = *calls;
@@ -188,7 +194,8 @@ class ReplacedFiles : public ApiTest {
   }
 };
 
-constexpr const char* kNoStops = "the kernel will not stop a thread's file calls here";
+constexpr const char* kNoStops =
+    "the kernel will not stop a thread's file calls here: the writer's steps are not checked";
 
 TEST_F(ReplacedFiles, NoNameGrantsMoreThanTheOldFileAtAnyStep) {
   const Image image = random_image({90, 70, 24, 3, 300, 300});
@@ -213,51 +220,52 @@ TEST_F(ReplacedFiles, NoNameGrantsMoreThanTheOldFileAtAnyStep) {
   }
 }
 
-TEST_F(ReplacedFiles, KeepTheOldFilesAttributesAndAccessList) {
+// Over a file with `name` set to `value`, a write through either kind of temporary keeps it, and
+// grants nobody more at any step. Skipped where the file system refuses the attribute.
+void ReplacedFiles::expect_attribute_kept(const char* name, const std::string& value, mode_t mode) {
   const Image image = random_image({90, 70, 8, 1, 300, 300});
   const std::string bytes = expected(EQPX_FILE_PNG, image);
-  const std::string note = "scanned at the front desk";
-  std::vector<std::string> refused;
-  for (const bool with_list : {false, true}) {
-    for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
-      SCOPED_TRACE(testing::Message() << (with_list ? "access list" : "user.note")
-                                      << (temporary == Temporary::kNamed ? ", named" : ""));
-      make_old(EQPX_FILE_PNG, 0640);
-      const bool set = with_list
-                           ? setxattr(target_.c_str(), kAccessList, kOneUsersList.data(),
-                                      kOneUsersList.size(), 0) == 0
-                           : setxattr(target_.c_str(), kNote, note.data(), note.size(), 0) == 0;
-      if (!set) {
-        refused.push_back(with_list ? "access lists" : "user attributes");
-        continue;
-      }
-      const Access old = access_of(target_);
-      ASSERT_EQ(old.mode, with_list ? 0660u : 0640u);
-      const std::optional<Steps> steps = replace_stepwise(EQPX_FILE_PNG, image, old, temporary);
-      if (!steps) GTEST_SKIP() << kNoStops;
-      EXPECT_EQ(steps->status, 0);
-      EXPECT_TRUE(read_file(target_) == bytes);
-      // The owning group is kept from reading as the list has it, not given the mask's bits.
-      EXPECT_EQ(access_of(target_), old);
-      if (!with_list) {
-        EXPECT_EQ(attribute(target_, kNote), note);
-      }
-      EXPECT_EQ(names(), (std::set<std::string>{"page", "made"}));
-      fs::remove(target_);
+  for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
+    SCOPED_TRACE(temporary == Temporary::kNamed ? "named" : "unnamed");
+    make_old(EQPX_FILE_PNG, 0640);
+    if (setxattr(target_.c_str(), name, value.data(), value.size(), 0) != 0) {
+      GTEST_SKIP() << "this file system refuses " << name;
     }
+    const Access old = access_of(target_);
+    ASSERT_EQ(old.mode, mode);
+    const std::optional<Steps> steps = replace_stepwise(EQPX_FILE_PNG, image, old, temporary);
+    if (!steps) GTEST_SKIP() << kNoStops;
+    EXPECT_EQ(steps->status, 0);
+    EXPECT_TRUE(read_file(target_) == bytes);
+    EXPECT_EQ(access_of(target_), old);
+    EXPECT_EQ(attribute(target_, name), value);
+    EXPECT_EQ(names(), (std::set<std::string>{"page", "made"}));
+    fs::remove(target_);
   }
-  // A list that the folder gives its new files is not one that the old file had.
+}
+
+TEST_F(ReplacedFiles, KeepTheOldFilesAttributes) {
+  expect_attribute_kept(kNote, "scanned at the front desk", 0640);
+}
+
+// The owning group is kept from reading as the list has it, not given the mask's bits.
+TEST_F(ReplacedFiles, KeepTheOldFilesAccessList) {
+  expect_attribute_kept(kAccessList, kOneUsersList, 0660);
+}
+
+// A list that the folder gives its new files is not one that the old file had.
+TEST_F(ReplacedFiles, TakeNoAccessListFromTheFolder) {
   const std::string folder = path_of("");
   if (setxattr(folder.c_str(), "system.posix_acl_default", kOneUsersList.data(),
-               kOneUsersList.size(), 0) == 0) {
-    make_old(EQPX_FILE_PNG, 0640);
-    ASSERT_EQ(removexattr(target_.c_str(), kAccessList), 0);
-    ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
-    const Access old = access_of(target_);
-    ASSERT_EQ(write(target_, EQPX_FILE_PNG, image), 0);
-    EXPECT_EQ(access_of(target_), old);
+               kOneUsersList.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists";
   }
-  if (!refused.empty()) GTEST_SKIP() << "this file system refuses " << refused.front();
+  make_old(EQPX_FILE_PNG, 0640);
+  ASSERT_EQ(removexattr(target_.c_str(), kAccessList), 0);
+  ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
+  const Access old = access_of(target_);
+  ASSERT_EQ(write(target_, EQPX_FILE_PNG, random_image({90, 70, 8, 1, 300, 300})), 0);
+  EXPECT_EQ(access_of(target_), old);
 }
 
 TEST_F(ReplacedFiles, AWriterKilledInMidWriteLeavesNothing) {
@@ -308,6 +316,7 @@ TEST_F(ReplacedFiles, ReachTheDiskBeforeTheyTakeTheNameAndTheFolderAfter) {
       } else if (is_rename(call.number) || call.number == SYS_linkat) {
         seen.emplace_back(is_rename(call.number) ? "renamed" : "linked", 0);
       }
+      return 0;
     };
     const std::optional<Steps> steps =
         replace_stepwise(EQPX_FILE_PNG, image, access_of(target_), temporary, note);
@@ -344,30 +353,43 @@ TEST_F(ReplacedFiles, FurtherHardLinksShareTheNewImage) {
   }
 }
 
-TEST_F(ReplacedFiles, AFailedRenameIsAFailedWrite) {
+// The old file stays, and `errno` holds the reason of the call that failed.
+TEST_F(ReplacedFiles, AFailedFlushOrRenameIsAFailedWrite) {
   const Image image = random_image({60, 40, 8, 1, 300, 300});
   const std::string aside = path_of("aside");
-  for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
-    SCOPED_TRACE(temporary == Temporary::kNamed ? "named" : "unnamed");
-    make_old(EQPX_FILE_PNG, 0640);
-    const std::string old_bytes = read_file(target_);
-    int renames = 0;
-    // A folder that is not empty takes the target's name just before the new file would.
-    const auto block = [&](const FileCall& call) {
-      if (!is_rename(call.number) || renames++ > 0) return;
-      fs::rename(target_, aside);
-      fs::create_directory(target_);
-      write_file("page/inside", "kept");
-    };
-    const std::optional<Steps> steps =
-        replace_stepwise(EQPX_FILE_PNG, image, access_of(target_), temporary, block);
-    if (!steps) GTEST_SKIP() << kNoStops;
-    EXPECT_EQ(renames, 1);
-    EXPECT_EQ(steps->status, -11);
-    EXPECT_EQ(names(), (std::set<std::string>{"page", "aside", "made"}));
-    EXPECT_TRUE(read_file(aside) == old_bytes);
-    fs::remove_all(target_);
-    fs::remove(aside);
+  for (const bool flush : {true, false}) {
+    for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
+      SCOPED_TRACE(testing::Message() << (flush ? "flush" : "rename")
+                                      << (temporary == Temporary::kNamed ? ", named" : ""));
+      make_old(EQPX_FILE_PNG, 0640);
+      const std::string old_bytes = read_file(target_);
+      int renames = 0;
+      // The new file's flush fails as a device error fails it. Or a folder that is not empty takes
+      // the target's name just before the new file would.
+      const auto block = [&](const FileCall& call) {
+        if (flush) return call.number == SYS_fdatasync ? EIO : 0;
+        if (!is_rename(call.number) || renames++ > 0) return 0;
+        fs::rename(target_, aside);
+        fs::create_directory(target_);
+        write_file("page/inside", "kept");
+        return 0;
+      };
+      const std::optional<Steps> steps =
+          replace_stepwise(EQPX_FILE_PNG, image, access_of(target_), temporary, block);
+      if (!steps) GTEST_SKIP() << kNoStops;
+      EXPECT_EQ(steps->status, -11);
+      EXPECT_EQ(steps->error, flush ? EIO : EISDIR) << std::strerror(steps->error);
+      if (flush) {
+        EXPECT_EQ(names(), (std::set<std::string>{"page", "made"}));
+        EXPECT_TRUE(read_file(target_) == old_bytes);
+        continue;
+      }
+      EXPECT_EQ(renames, 1);
+      EXPECT_EQ(names(), (std::set<std::string>{"page", "aside", "made"}));
+      EXPECT_TRUE(read_file(aside) == old_bytes);
+      fs::remove_all(target_);
+      fs::remove(aside);
+    }
   }
 }
 

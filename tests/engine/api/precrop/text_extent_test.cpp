@@ -17,6 +17,11 @@ mpc_state initialized(int width, int height) {
   return state;
 }
 
+struct Rect {
+  int left, top, right, bottom;
+  bool operator==(const Rect&) const = default;
+};
+
 mpc_corners all_at(int x, int y) { return {{x, y}, {x, y}, {x, y}, {x, y}}; }
 
 TEST(TextExtent, PointsMoveFromTheCentreAndSaturateFarOut) {
@@ -96,6 +101,27 @@ TEST(TextExtent, ExtentsAtTheEndsOfIntAreScannedAndClipped) {
   state.right = state.bottom = INT_MAX;
   EXPECT_EQ(EvaluateClip(&state), 0);
   EXPECT_EQ(state.clip, 1);
+}
+
+TEST(TextExtent, TurnsAQuarterClockwiseWithinInt) {
+  const struct {
+    int width;
+    Rect extent, turned;
+  } cases[] = {
+      {100, {10, 20, 60, 90}, {10, 10, 80, 60}},
+      // The widest sides a host can fill in: the turned sides stop at the ends of int.
+      {INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, INT_MIN, INT_MAX, INT_MAX}},
+      {INT_MIN, {0, 1, 0, 1}, {INT_MIN, 0, INT_MIN, 0}},
+  };
+  for (const auto& [width, extent, turned] : cases) {
+    SCOPED_TRACE(testing::Message() << width << " wide, " << extent.left << ".." << extent.right);
+    mpc_state state{};
+    state.width = width;
+    state.left = extent.left, state.top = extent.top;
+    state.right = extent.right, state.bottom = extent.bottom;
+    rotate_cw_90(&state);
+    EXPECT_EQ((Rect{state.left, state.top, state.right, state.bottom}), turned);
+  }
 }
 
 }  // namespace

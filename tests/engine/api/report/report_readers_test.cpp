@@ -87,6 +87,12 @@ class InterchangeXml : public ApiTest {
     return status;
   }
 
+  // Written to the file `path`, or beside the image file `name`.
+  int write_for(const std::string& name, const char* path = nullptr) const {
+    return EQPX_CreateZEPL(nullptr, nullptr, path, path_of(name).c_str(), report.c_str(), nullptr,
+                           image.record(), 1, 0);
+  }
+
   const Image image = make_image({200, 100});
   std::string report = json_lines({json_line("MP", "\\\"<", "<é >", 4, {{"<é", 2}, {">", 1}}),
                                    json_line("HP", "", "", 0, {{"", 0}}),
@@ -127,10 +133,6 @@ TEST_F(InterchangeXml, LeavesOutPiecesThatDoNotFit) {
 }
 
 TEST_F(InterchangeXml, GoesToFiles) {
-  const auto write_for = [&](const std::string& name, const char* path = nullptr) {
-    return EQPX_CreateZEPL(nullptr, nullptr, path, path_of(name).c_str(), report.c_str(), nullptr,
-                           image.record(), 1, 0);
-  };
   // The folder's name has dots too.
   for (const char* name : {"page.jpg", "page"}) {
     ASSERT_EQ(write_for(name), 0);
@@ -138,6 +140,9 @@ TEST_F(InterchangeXml, GoesToFiles) {
     std::filesystem::remove(path_of("page.zepl"));
   }
   EXPECT_EQ(write_for("missing/page.jpg"), -2);
+}
+
+TEST_F(InterchangeXml, TellsAFileThatDoesNotFit) {
   const std::string full = memory_device("full");
   if (full.empty()) GTEST_SKIP() << "no memory device that a test may fill here";
   EXPECT_EQ(write_for("page.jpg", full.c_str()), -11);

@@ -191,9 +191,11 @@ TEST(FARDetector, SearchesTheNewFrameAfterItIsMoved) {
 }
 
 TEST(FARDetector, FindsNoEdgeInABoxOutsideTheImage) {
-  // The last two frames lie so far right or down that their boxes' ends would wrap round in int
-  // to inside the image.
-  const cv::Point2f frames[] = {{3000, 100}, {2147483000.f, 100}, {100, 2147483000.f}};
+  // The frames after the first lie so far right or down that their boxes' ends would wrap round
+  // in int to inside the image; the last ones start beyond int's range, the very last two at
+  // 2^32 + 512, which taken modulo 2^32 lies inside the image.
+  const cv::Point2f frames[] = {{3000, 100}, {2147483000.f, 100}, {100, 2147483000.f}, {3e9f, 100},
+                                {100, 3e9f}, {4294967808.f, 100}, {100, 4294967808.f}};
   const cv::Mat image = cardAtFrame().image;
   for (const cv::Point2f& frame : frames) {
     FARDetector detector;
@@ -210,6 +212,29 @@ TEST(FARDetector, FindsNoEdgeInABoxOutsideTheImage) {
     EXPECT_EQ(document.confidence, 0);
   }
   EXPECT_LE(detail::FARDetectorDetail::clipRect({2147483008, 4, 962, 16}, {640, 480}).width, 0);
+}
+
+TEST(FARDetector, KeepsTheBoxesOfAFramesSidesInTheImageWhereItRunsBeyondInt) {
+  const cv::Size image = cardAtFrame().image.size();
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide" : "tall");
+    FARDetector detector;
+    detector.configure(settings(), L"F");
+    (wide ? detector.getConfiguration().TargetFrameW : detector.getConfiguration().TargetFrameH) =
+        3e9f;
+    const far::Boxes boxes = detector.detail().calculateBoxes(image);
+    // The frame's far side lies beyond the image, its other three inside it.
+    const far::Side farSide = wide ? far::kRight : far::kBottom;
+    for (int index = 0; index < far::kSideCount; ++index) {
+      const cv::Rect box = boxes[static_cast<far::Side>(index)];
+      if (index == farSide) {
+        EXPECT_TRUE(box.width <= 0 || box.height <= 0) << box;
+      } else {
+        EXPECT_GT(box.area(), 0) << index << " " << box;
+        EXPECT_EQ(box & cv::Rect({}, image), box);
+      }
+    }
+  }
 }
 
 TEST(FARDetector, RefusesAnIncompleteConfigurationOrAnUnknownImage) {
