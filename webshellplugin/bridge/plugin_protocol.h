@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/host/value.h"
 
 namespace webshell::bridge {
 
 using CallbackId = std::optional<std::string>;
-
-class DelegateLife;
 
 // No answer through a delegate outlives it: once `endAnswers` has begun, no holder's answer
 // reaches it, and `endAnswers` returns once the answers that other threads began before have been
@@ -24,7 +23,7 @@ class DelegateLife;
 // delivery touches it.
 class tvxPluginProtocol {
  public:
-  tvxPluginProtocol();
+  tvxPluginProtocol() = default;
   virtual ~tvxPluginProtocol();
   tvxPluginProtocol(const tvxPluginProtocol&) = delete;
   tvxPluginProtocol& operator=(const tvxPluginProtocol&) = delete;
@@ -39,7 +38,8 @@ class tvxPluginProtocol {
 
  private:
   friend class DelegateRef;
-  const std::shared_ptr<DelegateLife> life_;
+  // Each answer through the delegate is a visit of its life.
+  const std::shared_ptr<Presence> life_ = std::make_shared<Presence>();
 };
 
 // The callback ids that the background block running on this thread has answered, so that a
@@ -83,10 +83,14 @@ class DelegateRef {
   void failure(host::Value value, const CallbackId& callbackId) const;
 
  private:
-  std::shared_ptr<DelegateLife> life() const;
+  struct Held {
+    tvxPluginProtocol* delegate = nullptr;
+    std::shared_ptr<Presence> life;
+  };
+  Held held() const;
 
   mutable std::mutex mutex_;
-  std::shared_ptr<DelegateLife> life_;
+  Held held_;
 };
 
 }  // namespace webshell::bridge

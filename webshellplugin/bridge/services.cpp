@@ -19,33 +19,11 @@
 
 namespace webshell::bridge {
 
-bool Presence::Visit::enter() {
-  std::lock_guard lock(presence_->mutex_);
-  inside_ = !presence_->ended();
-  if (inside_) ++presence_->visits_;
-  return inside_;
-}
-
-void Presence::Visit::leave() {
-  if (!inside_) return;
-  inside_ = false;
-  {
-    std::lock_guard lock(presence_->mutex_);
-    --presence_->visits_;
-  }
-  presence_->left_.notify_all();
-}
-
-void Presence::end() {
-  std::unique_lock lock(mutex_);
-  ended_.store(true, std::memory_order_release);
-  left_.wait(lock, [&] { return visits_ == 0; });
-}
-
 Services::Services(kit::Environment& environment) : environment_(environment) {}
-// The visits under way end first, and no other begins; the writers that still wait for a path
-// go next, and with them what their work holds of these objects; the objects then go, and with
-// them the holds they keep, each putting back the file it set aside and letting its path go.
+// The visits under way on other threads end first, and no other begins; the writers that still wait
+// for a path go next, and with them what their work holds of these objects; the objects then go,
+// and with them the holds they keep, each putting back the file it set aside and letting its path
+// go.
 Services::~Services() {
   presence_->end();
   tvxHelperMethods::dropPathWriters(platform());

@@ -5,62 +5,13 @@
 // answers nothing and starts nothing: the page they answered may have gone before them.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <utility>
 
+#include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/kit/environment.h"
 
 namespace webshell::bridge {
-
-// Whether the services are still there, for work on other threads that may outlast them. While a
-// visit lives the services stay: they go only once the visits under way have ended, and none is
-// granted once they have begun to go. Work that waits for the kit leaves its visit for the wait,
-// so that the services may go meanwhile, and touches nothing of theirs on its return unless it is
-// granted the visit again. The services never go from inside a visit of their own.
-class Presence {
- public:
-  class Visit {
-   public:
-    explicit Visit(std::shared_ptr<Presence> presence) : presence_(std::move(presence)) { enter(); }
-    ~Visit() { leave(); }
-    Visit(const Visit&) = delete;
-    Visit& operator=(const Visit&) = delete;
-
-    explicit operator bool() const { return inside_; }
-    // Runs `call` outside the visit; whether the visit is granted again as it returns or throws.
-    template <typename Call>
-    bool outside(Call&& call) {
-      leave();
-      try {
-        std::forward<Call>(call)();
-      } catch (...) {
-        enter();
-        throw;
-      }
-      return enter();
-    }
-
-   private:
-    bool enter();
-    void leave();
-
-    std::shared_ptr<Presence> presence_;
-    bool inside_ = false;
-  };
-
-  bool ended() const { return ended_.load(std::memory_order_acquire); }
-  // Grants no visit from now on, and returns once the visits under way have ended.
-  void end();
-
- private:
-  std::mutex mutex_;
-  std::condition_variable left_;
-  int visits_ = 0;
-  std::atomic<bool> ended_ = false;
-};
 
 class tvxPGLoggingInternal;
 class tvxImageArray;
@@ -91,6 +42,9 @@ class Services {
   platform::Platform& platform() const { return environment_.platform(); }
   // Whether the services are going, while what they left waiting is dropped.
   bool going() const { return presence_->ended(); }
+  // Work on other threads that may outlast the services holds a visit of this while it touches
+  // them. Their going does not wait for a visit on its own thread, and their work goes on over
+  // them after an answer: a host lets them go from outside their work.
   const std::shared_ptr<Presence>& presence() const { return presence_; }
 
   tvxPGLoggingInternal& logging();
