@@ -100,7 +100,7 @@ TEST(BlockAnswers, EveryBlockIsAnsweredOnceWhereverItsDeliveryThrows) {
     bridge::DelegateRef delegate;
     delegate.set(&delivery);
     bridge::tvxHelperMethods::runInBackground(
-        host.platform(),
+        host.services(),
         [&] {
           if (test.answersSuccess)
             delegate.success(test.answersNull ? host::Value() : host::Value("done"), callbackId);

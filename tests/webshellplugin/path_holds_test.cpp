@@ -105,7 +105,7 @@ TEST(PathHolds, TheNextWriterIsPostedToTheGlobalQueueAndItsFailureIsAnswered) {
   global.setStepped(true);
   const std::string file = host.documents() + "/p.png";
   std::optional<PathHold> first;
-  bridge::tvxHelperMethods::runWhenPathFree(host.platform(), file,
+  bridge::tvxHelperMethods::runWhenPathFree(host.services(), file,
                                             [&](PathHold hold) { first.emplace(std::move(hold)); });
   ASSERT_TRUE(first && first->held());
 
@@ -113,13 +113,13 @@ TEST(PathHolds, TheNextWriterIsPostedToTheGlobalQueueAndItsFailureIsAnswered) {
   std::optional<std::thread::id> ranOn;
   std::vector<std::string> failures;
   bridge::tvxHelperMethods::runWhenPathFree(
-      host.platform(), file, [&](PathHold) { ranOn = std::this_thread::get_id(); },
+      host.services(), file, [&](PathHold) { ranOn = std::this_thread::get_id(); },
       [&](const std::string& reason) { failures.push_back("first: " + reason); });
   bridge::tvxHelperMethods::runWhenPathFree(
-      host.platform(), file, [](PathHold) { throw std::runtime_error("torn"); },
+      host.services(), file, [](PathHold) { throw std::runtime_error("torn"); },
       [&](const std::string& reason) { failures.push_back("second: " + reason); });
   bool thirdRan = false;
-  bridge::tvxHelperMethods::runWhenPathFree(host.platform(), file,
+  bridge::tvxHelperMethods::runWhenPathFree(host.services(), file,
                                             [&](PathHold) { thirdRan = true; });
   EXPECT_EQ(platform::writersWaitingFor(file), 3u);
 

@@ -1,6 +1,7 @@
 // Services that go while a kit still works into a path: what they set aside comes back, what waits
 // for the path goes, and the next services over the same Documents find the path free.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,15 @@
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/nfc/nfc_reader.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/kit/nfc.h"
 #include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/queues.h"
 #include "webshellplugin/standin/thread_role.h"
 
 namespace webshell::testing {
@@ -367,6 +372,76 @@ TEST(ServicesTeardown, StatisticsWorkLeftWaitingGoesWithTheServices) {
         host->answer("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.csv"}])").ok());
     EXPECT_EQ(contentOf(target), "sequence,device,kind,session,first,second\n" + grown);
     EXPECT_EQ(namesIn(documents), (std::set<std::string>{"s.csv", "t.csv"}));
+  }
+}
+
+// Keeps every read inside the reader until the test lets it go, then fails it.
+class HeldReader : public kit::TVXNFCTagReader {
+ public:
+  void readTagWithParameters(std::shared_ptr<const kit::TVXNFCTagParameters>,
+                             ReadHandler handler) override {
+    inside.set_value();
+    goOn.get_future().wait();
+    handler(nullptr, 1);
+  }
+  void verifyDocumentSecurityObject(std::vector<std::uint8_t>, const std::string&,
+                                    VerifyHandler handler) override {
+    handler(false, 1);
+  }
+  std::promise<void> inside, goOn;
+};
+
+class HeldReaderKit : public standin::Environment {
+ public:
+  std::shared_ptr<kit::TVXNFCTagReader> newNFCTagReader() override { return reader; }
+  const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
+};
+
+// Background work of services other than the processor's, left when the services go: a block
+// still queued behind busy workers, and a block waiting inside the kit. Once the services have
+// gone, the queued block runs nothing and the kit's late result answers nothing; their going does
+// not wait for the kit.
+TEST(ServicesTeardown, BackgroundWorkOfTheServicesRunsAndAnswersNothingOnceTheyHaveGone) {
+  for (const bool insideTheKit : {false, true}) {
+    SCOPED_TRACE(insideTheKit ? "a read held inside the kit" : "a block queued behind others");
+    HeldReaderKit kit;
+    CountingDelivery delivery;
+    auto services = std::make_unique<bridge::Services>(kit);
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    if (insideTheKit) {
+      bridge::tvxPGNFCReader& reader = services->nfcReader();
+      reader.setDelegate(&delivery);
+      reader.perform("readTag", std::make_shared<host::InvokedCommand>(
+                                    host::InvokedCommand{{host::Value(host::Dictionary{})}, "R"}));
+      kit.reader->inside.get_future().wait();
+    } else {
+      // Every worker of the global queue busy until the gate opens.
+      std::atomic<int> busy = 0;
+      for (int worker = 0; worker < standin::GlobalQueue::kThreadCount; ++worker) {
+        kit.platform().globalQueue().async([&busy, opened] {
+          ++busy;
+          opened.wait();
+        });
+      }
+      while (busy < standin::GlobalQueue::kThreadCount) std::this_thread::yield();
+      const std::shared_ptr<kit::tvxQAFImage> image = kit.newImageWithImage(testPicture(6, 4));
+      bridge::tvxImageArray& images = services->imageArray();
+      images.addImageToDictionary(image);
+      images.setDelegate(&delivery);
+      images.perform("getImageSize", std::make_shared<host::InvokedCommand>(host::InvokedCommand{
+                                         {host::Value(image->getImageID())}, "S"}));
+    }
+
+    // A deadline of the test's own, lest a going that waits for the kit hang it.
+    auto gone = std::async(std::launch::async, [&] { services.reset(); });
+    const bool wentAtOnce = gone.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(wentAtOnce);
+    if (insideTheKit) kit.reader->goOn.set_value();
+    open.set_value();
+    gone.wait();
+    kit.stopThreads();
+    EXPECT_EQ(delivery.answers, 0);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "webshellplugin/bridge/corner_dictionary.h"
 #include "webshellplugin/bridge/plugin_protocol.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/platform.h"
 
 namespace webshell::bridge {
@@ -180,36 +181,45 @@ std::string textOfExceptionInFlight() {
 }
 
 // An exception that left a block would end the worker's thread, and the process with it.
-void tvxHelperMethods::runInBackground(platform::Platform& platform, platform::Block block,
+void tvxHelperMethods::runInBackground(Services& services, VisitingBlock block,
                                        BlockFailure failed) {
-  platform.globalQueue().async([block = std::move(block), failed = std::move(failed)] {
-    const BlockAnswers answers;
-    std::string reason;
-    try {
-      block();
-      return;
-    } catch (...) {
-      reason = textOfExceptionInFlight();
-    }
-    if (!failed) return;
-    try {
-      failed(reason);
-    } catch (...) {
-      // The failure's own answer could not be sent either; the worker goes on.
-    }
-  });
+  services.platform().globalQueue().async(
+      [presence = services.presence(), block = std::move(block), failed = std::move(failed)] {
+        Presence::Visit visit(presence);
+        if (!visit) return;
+        const BlockAnswers answers;
+        std::string reason;
+        try {
+          block(visit);
+          return;
+        } catch (...) {
+          reason = textOfExceptionInFlight();
+        }
+        if (!failed || !visit) return;
+        try {
+          failed(reason);
+        } catch (...) {
+          // The failure's own answer could not be sent either; the worker goes on.
+        }
+      });
 }
 
-// The writer is queued on behalf of the platform, which its dispatch names: the services drop
-// such writers before they go, so the dispatch is never called once the platform may be gone.
-void tvxHelperMethods::runWhenPathFree(platform::Platform& platform, const std::string& path,
+void tvxHelperMethods::runInBackground(Services& services, platform::Block block,
+                                       BlockFailure failed) {
+  runInBackground(
+      services, [block = std::move(block)](Presence::Visit&) { block(); }, std::move(failed));
+}
+
+// The writer is queued on behalf of the services' platform, which its dispatch names: the
+// services drop such writers before they go, so the dispatch is never called once they have gone.
+void tvxHelperMethods::runWhenPathFree(Services& services, const std::string& path,
                                        platform::PathWork work, BlockFailure failed) {
   platform::whenPathFree(
       path, std::move(work),
-      [&platform, failed = std::move(failed)](platform::Block block) {
-        runInBackground(platform, std::move(block), failed);
+      [&services, failed = std::move(failed)](platform::Block block) {
+        runInBackground(services, std::move(block), failed);
       },
-      &platform);
+      &services.platform());
 }
 
 void tvxHelperMethods::dropPathWriters(platform::Platform& platform) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/host/value.h"
 #include "webshellplugin/kit/geometry.h"
 #include "webshellplugin/platform/path_holds.h"
@@ -19,6 +20,11 @@ class Platform;
 }
 
 namespace webshell::bridge {
+
+class Services;
+
+// A background block that is given the services' visit it runs in, to leave it for a wait.
+using VisitingBlock = std::function<void(Presence::Visit& visit)>;
 
 // Told what ended a background block that threw: the exception's text.
 using BlockFailure = std::function<void(const std::string& reason)>;
@@ -53,17 +59,19 @@ struct tvxHelperMethods {
   // "TopLeft", "TopRight", "BottomLeft", "BottomRight", each {"x", "y"} as doubles.
   static host::Dictionary getBoundingBoxDictionaryFromBoundingBox(const kit::tvxQAFTetragon& box);
 
-  // Queues the block on the global queue of default priority and returns at once. A block that
-  // throws ends there and its worker goes on to the next; `failed`, when given, is then told why,
-  // on the same thread, while `BlockAnswers` still holds what the block answered.
-  static void runInBackground(platform::Platform& platform, platform::Block block,
-                              BlockFailure failed = {});
+  // Queues the block on the global queue of default priority and returns at once. The block runs
+  // in a visit of the services, and not at all once they have begun to go. A block that throws
+  // ends there and its worker goes on to the next; `failed`, when given, is then told why, on the
+  // same thread, while `BlockAnswers` still holds what the block answered, if the block is still
+  // in its visit.
+  static void runInBackground(Services& services, VisitingBlock block, BlockFailure failed = {});
+  static void runInBackground(Services& services, platform::Block block, BlockFailure failed = {});
   // Runs `work` with the hold of `path` at once when no writer holds the path, on this thread;
   // else it waits behind the path's writers and then runs as a block of `runInBackground`, with
-  // `failed` told should it throw. A writer that still waits when the services over `platform`
-  // go is dropped unrun with them (`dropPathWriters`).
-  static void runWhenPathFree(platform::Platform& platform, const std::string& path,
-                              platform::PathWork work, BlockFailure failed = {});
+  // `failed` told should it throw. A writer that still waits when the services go is dropped
+  // unrun with them (`dropPathWriters`).
+  static void runWhenPathFree(Services& services, const std::string& path, platform::PathWork work,
+                              BlockFailure failed = {});
   // Drops the writers that wait through `platform`; none of them is dispatched afterwards.
   static void dropPathWriters(platform::Platform& platform);
 };

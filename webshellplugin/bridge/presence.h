@@ -62,4 +62,14 @@ class Presence {
   std::atomic<bool> ended_ = false;
 };
 
+// `call` made to run in a visit of `presence`, and to do nothing once it has begun to go: for a
+// handler that the kit may call after the object has gone.
+template <typename Call>
+auto visiting(std::shared_ptr<Presence> presence, Call call) {
+  return [presence = std::move(presence), call = std::move(call)](auto&&... arguments) mutable {
+    const Presence::Visit visit(presence);
+    if (visit) call(std::forward<decltype(arguments)>(arguments)...);
+  };
+}
+
 }  // namespace webshell::bridge

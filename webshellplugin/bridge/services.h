@@ -2,7 +2,9 @@
 // A host keeps one `Services` for the life of the process; each test makes its own. When the
 // services go, the writers they left waiting for a path go unrun and the holds they keep go with
 // them: every file they set aside is back at its path, and the path is free. What goes with them
-// answers nothing and starts nothing: the page they answered may have gone before them.
+// answers nothing and starts nothing: the page they answered may have gone before them. Their
+// background blocks, and the handlers and delegates through which the kit answers them, run in a
+// visit of their presence and do nothing once they have begun to go.
 #pragma once
 
 #include <memory>
@@ -43,8 +45,9 @@ class Services {
   // Whether the services are going, while what they left waiting is dropped.
   bool going() const { return presence_->ended(); }
   // Work on other threads that may outlast the services holds a visit of this while it touches
-  // them. Their going does not wait for a visit on its own thread, and their work goes on over
-  // them after an answer: a host lets them go from outside their work.
+  // them. Their going waits for the visits of other threads, not for those of the thread that ends
+  // them: work of theirs that ended them from inside, such as a host tearing them down from an
+  // answer, would go on over what has gone, so a host lets them go from outside their work.
   const std::shared_ptr<Presence>& presence() const { return presence_; }
 
   tvxPGLoggingInternal& logging();

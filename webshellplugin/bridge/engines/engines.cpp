@@ -109,10 +109,8 @@ void tvxPGEngines::processImage(const host::Command& command) {
   const ProcessingStart start{command, std::move(image),
                               std::make_shared<PendingStart>(shared_from_this())};
   tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [this, presence = presence_, start] {
-        Presence::Visit visit(presence);
-        if (!visit) return;
+      services_,
+      [this, start](Presence::Visit& visit) {
         processor_.setDelegate(weak_from_this());
         routeStart(start, visit);
       },
@@ -120,12 +118,8 @@ void tvxPGEngines::processImage(const host::Command& command) {
 }
 
 BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::string_view action) {
-  return [presence = presence_,
-          answer = failureAnswer(services_.logging(), delegate_, action, kParametersIncorrect,
-                                 command->callbackId)](const std::string& reason) {
-    const Presence::Visit visit(presence);
-    if (visit) answer(reason);
-  };
+  return failureAnswer(services_.logging(), delegate_, action, kParametersIncorrect,
+                       command->callbackId);
 }
 
 std::optional<std::string> tvxPGEngines::outputFile() const {
@@ -158,11 +152,9 @@ void tvxPGEngines::routeStart(const ProcessingStart& start, Presence::Visit& vis
   }
   if (granted) return startInto(start, file, visit);
   if (!asks) return;
-  tvxHelperMethods::runWhenPathFree(services_.platform(), *output,
-                                    [this, presence = presence_, file](platform::PathHold hold) {
-                                      const Presence::Visit granting(presence);
-                                      if (granting) grantOutput(file, std::move(hold));
-                                    });
+  tvxHelperMethods::runWhenPathFree(services_, *output, [this, file](platform::PathHold hold) {
+    grantOutput(file, std::move(hold));
+  });
 }
 
 void tvxPGEngines::grantOutput(const std::shared_ptr<OutputFile>& file, platform::PathHold hold) {
@@ -175,11 +167,7 @@ void tvxPGEngines::grantOutput(const std::shared_ptr<OutputFile>& file, platform
   }
   for (const ProcessingStart& start : waiting) {
     tvxHelperMethods::runInBackground(
-        services_.platform(),
-        [this, presence = presence_, start, file] {
-          Presence::Visit visit(presence);
-          if (visit) resumeStart(start, file, visit);
-        },
+        services_, [this, start, file](Presence::Visit& visit) { resumeStart(start, file, visit); },
         startFailure(start.command, "qagProcessImage"));
   }
 }
@@ -457,10 +445,8 @@ void tvxPGEngines::startQuickAnalysis(const host::Command& command, bool withSet
   }
 
   tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [this, presence = presence_, command, image, generateImage, settings] {
-        Presence::Visit visit(presence);
-        if (!visit) return;
+      services_,
+      [this, command, image, generateImage, settings](Presence::Visit& visit) {
         processor_.setDelegate(weak_from_this());
         kit::tvxQAGImageProcessor& processor = processor_;
         int code = 0;

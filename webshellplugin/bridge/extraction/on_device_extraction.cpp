@@ -85,6 +85,9 @@ void keep(ListenerSlot<std::string>& slot, const CallbackId& callbackId) {
 
 }  // namespace
 
+tvxPGOnDeviceIdExtraction::tvxPGOnDeviceIdExtraction(Services& services)
+    : services_(services), presence_(services.presence()) {}
+
 std::shared_ptr<tvxPGOnDeviceIdExtraction> tvxPGOnDeviceIdExtraction::make(Services& services) {
   auto service = std::make_shared<tvxPGOnDeviceIdExtraction>(services);
   service->tvxExtractor_ = services.environment().newIDExtractor(nullptr);
@@ -198,6 +201,8 @@ void tvxPGOnDeviceIdExtraction::removeBackProcessedImageListener(const host::Com
 void tvxPGOnDeviceIdExtraction::extractionResult(
     std::shared_ptr<const kit::TVXIDExtractionResult> result,
     std::optional<kit::ErrorObject> frontError, std::optional<kit::ErrorObject> backError) {
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   const std::optional<std::string> listener = extractionCallBackId_.get();
   if (!listener) return;
   // A back error alone is not reported; a front error counts only beside a back error or when
@@ -231,11 +236,14 @@ void tvxPGOnDeviceIdExtraction::backProcessedImage(std::shared_ptr<kit::tvxQAFIm
 // Stored at once, listener or not; the event goes from the main queue to the listener of then.
 void tvxPGOnDeviceIdExtraction::processedImage(std::shared_ptr<kit::tvxQAFImage> image,
                                                const ListenerSlot<std::string>& slot) {
-  if (!image) return;
+  const Presence::Visit visit(presence_);
+  if (!visit || !image) return;
   const std::string imageID = image->getImageID();
   services_.imageArray().addImageToDictionary(std::move(image));
   if (!slot.isSet()) return;
   services_.platform().mainQueue().async([self = shared_from_this(), imageID, &slot] {
+    const Presence::Visit answering(self->presence_);
+    if (!answering) return;
     const std::optional<std::string> listener = slot.get();
     if (!listener) return;
     self->delegate_.success(

@@ -8,6 +8,7 @@
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
+#include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/kit/id_extraction.h"
 
 namespace webshell::bridge {
@@ -21,7 +22,7 @@ class tvxPGOnDeviceIdExtraction : public ActionTarget,
  public:
   // Takes the kit's plain extractor, without a project provider.
   static std::shared_ptr<tvxPGOnDeviceIdExtraction> make(Services& services);
-  explicit tvxPGOnDeviceIdExtraction(Services& services) : services_(services) {}
+  explicit tvxPGOnDeviceIdExtraction(Services& services);
 
   void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
   bool perform(std::string_view method, const host::Command& command) override;
@@ -51,6 +52,8 @@ class tvxPGOnDeviceIdExtraction : public ActionTarget,
                       const ListenerSlot<std::string>& slot);
 
   Services& services_;
+  // The extractor's results may come after the services have gone.
+  const std::shared_ptr<Presence> presence_;
   DelegateRef delegate_;
   // Replaced by actions on the main thread only.
   std::shared_ptr<kit::tvxQAPIDExtractor> tvxExtractor_;

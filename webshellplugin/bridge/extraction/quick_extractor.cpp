@@ -48,16 +48,18 @@ void tvxPGQuickExtractor::quickExtract(const host::Command& command) {
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
   // The extractor held when the block runs; none after a destroy, and then nothing happens.
   tvxHelperMethods::runInBackground(
-      services_.platform(),
-      [self = shared_from_this(), image] {
+      services_,
+      [self = shared_from_this(), image](Presence::Visit& visit) {
         const auto extractor = self->tvxQuickExtractor_.get();
         if (!extractor || !*extractor) return;
-        (*extractor)
-            ->processImage(image, [self](std::optional<std::vector<kit::TVXDataField>> fields,
-                                         std::shared_ptr<kit::tvxQAFImage> face,
-                                         std::optional<kit::ErrorObject> error) {
+        auto answer = visiting(
+            self->services_.presence(),
+            [self](std::optional<std::vector<kit::TVXDataField>> fields,
+                   std::shared_ptr<kit::tvxQAFImage> face, std::optional<kit::ErrorObject> error) {
               self->answerResult(std::move(fields), std::move(face), std::move(error));
             });
+        // The services may go while the kit works; its result then answers nothing.
+        visit.outside([&] { (*extractor)->processImage(image, std::move(answer)); });
       },
       failureAnswer(services_.logging(), delegate_, "qagQEQuickExtract", kParametersIncorrect,
                     command->callbackId));

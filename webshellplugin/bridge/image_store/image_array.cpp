@@ -97,7 +97,7 @@ void tvxImageArray::freeAndRemove(const std::string& imageID) {
 void tvxImageArray::inBackground(const host::Command& command, std::string_view action,
                                  std::string_view failure, std::function<void()> work) {
   tvxHelperMethods::runInBackground(
-      services_.platform(), std::move(work),
+      services_, std::move(work),
       failureAnswer(services_.logging(), delegate_, action, failure, command->callbackId));
 }
 

@@ -80,7 +80,7 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 void tvxImageArray::writeImageFile(std::shared_ptr<kit::tvxQAFImage> image,
                                    const std::string& absolutePath, const host::Command& command) {
   tvxHelperMethods::runWhenPathFree(
-      services_.platform(), absolutePath,
+      services_, absolutePath,
       [this, image, command](platform::PathHold hold) {
         kit::tvxError& errors = services_.environment().errors();
         tvxPGLoggingInternal& logging = services_.logging();

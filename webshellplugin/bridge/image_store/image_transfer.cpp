@@ -114,17 +114,18 @@ void tvxImageArray::getImageFromFile(const host::Command& command) {
       const std::weak_ptr<tvxImageArray> store = weak_from_this();
       platform.photoLibrary().assetForUrl(
           *text,
-          [store, command](platform::PlatformImage picture) {
-            if (auto self = store.lock())
-              self->importPicture(command, std::move(picture), kUnableToGenerate);
-          },
-          [store, command](std::string description) {
+          visiting(services_.presence(),
+                   [store, command](platform::PlatformImage picture) {
+                     if (auto self = store.lock())
+                       self->importPicture(command, std::move(picture), kUnableToGenerate);
+                   }),
+          visiting(services_.presence(), [store, command](std::string description) {
             auto self = store.lock();
             if (!self) return;
             self->services_.logging().logLazily(
                 [&] { return "booya, cant get image - " + description; });
             sendFailureText(self->delegate_, kUnableToGenerate, command->callbackId);
-          });
+          }));
       return;
     }
 

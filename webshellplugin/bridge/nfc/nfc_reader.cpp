@@ -10,6 +10,8 @@
 
 namespace webshell::bridge {
 
+using Visit = Presence::Visit;
+
 namespace {
 
 using Self = tvxPGNFCReader;
@@ -82,15 +84,19 @@ void tvxPGNFCReader::readTag(const host::Command& command) {
   parameters->idNumber = textEntry(*argument, "idNumber");
   parameters->dateOfBirth = textEntry(*argument, "dateOfBirth");
   parameters->expirationDate = textEntry(*argument, "expirationDate");
-  inBackground(command, "qagNFCReadTag", [self = shared_from_this(), parameters] {
-    self->tvxNfcTagReader_->readTagWithParameters(
-        parameters, [self](std::shared_ptr<const kit::TVXTagData> tag, int errorCode) {
-          const std::optional<std::string> listener = self->readTagCallBackId_.get();
-          if (tag) return self->delegate_.success(self->tagDictionary(*tag), listener);
-          self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
-                                      self->services_.environment().errors(), errorCode),
-                                  listener);
-        });
+  inBackground(command, "qagNFCReadTag", [self = shared_from_this(), parameters](Visit& visit) {
+    auto answer =
+        visiting(self->services_.presence(),
+                 [self](std::shared_ptr<const kit::TVXTagData> tag, int errorCode) {
+                   const std::optional<std::string> listener = self->readTagCallBackId_.get();
+                   if (tag) return self->delegate_.success(self->tagDictionary(*tag), listener);
+                   self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
+                                               self->services_.environment().errors(), errorCode),
+                                           listener);
+                 });
+    // The services may go while the reader waits for a tag; its result then answers nothing.
+    visit.outside(
+        [&] { self->tvxNfcTagReader_->readTagWithParameters(parameters, std::move(answer)); });
   });
 }
 
@@ -113,24 +119,27 @@ void tvxPGNFCReader::verifyDocument(const host::Command& command) {
   logging.logLazily([&] { return "urlpath:" + url; });
   inBackground(
       command, "qagNFCVerifyDocumentSecurityObject",
-      [self = shared_from_this(), securityObject = std::move(securityObject), url]() mutable {
-        self->tvxNfcTagReader_->verifyDocumentSecurityObject(
-            std::move(securityObject), url, [self](bool valid, int errorCode) {
-              const std::optional<std::string> listener = self->verifyDocumentCallBackId_.get();
-              if (valid) {
-                return self->delegate_.success(eventRaised({{"isCertificateValid", 1}}), listener);
-              }
-              self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
-                                          self->services_.environment().errors(), errorCode),
-                                      listener);
-            });
+      [self = shared_from_this(), securityObject = std::move(securityObject),
+       url](Visit& visit) mutable {
+        auto answer = visiting(self->services_.presence(), [self](bool valid, int errorCode) {
+          const std::optional<std::string> listener = self->verifyDocumentCallBackId_.get();
+          if (valid)
+            return self->delegate_.success(eventRaised({{"isCertificateValid", 1}}), listener);
+          self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
+                                      self->services_.environment().errors(), errorCode),
+                                  listener);
+        });
+        visit.outside([&] {
+          self->tvxNfcTagReader_->verifyDocumentSecurityObject(std::move(securityObject), url,
+                                                               std::move(answer));
+        });
       });
 }
 
 void tvxPGNFCReader::inBackground(const host::Command& command, std::string_view action,
-                                  platform::Block work) {
+                                  VisitingBlock work) {
   tvxHelperMethods::runInBackground(
-      services_.platform(), std::move(work),
+      services_, std::move(work),
       failureAnswerWithheld(services_.logging(), delegate_, action, kParametersIncorrect,
                             command->callbackId));
 }

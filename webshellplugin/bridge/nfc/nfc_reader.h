@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "webshellplugin/bridge/action_target.h"
+#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/listener_slot.h"
 #include "webshellplugin/kit/nfc.h"
 #include "webshellplugin/platform/queues.h"
@@ -36,7 +37,7 @@ class tvxPGNFCReader : public ActionTarget, public std::enable_shared_from_this<
  private:
   // The one way in which the service runs its work in the background: a block that throws is
   // logged by the action's name alone, since the exception may carry what the chip holds.
-  void inBackground(const host::Command& command, std::string_view action, platform::Block work);
+  void inBackground(const host::Command& command, std::string_view action, VisitingBlock work);
   void addListener(ListenerSlot<std::string>& slot, const host::Command& command);
   void removeListener(ListenerSlot<std::string>& slot, const host::Command& command);
 

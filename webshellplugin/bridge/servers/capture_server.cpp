@@ -93,19 +93,21 @@ bool tvxPGCaptureServer::answerFailure(int result, const std::optional<kit::Erro
 
 kit::TVXCaptureServer::ResultHandler tvxPGCaptureServer::codeZeroOnSuccess(
     const host::Command& command) {
-  return [self = shared_from_this(), command](int result, std::optional<kit::ErrorObject> error) {
+  return visiting(services_.presence(), [self = shared_from_this(), command](
+                                            int result, std::optional<kit::ErrorObject> error) {
     if (self->answerFailure(result, error, command)) return;
     sendCodeAnswer(self->delegate_, self->services_.environment().errors(), 0, command->callbackId);
-  };
+  });
 }
 
 kit::TVXCaptureServer::LoginHandler tvxPGCaptureServer::arrayOnSuccess(
     const host::Command& command) {
-  return [self = shared_from_this(), command](int result, host::Array answer,
-                                              std::optional<kit::ErrorObject> error) {
-    if (self->answerFailure(result, error, command)) return;
-    self->delegate_.success(std::move(answer), command->callbackId);
-  };
+  return visiting(services_.presence(),
+                  [self = shared_from_this(), command](int result, host::Array answer,
+                                                       std::optional<kit::ErrorObject> error) {
+                    if (self->answerFailure(result, error, command)) return;
+                    self->delegate_.success(std::move(answer), command->callbackId);
+                  });
 }
 
 void tvxPGCaptureServer::createCaptureServer(const host::Command& command) {
@@ -122,11 +124,12 @@ void tvxPGCaptureServer::createCaptureServer(const host::Command& command) {
 void tvxPGCaptureServer::registerDevice(const host::Command& command) {
   const auto server = client(command);
   if (!server) return;
-  server->registerDevice(
+  server->registerDevice(visiting(
+      services_.presence(),
       [self = shared_from_this(), command](int result, std::optional<kit::ErrorObject> error) {
         if (self->answerFailure(result, error, command)) return;
         self->delegate_.success(0, command->callbackId);
-      });
+      }));
 }
 
 void tvxPGCaptureServer::login(const host::Command& command) {
@@ -151,19 +154,21 @@ void tvxPGCaptureServer::getDocumentType(const host::Command& command) {
   const host::Value* argument = firstArgument(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   server->getDocumentType(
-      *argument, [self = shared_from_this(), command](
-                     int result, std::shared_ptr<kit::tvxQAHDocumentType> documentType,
-                     std::optional<kit::ErrorObject> error) {
-        if (self->answerFailure(result, error, command)) return;
-        if (!documentType) {
-          return self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
-                                             self->services_.environment().errors(), 0),
-                                         command->callbackId);
-        }
-        host::Dictionary answer = getPropertiesOfDocumentType(*documentType);
-        self->services_.documentTypes().addObjectToArray(std::move(documentType));
-        self->delegate_.success(std::move(answer), command->callbackId);
-      });
+      *argument,
+      visiting(services_.presence(),
+               [self = shared_from_this(), command](
+                   int result, std::shared_ptr<kit::tvxQAHDocumentType> documentType,
+                   std::optional<kit::ErrorObject> error) {
+                 if (self->answerFailure(result, error, command)) return;
+                 if (!documentType) {
+                   return self->delegate_.failure(tvxError2Dictionary::getDictionaryFromErrorCode(
+                                                      self->services_.environment().errors(), 0),
+                                                  command->callbackId);
+                 }
+                 host::Dictionary answer = getPropertiesOfDocumentType(*documentType);
+                 self->services_.documentTypes().addObjectToArray(std::move(documentType));
+                 self->delegate_.success(std::move(answer), command->callbackId);
+               }));
 }
 
 void tvxPGCaptureServer::submitDocument(const host::Command& command) {
@@ -176,13 +181,14 @@ void tvxPGCaptureServer::submitDocument(const host::Command& command) {
   if (!document) return sendFailureText(delegate_, kDocumentUnknown, command->callbackId);
   server->submitDocument(
       std::move(document), codeZeroOnSuccess(command),
-      [self = shared_from_this()](int percent, std::string jobID, std::optional<kit::ErrorObject>) {
+      visiting(services_.presence(), [self = shared_from_this()](int percent, std::string jobID,
+                                                                 std::optional<kit::ErrorObject>) {
         const std::optional<std::string> listener = self->progressCallbackId_.get();
         if (!listener) return;
         self->delegate_.success(
             eventRaised({{"submissionJobID", std::move(jobID)}, {"ProgressPercent", percent}}),
             listener);
-      });
+      }));
 }
 
 void tvxPGCaptureServer::cancelSubmission(const host::Command& command) {
@@ -198,12 +204,13 @@ void tvxPGCaptureServer::startJobService(const host::Command& command) {
   const auto server = client(command);
   if (!server) return;
   server->startJobService(
-      [self = shared_from_this(), command](std::optional<std::string> jobID, int result,
-                                           std::optional<kit::ErrorObject> error) {
-        if (self->answerFailure(result, error, command)) return;
-        self->delegate_.success(jobID ? host::Value(std::move(*jobID)) : host::Value(),
-                                command->callbackId);
-      });
+      visiting(services_.presence(),
+               [self = shared_from_this(), command](std::optional<std::string> jobID, int result,
+                                                    std::optional<kit::ErrorObject> error) {
+                 if (self->answerFailure(result, error, command)) return;
+                 self->delegate_.success(jobID ? host::Value(std::move(*jobID)) : host::Value(),
+                                         command->callbackId);
+               }));
 }
 
 void tvxPGCaptureServer::sendImageService(const host::Command& command) {

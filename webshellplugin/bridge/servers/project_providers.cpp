@@ -108,15 +108,18 @@ enum class QueryResult { HighestVersion, Path, None };
 
 // The query road that both providers share. `start` asks the provider with the handler.
 template <typename Service, typename Provider, typename Start>
-void runQuery(const std::shared_ptr<Service>& service, const DelegateRef& delegate,
-              const std::shared_ptr<Provider>& provider, std::string_view noProvider,
-              QueryResult result, const host::Command& command, Start start) {
+void runQuery(const std::shared_ptr<Service>& service, std::shared_ptr<Presence> presence,
+              const DelegateRef& delegate, const std::shared_ptr<Provider>& provider,
+              std::string_view noProvider, QueryResult result, const host::Command& command,
+              Start start) {
   delegate.success(eventRegistered(), command->callbackId);
   if (!provider) return sendFailureText(delegate, noProvider, command->callbackId);
   // The handler holds the service, whose delegate it answers through, and the command.
   const std::shared_ptr<const DelegateRef> answers(service, &delegate);
-  start(*provider, [answers, command, result](kit::Text found,
-                                              std::optional<kit::ErrorObject> error) {
+  // It answers nothing once the services have gone.
+  start(*provider, visiting(std::move(presence), [answers, command, result](
+                                                     kit::Text found,
+                                                     std::optional<kit::ErrorObject> error) {
     if (error && error->code != 0)
       return answers->failure(error->localizedDescription, command->callbackId);
     host::Dictionary event;
@@ -124,7 +127,7 @@ void runQuery(const std::shared_ptr<Service>& service, const DelegateRef& delega
       event.emplace(result == QueryResult::HighestVersion ? "highestVersion" : "path", *found);
     answers->success(eventRaised(std::move(event)), command->callbackId);
     answers->success(eventUnregistered(), command->callbackId);
-  });
+  }));
 }
 
 }  // namespace
@@ -236,8 +239,9 @@ void tvxPGLocalProjectProvider::useCacheProvider(const host::Command& command) {
 void tvxPGLocalProjectProvider::getHighestVersion(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kLocalNotCreated, QueryResult::HighestVersion,
-           command, [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kLocalNotCreated,
+           QueryResult::HighestVersion, command,
+           [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.getHighestVersion(textKey(*argument, "projectName"),
                                         textKey(*argument, "sdkVersion"), std::move(done));
            });
@@ -246,7 +250,8 @@ void tvxPGLocalProjectProvider::getHighestVersion(const host::Command& command) 
 void tvxPGLocalProjectProvider::getProject(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kLocalNotCreated, QueryResult::Path, command,
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kLocalNotCreated,
+           QueryResult::Path, command,
            [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.getProject(textKey(*argument, "projectName"), textKey(*argument, "version"),
                                  std::move(done));
@@ -256,7 +261,8 @@ void tvxPGLocalProjectProvider::getProject(const host::Command& command) {
 void tvxPGLocalProjectProvider::getVariant(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kLocalNotCreated, QueryResult::Path, command,
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kLocalNotCreated,
+           QueryResult::Path, command,
            [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.getVariant(textKey(*argument, "variantName"),
                                  textKey(*argument, "projectName"), textKey(*argument, "version"),
@@ -304,8 +310,9 @@ void tvxPGServerProjectProvider::useCacheProvider(const host::Command& command) 
 void tvxPGServerProjectProvider::getHighestVersion(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kServerNotCreated, QueryResult::HighestVersion,
-           command, [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kServerNotCreated,
+           QueryResult::HighestVersion, command,
+           [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.getHighestVersion(textKey(*argument, "projectName"),
                                         textKey(*argument, "sdkVersion"), std::move(done));
            });
@@ -314,7 +321,8 @@ void tvxPGServerProjectProvider::getHighestVersion(const host::Command& command)
 void tvxPGServerProjectProvider::getProject(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kServerNotCreated, QueryResult::Path, command,
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kServerNotCreated,
+           QueryResult::Path, command,
            [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.getProject(textKey(*argument, "projectName"), textKey(*argument, "version"),
                                  std::move(done));
@@ -324,7 +332,8 @@ void tvxPGServerProjectProvider::getProject(const host::Command& command) {
 void tvxPGServerProjectProvider::getVariant(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kServerNotCreated, QueryResult::Path, command,
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kServerNotCreated,
+           QueryResult::Path, command,
            [&](kit::TVXProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.getVariant(textKey(*argument, "variantName"),
                                  textKey(*argument, "projectName"), textKey(*argument, "version"),
@@ -335,7 +344,8 @@ void tvxPGServerProjectProvider::getVariant(const host::Command& command) {
 void tvxPGServerProjectProvider::loadAllVariantsForProject(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   if (!argument) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  runQuery(shared_from_this(), delegate_, provider_, kServerNotCreated, QueryResult::None, command,
+  runQuery(shared_from_this(), services_.presence(), delegate_, provider_, kServerNotCreated,
+           QueryResult::None, command,
            [&](kit::TVXServerProjectProvider& provider, kit::TVXProjectProvider::Handler done) {
              provider.loadAllVariantsForProject(
                  textKey(*argument, "projectName"),

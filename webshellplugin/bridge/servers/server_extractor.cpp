@@ -55,6 +55,9 @@ std::string upperCase(std::string text) {
 
 }  // namespace
 
+tvxPGServerExtractor::tvxPGServerExtractor(Services& services)
+    : services_(services), presence_(services.presence()) {}
+
 bool tvxPGServerExtractor::perform(std::string_view method, const host::Command& command) {
   return performFrom<tvxPGServerExtractor>(*this, kMethods, method, command);
 }
@@ -96,16 +99,17 @@ void tvxPGServerExtractor::login(const host::Command& command) {
   if (textOr(*argument, "username").empty() || textOr(*argument, "password").empty())
     return sendFailureText(delegate_, kInvalidCredentials, command->callbackId);
   vrlServerConnection_->login(
-      *argument, [self = shared_from_this(), command](std::optional<std::string> result,
-                                                      std::optional<kit::UrlResponse> response,
-                                                      std::optional<kit::ErrorObject> error) {
+      *argument, visiting(services_.presence(), [self = shared_from_this(), command](
+                                                    std::optional<std::string> result,
+                                                    std::optional<kit::UrlResponse> response,
+                                                    std::optional<kit::ErrorObject> error) {
         if (error) return self->delegate_.failure(getErrorDictionary(*error), command->callbackId);
         if (response && response->statusCode == kHttpOk) {
           return self->delegate_.success(result ? host::Value(std::move(*result)) : host::Value(),
                                          command->callbackId);
         }
         self->delegate_.failure(httpStatusDictionary(response), command->callbackId);
-      });
+      }));
 }
 
 void tvxPGServerExtractor::extractData(const host::Command& command) {
@@ -178,6 +182,8 @@ void tvxPGServerExtractor::cleanServerExtractor(const host::Command& command) {
 
 void tvxPGServerExtractor::extractionSucceded(std::vector<std::uint8_t> data,
                                               std::optional<kit::UrlResponse>) {
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   std::string text = utf8Text(data);
   services_.logging().logLazily([&] { return "Extracted results are " + text; });
   if (std::optional<std::string> callbackId = extractorCallbackId_.get())
@@ -187,6 +193,8 @@ void tvxPGServerExtractor::extractionSucceded(std::vector<std::uint8_t> data,
 void tvxPGServerExtractor::extractionFailed(std::optional<kit::ErrorObject> error,
                                             std::optional<kit::UrlResponse> response,
                                             std::optional<std::vector<std::uint8_t>> errorData) {
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   services_.logging().logLazily([&] {
     return "Extraction error is " + describe(error) + " and respones is " + describe(response);
   });

@@ -8,6 +8,7 @@
 
 #include "webshellplugin/bridge/action_target.h"
 #include "webshellplugin/bridge/listener_slot.h"
+#include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/kit/servers.h"
 
 namespace webshell::bridge {
@@ -18,7 +19,7 @@ class tvxPGServerExtractor : public ActionTarget,
                              public kit::TVXServerExtractorDelegate,
                              public std::enable_shared_from_this<tvxPGServerExtractor> {
  public:
-  explicit tvxPGServerExtractor(Services& services) : services_(services) {}
+  explicit tvxPGServerExtractor(Services& services);
 
   void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
   bool perform(std::string_view method, const host::Command& command) override;
@@ -42,6 +43,8 @@ class tvxPGServerExtractor : public ActionTarget,
   bool lacksExtractor(const host::Command& command);
 
   Services& services_;
+  // The kit's extraction results may come after the services have gone.
+  const std::shared_ptr<Presence> presence_;
   DelegateRef delegate_;
   // Written by actions on the main thread only.
   std::shared_ptr<kit::tvxQAHServerExtractor> serverExtractor_;

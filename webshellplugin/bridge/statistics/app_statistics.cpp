@@ -95,7 +95,7 @@ void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::stri
   // would keep the service and its order alive for ever once the services had gone.
   sendInStoreOrder({std::nullopt, [this, command, action, operation](const Turn& turn) {
                       tvxHelperMethods::runInBackground(
-                          services_.platform(),
+                          services_,
                           [self = shared_from_this(), command, action, operation, turn] {
                             self->whenStoreFree(command, action, operation, turn);
                           },
@@ -116,7 +116,7 @@ void tvxPGAppStatistics::whenStoreFree(const host::Command& command, std::string
     return turn->end();
   }
   tvxHelperMethods::runWhenPathFree(
-      services_.platform(), *store,
+      services_, *store,
       [self = shared_from_this(), command, operation, turn](platform::PathHold) {
         turn->begin();
         self->sendCode((self->appStatistics_.*operation)(), command);
@@ -250,7 +250,7 @@ void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
     }
   } const asked{*this};
   tvxHelperMethods::runWhenPathFree(
-      services_.platform(), change.path,
+      services_, change.path,
       [self = shared_from_this(), change](platform::PathHold file) {
         self->storeChangeFileFree(change, std::move(file));
       },
@@ -357,7 +357,7 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
   sendInStoreOrder({std::nullopt, [this, command](const Turn& turn) {
                       tvxHelperMethods::runInBackground(
-                          services_.platform(),
+                          services_,
                           [self = shared_from_this(), command, turn] {
                             self->exportWhenTargetFree(command, turn);
                           },
@@ -376,7 +376,7 @@ void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, cons
   const int exportFormat =
       format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
   tvxHelperMethods::runWhenPathFree(
-      services_.platform(), *absolute,
+      services_, *absolute,
       [self = shared_from_this(), command, exportFormat, turn](platform::PathHold hold) {
         if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
           return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
@@ -474,7 +474,7 @@ void tvxPGAppStatistics::sendProgress(const ListenerSlot<std::string>& slot, boo
 
 void tvxPGAppStatistics::startSendingProgress() {
   tvxHelperMethods::runInBackground(
-      services_.platform(), [self = shared_from_this()] { self->sendQueuedProgress(); },
+      services_, [self = shared_from_this()] { self->sendQueuedProgress(); },
       [self = shared_from_this()](const std::string& reason) {
         self->services_.logging().logLazily(
             [&] { return "App statistics progress ended by an exception: " + reason; });
