@@ -126,7 +126,9 @@ class HeldImage : public standin::Image {
 // kit's once the start has returned and the writes of the starts before it have ended, as a kit
 // that takes a start while it works does, and its end is delivered as the image-out. A start may
 // also be held inside the call, before the stand-in takes its settings, as a kit that reads the
-// picture first does.
+// picture first does. Starts sent together may reach the kit in another order than the page's;
+// the held writes go to them in the order they reach it, so that a test knows each processed
+// output by its place among the kit's writes.
 class HeldProcessor : public TakenStarts {
  public:
   HeldProcessor(standin::Environment& kit) : TakenStarts(kit), kit_(kit) {}
@@ -157,20 +159,27 @@ class HeldProcessor : public TakenStarts {
       hook = std::exchange(duringStart_, {});
     }
     if (hook) hook();
-    Held held = writes.next();
-    if (!held) return passOn(image, configuration);
     const std::optional<std::string> path = getProcesedImageFilePath();
-    std::lock_guard lock(mutex_);
-    auto ended = std::make_shared<std::promise<void>>();
-    threads_.emplace_back([this, held, path, listener = listener(), before = lastEnded_, ended] {
-      if (before.valid()) before.wait();
-      const int code = held->write(path.value_or(""));
-      auto output = code == standin::kSuccess ? kit_.makeImage(testPicture(6, 4)) : nullptr;
-      if (auto delegate = listener.lock()) delegate->imageOut(code, "", output);
-      ended->set_value();
-    });
-    lastEnded_ = ended->get_future().share();
-    return standin::kSuccess;
+    {
+      // Starts made at once reach the kit in no fixed order: a write is taken together with its
+      // place behind the writes taken before it, so that the kit writes them in the order they
+      // were taken, whichever start took each.
+      std::lock_guard lock(mutex_);
+      if (Held held = writes.next()) {
+        auto ended = std::make_shared<std::promise<void>>();
+        threads_.emplace_back(
+            [this, held, path, listener = listener(), before = lastEnded_, ended] {
+              if (before.valid()) before.wait();
+              const int code = held->write(path.value_or(""));
+              auto output = code == standin::kSuccess ? kit_.makeImage(testPicture(6, 4)) : nullptr;
+              if (auto delegate = listener.lock()) delegate->imageOut(code, "", output);
+              ended->set_value();
+            });
+        lastEnded_ = ended->get_future().share();
+        return standin::kSuccess;
+      }
+    }
+    return passOn(image, configuration);
   }
 
   standin::Environment& kit_;
