@@ -312,6 +312,43 @@ TEST_F(FailedWrites, TellAFileThatTheProcessMayNotWrite) {
   EXPECT_EQ(errno, EACCES);
 }
 
+// Written in place, over a second name, by a writer that cannot keep the old bytes: it may not
+// read them. A size limit below the new content still leaves them as they were.
+TEST_F(FailedWrites, FilesThatTheProcessMayNotReadKeepTheOldBytesUntilTheNewOnesFit) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may read a write-only file";
+  const Image larger = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const std::string encoded = path_of("encoded");
+  ASSERT_EQ(EQPX_WriteImageToFile(encoded.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()), 0);
+  const std::string larger_bytes = read_file(encoded);
+  ASSERT_EQ(
+      EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, small_image().record()),
+      0);
+  const std::string old_bytes = read_file(target_);
+  const std::string second_name = path_of("second name");
+  fs::create_hard_link(target_, second_name);
+  const auto expect_bytes = [&](const std::string& bytes) {
+    ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
+    EXPECT_TRUE(read_file(target_) == bytes) << read_file(target_).size() << " bytes";
+    EXPECT_TRUE(read_file(second_name) == bytes);
+    ASSERT_EQ(chmod(target_.c_str(), 0200), 0);
+  };
+  ASSERT_EQ(chmod(target_.c_str(), 0200), 0);
+
+  // Within the old bytes, past them, and one byte short of the new content.
+  for (const rlim_t limit : {old_bytes.size() / 2, (old_bytes.size() + larger_bytes.size()) / 2,
+                             larger_bytes.size() - 1}) {
+    SCOPED_TRACE(testing::Message() << "limit " << limit);
+    {
+      const FileSizeLimit no_further(limit);
+      EXPECT_EQ(call(Call::kWrite, target_, EQPX_FILE_PNG, larger), -11);
+      EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
+    }
+    expect_bytes(old_bytes);
+  }
+  EXPECT_EQ(EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()), 0);
+  expect_bytes(larger_bytes);
+}
+
 TEST_F(FailedWrites, SuccessReplacesTheFileWholeAsTheFileItWas) {
   const Image large = random_image({300, 200, 8, 1, 300, 300});
   const Image small = small_image();
