@@ -22,6 +22,7 @@ as_user true || skip "setpriv cannot run a command as that user here"
 
 copy=${program##*/}
 stage=
+trap '[ -z "$stage" ] || rm -rf "$stage"' EXIT
 for parent in ${TMPDIR:+"$TMPDIR"} /tmp; do
   stage=$(mktemp -d "$parent/unprivileged.XXXXXX") || continue
   cp -- "$program" "$stage/$copy"
@@ -31,7 +32,6 @@ for parent in ${TMPDIR:+"$TMPDIR"} /tmp; do
   stage=
 done
 [ -n "$stage" ] || skip "no temporary folder that the user can reach and run a program in"
-trap 'rm -rf "$stage"' EXIT
 
 status=0
 (cd "$stage" && TMPDIR=$stage HOME=$stage as_user "./$copy" "$@") >"$stage/.output" 2>&1 ||
