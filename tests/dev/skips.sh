@@ -1,0 +1,79 @@
+#!/bin/sh
+# ./dev test, run from a copy of the script over stand-ins for the tools that it calls, names each
+# test that ctest skipped with the reason in its output, and none that ran; it exits as ctest did.
+# Usage: skips.sh DEV
+set -eu
+dev=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+mkdir -p "$work/tools" "$root/tools" "$root/build/Testing/Temporary"
+cp "$dev" "$root/dev"
+: >"$root/tools/packages.txt"
+cat >"$work/tools/stand-in" <<'TOOL'
+#!/bin/sh
+[ "$(basename "$0")" = dpkg-query ] && printf installed
+exit 0
+TOOL
+chmod +x "$work/tools/stand-in"
+for tool in cmake ninja dpkg-query apt-get sudo; do
+  ln -s stand-in "$work/tools/$tool"
+done
+# Results as ctest writes them: a case that gtest skipped, one that a script skipped by its exit
+# status, and one that ran.
+cat >"$work/results.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)" tests="3" failures="0" disabled="0" skipped="2">
+	<testcase name="Files.SkipAsRoot" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>Running main() from gtest_main.cc
+Note: Google Test filter = Files.SkipAsRoot
+[ RUN      ] Files.SkipAsRoot
+tests/files_test.cpp:12: Skipped
+the superuser may write
+a read-only file &amp; folder
+
+[  SKIPPED ] Files.SkipAsRoot (2 ms)
+</system-out>
+	</testcase>
+	<testcase name="script" status="notrun">
+		<skipped message="SKIP_RETURN_CODE=77"/>
+		<system-out>not run as uid 65534: setpriv is missing
+</system-out>
+	</testcase>
+	<testcase name="Files.Ran" status="run">
+		<system-out>[       OK ] Files.Ran (1 ms)
+</system-out>
+	</testcase>
+</testsuite>
+XML
+cat >"$work/tools/ctest" <<'TOOL'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+  [ "$1" != --output-junit ] || cp "$RESULTS" "$2"
+  shift
+done
+exit "$STATUS"
+TOOL
+chmod +x "$work/tools/ctest"
+PATH=$work/tools:$PATH
+RESULTS=$work/results.xml
+export PATH RESULTS
+
+failures=0
+for ctest_status in 0 8; do
+  status=0
+  STATUS=$ctest_status "$root/dev" test >"$work/out" 2>&1 || status=$?
+  said=$(grep '^Skipped ' "$work/out" || true)
+  expected="Skipped Files.SkipAsRoot: the superuser may write a read-only file & folder
+Skipped script: not run as uid 65534: setpriv is missing"
+  if [ $status -ne $ctest_status ] || [ "$said" != "$expected" ]; then
+    echo "FAILED: after ctest's exit $ctest_status, ./dev test exit $status, said: $(cat "$work/out")"
+    failures=$((failures + 1))
+  fi
+done
+if [ $failures -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "all passed"
