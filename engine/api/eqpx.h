@@ -208,6 +208,11 @@ typedef struct eqpx_preview_params_type {
 // Finds the page in a camera frame, first reducing it if `reduction` is 2, 3 or 4. The corners are
 // pixels of the frame. `preview`, if not null, receives the frame with the page drawn on it. Needs
 // no EQPX_Init.
+//
+// The limits of `params` and page detection apply to the reduced frame, whose resolutions are the
+// frame's divided by the factor and truncated: VEQPX_IP_BAD_WIDTH_HEIGHT_ERROR if its width or
+// height is below 24 pixels, and VEQPX_IP_BAD_DPI_ERROR, also with `check_dpi` off, if either
+// resolution is below 1 dpi, which page detection refuses.
 EQPX_EXPORT int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction,
                                        eqpx_image_type* preview, tetragon_type* corners,
                                        eqpx_image_type frame);
@@ -258,7 +263,8 @@ EQPX_EXPORT int EQPX_CopyFoundTetragonSidesDataEx(const char* format, const char
 // or, without one and if `image` holds pixels, to `image_name` with the extension ".zepl". Of
 // `image` only its size and whether it holds pixels count: a record without pixels is not refused,
 // and then nothing goes beside it and the result is 0. VEQPX_METADATA_FORMAT_ERROR for malformed
-// text lines.
+// text lines. `image_name` is required also with a buffer or a path, as `report` is: the page names
+// its image by the part of it after its last backslash.
 EQPX_EXPORT int EQPX_CreateZEPL(char* buffer, int* size, const char* path, const char* image_name,
                                 const char* report, void* reserved, eqpx_image_type image,
                                 int machine_print, int hand_print);
@@ -343,7 +349,9 @@ EQPX_EXPORT int EQPX_StartTimer(unsigned id);
 EQPX_EXPORT int EQPX_StopTimer(unsigned id);
 EQPX_EXPORT int EQPX_GetTimer(unsigned id, double* milliseconds);
 
-// Prints the timer's summary line, and appends it to the file `path` unless that is null.
+// Prints the timer's summary line on standard output and, unless `path` is null, appends it to that
+// file, which is made if need be; a timer that never ran prints nothing. The result is 0 also when
+// the file cannot be opened or written; the file may then lack the line, or hold part of it.
 EQPX_EXPORT int EQPX_PrintTimer(unsigned id, const char* path);
 
 // ---- Not supported on this platform: always VEQPX_UNKNOWN_FILETYPE ------------------------------
@@ -463,7 +471,9 @@ typedef struct mpc_state {
 EQPX_EXPORT int Initialize(mpc_state* state, int width, int height);
 
 // Stores the integer after the last `token`, if there is one. VEQPX_IP_FILE_OPEN_ERROR if it is
-// malformed or out of range.
+// malformed or out of range. An integer is decimal digits, after any blanks, that end the text or
+// stand before a tab, line feed, return, blank, "," or "_": a sign is refused, also where the range
+// admits it, and a token followed at once by "," or "_" or by the end reads as 0.
 EQPX_EXPORT int SetIntPropertyFromOps(const char* operations, const char* token, int* value,
                                       int minimum, int maximum);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "numeric/tetragon.h"
 
@@ -17,15 +18,26 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// Both ends are included.
+// The int nearest to `value`.
+constexpr int clamp_to_int(int64_t value) {
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+constexpr int length_between(int first, int last) {
+  return clamp_to_int(int64_t{last} - first + 1);
+}
+
+// Both ends are included. Edges and lengths that int cannot hold stop at its limits, so that the
+// bounds of an image as tall or wide as int allows can still be widened, moved and measured.
 struct Rect {
   int left = 0;
   int top = 0;
   int right = -1;
   int bottom = -1;
 
-  constexpr int width() const { return right - left + 1; }
-  constexpr int height() const { return bottom - top + 1; }
+  constexpr int width() const { return length_between(left, right); }
+  constexpr int height() const { return length_between(top, bottom); }
   constexpr int64_t area() const { return int64_t{width()} * height(); }
   constexpr bool empty() const { return right < left || bottom < top; }
   constexpr Interval columns() const { return {left, right}; }
@@ -42,10 +54,12 @@ struct Rect {
   }
 
   constexpr Rect moved(int dx, int dy) const {
-    return {left + dx, top + dy, right + dx, bottom + dy};
+    return {clamp_to_int(int64_t{left} + dx), clamp_to_int(int64_t{top} + dy),
+            clamp_to_int(int64_t{right} + dx), clamp_to_int(int64_t{bottom} + dy)};
   }
   constexpr Rect widened(int dx, int dy) const {
-    return {left - dx, top - dy, right + dx, bottom + dy};
+    return {clamp_to_int(int64_t{left} - dx), clamp_to_int(int64_t{top} - dy),
+            clamp_to_int(int64_t{right} + dx), clamp_to_int(int64_t{bottom} + dy)};
   }
   constexpr Rect transposed() const { return {top, left, bottom, right}; }
 
@@ -93,19 +107,24 @@ struct Overlap {
   Relation relation = kApart;
 };
 
-// Intervals that share just one end count as apart, with length 0.
+// Intervals that share just one end count as apart, with length 0. A length that int cannot hold
+// stops at its limits.
 constexpr Overlap interval_overlap(Interval a, Interval b) {
   const Interval earlier = b.first < a.first ? b : a;
   const Interval later = b.first < a.first ? a : b;
-  if (earlier.last >= later.last) return {later.length(), Overlap::kNested};
-  const int reach = earlier.last - later.first;
-  return reach > 0 ? Overlap{reach + 1, Overlap::kPartial} : Overlap{reach, Overlap::kApart};
+  if (earlier.last >= later.last) {
+    return {length_between(later.first, later.last), Overlap::kNested};
+  }
+  const int64_t reach = int64_t{earlier.last} - later.first;
+  return reach > 0 ? Overlap{clamp_to_int(reach + 1), Overlap::kPartial}
+                   : Overlap{clamp_to_int(reach), Overlap::kApart};
 }
 
 // The share of the shorter interval that lies in the other.
 constexpr double interval_overlap_ratio(Interval a, Interval b) {
-  const int shared = std::min(a.last, b.last) + 1 - std::max(a.first, b.first);
-  return shared > 0 ? static_cast<double>(shared) / std::min(a.length(), b.length()) : 0;
+  const auto length = [](Interval i) { return int64_t{i.last} - i.first + 1; };
+  const int64_t shared = int64_t{std::min(a.last, b.last)} + 1 - std::max(a.first, b.first);
+  return shared > 0 ? static_cast<double>(shared) / std::min(length(a), length(b)) : 0;
 }
 
 }  // namespace eqpx

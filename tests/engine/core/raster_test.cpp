@@ -1,6 +1,8 @@
 // Bits, runs, drawing and colour levels.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "engine/core/bits.h"
 #include "engine/core/color_levels.h"
 #include "engine/core/drawing.h"
@@ -112,6 +114,25 @@ TEST(ColorLevels, StretchEachChannelUnlessTheGainIsTooLarge) {
   ASSERT_OK(normalize_color_channels(image, {}, {20, 220, 1, 5}, gains));
   EXPECT_EQ(to_mat(image).at<cv::Vec3b>(0, 0), cv::Vec3b(20, 20, 90));
   EXPECT_EQ(to_mat(image).at<cv::Vec3b>(29, 0), cv::Vec3b(220, 220, 90));
+}
+
+// The regions are widened by a margin within the image's bounds widened likewise, which for an
+// image this tall reach past the largest int. Only the regions' rows are read.
+TEST(ColorLevels, MeasureARegionOfAnImageAsTallAsIntAllows) {
+  const Image pixels = random_image({32, 32, 24, 3});
+  const Rect region[] = {{2, 2, 20, 20}};
+  const ChannelStretch unchanged = {.low_target = 0, .high_target = 255, .gain_limit = -1};
+  ChannelGains wanted;
+  ASSERT_OK(normalize_color_channels(MutableImageView(pixels.record()), region, unchanged, wanted));
+
+  std::vector<uint8_t*> rows(pixels.record().rows, pixels.record().rows + pixels.height());
+  eqpx_image_type tall = pixels.record();
+  tall.rows = rows.data();
+  tall.height = std::numeric_limits<int>::max();
+  ChannelGains gains;
+  ASSERT_OK(normalize_color_channels(MutableImageView(tall), region, unchanged, gains));
+  EXPECT_EQ(gains.min, wanted.min);
+  EXPECT_EQ(gains.max, wanted.max);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ public final class NativeLibrary {
 
   /**
    * Hands over a factory made by {@link Tesseract#initialize}, which the library owns from then
-   * on; 0 removes the one it holds.
+   * on; 0 removes the one it holds. Any other value, or a factory that it has since replaced and
+   * freed, is undefined and may end the process.
    */
   public static native void initialize(long tesseractFactory);
 }

@@ -23,7 +23,11 @@ public final class Configuration implements AutoCloseable {
     return configuration;
   }
 
-  /** The address by which other natives take this configuration. */
+  /**
+   * The address by which other natives take this configuration. No native can tell it from the
+   * address of an object of another kind: passed where another kind belongs, or kept past {@link
+   * #close()}, it is undefined, and the process may end.
+   */
   public long handle() {
     return m_ptr;
   }

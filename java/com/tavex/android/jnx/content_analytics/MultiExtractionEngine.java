@@ -5,7 +5,9 @@ import com.tavex.android.jnx.NativeLibrary;
 /**
  * Finds card numbers, expiry dates and trained fields in a document of recognised words, through
  * the engines that a configuration section lists. Configurations and documents are passed as
- * their handles; the document's fields are replaced in place. Failures are RuntimeExceptions.
+ * their handles: the handle of an object of another kind, or one kept past its {@code close()}, is
+ * undefined here and may end the process. The document's fields are replaced in place. Failures
+ * are RuntimeExceptions.
  */
 public final class MultiExtractionEngine implements AutoCloseable {
   static {

@@ -6,7 +6,9 @@ import java.util.ArrayList;
 
 /**
  * A captured document. The pages, elements, fields and tables that it hands out, as objects or as
- * handles, stay its own and last only until their list changes.
+ * handles, stay its own and last only until their list changes. The static natives take documents
+ * by their {@link #handle()}: the handle of an object of another kind, or one kept past {@code
+ * close()}, is undefined here and may end the process.
  */
 public final class Document extends NativeObject {
   static {

@@ -2,7 +2,11 @@ package com.tavex.android.jnx.document;
 
 import com.tavex.android.jnx.NativeLibrary;
 
-/** Merges the fields of two documents. */
+/**
+ * Merges the fields of two documents, which are passed by their {@code handle()}: the handle of an
+ * object of another kind, or one kept past {@code close()}, is undefined here and may end the
+ * process.
+ */
 public final class DocumentConsolidator {
   static {
     NativeLibrary.load();

@@ -3,7 +3,11 @@ package com.tavex.android.jnx.document;
 import android.graphics.Rect;
 import com.tavex.android.jnx.NativeLibrary;
 
-/** One recognised word. */
+/**
+ * One recognised word. The natives take elements and documents by their {@code handle()}: the
+ * handle of an object of another kind, or one kept past {@code close()}, is undefined here and may
+ * end the process.
+ */
 public final class Element extends NativeObject {
   static {
     NativeLibrary.load();

@@ -3,7 +3,11 @@ package com.tavex.android.jnx.document;
 import android.graphics.Rect;
 import com.tavex.android.jnx.NativeLibrary;
 
-/** One labelled value. */
+/**
+ * One labelled value. {@link #nativeCreateCopy} takes a field by its {@code handle()}: the handle
+ * of an object of another kind, or one kept past {@code close()}, is undefined here and may end the
+ * process.
+ */
 public final class Field extends NativeObject {
   static {
     NativeLibrary.load();

@@ -10,7 +10,11 @@ public abstract class NativeObject implements AutoCloseable {
     this.owned = owned;
   }
 
-  /** The address by which other natives take this object. */
+  /**
+   * The address by which other natives take this object. No native can tell it from the address of
+   * an object of another kind: passed where another kind belongs, or kept past {@link #close()}, it
+   * is undefined, and the process may end.
+   */
   public long handle() {
     return m_ptr;
   }

@@ -2,7 +2,11 @@ package com.tavex.android.jnx.document;
 
 import com.tavex.android.jnx.NativeLibrary;
 
-/** One page of a document. */
+/**
+ * One page of a document. {@link #nativeCreateCopy} takes a page by its {@code handle()}: the
+ * handle of an object of another kind, or one kept past {@code close()}, is undefined here and may
+ * end the process.
+ */
 public final class Page extends NativeObject {
   static {
     NativeLibrary.load();

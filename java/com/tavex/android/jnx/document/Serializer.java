@@ -2,7 +2,12 @@ package com.tavex.android.jnx.document;
 
 import com.tavex.android.jnx.NativeLibrary;
 
-/** Documents as interchange XML and as database rows. The caller owns the documents it reads. */
+/**
+ * Documents as interchange XML and as database rows. The caller owns the documents it reads.
+ * Documents and {@code SQLiteWrapper} connections are passed by their {@code handle()}: the handle
+ * of an object of another kind, or one kept past {@code close()}, is undefined here and may end the
+ * process.
+ */
 public final class Serializer {
   static {
     NativeLibrary.load();

@@ -3,7 +3,11 @@ package com.tavex.android.jnx.document;
 import com.tavex.android.jnx.NativeLibrary;
 import java.util.ArrayList;
 
-/** A grid whose cells are positions in a document's field list, or -1 when empty. */
+/**
+ * A grid whose cells are positions in a document's field list, or -1 when empty. The natives take
+ * tables and documents by their {@code handle()}: the handle of an object of another kind, or one
+ * kept past {@code close()}, is undefined here and may end the process.
+ */
 public final class Table extends NativeObject {
   static {
     NativeLibrary.load();

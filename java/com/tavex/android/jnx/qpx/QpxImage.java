@@ -16,7 +16,7 @@ public final class QpxImage implements AutoCloseable {
   /**
    * The address by which the natives that take an engine image take this one. No native can tell it
    * from the address of the detection library's image, an {@code XQpxImage}: either passed where
-   * the other belongs is undefined, and the process may end.
+   * the other belongs, or kept past {@link #close()}, is undefined, and the process may end.
    */
   public long handle() {
     return m_impl;

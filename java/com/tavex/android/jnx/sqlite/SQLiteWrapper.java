@@ -10,7 +10,11 @@ public final class SQLiteWrapper implements AutoCloseable {
 
   private long m_ptr = nativeCreate();
 
-  /** The address by which other natives take this connection. */
+  /**
+   * The address by which other natives take this connection. No native can tell it from the address
+   * of an object of another kind: passed where another kind belongs, or kept past {@link #close()},
+   * it is undefined, and the process may end.
+   */
   public long handle() {
     return m_ptr;
   }

@@ -5,7 +5,9 @@ import com.tavex.android.jnx.NativeLibrary;
 
 /**
  * Runs a configured list of validation engines over a document, changing its fields in place.
- * Configurations, documents and images are passed as their handles. Failures are RuntimeExceptions.
+ * Configurations, documents and images are passed as their handles: the handle of an object of
+ * another kind, or one kept past its {@code close()}, is undefined here and may end the process.
+ * Failures are RuntimeExceptions.
  */
 public final class MultiValidationEngine implements AutoCloseable {
   static {

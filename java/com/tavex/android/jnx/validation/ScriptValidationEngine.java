@@ -4,7 +4,9 @@ import com.tavex.android.jnx.NativeLibrary;
 
 /**
  * Runs the hooks of the optional Lua script "Customization.script" in the model folder. A phase
- * returns true also when the script is faulty; its errors go to the log.
+ * returns true also when the script is faulty; its errors go to the log. Configurations and
+ * documents are passed as their handles: the handle of an object of another kind, or one kept past
+ * its {@code close()}, is undefined here and may end the process.
  */
 public final class ScriptValidationEngine implements AutoCloseable {
   static {

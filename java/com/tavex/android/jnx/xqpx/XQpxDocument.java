@@ -12,7 +12,10 @@ public final class XQpxDocument {
   private XQpxDocumentLandmark m_landmark;
   private String m_detector;
 
-  /** Copies the native document at this address, which must still be valid. */
+  /**
+   * Copies the native document at this address, which must still be valid: the address of an object
+   * of another kind, or of one since freed, is undefined here and may end the process.
+   */
   public XQpxDocument(long document) {
     m_impl = document;
     nativeCreate(document);

@@ -13,6 +13,10 @@ public final class XQpxDocumentBoundary {
   private Vector<Point> m_corners;
   private float[] m_confidences;
 
+  /**
+   * Copies the native boundary at this address, which must still be valid: the address of an object
+   * of another kind, or of one since freed, is undefined here and may end the process.
+   */
   public XQpxDocumentBoundary(long boundary) {
     nativeCreate(boundary);
   }

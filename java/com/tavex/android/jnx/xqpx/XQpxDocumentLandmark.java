@@ -16,6 +16,10 @@ public final class XQpxDocumentLandmark {
   private Vector<Point> m_projectedCorners;
   private LandmarkType m_landmark_type;
 
+  /**
+   * Copies the native landmark at this address, which must still be valid: the address of an object
+   * of another kind, or of one since freed, is undefined here and may end the process.
+   */
   public XQpxDocumentLandmark(long landmark) {
     nativeCreate(landmark);
   }

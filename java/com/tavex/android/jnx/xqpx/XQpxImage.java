@@ -53,7 +53,7 @@ public final class XQpxImage implements AutoCloseable {
   /**
    * The address by which the detection library's natives take this image. No native can tell it
    * from the address of an engine image, {@code com.tavex.android.jnx.qpx.QpxImage}: either passed
-   * where the other belongs is undefined, and the process may end.
+   * where the other belongs, or kept past {@link #close()}, is undefined, and the process may end.
    */
   public long handle() {
     return m_impl;

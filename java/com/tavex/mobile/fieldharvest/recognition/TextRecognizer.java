@@ -8,7 +8,8 @@ import java.util.ArrayList;
  * recogniser's is made by {@link #construct} and freed by {@link #destroy}; configurations, images
  * and fields stay the caller's, and each document returned is a new one that the caller frees. An
  * image is the {@code handle()} of an engine image, a {@code QpxImage}: the detection library's
- * {@code XQpxImage}'s is undefined here and may end the process.
+ * {@code XQpxImage}'s is undefined here and may end the process. So is any handle of another kind
+ * than its parameter names, and one kept past its object's {@code close()} or {@link #destroy}.
  */
 public final class TextRecognizer {
   static {
