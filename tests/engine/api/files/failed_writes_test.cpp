@@ -454,6 +454,44 @@ TEST_F(FailedWrites, TellAFileThatTheProcessMayNotWrite) {
   EXPECT_EQ(errno, EACCES);
 }
 
+// A file that the process may write but not read, written in place over a second name, cannot
+// keep its old bytes: what the size limit would stop is refused before any byte is written, over a
+// file shorter or longer than the new bytes, with room reserved or not.
+TEST_F(FailedWrites, FilesThatTheProcessMayNotReadAreRefusedWhatTheSizeLimitWouldStop) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may read a write-only file";
+  const std::string old_bytes(50'000, 'o');
+  constexpr rlim_t kLimit = 30'000;
+  const auto expect_refused = [&] {
+    for (const size_t new_size : {40'000, 60'000}) {
+      SCOPED_TRACE(testing::Message() << new_size << " new bytes");
+      write_file("old", old_bytes);
+      fs::remove(link_);
+      fs::create_hard_link(target_, link_);
+      ASSERT_EQ(chmod(target_.c_str(), 0200), 0);
+      {
+        const FileSizeLimit no_further(kLimit);
+        ByteSink sink(target_.c_str());
+        ASSERT_TRUE(sink.open());
+        sink.write(bytes_of(std::string(new_size, 'n')));
+        EXPECT_EQ(sink.close(), Status::kImageWrite);
+        EXPECT_EQ(sink.failure_reason(), EFBIG);
+      }
+      ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
+      EXPECT_TRUE(read_file(target_) == old_bytes) << read_file(target_).size() << " bytes";
+      EXPECT_TRUE(read_file(link_) == old_bytes);
+    }
+  };
+  {
+    SCOPED_TRACE("room reserved");
+    expect_refused();
+  }
+  SCOPED_TRACE("no room reserved");
+  if (!run_with_call_refused(SYS_fallocate, ENOSYS, expect_refused)) {
+    GTEST_SKIP() << "the kernel filters no system calls here: writes without a reservation not "
+                    "tested";
+  }
+}
+
 TEST_F(FailedWrites, SuccessReplacesTheFileWholeAsTheFileItWas) {
   const Image large = random_image({300, 200, 8, 1, 300, 300});
   const Image small = small_image();
