@@ -150,7 +150,8 @@ constexpr int kInPlaceOpenFlags = O_CREAT | O_NOCTTY | O_CLOEXEC;
 constexpr int kInterruptionsInARow = 16;
 
 // Makes `call`, a system call that answers -1 and sets errno when it fails, again while a signal
-// interrupts it. Every call that writes a file, reads it back or cuts it goes through here.
+// interrupts it. Every call that writes a file, reads it back, cuts or flushes it goes through
+// here; close() does not, since the descriptor is gone whatever it answers.
 template <typename Call>
 auto again_while_interrupted(const Call& call) {
   auto result = call();

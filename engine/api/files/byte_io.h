@@ -169,10 +169,12 @@ class ByteSink {
   // written, but an error of the device, or a full disk where no room can be reserved, stops its
   // write part way. Pipes and devices take the bytes as they come.
   //
-  // Each call that writes, reads back, cuts or flushes the file, also the new file of a
-  // replacement and a pipe, is made again when a signal interrupts it before it moved a byte, up
-  // to 16 times in a row; then the write fails with EINTR, its old bytes put back. A descriptor is
-  // closed once, whatever close() answers.
+  // Each call that writes, reads back, cuts or flushes the file is made again when a signal
+  // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then
+  // the write fails with EINTR, its old bytes put back. So too for the new file of a replacement
+  // and for a pipe or a device, whose bytes are gathered here in blocks rather than by the C
+  // library, whose buffered writes give up at the first EINTR. A descriptor is closed once,
+  // whatever close() answers.
   explicit ByteSink(const char* path) : path_(path) {}
   ~ByteSink();
   ByteSink(const ByteSink&) = delete;
