@@ -162,27 +162,21 @@ auto again_while_interrupted(const Call& call) {
   return result;
 }
 
-bool write_at(int file, uint64_t offset, ByteSpan bytes) {
+// At `offset`, or where the file's own offset stands (for a pipe or a device, none).
+bool write_all(int file, ByteSpan bytes, std::optional<uint64_t> offset = std::nullopt) {
   while (!bytes.empty()) {
-    const ssize_t count = again_while_interrupted(
-        [&] { return pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
+    const ssize_t count = again_while_interrupted([&] {
+      return offset ? pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                    : ::write(file, bytes.data(), bytes.size());
+    });
     if (count <= 0) return false;
     bytes = bytes.subspan(count);
-    offset += count;
+    if (offset) *offset += count;
   }
   return true;
 }
 
-// At the file's offset, for a pipe or a device as for a file.
-bool write_all(int file, ByteSpan bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count =
-        again_while_interrupted([&] { return ::write(file, bytes.data(), bytes.size()); });
-    if (count <= 0) return false;
-    bytes = bytes.subspan(count);
-  }
-  return true;
-}
+bool write_at(int file, uint64_t offset, ByteSpan bytes) { return write_all(file, bytes, offset); }
 
 bool read_at(int file, uint64_t offset, std::span<uint8_t> out) {
   while (!out.empty()) {
@@ -418,7 +412,7 @@ bool ByteSink::fail() noexcept {
 }
 
 // Small writes are gathered into a block; large ones go out as they come.
-bool ByteSink::stream(ByteSpan bytes) noexcept {
+bool ByteSink::send_to_stream(ByteSpan bytes) noexcept {
   if (blocked_ + bytes.size() > block_.size() && !flush_block()) return false;
   if (bytes.size() >= block_.size()) return write_all(stream_, bytes);
   std::ranges::copy(bytes, block_.begin() + blocked_);
@@ -437,7 +431,7 @@ void ByteSink::write(ByteSpan bytes) noexcept {
   size_t taken = 0;
   if (stream_ >= 0) {
     // After a failure, nothing more: the write is lost.
-    if (!lost_bytes_ && stream(bytes)) taken = bytes.size();
+    if (!lost_bytes_ && send_to_stream(bytes)) taken = bytes.size();
     if (taken < bytes.size()) fail();
   } else if (in_place_ >= 0) {
     try {

@@ -193,7 +193,7 @@ class ByteSink {
 
  private:
   bool fail() noexcept;  // Notes errno and the lost bytes; answers false.
-  bool stream(ByteSpan bytes) noexcept;
+  bool send_to_stream(ByteSpan bytes) noexcept;
   bool flush_block() noexcept;
   bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
   bool write_in_place();
