@@ -87,15 +87,22 @@ enum {
 // What cannot be replaced so is written in place: a path that is no regular file (a device, a
 // pipe), a file with further hard links, one whose owner or extended attributes the process cannot
 // give a new file, and one in a folder where the process cannot make a file. A regular file so
-// written keeps its old bytes until the whole new content is encoded and room for it is reserved,
-// so that an encoder's refusal, a size limit or a full disk leaves it as it was. Where the file
-// system reserves no room, the old bytes that the new ones cover are read first, and a write that
-// fails puts them back and cuts the file to its old length. What can still leave such a file part
-// written is an error of the device during the write or the put-back, a file system whose
-// overwrites need room of their own (one that copies on write), a process killed during the write,
-// and, where no room can be reserved, a file that the process may write but not read. Pipes and
-// devices take the bytes as they are encoded; a write to a FIFO that no process reads waits in its
-// open until a reader comes. A file that the process may not write is refused.
+// written keeps its old bytes until the whole new content is encoded, the old bytes that it covers
+// are read and room for it is reserved; a write that stops after that puts those bytes back and
+// cuts the file to its old length. An encoder's refusal, a lack of memory, a size limit, a full
+// disk or an error of the device during the write thus leaves it as it was. What can still leave
+// such a file part written is a put-back that fails in its turn (an error of the device, a file
+// system whose overwrites need room of their own, as one that copies on write does), a process
+// killed during the write, and a file that the process may write but not read, whose old bytes
+// cannot be read: a content longer than the size limit allows is refused before any byte of it is
+// written, but an error of the device, or a full disk where no room can be reserved, stops its
+// write part way. Pipes and devices take the bytes as they are encoded; a write to a FIFO that no
+// process reads waits in its open until a reader comes. A file that the process may not write is
+// refused.
+//
+// A call of the write, in place or of the new file, that a signal interrupts before it moved a
+// byte is made again until it has been interrupted 16 times in a row; then the write fails with
+// EINTR, and leaves the old file, or its old bytes, as they were.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 
@@ -106,7 +113,9 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 // and only once the new page is on the disk; the link is flushed in its turn. An append that fails
 // puts that link back and cuts the file to its old size, or removes the file that it made, so that
 // the old pages stay as they were under every name of the file. A process killed, or a system that
-// crashes, during an append may leave bytes past the old end; the old pages stay readable.
+// crashes, during an append may leave bytes past the old end; the old pages stay readable. Its
+// calls that a signal interrupts are made again as a write's are; it waits for another append to
+// the file through any number of signals.
 // VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
 // pipe, a device, a folder) and for a file that the process may not both read and write; a FIFO
 // is refused at once, also when no process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as

@@ -101,13 +101,18 @@ status=0
   fail "a failed write over failed.bmp: exit $status, said: $(cat err), left $(ls -l failed.bmp)"
 
 # Over a file with a second name, and in a folder where no file can be made, the page is written in
-# place; a write that would not fit leaves the old bytes under every name, whatever the type: the
-# size limit stands just short of the new page. Noise, so that each type takes several blocks of
-# the limit's 512 bytes. The superuser makes files in any folder.
+# place; a write that would not fit leaves the old bytes under every name, whatever the type, over
+# an old file shorter than the page and over one longer, with room reserved for the page and where
+# the file system reserves none, as it tells by its answer to fallocate: the size limit stands
+# inside both files, or just short of the new page. Noise, so that each type takes several blocks
+# of the limit's 512 bytes. The superuser makes files in any folder.
 python3 -c 'import random, sys
 chance = random.Random(7)
 sys.stdout.buffer.write(b"P5 200 200 255\n" + bytes(chance.randrange(256) for _ in range(40000)))' \
   >noise.pgm
+cp grey.pgm short.old
+# Longer than the page of any type.
+cat noise.pgm noise.pgm >long.old
 mkdir locked
 places="linked"
 if [ "$(id -u)" -ne 0 ]; then
@@ -115,56 +120,128 @@ if [ "$(id -u)" -ne 0 ]; then
 else
   echo "run by the superuser: a failed write in place in a read-only folder not tested"
 fi
-for type in png jpg tif; do
-  "$capture" page noise.pgm -o "whole.$type" --ops '' >/dev/null
-  blocks=$((($(wc -c <"whole.$type") - 1) / 512))
-  printf old >"linked.$type"
-  ln "linked.$type" "other.$type"
-  printf old >"locked/page.$type"
-  chmod 555 locked
-  for place in $places; do
-    out=$place.$type
-    status=0
-    (ulimit -f $blocks && "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) ||
-      status=$?
-    [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
-      [ "$(cat "$out")" = old ] && [ "$(cat "other.$type")" = old ] &&
-      [ "$(stat -c %i "linked.$type")" = "$(stat -c %i "other.$type")" ] ||
-      fail "a failed write in place over $out: exit $status, said: $(cat err), left \
-$(wc -c <"$out") bytes"
-  done
-  chmod 755 locked
-done
-
-# So too where the file system reserves no room, as it tells by its answer to fallocate: the page
-# is written over an old one of some kilobytes, and one that does not fit, within the old bytes or
-# past them, puts them back.
+reservations=reserved
 if "$refuse_call" fallocate ENOSYS true; then
-  for error in EOPNOTSUPP ENOSYS; do
-    for type in png jpg tif; do
-      out=unreserved.$type
-      rm -f "$out" "unreserved-other.$type"
-      cp grey.pgm "$out"
-      ln "$out" "unreserved-other.$type"
-      for blocks in 10 $((($(wc -c <"whole.$type") - 1) / 512)); do
-        status=0
-        (ulimit -f $blocks && "$refuse_call" fallocate $error \
-          "$capture" page noise.pgm -o "$out" --ops '' >/dev/null 2>err) || status=$?
-        [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
-          cmp -s "$out" grey.pgm && cmp -s "unreserved-other.$type" grey.pgm ||
-          fail "without reservations ($error), a failed write over $out under a limit of $blocks \
-blocks: exit $status, said: $(cat err), left $(wc -c <"$out") bytes"
-      done
-      status=0
-      "$refuse_call" fallocate $error "$capture" page noise.pgm -o "$out" --ops '' >/dev/null \
-        2>err || status=$?
-      [ $status -eq 0 ] && cmp -s "$out" "whole.$type" && cmp -s "unreserved-other.$type" "$out" ||
-        fail "without reservations ($error), a write over $out: exit $status, said: $(cat err), \
-left $(wc -c <"$out") bytes"
-    done
-  done
+  reservations="$reservations EOPNOTSUPP ENOSYS"
 else
   echo "the kernel filters no system calls here: writes without a reservation not tested"
+fi
+# launch RESERVATION COMMAND [ARGUMENT...]: runs the command with room reserved, or with fallocate
+# answered by the error that RESERVATION names.
+launch() {
+  reservation=$1
+  shift
+  if [ "$reservation" = reserved ]; then
+    "$@"
+  else
+    "$refuse_call" fallocate "$reservation" "$@"
+  fi
+}
+for type in png jpg tif; do
+  "$capture" page noise.pgm -o "whole.$type" --ops '' >/dev/null
+  just_short=$((($(wc -c <"whole.$type") - 1) / 512))
+  for reservation in $reservations; do
+    for old in short long; do
+      for place in $places; do
+        out=$place.$type
+        chmod 755 locked
+        rm -f "$out"
+        cp "$old.old" "$out"
+        if [ "$place" = linked ]; then
+          rm -f "other.$type"
+          ln "$out" "other.$type"
+        fi
+        chmod 555 locked
+        for blocks in 10 $just_short; do
+          status=0
+          (ulimit -f $blocks && launch $reservation "$capture" page noise.pgm -o "$out" --ops '' \
+            >/dev/null 2>err) || status=$?
+          [ $status -eq 1 ] && grep -qxF "capture: cannot write $out: File too large" err &&
+            cmp -s "$out" "$old.old" && { [ "$place" != linked ] || {
+            cmp -s "other.$type" "$old.old" &&
+              [ "$(stat -c %i "$out")" = "$(stat -c %i "other.$type")" ]
+          }; } ||
+            fail "a failed write in place over $out ($reservation), $old old bytes, under a limit of \
+$blocks blocks: exit $status, said: $(cat err), left $(wc -c <"$out") bytes"
+        done
+      done
+    done
+    # Over the longer file, which is cut to the page's length.
+    status=0
+    launch $reservation "$capture" page noise.pgm -o "linked.$type" --ops '' >/dev/null 2>err ||
+      status=$?
+    [ $status -eq 0 ] && cmp -s "linked.$type" "whole.$type" && cmp -s "other.$type" "whole.$type" ||
+      fail "a write in place over linked.$type ($reservation): exit $status, said: $(cat err), \
+left $(wc -c <"linked.$type") bytes"
+  done
+done
+chmod 755 locked
+
+# A call that a signal interrupts is made again, but not for ever: where each one is interrupted,
+# the write fails soon with the system's reason, and leaves the old bytes. (Reads cannot be
+# interrupted so: the program's loader reads its libraries with the same call.) The deadline is
+# only there to end a writer that would try for ever.
+if "$refuse_call" fallocate EINTR true; then
+  for call in fallocate pwrite64; do
+    rm -f linked.png other.png
+    cp long.old linked.png
+    ln linked.png other.png
+    status=0
+    timeout 120 "$refuse_call" $call EINTR "$capture" page noise.pgm -o linked.png --ops '' \
+      >/dev/null 2>err || status=$?
+    [ $status -eq 1 ] && grep -qxF "capture: cannot write linked.png: Interrupted system call" err &&
+      cmp -s linked.png long.old && cmp -s other.png long.old ||
+      fail "with each $call interrupted: exit $status, said: $(cat err), left \
+$(wc -c <linked.png) bytes"
+  done
+else
+  echo "the kernel filters no system calls here: interrupted writes not tested"
+fi
+
+# On a full disk of its own, which the superuser mounts where no other process sees it, a write in
+# place for which some room is left, but too little, fails before any old byte changes and leaves
+# the file at its old length, although the file system grew it for the room that there was.
+on_a_full_disk='capture=$1
+mkdir disk
+mount -o loop disk.img disk 2>/dev/null || {
+  rmdir disk
+  exit 3
+}
+cp grey.pgm disk/page.png
+ln disk/page.png disk/other.png
+cat /dev/zero >disk/filler 2>/dev/null
+sync -f disk/filler
+truncate -s -16384 disk/filler
+sync -f disk/filler
+room=$(df -B1 --output=avail disk | tail -n 1)
+growth=$(($(wc -c <whole.png) - $(wc -c <grey.pgm)))
+[ "$room" -gt 0 ] && [ "$room" -lt "$growth" ] ||
+  echo "the disk of its own has $room bytes of room, for a page that grows the file by $growth"
+status=0
+"$capture" page noise.pgm -o disk/page.png --ops "" >/dev/null 2>err || status=$?
+[ $status -eq 1 ] && grep -qxF "capture: cannot write disk/page.png: No space left on device" err &&
+  cmp -s disk/page.png grey.pgm && cmp -s disk/other.png grey.pgm ||
+  echo "a failed write in place on a full disk: exit $status, said: $(cat err), left \
+$(wc -c <disk/page.png) bytes"
+umount disk
+rmdir disk
+exit 0'
+if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null || ! command -v mkfs.ext4 >/dev/null
+then
+  echo "not run by the superuser, or no unshare or mkfs.ext4: a write onto a full disk not tested"
+elif ! truncate -s 8M disk.img || ! mkfs.ext4 -q -F -m 0 disk.img >/dev/null 2>&1; then
+  echo "no file system made for a disk of its own: a write onto a full disk not tested"
+  rm -f disk.img
+else
+  status=0
+  said=$(unshare --mount --propagation private sh -c "$on_a_full_disk" sh "$capture") || status=$?
+  if [ $status -eq 0 ]; then
+    [ -z "$said" ] || fail "$said"
+  else
+    echo "no mount namespace or loop device for a disk of its own: a write onto a full disk not \
+tested"
+  fi
+  rm disk.img
 fi
 
 # A folder's default access list, which a new file there would take, does not reach a file that
@@ -232,7 +309,7 @@ done
 
 leftovers=$(ls -A | grep -v -x -e grey.pgm -e wide.pgm -e tall.pgm -e noise.pgm -e listed \
   -e locked -e 'mode[0-9]*.png' -e err -e '\(whole\|linked\|other\)\.\(png\|jpg\|tif\)' \
-  -e 'unreserved\(-other\)\?\.\(png\|jpg\|tif\)' \
+  -e short.old -e long.old \
   -e 'bits.tif\(.png\)\?' -e 'tall.tif\(.png\)\?' \
   -e '\(engine-\)\?misspelt.png' -e '\(engine-\)\?known.png' -e '\(engine-\)\?private.bmp' \
   -e '\(engine-\)\?target.bmp' -e '\(engine-\)\?first.bmp' -e link.bmp -e second.bmp \

@@ -1,5 +1,7 @@
-/* Makes one system call fail with a chosen error on the calling thread, and on what it starts or
-   runs from then on, as a file system that lacks the call answers it. For C and C++. */
+/* Makes one system call fail, every time, with a chosen error on the calling thread, and on what it
+   starts or runs from then on: as a file system that lacks the call answers it, or as a signal that
+   comes back again and again interrupts it. The filter keeps no count; a test that fails only some
+   of the calls stops them with a listener of its own (system_call_steps.h). For C and C++. */
 #pragma once
 
 #include <linux/filter.h>

@@ -1,6 +1,8 @@
 #include "engine/api/files/byte_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "engine/core/text.h"
 
@@ -138,23 +141,47 @@ String resolve_links(const char* path) {
 }
 
 // Opens a target written in place as "wb" would, but keeps its bytes. A regular file is opened for
-// reading too, so that its old bytes can be kept where no room can be reserved; a pipe or a device
-// is opened as "wb" opens it, and a pipe thus waits for its reader.
+// reading too, so that its old bytes can be kept; a pipe or a device is opened as "wb" opens it,
+// and a pipe thus waits for its reader.
 constexpr int kInPlaceOpenFlags = O_CREAT | O_NOCTTY | O_CLOEXEC;
 
-bool write_at(int file, uint64_t offset, ByteSpan bytes) {
+// A call that a signal interrupts before it has moved a byte answers EINTR, and is made again; a
+// signal that comes back this many times in a row ends the write instead of holding it for ever.
+constexpr int kInterruptionsInARow = 16;
+
+// Makes `call`, a system call that answers -1 and sets errno when it fails, again while a signal
+// interrupts it. Every call that writes a file, reads it back, cuts or flushes it goes through
+// here; close() does not, since the descriptor is gone whatever it answers.
+template <typename Call>
+auto again_while_interrupted(const Call& call) {
+  auto result = call();
+  for (int interrupted = 1; result < 0 && errno == EINTR && interrupted < kInterruptionsInARow;
+       ++interrupted) {
+    result = call();
+  }
+  return result;
+}
+
+// At `offset`, or where the file's own offset stands (for a pipe or a device, none).
+bool write_all(int file, ByteSpan bytes, std::optional<uint64_t> offset = std::nullopt) {
   while (!bytes.empty()) {
-    const ssize_t count = pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    const ssize_t count = again_while_interrupted([&] {
+      return offset ? pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                    : ::write(file, bytes.data(), bytes.size());
+    });
     if (count <= 0) return false;
     bytes = bytes.subspan(count);
-    offset += count;
+    if (offset) *offset += count;
   }
   return true;
 }
 
+bool write_at(int file, uint64_t offset, ByteSpan bytes) { return write_all(file, bytes, offset); }
+
 bool read_at(int file, uint64_t offset, std::span<uint8_t> out) {
   while (!out.empty()) {
-    const ssize_t count = pread(file, out.data(), out.size(), static_cast<off_t>(offset));
+    const ssize_t count = again_while_interrupted(
+        [&] { return pread(file, out.data(), out.size(), static_cast<off_t>(offset)); });
     if (count <= 0) {
       if (count == 0) errno = EIO;  // The file was cut meanwhile.
       return false;
@@ -165,11 +192,19 @@ bool read_at(int file, uint64_t offset, std::span<uint8_t> out) {
   return true;
 }
 
+bool cut_to(int file, uint64_t size) {
+  return again_while_interrupted([&] { return ftruncate(file, static_cast<off_t>(size)); }) == 0;
+}
+
+bool flush(int file) {
+  return again_while_interrupted([&] { return fdatasync(file); }) == 0;
+}
+
 // Undoes a failed write: the old bytes first, so that a process killed in between leaves only
 // bytes past the old end, then the cut to the old length.
 void put_back(int file, std::span<const PlacedBytes> kept, uint64_t old_size) {
   for (const PlacedBytes& old : kept) write_at(file, old.offset, old.bytes);
-  [[maybe_unused]] const int cut = ftruncate(file, static_cast<off_t>(old_size));
+  cut_to(file, old_size);
 }
 
 // A file that the process may write but not read is written all the same.
@@ -186,7 +221,7 @@ void flush_folder(const String& target) {
   const int file =
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (file < 0) return;
-  [[maybe_unused]] const int flushed = fsync(file);
+  again_while_interrupted([&] { return fsync(file); });
   ::close(file);
 }
 
@@ -337,7 +372,7 @@ bool FileReplacement::link_over_target(FailureReason& failure) const {
 Status FileReplacement::commit(FailureReason& failure) {
   if (in_place()) return Status::kOk;
   const bool placed =
-      fdatasync(descriptor_) == 0 &&
+      flush(descriptor_) &&
       (named_ ? std::rename(temporary_.c_str(), target_.c_str()) == 0 : link_over_target(failure));
   if (!placed) {
     failure.note();  // Kept if the link noted its own.
@@ -360,17 +395,15 @@ bool ByteSink::open() {
   struct stat facts {};
   if (own < 0 && fstat(file, &facts) == 0 && S_ISREG(facts.st_mode)) {
     in_place_ = file;
-    return true;
+  } else {
+    stream_ = file;
   }
-  file_.reset(fdopen(file, "wb"));
-  if (file_) return true;
-  fail();
-  ::close(file);
-  return false;
+  return true;
 }
 
 ByteSink::~ByteSink() {
   if (in_place_ >= 0) ::close(in_place_);
+  if (stream_ >= 0) ::close(stream_);
 }
 
 bool ByteSink::fail() noexcept {
@@ -378,11 +411,27 @@ bool ByteSink::fail() noexcept {
   return failure_.note();
 }
 
+// Small writes are gathered into a block; large ones go out as they come.
+bool ByteSink::send_to_stream(ByteSpan bytes) noexcept {
+  if (blocked_ + bytes.size() > block_.size() && !flush_block()) return false;
+  if (bytes.size() >= block_.size()) return write_all(stream_, bytes);
+  std::ranges::copy(bytes, block_.begin() + blocked_);
+  blocked_ += bytes.size();
+  return true;
+}
+
+bool ByteSink::flush_block() noexcept {
+  const bool written = write_all(stream_, ByteSpan(block_).first(blocked_));
+  blocked_ = 0;
+  return written;
+}
+
 void ByteSink::write(ByteSpan bytes) noexcept {
   if (bytes.empty()) return;
   size_t taken = 0;
-  if (file_) {
-    taken = std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
+  if (stream_ >= 0) {
+    // After a failure, nothing more: the write is lost.
+    if (!lost_bytes_ && send_to_stream(bytes)) taken = bytes.size();
     if (taken < bytes.size()) fail();
   } else if (in_place_ >= 0) {
     try {
@@ -402,17 +451,14 @@ void ByteSink::write(ByteSpan bytes) noexcept {
 
 namespace {
 
-enum class Reservation { kMade, kNone, kRefused };
-
-// Asked of the file system itself: the C library's stand-in for a file system without
-// reservations reads the file block by block, and so fails on a descriptor opened for writing.
-Reservation reserve(int file, off_t size) {
-  if (size == 0) return Reservation::kMade;
-  int result = 0;
-  while ((result = fallocate(file, 0, 0, size)) != 0 && errno == EINTR) {
-  }
-  if (result == 0) return Reservation::kMade;
-  return errno == EOPNOTSUPP || errno == ENOSYS ? Reservation::kNone : Reservation::kRefused;
+// Room for the whole new content, so that a full disk refuses it before any old byte changes;
+// true also where the file system reserves none. Asked of the file system itself: the C library's
+// stand-in for a file system without reservations reads the file block by block, and so fails on
+// a descriptor opened for writing.
+bool reserve(int file, off_t size) {
+  if (size == 0) return true;
+  return again_while_interrupted([&] { return fallocate(file, 0, 0, size); }) == 0 ||
+         errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 bool reads(int file) {
@@ -420,11 +466,27 @@ bool reads(int file) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
 }
 
+// A reservation grows a file, and so meets the size limit, only where the file is shorter than the
+// new content; the writes meet it wherever they reach past it. The process is told as the first
+// byte past the limit would tell it: by SIGXFSZ, then EFBIG.
+bool fits_size_limit(uint64_t size) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      size <= limit.rlim_cur) {
+    return true;
+  }
+  raise(SIGXFSZ);
+  errno = EFBIG;
+  return false;
+}
+
 }  // namespace
 
-// The old bytes that the new content covers, where the descriptor reads them.
+// The old bytes that the new content covers, for a write that stops part way to put back. A file
+// that the process may write but not read keeps none: a content that the size limit would stop is
+// refused before any byte is written.
 bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
-  if (!reads(in_place_)) return true;
+  if (!reads(in_place_)) return fits_size_limit(whole_.size()) || fail();
   try {
     kept.push_back({0, Bytes(std::min<uint64_t>(old_size, whole_.size()))});
   } catch (const std::bad_alloc&) {
@@ -434,18 +496,15 @@ bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
   return read_at(in_place_, 0, kept.front().bytes) || fail();
 }
 
-// Room for the whole new content first: until it is reserved, no old byte changes. Where the file
-// system reserves none, the old bytes that the new ones cover are kept, and put back if the new
-// ones do not fit.
+// No old byte changes until the old bytes are kept and room for the whole new content is reserved;
+// a write that stops after that puts them back.
 bool ByteSink::write_in_place() {
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0) return fail();
-  const off_t size = static_cast<off_t>(whole_.size());
   Vector<PlacedBytes> kept;
-  const Reservation reservation = reserve(in_place_, size);
-  if (reservation == Reservation::kNone && !keep_old_bytes(facts.st_size, kept)) return false;
-  if (reservation != Reservation::kRefused && write_at(in_place_, 0, whole_) &&
-      ftruncate(in_place_, size) == 0) {
+  if (!keep_old_bytes(facts.st_size, kept)) return false;
+  const off_t size = static_cast<off_t>(whole_.size());
+  if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) && cut_to(in_place_, size)) {
     return true;
   }
   fail();
@@ -454,8 +513,12 @@ bool ByteSink::write_in_place() {
   return false;
 }
 
+// A descriptor is closed once, whatever close() answers.
 Status ByteSink::close() {
-  if (file_ && std::fclose(file_.release()) != 0) fail();
+  if (stream_ >= 0) {
+    if (!lost_bytes_ && !flush_block()) fail();
+    if (::close(std::exchange(stream_, -1)) != 0) fail();
+  }
   if (in_place_ >= 0 && !lost_bytes_) write_in_place();
   if (lost_bytes_) return Status::kImageWrite;
   if (!replacement_) return Status::kOk;
@@ -548,10 +611,7 @@ void FileAppend::undo() const {
 bool FileAppend::keep(uint64_t offset, size_t count) {
   if (offset >= old_size_) return true;
   Bytes bytes(std::min<uint64_t>(count, old_size_ - offset));
-  if (pread(file_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
-      static_cast<ssize_t>(bytes.size())) {
-    return failure_.note();
-  }
+  if (!read_at(file_, offset, bytes)) return failure_.note();
   kept_.push_back({offset, std::move(bytes)});
   return true;
 }
@@ -562,7 +622,8 @@ uint64_t FileAppend::size() const {
 }
 
 size_t FileAppend::read_some(uint64_t offset, std::span<uint8_t> out) const {
-  const ssize_t count = pread(file_, out.data(), out.size(), static_cast<off_t>(offset));
+  const ssize_t count = again_while_interrupted(
+      [&] { return pread(file_, out.data(), out.size(), static_cast<off_t>(offset)); });
   if (count <= 0) return 0;
   lay_over(held_, offset, out.first(count));
   return count;
@@ -586,11 +647,11 @@ bool FileAppend::write(uint64_t offset, ByteSpan bytes) {
 
 // The new page on the disk before the old bytes link to it, and the link after.
 Status FileAppend::commit() {
-  if (failure_.failed() || fdatasync(file_) != 0) return refuse(errno);
+  if (failure_.failed() || !flush(file_)) return refuse(errno);
   for (const PlacedBytes& held : held_) {
     if (!write_at(file_, held.offset, held.bytes)) return refuse(errno);
   }
-  if (!held_.empty() && fdatasync(file_) != 0) return refuse(errno);
+  if (!held_.empty() && !flush(file_)) return refuse(errno);
   if (made_) flush_folder(resolve_links(path_.c_str()));
   committed_ = true;
   return Status::kOk;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -156,15 +157,24 @@ class ByteSink {
 
   // Writes through a FileReplacement. The file is not touched before open(), and only close()
   // puts what was written in its place. A regular file that is written in place is not touched
-  // before close() either: its new content is gathered, its length reserved, and only then are
-  // the old bytes overwritten and the file cut to the new length. A file that cannot grow that far
-  // (a full disk, a size limit) thus keeps its old bytes, as it does when the encoder gives up.
-  // Where the file system reserves no room, the old bytes that the new ones cover are read first,
-  // and a write that fails puts them back and cuts the file to its old length. What can still
-  // leave it part written is an error of the device during the write or the put-back, a file
-  // system whose overwrites need room of their own (one that copies on write), a process killed
-  // during the write, and, without a reservation, a file that the process may not read. Pipes and
-  // devices take the bytes as they come.
+  // before close() either: its new content is gathered, the old bytes that it covers are read,
+  // room for its length is reserved, and only then are the old bytes overwritten and the file cut
+  // to the new length. A write that stops after that (a size limit, a full disk, an error of the
+  // device) puts the old bytes back and cuts the file to its old length; one that the encoder
+  // gives up, or that finds no memory for the old bytes, touches nothing. What can still leave the
+  // file part written is a put-back that fails in its turn (an error of the device, a file system
+  // whose overwrites need room of their own, as one that copies on write), a process killed during
+  // the write, and a file that the process may write but not read, whose old bytes cannot be read:
+  // a content longer than the size limit allows is refused before any byte of such a file is
+  // written, but an error of the device, or a full disk where no room can be reserved, stops its
+  // write part way. Pipes and devices take the bytes as they come.
+  //
+  // Each call that writes, reads back, cuts or flushes the file is made again when a signal
+  // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then
+  // the write fails with EINTR, its old bytes put back. So too for the new file of a replacement
+  // and for a pipe or a device, whose bytes are gathered here in blocks rather than by the C
+  // library, whose buffered writes give up at the first EINTR. A descriptor is closed once,
+  // whatever close() answers.
   explicit ByteSink(const char* path) : path_(path) {}
   ~ByteSink();
   ByteSink(const ByteSink&) = delete;
@@ -183,13 +193,17 @@ class ByteSink {
 
  private:
   bool fail() noexcept;  // Notes errno and the lost bytes; answers false.
+  bool send_to_stream(ByteSpan bytes) noexcept;
+  bool flush_block() noexcept;
   bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
   bool write_in_place();
 
   const char* path_ = nullptr;
   std::optional<FileReplacement> replacement_;  // Outlives the file, which is closed first.
-  File file_;                                   // The new file, a pipe or a device.
+  int stream_ = -1;    // The new file, a pipe or a device, written as the bytes come.
   int in_place_ = -1;  // A regular file written in place, once `whole_` is.
+  std::array<uint8_t, 8 << 10> block_{};  // What the stream has not been handed yet.
+  size_t blocked_ = 0;
   Bytes whole_;
   std::span<uint8_t> buffer_;
   uint64_t size_ = 0;
@@ -204,6 +218,8 @@ class ByteSink {
 // flushes the new bytes to the disk, then writes the held bytes and flushes them too: a crash
 // leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
 // old bytes it kept, then cuts the file back to its old size, or removes the file that it made.
+// Its reads, writes, flushes and cut are made again through signals as ByteSink's are; the wait
+// for the lock goes on through any number of them.
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -302,6 +303,50 @@ TEST_F(Appends, AFailureAfterTheLinkPutsItBackBeforeCuttingTheFile) {
   EXPECT_EQ(*status, -11 * 1000 - EIO);
   EXPECT_TRUE(cut);
   EXPECT_TRUE(read_file(path) == old);
+}
+
+// A call that a signal interrupts is made again, a few times; an append whose calls are
+// interrupted every time fails with EINTR and leaves the old bytes.
+TEST_F(Appends, SignalsLeaveTheOldPagesOrAddTheNewOne) {
+  using stepping::FailedCalls;
+  using stepping::kEveryTime;
+  const struct {
+    const char* what;
+    FailedCalls failed;
+  } cases[] = {
+      {"a read interrupted", {SYS_pread64, 1, 1, EINTR}},
+      {"a write interrupted", {SYS_pwrite64, 1, 1, EINTR}},
+      {"a flush interrupted", {SYS_fdatasync, 1, 1, EINTR}},
+      {"the link's flush interrupted", {SYS_fdatasync, 2, 1, EINTR}},
+  };
+  const std::string path = path_of("pages.tif");
+  for (const auto& [what, once] : cases) {
+    for (const bool every_time : {false, true}) {
+      SCOPED_TRACE(testing::Message() << what << (every_time ? " every time" : " once"));
+      fs::remove(path);
+      ASSERT_EQ(append(path, page_of_width(40)), 0);
+      const std::string old = read_file(path);
+      FailedCalls failed = once;
+      if (every_time) failed.count = kEveryTime;
+      int status = 1;
+      int reason = 0;
+      const bool filtered = stepping::run_failing_calls(
+          [&] {
+            status = append(path, page_of_width(50));
+            reason = errno;
+          },
+          failed);
+      if (!filtered) GTEST_SKIP() << kNoStops;
+      if (every_time) {
+        EXPECT_EQ(status, -11);
+        EXPECT_EQ(reason, EINTR) << std::strerror(reason);
+        EXPECT_TRUE(read_file(path) == old);
+      } else {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 50}));
+      }
+    }
+  }
 }
 
 TEST_F(Appends, WhatIsNoRegularFileIsRefusedUnread) {

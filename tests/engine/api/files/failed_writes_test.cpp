@@ -19,6 +19,7 @@
 #include "engine/api/files/byte_io.h"
 #include "engine/core/memory.h"
 #include "tests/engine/api/api_test_support.h"
+#include "tests/engine/api/files/file_call_steps.h"
 #include "tests/engine/api/files/file_size_limit.h"
 #include "tests/support/refused_call.h"
 
@@ -149,67 +150,79 @@ bool run_with_call_refused(unsigned call, unsigned error, const std::function<vo
   return filtered;
 }
 
-// Over a second name or in a read-only folder, a write is made in place. Each write that fails,
-// under a size limit below, at or past the old end, or refused by the encoder, leaves the exact
-// old bytes under every name; one that succeeds leaves the new ones, cut to their length.
+// Over a second name or in a read-only folder, a write is made in place, over an old file shorter
+// than the new content and over one longer. Each write that fails, under a size limit inside both,
+// past the old end or one byte short of the new content, or refused by the encoder, leaves the
+// exact old bytes under every name; one that succeeds leaves the new ones, cut to their length.
 void FailedWrites::expect_in_place_writes(InPlace setup) const {
-  const Image old_image = random_image({120, 90, 8, 1, 300, 300});
   const Image larger = random_image({300, 300, 8, 1, 300, 300}, 2);
   const Image too_wide = make_image({70'000, 2, 8, 1, 300, 300}, 128);
   const Image smaller = small_image();
+  const struct {
+    const char* what;
+    Image image;
+  } old_files[] = {
+      {"a shorter old file", random_image({120, 90, 8, 1, 300, 300})},
+      {"a longer old file", random_image({400, 300, 8, 1, 300, 300}, 3)},
+  };
   const std::string folder = path_of("folder");
   const std::string target = folder + "/old";
   const std::string second_name = path_of("second name");
   for (const int type : {EQPX_FILE_PNG, EQPX_FILE_JPEG, EQPX_FILE_TIFF}) {
-    SCOPED_TRACE(testing::Message()
-                 << "type " << type
-                 << (setup == InPlace::kSecondName ? ", a second name" : ", a read-only folder"));
-    fs::remove_all(folder);
-    fs::remove(second_name);
-    fs::create_directories(folder);
-    const auto encoded = [&](const Image& image) {
-      const std::string path = path_of("encoded");
-      EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), type, 90, nullptr, image.record()), 0);
-      const std::string bytes = read_file(path);
-      fs::remove(path);
-      return bytes;
-    };
-    const std::string larger_bytes = encoded(larger);
-    const std::string smaller_bytes = encoded(smaller);
-    ASSERT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, old_image.record()), 0);
-    const std::string old_bytes = read_file(target);
-    ASSERT_TRUE(smaller_bytes.size() < old_bytes.size() && old_bytes.size() < larger_bytes.size());
-    if (setup == InPlace::kSecondName) fs::create_hard_link(target, second_name);
-    if (setup == InPlace::kReadOnlyFolder) {
-      ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    }
-
-    const auto expect_in_place = [&](const std::string& bytes) {
-      EXPECT_TRUE(read_file(target) == bytes) << read_file(target).size() << " bytes";
-      if (setup == InPlace::kSecondName) {
-        EXPECT_TRUE(read_file(second_name) == bytes);
+    for (const auto& [what, old_image] : old_files) {
+      SCOPED_TRACE(testing::Message()
+                   << "type " << type << ", " << what
+                   << (setup == InPlace::kSecondName ? ", a second name" : ", a read-only folder"));
+      fs::remove_all(folder);
+      fs::remove(second_name);
+      fs::create_directories(folder);
+      const auto encoded = [&](const Image& image) {
+        const std::string path = path_of("encoded");
+        EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), type, 90, nullptr, image.record()), 0);
+        const std::string bytes = read_file(path);
+        fs::remove(path);
+        return bytes;
+      };
+      const std::string larger_bytes = encoded(larger);
+      const std::string smaller_bytes = encoded(smaller);
+      ASSERT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, old_image.record()), 0);
+      const std::string old_bytes = read_file(target);
+      ASSERT_LT(smaller_bytes.size(), std::min(old_bytes.size(), larger_bytes.size()));
+      if (setup == InPlace::kSecondName) fs::create_hard_link(target, second_name);
+      if (setup == InPlace::kReadOnlyFolder) {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
       }
-    };
-    // Within the old bytes, past them, and one byte short of the new content.
-    for (const rlim_t limit : {old_bytes.size() / 2, (old_bytes.size() + larger_bytes.size()) / 2,
-                               larger_bytes.size() - 1}) {
-      SCOPED_TRACE(testing::Message() << "limit " << limit);
-      const FileSizeLimit no_further(limit);
-      EXPECT_EQ(call(Call::kWrite, target, type, larger), -11);
-      EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
-      expect_in_place(old_bytes);
+
+      const auto expect_in_place = [&](const std::string& bytes) {
+        EXPECT_TRUE(read_file(target) == bytes) << read_file(target).size() << " bytes";
+        if (setup == InPlace::kSecondName) {
+          EXPECT_TRUE(read_file(second_name) == bytes);
+        }
+      };
+      std::vector<rlim_t> limits = {std::min(old_bytes.size(), larger_bytes.size()) / 2,
+                                    larger_bytes.size() - 1};
+      if (old_bytes.size() < larger_bytes.size()) {
+        limits.push_back((old_bytes.size() + larger_bytes.size()) / 2);
+      }
+      for (const rlim_t limit : limits) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        const FileSizeLimit no_further(limit);
+        EXPECT_EQ(call(Call::kWrite, target, type, larger), -11);
+        EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
+        expect_in_place(old_bytes);
+      }
+      if (type != EQPX_FILE_PNG) {
+        EXPECT_EQ(call(Call::kWrite, target, type, too_wide), -11);
+        EXPECT_EQ(errno, EFBIG);
+        expect_in_place(old_bytes);
+      }
+      EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
+      expect_in_place(larger_bytes);
+      // A shorter file is cut to its length.
+      EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
+      expect_in_place(smaller_bytes);
+      ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     }
-    if (type != EQPX_FILE_PNG) {
-      EXPECT_EQ(call(Call::kWrite, target, type, too_wide), -11);
-      EXPECT_EQ(errno, EFBIG);
-      expect_in_place(old_bytes);
-    }
-    EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
-    expect_in_place(larger_bytes);
-    // A shorter file is cut to its length.
-    EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
-    expect_in_place(smaller_bytes);
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   }
 }
 
@@ -235,29 +248,164 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhereNoRoomCanBeReserved)
   }
 }
 
-// The new content is gathered in memory; where some of it is lost, the old bytes stay.
-TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenTheNewOnesDoNotFitInMemory) {
-  const std::string target = write_file("old", std::string(5000, 'o'));
+// The new content is gathered in memory, and the old bytes that it covers are kept there: where
+// either does not fit, the write fails before any old byte changes, with room reserved or not.
+TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenMemoryRunsOut) {
+  const std::string old_bytes(50'000, 'o');
+  const struct {
+    const char* what;
+    size_t new_size;
+  } cases[] = {
+      {"the new content does not fit", 1 << 20},
+      // It fits, and a copy of as many old bytes does not fit beside it.
+      {"the old bytes do not fit", 40'000},
+  };
+  const std::string target = path_of("old");
   const std::string second_name = path_of("second name");
-  fs::create_hard_link(target, second_name);
-  const std::string new_bytes(1 << 20, 'n');
-  {
-    std::vector<std::max_align_t> memory((64 << 10) / sizeof(std::max_align_t));
-    const struct Pool {
-      explicit Pool(std::span<std::max_align_t> memory) {
-        pool_install(memory.data(), memory.size_bytes());
+  const auto expect_untouched = [&] {
+    for (const auto& [what, new_size] : cases) {
+      SCOPED_TRACE(what);
+      write_file("old", old_bytes);
+      fs::remove(second_name);
+      fs::create_hard_link(target, second_name);
+      {
+        std::vector<std::max_align_t> memory((64 << 10) / sizeof(std::max_align_t));
+        const struct Pool {
+          explicit Pool(std::span<std::max_align_t> memory) {
+            pool_install(memory.data(), memory.size_bytes());
+          }
+          ~Pool() { pool_uninstall(); }
+        } pool(memory);
+        ByteSink sink(target.c_str());
+        ASSERT_TRUE(sink.open());
+        sink.write(bytes_of("new"));
+        sink.write(bytes_of(std::string(new_size - 3, 'n')));
+        EXPECT_EQ(sink.close(), Status::kImageWrite);
+        EXPECT_EQ(sink.failure_reason(), ENOMEM);
       }
-      ~Pool() { pool_uninstall(); }
-    } pool(memory);
-    ByteSink sink(target.c_str());
-    ASSERT_TRUE(sink.open());
-    sink.write(bytes_of("new"));
-    sink.write(bytes_of(new_bytes));
-    EXPECT_EQ(sink.close(), Status::kImageWrite);
-    EXPECT_EQ(sink.failure_reason(), ENOMEM);
+      EXPECT_TRUE(read_file(target) == old_bytes);
+      EXPECT_TRUE(read_file(second_name) == old_bytes);
+    }
+  };
+  {
+    SCOPED_TRACE("room reserved");
+    expect_untouched();
   }
-  EXPECT_EQ(read_file(target), std::string(5000, 'o'));
-  EXPECT_EQ(read_file(second_name), std::string(5000, 'o'));
+  SCOPED_TRACE("no room reserved");
+  if (!run_with_call_refused(SYS_fallocate, ENOSYS, expect_untouched)) {
+    GTEST_SKIP() << "the kernel filters no system calls here: writes without a reservation not "
+                    "tested";
+  }
+}
+
+// A call that a signal interrupts is made again, a few times; one that fails after some old bytes
+// changed (an error of the device, a size limit) has them put back, also through a signal.
+TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
+  using stepping::FailedCalls;
+  using stepping::kEveryTime;
+  enum class Setup { kInPlace, kReplaced };
+  const struct {
+    const char* what;
+    Setup setup;
+    FailedCalls failed;
+    rlim_t limit;  // Of the new bytes, in halves; 0 for none.
+    int error;     // 0 where the write succeeds.
+  } cases[] = {
+      {"a read interrupted once", Setup::kInPlace, {SYS_pread64, 1, 1, EINTR}, 0, 0},
+      {"a reservation interrupted once", Setup::kInPlace, {SYS_fallocate, 1, 1, EINTR}, 0, 0},
+      {"a write interrupted once", Setup::kInPlace, {SYS_pwrite64, 1, 1, EINTR}, 0, 0},
+      {"a cut interrupted once", Setup::kInPlace, {SYS_ftruncate, 1, 1, EINTR}, 0, 0},
+      {"reads interrupted every time",
+       Setup::kInPlace,
+       {SYS_pread64, 1, kEveryTime, EINTR},
+       0,
+       EINTR},
+      {"reservations interrupted every time",
+       Setup::kInPlace,
+       {SYS_fallocate, 1, kEveryTime, EINTR},
+       0,
+       EINTR},
+      {"writes interrupted every time",
+       Setup::kInPlace,
+       {SYS_pwrite64, 1, kEveryTime, EINTR},
+       0,
+       EINTR},
+      {"cuts interrupted every time",
+       Setup::kInPlace,
+       {SYS_ftruncate, 1, kEveryTime, EINTR},
+       0,
+       EINTR},
+      // A refusal other than "no room can be reserved here" refuses the write.
+      {"a reservation refused for want of room",
+       Setup::kInPlace,
+       {SYS_fallocate, 1, 1, ENOSPC},
+       0,
+       ENOSPC},
+      // The first write stops at the limit, half way.
+      {"the second write failing", Setup::kInPlace, {SYS_pwrite64, 2, 1, EIO}, 1, EIO},
+      {"the put-back interrupted once", Setup::kInPlace, {SYS_pwrite64, 3, 1, EINTR}, 1, EFBIG},
+      {"a write of the new file interrupted once",
+       Setup::kReplaced,
+       {SYS_write, 1, 1, EINTR},
+       0,
+       0},
+      {"its flush interrupted once", Setup::kReplaced, {SYS_fdatasync, 1, 1, EINTR}, 0, 0},
+      {"writes of the new file interrupted every time",
+       Setup::kReplaced,
+       {SYS_write, 1, kEveryTime, EINTR},
+       0,
+       EINTR},
+      {"its flushes interrupted every time",
+       Setup::kReplaced,
+       {SYS_fdatasync, 1, kEveryTime, EINTR},
+       0,
+       EINTR},
+  };
+  // Longer than the new bytes, so that no reservation meets the limit.
+  const Image old_image = random_image({400, 300, 8, 1, 300, 300}, 3);
+  const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const std::string second_name = path_of("second name");
+  ASSERT_EQ(
+      EQPX_WriteImageToFile(path_of("new").c_str(), EQPX_FILE_PNG, 90, nullptr, new_image.record()),
+      0);
+  const std::string new_bytes = read_file(path_of("new"));
+
+  for (const bool reserved : {true, false}) {
+    for (const auto& [what, setup, failed, limit, error] : cases) {
+      // Where no room is reserved, no reservation is interrupted.
+      if (!reserved && (setup == Setup::kReplaced || failed.number == SYS_fallocate)) continue;
+      SCOPED_TRACE(testing::Message() << what << (reserved ? "" : ", no room reserved"));
+      ASSERT_EQ(
+          EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, old_image.record()),
+          0);
+      const std::string old_bytes = read_file(target_);
+      ASSERT_GT(old_bytes.size(), new_bytes.size());
+      fs::remove(second_name);
+      if (setup == Setup::kInPlace) fs::create_hard_link(target_, second_name);
+      int status = 1;
+      int reason = 0;
+      const bool filtered = stepping::run_failing_calls(
+          [&] {
+            if (!reserved && refuse_call(SYS_fallocate, ENOSYS) != 0) return;
+            std::optional<FileSizeLimit> no_further;
+            if (limit != 0) no_further.emplace(new_bytes.size() * limit / 2);
+            status = call(Call::kWrite, target_, EQPX_FILE_PNG, new_image);
+            reason = errno;
+          },
+          failed);
+      if (!filtered) GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+      const std::string bytes = error == 0 ? new_bytes : old_bytes;
+      EXPECT_EQ(status, error == 0 ? 0 : -11);
+      if (error != 0) {
+        EXPECT_EQ(reason, error) << std::strerror(reason);
+      }
+      EXPECT_TRUE(read_file(target_) == bytes) << read_file(target_).size() << " bytes";
+      if (setup == Setup::kInPlace) {
+        EXPECT_TRUE(read_file(second_name) == bytes);
+      }
+      EXPECT_EQ(names_in_folder().size(), setup == Setup::kInPlace ? 3u : 2u);
+    }
+  }
 }
 
 TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
@@ -347,6 +495,44 @@ TEST_F(FailedWrites, FilesThatTheProcessMayNotReadKeepTheOldBytesUntilTheNewOnes
   }
   EXPECT_EQ(EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()), 0);
   expect_bytes(larger_bytes);
+}
+
+// A file that the process may write but not read, written in place over a second name, cannot
+// keep its old bytes: what the size limit would stop is refused before any byte is written, over a
+// file shorter or longer than the new bytes, with room reserved or not.
+TEST_F(FailedWrites, FilesThatTheProcessMayNotReadAreRefusedWhatTheSizeLimitWouldStop) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may read a write-only file";
+  const std::string old_bytes(50'000, 'o');
+  constexpr rlim_t kLimit = 30'000;
+  const auto expect_refused = [&] {
+    for (const size_t new_size : {40'000, 60'000}) {
+      SCOPED_TRACE(testing::Message() << new_size << " new bytes");
+      write_file("old", old_bytes);
+      fs::remove(link_);
+      fs::create_hard_link(target_, link_);
+      ASSERT_EQ(chmod(target_.c_str(), 0200), 0);
+      {
+        const FileSizeLimit no_further(kLimit);
+        ByteSink sink(target_.c_str());
+        ASSERT_TRUE(sink.open());
+        sink.write(bytes_of(std::string(new_size, 'n')));
+        EXPECT_EQ(sink.close(), Status::kImageWrite);
+        EXPECT_EQ(sink.failure_reason(), EFBIG);
+      }
+      ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
+      EXPECT_TRUE(read_file(target_) == old_bytes) << read_file(target_).size() << " bytes";
+      EXPECT_TRUE(read_file(link_) == old_bytes);
+    }
+  };
+  {
+    SCOPED_TRACE("room reserved");
+    expect_refused();
+  }
+  SCOPED_TRACE("no room reserved");
+  if (!run_with_call_refused(SYS_fallocate, ENOSYS, expect_refused)) {
+    GTEST_SKIP() << "the kernel filters no system calls here: writes without a reservation not "
+                    "tested";
+  }
 }
 
 TEST_F(FailedWrites, SuccessReplacesTheFileWholeAsTheFileItWas) {

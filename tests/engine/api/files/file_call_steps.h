@@ -42,4 +42,31 @@ inline std::optional<int> run_stopping_at_file_calls(
   return test_support::run_stopping_at_calls(kFileCalls, work, before_call);
 }
 
+// The calls of one kind that fail: `count` of them from the `first` on (counting from 1), with
+// `error`.
+struct FailedCalls {
+  int number;
+  int first;
+  int count;
+  int error;
+};
+
+// More calls than any bounded retry makes, so that a writer that retried without end would get
+// through after them.
+inline constexpr int kEveryTime = 1000;
+
+// Runs `work` on a thread of its own on which the calls that `failed` names fail, and every other
+// call runs. False, with nothing run, where the kernel will not stop a thread's calls.
+inline bool run_failing_calls(const std::function<void()>& work, const FailedCalls& failed) {
+  const int calls[] = {failed.number};
+  int made = 0;
+  return test_support::run_stopping_at_calls(
+             calls, work,
+             [&](const FileCall&) {
+               ++made;
+               return made >= failed.first && made - failed.first < failed.count ? failed.error : 0;
+             })
+      .has_value();
+}
+
 }  // namespace eqpx::stepping
