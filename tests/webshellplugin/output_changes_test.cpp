@@ -17,11 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include "answer_steps.h"
 #include "folder_contents.h"
 #include "taken_starts.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
+#include "webshellplugin/kit/image_processor.h"
 #include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -63,6 +67,12 @@ class ReadsItsOutputLate : public TakenStarts {
   }
   // The code with which it refuses a path, keeping the one it has; 0 to take each.
   int refusesPathWith = 0;
+  // Runs inside the next start, which then answers `code`.
+  void duringNextStart(std::function<void()> hook, int code) {
+    std::lock_guard lock(mutex_);
+    duringStart_ = std::move(hook);
+    nextStartCode_ = code;
+  }
   // Runs once, as the next read of the output's form has read it and before it answers.
   void afterNextRepresentationRead(std::function<void()> hook) {
     std::lock_guard lock(mutex_);
@@ -80,7 +90,15 @@ class ReadsItsOutputLate : public TakenStarts {
   }
 
  private:
-  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override { return standin::kSuccess; }
+  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = std::exchange(duringStart_, {});
+    }
+    if (hook) hook();
+    return std::exchange(nextStartCode_, standin::kSuccess);
+  }
   std::shared_ptr<kit::tvxQAFImage> writeOutput() {
     std::shared_ptr<standin::Image> output =
         kit_.makeImage(testPicture(kOutputWidth, kOutputHeight));
@@ -97,6 +115,8 @@ class ReadsItsOutputLate : public TakenStarts {
   standin::Environment& kit_;
   mutable std::mutex mutex_;
   mutable std::function<void()> afterRead_;
+  std::function<void()> duringStart_;
+  int nextStartCode_ = standin::kSuccess;  // read and written by the start, after its hook
 };
 
 class LateReadingKit : public standin::Environment {
@@ -197,10 +217,12 @@ TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
     bool startsAsBitmap;  // the run starts into no file, and a.png joins it with a file form
     bool bitmapAtTheEnd;  // the form changed to a bitmap after c.png was named
     std::string expectedC;
+    bool cancelled = false;  // the page cancels the run, which the kit ends as cancelled
   };
   const Row rows[] = {
       {"a success", standin::kSuccess, false, false, kOutput},
       {"a failure", standin::kFileWriteFailed, false, false, "old c"},
+      {"a cancel", standin::kProcessingCancelled, false, false, "old c", true},
       {"a success after the form became a bitmap", standin::kSuccess, false, true, "old c"},
       {"a success of a run started into a bitmap", standin::kSuccess, true, false, kOutput},
   };
@@ -224,8 +246,10 @@ TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
     late.name("c");
     EXPECT_FALSE(fs::exists(late.path("c")));
     if (row.bitmapAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
+    if (row.cancelled) host.call("qagCancelImageProcess", "[]", "cancel");
     host.settle();
     EXPECT_TRUE(host.answersFor("write").empty());
+    EXPECT_TRUE(host.answersFor("cancel").empty());
 
     late.processor.endRun(row.status);
     host.settle();
@@ -319,6 +343,46 @@ TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
     }
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
   }
+}
+
+// A change made while the start is inside the kit joins its run; the kit then refuses the start,
+// and every file is back as before it, held until the page has heard the refusal: an image write
+// asked after the change waits for it.
+TEST(OutputChanges, AStartRefusedAfterAChangeGivesBackEveryFileItJoined) {
+  LateHost late;
+  TestHost& host = *late.host;
+  late.name("a");
+  std::promise<void> inside, changed;
+  late.processor.duringNextStart(
+      [&, made = changed.get_future().share()] {
+        inside.set_value();
+        EXPECT_EQ(made.wait_for(kGiveUp), std::future_status::ready);
+      },
+      kit::kImageProcessorBusyCode);
+  host.call("qagProcessImage", late.input, "run");
+  ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+  late.name("b");
+  EXPECT_FALSE(fs::exists(late.path("b")));
+  std::size_t waitingAtTheRefusal = 0;
+  AnswerStep step(host, "run",
+                  [&](bool) { waitingAtTheRefusal = platform::writersWaitingFor(late.path("b")); });
+  host.services().engines().setDelegate(&step);
+  late.writeImage("b", "write");
+  const auto asked = std::chrono::steady_clock::now();
+  while (platform::writersWaitingFor(late.path("b")) == 0 &&
+         std::chrono::steady_clock::now() - asked < kGiveUp) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(platform::writersWaitingFor(late.path("b")), 1u);
+  changed.set_value();
+  ASSERT_TRUE(host.delegate().waitFor("run", 1));
+  host.settle();
+  EXPECT_FALSE(host.answersFor("run").at(0).ok());
+  EXPECT_EQ(waitingAtTheRefusal, 1u);
+  ASSERT_EQ(host.answersFor("write").size(), 1u);
+  EXPECT_EQ(late.whatLiesAt("a"), "old a");
+  EXPECT_EQ(late.whatLiesAt("b"), kWritten);
+  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
 }
 
 // A change made while a start reads the output's settings finds no run of the start's to join:
