@@ -44,9 +44,10 @@ constexpr auto kGiveUp = std::chrono::seconds(20);
 constexpr int kOutputWidth = 7, kOutputHeight = 2;
 constexpr int kWrittenWidth = 5, kWrittenHeight = 3;
 
-// Accepts every start at once and takes its output's settings only as the test ends the run, as
-// a kit that reads them once it has processed the picture: a success then writes the output at
-// the file they name, when they name one. The results come from a thread of the kit's.
+// Accepts every start, unless the test chose another answer, and takes its output's settings
+// only as the test ends the run, as a kit that reads them once it has processed the picture: a
+// success then writes the output at the file they name, when they name one. The results come
+// from a thread of the kit's.
 class ReadsItsOutputLate : public TakenStarts {
  public:
   explicit ReadsItsOutputLate(standin::Environment& kit) : TakenStarts(kit), kit_(kit) {}
@@ -92,12 +93,14 @@ class ReadsItsOutputLate : public TakenStarts {
  private:
   int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
     std::function<void()> hook;
+    int code = standin::kSuccess;
     {
       std::lock_guard lock(mutex_);
       hook = std::exchange(duringStart_, {});
+      code = std::exchange(nextStartCode_, standin::kSuccess);
     }
     if (hook) hook();
-    return std::exchange(nextStartCode_, standin::kSuccess);
+    return code;
   }
   std::shared_ptr<kit::tvxQAFImage> writeOutput() {
     std::shared_ptr<standin::Image> output =
@@ -116,7 +119,7 @@ class ReadsItsOutputLate : public TakenStarts {
   mutable std::mutex mutex_;
   mutable std::function<void()> afterRead_;
   std::function<void()> duringStart_;
-  int nextStartCode_ = standin::kSuccess;  // read and written by the start, after its hook
+  int nextStartCode_ = standin::kSuccess;
 };
 
 class LateReadingKit : public standin::Environment {
