@@ -1,6 +1,7 @@
 // Processing over the stand-in processor, with the test acting at a stage of its work or at an
 // answer on its way to the page: what a cancel meets, and what the path holds when the image-out
 // listener hears the run's end.
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
+#include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/thread_role.h"
 
@@ -259,6 +262,50 @@ TEST(ProcessingStages, TheImageOutListenerFindsThePathSettled) {
     }
     EXPECT_EQ(namesHeard, std::set<std::string>{"p.png"});
   }
+}
+
+// The stand-in takes its output's path once it has read the picture: a change of the path while
+// it reads leads the output to the new file, which the run holds from the change, so that an
+// image write into it asked after the change waits for the run's end and keeps its picture.
+TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
+  constexpr auto kGiveUp = std::chrono::seconds(20);
+  StandinProcessing processing;
+  TestHost& host = processing.host;
+  const std::string first = processing.intoOldFile();
+  const std::string named = host.documents() + "/out/q.png";
+  writeFile(named, "old q");
+  StageGate reading(processing.processor, ProcessingStage::Reading);
+  processing.processor.hold();
+  host.call("qagProcessImage", processing.image(), "A");
+  reading.waitUntilHeld();
+  host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change");
+  ASSERT_EQ(host.answersFor("change").size(), 1u);
+  EXPECT_TRUE(host.answersFor("change").at(0).ok());
+  const std::string written = host.storePicture(testPicture(5, 3));
+  host.call("qafImageWriteToFile",
+            R"([{"imageID": ")" + written + R"(", "filePath": "out/q.png"}])", "write");
+  const auto asked = std::chrono::steady_clock::now();
+  while (platform::writersWaitingFor(named) == 0 &&
+         std::chrono::steady_clock::now() - asked < kGiveUp) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(platform::writersWaitingFor(named), 1u);
+  reading.open();
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
+  EXPECT_TRUE(host.answersFor("write").empty());
+  processing.processor.release();
+  host.settle();
+  ASSERT_EQ(processing.events().size(), 1u);
+  EXPECT_TRUE(processing.events()[0].ok());
+  ASSERT_EQ(host.answersFor("write").size(), 1u);
+  EXPECT_TRUE(host.answersFor("write").at(0).ok());
+  EXPECT_EQ(contentOf(first), "old");
+  const std::optional<platform::PlatformImage> picture = host.platform().codec().loadFile(named);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 5);
+  EXPECT_EQ(picture->height(), 3);
+  EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "q.png"}));
 }
 
 // A kit may end an analysis with success and no image: there is nothing to describe, and the

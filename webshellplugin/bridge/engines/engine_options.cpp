@@ -28,8 +28,10 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
       return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   }
   kit::Environment& kit = services_.environment();
-  if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage"))
+  if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage")) {
     applyProcessedImageSettings(processor_, *processed);
+    joinNamedOutput();
+  }
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
   const host::Dictionary* perfection = dictionaryEntry(*options, "ImagePerfectionProfile");
@@ -70,7 +72,8 @@ host::Dictionary tvxPGEngines::describeOptions() const {
 
 // The processor writes its output there, so a path that names something other than a file fails
 // as the parameters do. The path reaches the kit at once, whatever starts are under way: whether
-// a start already inside the kit sees it is the kit's.
+// a run under way sees it is the kit's, so each of them joins the file before the page hears the
+// kit's code, and the file's writers that ask after the change wait for them.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -78,7 +81,9 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
       services_.imageArray().absoluteImagePathFromRelative(*path);
   if (!absolute || !platform::holdsFileOrNothing(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  sendCode(processor_.specifyProcessedImageFilePath(*absolute), command);
+  const int code = processor_.specifyProcessedImageFilePath(*absolute);
+  joinNamedOutput();
+  sendCode(code, command);
 }
 
 void tvxPGEngines::getProcessedImageFilePath(const host::Command& command) {

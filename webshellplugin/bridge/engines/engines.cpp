@@ -132,31 +132,57 @@ std::optional<std::string> tvxPGEngines::outputFile() const {
 // A start into a file whose hold this service's starts have been granted goes to the processor
 // at once, which answers it: the service keeps no queue of starts. The first start into a file
 // asks for its hold, waiting as queued work while other writers hold or wait for the path, and
-// the starts into the file that come meanwhile wait with it.
-void tvxPGEngines::routeStart(const ProcessingStart& start, Presence::Visit& visit) {
-  const std::optional<std::string> output = outputFile();
-  if (!output) return callProcessor(start, enterRun(nullptr), nullptr, visit);
-  const std::string key = platform::canonicalPath(*output);
-  std::shared_ptr<OutputFile> file;
-  bool granted = false, asks = false;
-  {
-    std::lock_guard lock(runsMutex_);
-    const auto listed = std::ranges::find_if(
-        outputs_, [&](const std::shared_ptr<OutputFile>& output) { return output->key == key; });
-    asks = listed == outputs_.end();
-    file = asks ? outputs_.emplace_back(std::make_shared<OutputFile>()) : *listed;
-    if (asks) file->key = key;
-    ++file->uses;
-    granted = file->granted;
-    if (!granted) file->waiting.push_back(start);
+// the starts into the file that come meanwhile wait with it. A start that waited goes where the
+// output's settings lead once the hold is granted, since the kit takes its own from them as it
+// is called.
+void tvxPGEngines::routeStart(const ProcessingStart& start, Presence::Visit& visit,
+                              std::shared_ptr<OutputFile> granted) {
+  for (;;) {
+    std::uint64_t seen = 0;
+    {
+      std::lock_guard lock(runsMutex_);
+      seen = settingsChanges_;
+    }
+    const std::optional<std::string> output = outputFile();
+    const std::optional<std::string> key =
+        output ? std::optional(platform::canonicalPath(*output)) : std::nullopt;
+    std::shared_ptr<OutputFile> file;
+    std::optional<std::uint64_t> run;
+    bool asks = false;
+    {
+      std::lock_guard lock(runsMutex_);
+      // A change made as the settings were read found no run of this start to join.
+      if (settingsChanges_ != seen) continue;
+      if (key) {
+        file = granted && granted->key == *key ? granted : listedFile(*key, asks);
+        if (file != granted) ++file->uses;
+      }
+      if (granted && file != granted) {
+        --granted->uses;
+        letGoUnused(*granted);
+      }
+      if (file && !file->granted) {
+        file->waiting.push_back(start);
+      } else {
+        try {
+          run = enterRun(file);
+        } catch (...) {
+          if (file) {
+            --file->uses;
+            letGoUnused(*file);
+          }
+          throw;
+        }
+      }
+    }
+    if (run) return callProcessor(start, *run, file, visit);
+    if (asks) askForHold(file, *output);
+    return;
   }
-  if (granted) return startInto(start, file, visit);
-  if (!asks) return;
-  tvxHelperMethods::runWhenPathFree(services_, *output, [this, file](platform::PathHold hold) {
-    grantOutput(file, std::move(hold));
-  });
 }
 
+// The runs that joined the file while it waited for its turn take it now; those that have ended
+// since need it no more.
 void tvxPGEngines::grantOutput(const std::shared_ptr<OutputFile>& file, platform::PathHold hold) {
   std::vector<ProcessingStart> waiting;
   {
@@ -164,34 +190,64 @@ void tvxPGEngines::grantOutput(const std::shared_ptr<OutputFile>& file, platform
     file->hold = std::move(hold);
     file->granted = true;
     waiting.swap(file->waiting);
+    for (const std::uint64_t joining : std::exchange(file->joining, {})) {
+      --file->uses;
+      const auto run = std::ranges::find(runs_, joining, &Run::id);
+      if (run != runs_.end()) joinFile(*run, file);
+    }
+    letGoUnused(*file);
   }
   for (const ProcessingStart& start : waiting) {
     tvxHelperMethods::runInBackground(
-        services_, [this, start, file](Presence::Visit& visit) { resumeStart(start, file, visit); },
+        services_, [this, start, file](Presence::Visit& visit) { routeStart(start, visit, file); },
         startFailure(start.command, "qagProcessImage"));
   }
 }
 
-// The output's settings may have changed while the start waited, since the kit takes its own
-// from them as it is called: the start then goes where they lead now.
-void tvxPGEngines::resumeStart(const ProcessingStart& start,
-                               const std::shared_ptr<OutputFile>& file, Presence::Visit& visit) {
+// The change has been made: it waits for no turn, and the file's writers asking after it wait for
+// the runs.
+void tvxPGEngines::joinNamedOutput() {
   const std::optional<std::string> output = outputFile();
-  if (output && platform::canonicalPath(*output) == file->key) return startInto(start, file, visit);
-  letGo(*file);
-  routeStart(start, visit);
+  const std::optional<std::string> key =
+      output ? std::optional(platform::canonicalPath(*output)) : std::nullopt;
+  std::shared_ptr<OutputFile> file;
+  bool asks = false;
+  {
+    std::lock_guard lock(runsMutex_);
+    ++settingsChanges_;
+    if (!key) return;
+    for (Run& run : runs_) {
+      const bool holds = std::ranges::any_of(
+          run.files, [&](const RunFile& share) { return share.file->key == *key; });
+      if (holds) continue;
+      if (!file) file = listedFile(*key, asks);
+      if (file->granted) {
+        joinFile(run, file);
+      } else if (std::ranges::find(file->joining, run.id) == file->joining.end()) {
+        file->joining.push_back(run.id);
+        ++file->uses;
+      }
+    }
+  }
+  if (asks) askForHold(file, *output);
 }
 
-void tvxPGEngines::startInto(const ProcessingStart& start, const std::shared_ptr<OutputFile>& file,
-                             Presence::Visit& visit) {
-  std::uint64_t run = 0;
-  try {
-    run = enterRun(file);
-  } catch (...) {
-    letGo(*file);
-    throw;
-  }
-  callProcessor(start, run, file, visit);
+// Waits as queued work while other writers hold or wait for the path.
+void tvxPGEngines::askForHold(const std::shared_ptr<OutputFile>& file, const std::string& path) {
+  tvxHelperMethods::runWhenPathFree(services_, path, [this, file](platform::PathHold hold) {
+    grantOutput(file, std::move(hold));
+  });
+}
+
+std::shared_ptr<tvxPGEngines::OutputFile> tvxPGEngines::listedFile(const std::string& key,
+                                                                   bool& asks) {
+  const auto listed = std::ranges::find(
+      outputs_, key, [](const auto& file) -> const std::string& { return file->key; });
+  asks = listed == outputs_.end();
+  if (!asks) return *listed;
+  auto file = std::make_shared<OutputFile>();
+  file->key = key;
+  return outputs_.emplace_back(std::move(file));
 }
 
 void tvxPGEngines::callProcessor(const ProcessingStart& start, std::uint64_t run,
@@ -211,10 +267,10 @@ void tvxPGEngines::callProcessor(const ProcessingStart& start, std::uint64_t run
     }
   });
   if (!stayed) return;
-  // The path is let go once the start has been answered.
-  const FileUse use(*this, file);
+  // The paths are let go once the start has been answered.
+  const FileUses use(*this, file ? Files{file} : Files{});
   if (thrown) {
-    takeBackRun(run);
+    const FileUses takenBack(*this, takeBackRun(run));
     std::rethrow_exception(thrown);
   }
   if (code == 0) {
@@ -223,81 +279,112 @@ void tvxPGEngines::callProcessor(const ProcessingStart& start, std::uint64_t run
     start.pending->end(true);
     return answerStart(code, start.command);
   }
-  takeBackRun(run);
+  const FileUses takenBack(*this, takeBackRun(run));
   answerStart(code, start.command);
   start.pending->end(false);
 }
 
-// Made whole before it is listed: when a step throws, what was set aside goes back with it. The
-// first run under way into a file sets the old file aside; a later one sets aside what an
-// earlier run left there.
 std::uint64_t tvxPGEngines::enterRun(const std::shared_ptr<OutputFile>& file) {
-  std::lock_guard lock(runsMutex_);
-  if (file && !file->open) {
+  Run run{nextRun_};
+  if (file) run.files.push_back(takeFile(file));
+  ++nextRun_;
+  runs_.push_back(std::move(run));
+  return runs_.back().id;
+}
+
+// The first run under way into a file sets the old file aside; a later one sets aside what an
+// earlier run left there.
+tvxPGEngines::RunFile tvxPGEngines::takeFile(const std::shared_ptr<OutputFile>& file) {
+  if (!file->open) {
     file->hold.setAside();
     file->oldStays = liesAFile(file->hold.path());
     file->open = true;
-  } else if (file) {
-    const auto earlier = std::find_if(runs_.rbegin(), runs_.rend(), [&](const Run& run) {
-      return run.file == file && !run.output;
-    });
-    if (earlier != runs_.rend()) {
-      platform::SetAsideFile left(file->hold.path());
-      if (left.held()) earlier->output = std::move(left);
-    }
+    return RunFile{file};
   }
-  runs_.push_back(Run{nextRun_++, file});
-  return runs_.back().id;
+  for (auto earlier = runs_.rbegin(); earlier != runs_.rend(); ++earlier) {
+    RunFile* share = shareOf(*earlier, *file);
+    if (!share || share->output) continue;
+    platform::SetAsideFile left(file->hold.path());
+    if (left.held()) share->output = std::move(left);
+    break;
+  }
+  return RunFile{file};
+}
+
+// A file that cannot be set aside as the run joins it stays at the path for the kit to write
+// over, as an old file that could not be set aside does: the change has been made already.
+void tvxPGEngines::joinFile(Run& run, const std::shared_ptr<OutputFile>& file) {
+  try {
+    run.files.push_back(takeFile(file));
+  } catch (...) {
+    if (!file->open) {
+      file->open = true;
+      file->oldStays = liesAFile(file->hold.path());
+    }
+    run.files.push_back(RunFile{file});
+  }
 }
 
 void tvxPGEngines::acceptRun(std::uint64_t run) {
   std::lock_guard lock(runsMutex_);
-  auto entry = std::find_if(runs_.begin(), runs_.end(),
-                            [run](const Run& entered) { return entered.id == run; });
+  const auto entry = std::ranges::find(runs_, run, &Run::id);
   if (entry == runs_.end()) return;
   entry->accepted = true;
-  if (entry->file) entry->leftAFile = liesAFile(entry->file->hold.path());
+  for (RunFile& share : entry->files) share.leftAFile = liesAFile(share.file->hold.path());
 }
 
-void tvxPGEngines::takeBackRun(std::uint64_t run) {
+tvxPGEngines::Files tvxPGEngines::usesOf(const Run& run) {
+  Files files;
+  for (const RunFile& share : run.files) {
+    ++share.file->uses;
+    files.push_back(share.file);
+  }
+  return files;
+}
+
+tvxPGEngines::Files tvxPGEngines::takeBackRun(std::uint64_t run) {
   std::lock_guard lock(runsMutex_);
-  if (runs_.empty()) return;
+  if (runs_.empty()) return {};
   // When a result came for a start made at the same time, it settled this run, the oldest, in
   // place of its own; the oldest run that is left is then taken back instead, so that what is
   // left counts the runs still under way.
-  auto entry = std::find_if(runs_.begin(), runs_.end(),
-                            [run](const Run& entered) { return entered.id == run; });
+  auto entry = std::ranges::find(runs_, run, &Run::id);
   if (entry == runs_.end()) entry = runs_.begin();
+  Files files = usesOf(*entry);
   endRun(entry, Ending::TakenBack);
+  return files;
 }
 
-std::shared_ptr<tvxPGEngines::OutputFile> tvxPGEngines::settleOldestRun(bool succeeded) {
+tvxPGEngines::Files tvxPGEngines::settleOldestRun(bool succeeded) {
   std::lock_guard lock(runsMutex_);
   // A result with no run entered (one the service did not start) settles nothing.
   if (runs_.empty()) return {};
-  std::shared_ptr<OutputFile> file = runs_.front().file;
-  if (file) ++file->uses;
+  Files files = usesOf(runs_.front());
   endRun(runs_.begin(), succeeded ? Ending::Succeeded : Ending::Failed);
-  return file;
+  return files;
 }
 
 void tvxPGEngines::endRun(std::list<Run>::iterator entry, Ending ending) {
   Run run = std::move(*entry);
   runs_.erase(entry);
-  if (!run.file) return;
-  OutputFile& file = *run.file;
-  const auto intoTheFile = [&](const Run& other) { return other.file == run.file; };
-  const bool last = std::ranges::none_of(runs_, intoTheFile);
+  for (RunFile& share : run.files) endShare(run.id, share, ending);
+}
+
+void tvxPGEngines::endShare(std::uint64_t run, RunFile& share, Ending ending) {
+  OutputFile& file = *share.file;
+  const bool last =
+      std::ranges::none_of(runs_, [&](const Run& other) { return shareOf(other, file); });
   // A refused start left no output. A result's output lies at the path unless it has one set
   // aside, or a later start left its own there, which is then the later run's.
-  const bool liesAtThePath = ending != Ending::TakenBack && !run.output &&
+  const bool liesAtThePath = ending != Ending::TakenBack && !share.output &&
                              std::ranges::none_of(runs_, [&](const Run& later) {
-                               return intoTheFile(later) && later.id > run.id && later.leftAFile;
+                               const RunFile* theirs = shareOf(later, file);
+                               return theirs && later.id > run && theirs->leftAFile;
                              });
   if (ending == Ending::Succeeded) {
-    keepSuccess(file, run, liesAtThePath, last);
-  } else if (run.output) {
-    run.output->drop();
+    keepSuccess(file, share, liesAtThePath, last);
+  } else if (share.output) {
+    share.output->drop();
   } else if (liesAtThePath && !file.oldStays) {
     setAsideOrNothing(file.hold.path()).drop();
   }
@@ -315,11 +402,11 @@ void tvxPGEngines::endRun(std::list<Run>::iterator entry, Ending ending) {
   letGoUnused(file);
 }
 
-void tvxPGEngines::keepSuccess(OutputFile& file, Run& run, bool liesAtThePath, bool last) {
+void tvxPGEngines::keepSuccess(OutputFile& file, RunFile& share, bool liesAtThePath, bool last) {
   file.kept.drop();
   file.succeeded = true;
-  if (run.output) {
-    file.kept = std::move(*run.output);
+  if (share.output) {
+    file.kept = std::move(*share.output);
   } else if (liesAtThePath && !last) {
     file.kept = setAsideOrNothing(file.hold.path());
   }
@@ -328,7 +415,7 @@ void tvxPGEngines::keepSuccess(OutputFile& file, Run& run, bool liesAtThePath, b
 
 void tvxPGEngines::letGoUnused(OutputFile& file) {
   if (file.uses > 0 ||
-      std::ranges::any_of(runs_, [&](const Run& run) { return run.file.get() == &file; }))
+      std::ranges::any_of(runs_, [&](const Run& run) { return shareOf(run, file) != nullptr; }))
     return;
   // Let go under the runs' lock, so that a start never finds the path held with nothing to join.
   file.hold.release();
@@ -540,8 +627,8 @@ void tvxPGEngines::imageOut(int status, const std::string&,
   if (!visit) return;
   tvxPGLoggingInternal& logging = services_.logging();
   // Every result ends its run, heard or not, so that a cancel after the last one is refused. Its
-  // path is held until the result has been delivered.
-  const FileUse settled(*this, settleOldestRun(status == 0));
+  // paths are held until the result has been delivered.
+  const FileUses settled(*this, settleOldestRun(status == 0));
   guardDelivery("imageOut", [&] {
     logging.log("imageOut delegate method\n");
     if (!imageOutListener_.isSet()) {

@@ -5,6 +5,7 @@
 // threads and are answered from them.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -105,6 +106,15 @@ class tvxPGEngines : public ActionTarget,
   // the last run under way ends, the one kept is put at the path and the old file goes, unless no
   // file lies at the path then (the last success left none): the old file is then back, as it is
   // when no run succeeded.
+  //
+  // The kit may read its output's settings at any time during a run, so every file that they name
+  // from the moment a start reads them until its run ends joins the run. A change of the path or
+  // of the representation is made and answered at once; each run under way that does not hold the
+  // file named then takes its turn in that file's queue, behind the writers that hold it or wait
+  // for it, and the change does not wait for the turn. When the turn comes the run takes the file
+  // as a start into it would, keeps it until the run ends and settles it by the rules above; a
+  // run that has ended by then leaves the hold to go at once. A start whose settings change while
+  // it reads them reads them again, so that no change misses its run.
   class PendingStart;
   // A start from its command until its answer.
   struct ProcessingStart {
@@ -117,7 +127,9 @@ class tvxPGEngines : public ActionTarget,
     platform::PathHold hold;  // once granted, with the old file set aside while runs are open
     bool granted = false;
     std::vector<ProcessingStart> waiting;  // for the hold
-    // The starts not yet answered and the results not yet delivered that keep the hold.
+    std::vector<std::uint64_t> joining;    // the runs that wait for the hold to join it
+    // The starts not yet answered, the results not yet delivered and the runs joining that keep
+    // the hold.
     int uses = 0;
     bool open = false;       // the old file has been set aside for the runs under way
     bool oldStays = false;   // the old file could not be set aside
@@ -126,29 +138,33 @@ class tvxPGEngines : public ActionTarget,
     // when that run left none.
     platform::SetAsideFile kept;
   };
-  struct Run {
-    std::uint64_t id;
-    std::shared_ptr<OutputFile> file;  // only for an output into a file
+  // A run's share of a file that it holds.
+  struct RunFile {
+    std::shared_ptr<OutputFile> file;
     // Its output, once a later start set it aside.
     std::optional<platform::SetAsideFile> output;
     bool leftAFile = false;  // its start returned with a file at the path
-    bool accepted = false;   // its start returned 0
   };
+  struct Run {
+    std::uint64_t id;
+    std::vector<RunFile> files;  // the file its start read first, then those it joined
+    bool accepted = false;       // its start returned 0
+  };
+  using Files = std::vector<std::shared_ptr<OutputFile>>;
   enum class Ending { TakenBack, Failed, Succeeded };
-  // Keeps the file's hold while it lives, and lets go of its use as it goes.
-  class FileUse {
+  // Keeps the files' holds while it lives, and lets go of a use of each as it goes.
+  class FileUses {
    public:
-    FileUse(tvxPGEngines& engines, std::shared_ptr<OutputFile> file)
-        : engines_(engines), file_(std::move(file)) {}
-    ~FileUse() {
-      if (file_) engines_.letGo(*file_);
+    FileUses(tvxPGEngines& engines, Files files) : engines_(engines), files_(std::move(files)) {}
+    ~FileUses() {
+      for (const std::shared_ptr<OutputFile>& file : files_) engines_.letGo(*file);
     }
-    FileUse(const FileUse&) = delete;
-    FileUse& operator=(const FileUse&) = delete;
+    FileUses(const FileUses&) = delete;
+    FileUses& operator=(const FileUses&) = delete;
 
    private:
     tvxPGEngines& engines_;
-    std::shared_ptr<OutputFile> file_;
+    Files files_;
   };
   // A start from its command until its answer. A cancel that comes meanwhile, while no run is
   // under way, waits for the starts that are unanswered then: it reaches the processor once one
@@ -177,25 +193,42 @@ class tvxPGEngines : public ActionTarget,
   BlockFailure startFailure(const host::Command& command, std::string_view action);
   // The file the processor's settings name for its output, when it writes one.
   std::optional<std::string> outputFile() const;
-  void routeStart(const ProcessingStart& start, Presence::Visit& visit);
+  // Enters the start's run where the output's settings lead, and calls the processor, once the
+  // file there has been granted to the service's starts; `granted` is such a file whose use the
+  // start keeps, when it waited for it.
+  void routeStart(const ProcessingStart& start, Presence::Visit& visit,
+                  std::shared_ptr<OutputFile> granted = nullptr);
+  void askForHold(const std::shared_ptr<OutputFile>& file, const std::string& path);
   void grantOutput(const std::shared_ptr<OutputFile>& file, platform::PathHold hold);
-  // A start that waited for the hold goes where its output's settings lead now.
-  void resumeStart(const ProcessingStart& start, const std::shared_ptr<OutputFile>& file,
-                   Presence::Visit& visit);
-  void startInto(const ProcessingStart& start, const std::shared_ptr<OutputFile>& file,
-                 Presence::Visit& visit);
+  // After a change of the output's settings: the runs under way join the file named now.
+  void joinNamedOutput();
   // Calls the processor for the entered run, outside the visit, and answers once the visit is
   // granted again; the start's use of `file` ends there.
   void callProcessor(const ProcessingStart& start, std::uint64_t run,
                      const std::shared_ptr<OutputFile>& file, Presence::Visit& visit);
-  std::uint64_t enterRun(const std::shared_ptr<OutputFile>& file);
   void acceptRun(std::uint64_t run);
-  void takeBackRun(std::uint64_t run);
-  // The settled run's file, with a use taken for the result's delivery.
-  std::shared_ptr<OutputFile> settleOldestRun(bool succeeded);
-  // These three under `runsMutex_`. Settles the run's output and forgets the run.
+  // The files of the run taken back, each with a use taken until the refusal has been answered.
+  Files takeBackRun(std::uint64_t run);
+  // The settled run's files, each with a use taken for the result's delivery.
+  Files settleOldestRun(bool succeeded);
+  // These under `runsMutex_`. The listed file for `key`, listed now when `asks` comes back true.
+  std::shared_ptr<OutputFile> listedFile(const std::string& key, bool& asks);
+  // Made whole before it is listed: when a step throws, what was set aside goes back with it.
+  std::uint64_t enterRun(const std::shared_ptr<OutputFile>& file);
+  RunFile takeFile(const std::shared_ptr<OutputFile>& file);
+  void joinFile(Run& run, const std::shared_ptr<OutputFile>& file);
+  // The run's files, each with a use taken.
+  static Files usesOf(const Run& run);
+  template <typename SomeRun>
+  static auto* shareOf(SomeRun& run, const OutputFile& file) {
+    const auto share = std::ranges::find_if(
+        run.files, [&](const RunFile& held) { return held.file.get() == &file; });
+    return share == run.files.end() ? nullptr : &*share;
+  }
+  // Settles the run's outputs and forgets the run.
   void endRun(std::list<Run>::iterator entry, Ending ending);
-  void keepSuccess(OutputFile& file, Run& run, bool liesAtThePath, bool last);
+  void endShare(std::uint64_t run, RunFile& share, Ending ending);
+  void keepSuccess(OutputFile& file, RunFile& share, bool liesAtThePath, bool last);
   // Lets the hold go when nothing keeps it.
   void letGoUnused(OutputFile& file);
   void letGo(OutputFile& file);
@@ -216,6 +249,7 @@ class tvxPGEngines : public ActionTarget,
   std::list<Run> runs_;  // oldest first
   std::uint64_t nextStart_ = 0;
   std::vector<std::uint64_t> unansweredStarts_;
+  std::uint64_t settingsChanges_ = 0;          // the changes of the output's settings made so far
   std::vector<WaitingCancel> waitingCancels_;  // in the order they came
   std::vector<std::shared_ptr<OutputFile>> outputs_;
   // A set slot is the listener's flag; it keeps the whole command.

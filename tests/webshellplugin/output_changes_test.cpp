@@ -1,0 +1,443 @@
+// Changes of the processed output's settings while a run is under way: each is made and answered
+// at once, and every file that the settings name from a run's start to its end joins the run, so
+// that the file's other writers that ask after the change wait for the run. The kit here reads
+// its settings only as the test ends a run; every order is forced by the test, never by a time.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "answer_steps.h"
+#include "folder_contents.h"
+#include "taken_starts.h"
+#include "test_host.h"
+#include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/kit/enums.h"
+#include "webshellplugin/kit/image_processor.h"
+#include "webshellplugin/platform/path_holds.h"
+#include "webshellplugin/standin/environment.h"
+#include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/image.h"
+#include "webshellplugin/standin/thread_role.h"
+
+namespace webshell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only a fault makes a wait last this long; it then fails the test rather than hanging it.
+constexpr auto kGiveUp = std::chrono::seconds(20);
+
+// The run's output and the image write's, told apart by their sizes.
+constexpr int kOutputWidth = 7, kOutputHeight = 2;
+constexpr int kWrittenWidth = 5, kWrittenHeight = 3;
+
+// Accepts every start, unless the test chose another answer, and takes its output's settings
+// only as the test ends the run, as a kit that reads them once it has processed the picture: a
+// success then writes the output at the file they name, when they name one. The results come
+// from a thread of the kit's.
+class ReadsItsOutputLate : public TakenStarts {
+ public:
+  explicit ReadsItsOutputLate(standin::Environment& kit) : TakenStarts(kit), kit_(kit) {}
+
+  // Ends the oldest run with `status`; returns once the result has been delivered.
+  void endRun(int status) {
+    std::thread kitThread([&] {
+      const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
+      std::shared_ptr<kit::tvxQAFImage> output;
+      if (status == standin::kSuccess) output = writeOutput();
+      if (const auto delegate = listener().lock()) delegate->imageOut(status, "", output);
+    });
+    kitThread.join();
+  }
+  int specifyProcessedImageFilePath(const std::string& absolutePath) override {
+    if (refusesPathWith) return refusesPathWith;
+    return ImageProcessor::specifyProcessedImageFilePath(absolutePath);
+  }
+  // The code with which it refuses a path, keeping the one it has; 0 to take each.
+  int refusesPathWith = 0;
+  // Runs inside the next start, which then answers `code`.
+  void duringNextStart(std::function<void()> hook, int code) {
+    std::lock_guard lock(mutex_);
+    duringStart_ = std::move(hook);
+    nextStartCode_ = code;
+  }
+  // Runs once, as the next read of the output's form has read it and before it answers.
+  void afterNextRepresentationRead(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    afterRead_ = std::move(hook);
+  }
+  int processedImageRepresentation() const override {
+    const int representation = ImageProcessor::processedImageRepresentation();
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = std::exchange(afterRead_, {});
+    }
+    if (hook) hook();
+    return representation;
+  }
+
+ private:
+  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
+    std::function<void()> hook;
+    int code = standin::kSuccess;
+    {
+      std::lock_guard lock(mutex_);
+      hook = std::exchange(duringStart_, {});
+      code = std::exchange(nextStartCode_, standin::kSuccess);
+    }
+    if (hook) hook();
+    return code;
+  }
+  std::shared_ptr<kit::tvxQAFImage> writeOutput() {
+    std::shared_ptr<standin::Image> output =
+        kit_.makeImage(testPicture(kOutputWidth, kOutputHeight));
+    const int representation = processedImageRepresentation();
+    const std::optional<std::string> path = getProcesedImageFilePath();
+    if (path && (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH)) {
+      output->setImageMimeType(kit::MIMETYPE_PNG);
+      EXPECT_EQ(output->specifyFilePath(*path), standin::kSuccess);
+      EXPECT_EQ(output->imageWriteToFile(), standin::kSuccess);
+    }
+    return output;
+  }
+
+  standin::Environment& kit_;
+  mutable std::mutex mutex_;
+  mutable std::function<void()> afterRead_;
+  std::function<void()> duringStart_;
+  int nextStartCode_ = standin::kSuccess;
+};
+
+class LateReadingKit : public standin::Environment {
+ public:
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  ReadsItsOutputLate processor{*this};
+};
+
+// A host over the late-reading kit, whose Documents lies outside it when the test gives one, so
+// that the test sees what the host's services leave there as they go.
+struct LateHost {
+  explicit LateHost(const std::optional<std::string>& documents = std::nullopt)
+      : owned(std::make_unique<LateReadingKit>()),
+        processor(owned->processor),
+        host(std::make_unique<TestHost>(std::move(owned))) {
+    if (documents) {
+      host->kit().platform().paths().setRoots(
+          {*documents, host->bundle(), host->resources(), host->privateVar()});
+    }
+    folder = documents.value_or(host->documents()) + "/out";
+    for (const char* name : {"a", "b", "c"}) writeFile(path(name), std::string("old ") + name);
+    useRepresentation("IMAGE_REP_FILE");
+    input = "[\"" + host->storePicture(testPicture(6, 4)) + "\"]";
+  }
+
+  std::string path(const std::string& name) const { return folder + "/" + name + ".png"; }
+  void name(const std::string& file) {
+    answeredAtOnce("qagSpecifyProcessedImageFilePath", "[\"out/" + file + ".png\"]", file);
+  }
+  void useRepresentation(const std::string& representation) {
+    answeredAtOnce("qagImageProcessorSetOptions",
+                   R"([{"ProcessedImage": {"representation": ")" + representation +
+                       R"("}, "BasicSettingsProfile": {}}])",
+                   representation);
+  }
+  // A change answered success on this thread before the call returns: it waits for no writer.
+  void answeredAtOnce(const char* action, const std::string& arguments, const std::string& what) {
+    const std::size_t before = host->answersFor(action).size();
+    host->call(action, arguments, action);
+    ASSERT_EQ(host->answersFor(action).size(), before + 1) << what;
+    EXPECT_TRUE(host->answersFor(action).back().ok()) << what;
+  }
+  void start(const std::string& callback) {
+    EXPECT_TRUE(host->answer("qagProcessImage", input, callback).ok()) << callback;
+  }
+  void writeImage(const std::string& file, const std::string& callback) {
+    const std::string imageID = host->storePicture(testPicture(kWrittenWidth, kWrittenHeight));
+    host->call("qafImageWriteToFile",
+               R"([{"imageID": ")" + imageID + R"(", "filePath": "out/)" + file + R"(.png"}])",
+               callback);
+  }
+  // The file's text, or the size of the picture it holds.
+  std::string whatLiesAt(const std::string& name) const {
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::readWholeFile(path(name));
+    if (!bytes) return "(none)";
+    const std::optional<platform::PlatformImage> picture =
+        host->platform().codec().decode(bytes->data(), bytes->size());
+    if (!picture) return std::string(bytes->begin(), bytes->end());
+    return "picture " + std::to_string(picture->width()) + "x" + std::to_string(picture->height());
+  }
+
+  std::unique_ptr<LateReadingKit> owned;
+  ReadsItsOutputLate& processor;
+  std::unique_ptr<TestHost> host;
+  std::string folder, input;
+};
+
+const std::string kOutput =
+    "picture " + std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight);
+const std::string kWritten =
+    "picture " + std::to_string(kWrittenWidth) + "x" + std::to_string(kWrittenHeight);
+
+// Whether a writer holds the path: a probe that asks for it runs at once when none does, and is
+// dropped unrun when its turn comes otherwise.
+bool pathHeld(const std::string& path) {
+  bool free = false;
+  platform::whenPathFree(
+      path, [&](platform::PathHold) { free = true; }, [](platform::Block) {});
+  return !free;
+}
+
+// The path's hold, taken as a writer of another kind takes it.
+platform::PathHold holdOf(const std::string& path) {
+  platform::PathHold taken;
+  platform::whenPathFree(
+      path, [&](platform::PathHold hold) { taken = std::move(hold); }, [](platform::Block) {});
+  return taken;
+}
+
+// A run started into a.png, whose kit reads its settings only at its end, while the page names
+// b.png, writes a picture there, and names c.png. Each file is set aside as it joins the run, the
+// image write waits until the run has ended, and then every file holds what the run's end leaves
+// it: the old bytes, or the run's output where the kit wrote it, and b.png the write's picture.
+TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
+  struct Row {
+    const char* what;
+    int status;
+    bool startsAsBitmap;  // the run starts into no file, and a.png joins it with a file form
+    bool bitmapAtTheEnd;  // the form changed to a bitmap after c.png was named
+    std::string expectedC;
+    bool cancelled = false;  // the page cancels the run, which the kit ends as cancelled
+  };
+  const Row rows[] = {
+      {"a success", standin::kSuccess, false, false, kOutput},
+      {"a failure", standin::kFileWriteFailed, false, false, "old c"},
+      {"a cancel", standin::kProcessingCancelled, false, false, "old c", true},
+      {"a success after the form became a bitmap", standin::kSuccess, false, true, "old c"},
+      {"a success of a run started into a bitmap", standin::kSuccess, true, false, kOutput},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LateHost late;
+    TestHost& host = *late.host;
+    ASSERT_TRUE(host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
+    late.name("a");
+    if (row.startsAsBitmap) late.useRepresentation("IMAGE_REP_BITMAP");
+    late.start("run");
+    EXPECT_EQ(fs::exists(late.path("a")), row.startsAsBitmap);
+    if (row.startsAsBitmap) late.useRepresentation("IMAGE_REP_FILE");
+    EXPECT_FALSE(fs::exists(late.path("a")));
+
+    late.name("b");
+    EXPECT_FALSE(fs::exists(late.path("b")));
+    late.writeImage("b", "write");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("write").empty());
+    late.name("c");
+    EXPECT_FALSE(fs::exists(late.path("c")));
+    if (row.bitmapAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
+    if (row.cancelled) host.call("qagCancelImageProcess", "[]", "cancel");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("write").empty());
+    EXPECT_TRUE(host.answersFor("cancel").empty());
+
+    late.processor.endRun(row.status);
+    host.settle();
+    ASSERT_EQ(host.answersFor("L").size(), 2u);
+    EXPECT_EQ(host.answersFor("L").at(1).ok(), row.status == standin::kSuccess);
+    ASSERT_EQ(host.answersFor("write").size(), 1u);
+    EXPECT_TRUE(host.answersFor("write").at(0).ok());
+    EXPECT_EQ(late.whatLiesAt("a"), "old a");
+    EXPECT_EQ(late.whatLiesAt("b"), kWritten);
+    EXPECT_EQ(late.whatLiesAt("c"), row.expectedC);
+    EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+    for (const char* name : {"a", "b", "c"}) EXPECT_FALSE(pathHeld(late.path(name))) << name;
+  }
+}
+
+// A file named while another writer holds it joins the run in its turn, behind that writer and
+// ahead of an image write asked after the change. A run that has ended before its turn comes
+// lets the hold go as it comes; one still under way sets the file aside and keeps it to its end.
+TEST(OutputChanges, ARunTakesItsTurnInAFileThatAnotherWriterHolds) {
+  for (const bool endsBeforeItsTurn : {true, false}) {
+    for (const int status : {standin::kSuccess, standin::kFileWriteFailed}) {
+      SCOPED_TRACE(std::string(endsBeforeItsTurn ? "ending before its turn" : "ending after it") +
+                   (status == standin::kSuccess ? ", a success" : ", a failure"));
+      LateHost late;
+      TestHost& host = *late.host;
+      platform::PathHold other = holdOf(late.path("b"));
+      writeFile(late.path("b"), "other b");
+      late.name("a");
+      late.start("run");
+      late.name("b");
+      EXPECT_EQ(platform::writersWaitingFor(late.path("b")), 1u);
+      late.writeImage("b", "write");
+      host.settle();
+      EXPECT_EQ(platform::writersWaitingFor(late.path("b")), 2u);
+
+      if (endsBeforeItsTurn) {
+        // Named b.png still: a kit that writes there before the run's turn writes over the other
+        // writer's file, which no hold can keep; this one fails or writes its bitmap alone.
+        late.useRepresentation("IMAGE_REP_BITMAP");
+        late.processor.endRun(status);
+        other.release();
+      } else {
+        other.release();
+        host.settle();
+        EXPECT_FALSE(fs::exists(late.path("b")));
+        EXPECT_TRUE(host.answersFor("write").empty());
+        late.processor.endRun(status);
+      }
+      host.settle();
+      ASSERT_EQ(host.answersFor("write").size(), 1u);
+      EXPECT_TRUE(host.answersFor("write").at(0).ok());
+      EXPECT_EQ(late.whatLiesAt("a"), "old a");
+      EXPECT_EQ(late.whatLiesAt("b"), kWritten);
+      EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+      EXPECT_FALSE(pathHeld(late.path("a")));
+      EXPECT_FALSE(pathHeld(late.path("b")));
+    }
+  }
+}
+
+// Two runs under way, the second started into b.png once it had joined the first, when the page
+// names c.png: they join it together, in one turn. When the services go, with c.png still held by
+// another writer or taken by the runs, every file comes back and every path comes free, the turn
+// that still waits going with them.
+TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
+  for (const bool cHeldByAnother : {true, false}) {
+    SCOPED_TRACE(cHeldByAnother ? "c.png held by another writer" : "c.png taken by the runs");
+    test_support::TempFolder outside;
+    const std::string documents = outside.path() + "/Documents";
+    fs::create_directory(documents);
+    auto late = std::make_unique<LateHost>(documents);
+    const std::string folder = late->folder;
+    const auto pathOf = [&](const char* name) { return folder + "/" + name + ".png"; };
+    platform::PathHold other;
+    if (cHeldByAnother) other = holdOf(pathOf("c"));
+    late->name("a");
+    late->start("first");
+    late->name("b");
+    late->start("second");
+    late->name("c");
+    EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), cHeldByAnother ? 1u : 0u);
+    EXPECT_EQ(fs::exists(pathOf("c")), cHeldByAnother);
+    for (const char* name : {"a", "b"}) EXPECT_FALSE(fs::exists(pathOf(name))) << name;
+
+    late.reset();
+    EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), 0u);
+    other.release();
+    for (const char* name : {"a", "b", "c"}) {
+      EXPECT_EQ(contentOf(pathOf(name)), std::string("old ") + name);
+      EXPECT_FALSE(pathHeld(pathOf(name))) << name;
+    }
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+  }
+}
+
+// A change made while the start is inside the kit joins its run; the kit then refuses the start,
+// and every file is back as before it, held until the page has heard the refusal: an image write
+// asked after the change waits for it.
+TEST(OutputChanges, AStartRefusedAfterAChangeGivesBackEveryFileItJoined) {
+  LateHost late;
+  TestHost& host = *late.host;
+  late.name("a");
+  std::promise<void> inside, changed;
+  late.processor.duringNextStart(
+      [&, made = changed.get_future().share()] {
+        inside.set_value();
+        EXPECT_EQ(made.wait_for(kGiveUp), std::future_status::ready);
+      },
+      kit::kImageProcessorBusyCode);
+  host.call("qagProcessImage", late.input, "run");
+  ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+  late.name("b");
+  EXPECT_FALSE(fs::exists(late.path("b")));
+  std::size_t waitingAtTheRefusal = 0;
+  AnswerStep step(host, "run",
+                  [&](bool) { waitingAtTheRefusal = platform::writersWaitingFor(late.path("b")); });
+  host.services().engines().setDelegate(&step);
+  late.writeImage("b", "write");
+  const auto asked = std::chrono::steady_clock::now();
+  while (platform::writersWaitingFor(late.path("b")) == 0 &&
+         std::chrono::steady_clock::now() - asked < kGiveUp) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(platform::writersWaitingFor(late.path("b")), 1u);
+  changed.set_value();
+  ASSERT_TRUE(host.delegate().waitFor("run", 1));
+  host.settle();
+  EXPECT_FALSE(host.answersFor("run").at(0).ok());
+  EXPECT_EQ(waitingAtTheRefusal, 1u);
+  ASSERT_EQ(host.answersFor("write").size(), 1u);
+  EXPECT_EQ(late.whatLiesAt("a"), "old a");
+  EXPECT_EQ(late.whatLiesAt("b"), kWritten);
+  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+// A change made while a start reads the output's settings finds no run of the start's to join:
+// the start reads them again, and its run holds the file that they name now.
+TEST(OutputChanges, AChangeMadeAsAStartReadsTheSettingsLeadsItsRun) {
+  LateHost late;
+  TestHost& host = *late.host;
+  late.name("a");
+  late.useRepresentation("IMAGE_REP_BITMAP");
+  std::promise<void> reading, changed;
+  late.processor.afterNextRepresentationRead([&, made = changed.get_future().share()] {
+    reading.set_value();
+    EXPECT_EQ(made.wait_for(kGiveUp), std::future_status::ready);
+  });
+  host.call("qagProcessImage", late.input, "run");
+  ASSERT_EQ(reading.get_future().wait_for(kGiveUp), std::future_status::ready);
+  late.useRepresentation("IMAGE_REP_FILE");
+  changed.set_value();
+  ASSERT_TRUE(host.delegate().waitFor("run", 1));
+  EXPECT_TRUE(host.answersFor("run").at(0).ok());
+  EXPECT_FALSE(fs::exists(late.path("a")));
+  late.writeImage("a", "write");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("write").empty());
+  late.processor.endRun(standin::kSuccess);
+  host.settle();
+  ASSERT_EQ(host.answersFor("write").size(), 1u);
+  EXPECT_EQ(late.whatLiesAt("a"), kWritten);
+}
+
+// The change of the path is the kit's at once, also while a run is under way, and the page hears
+// the kit's own code for it: a path that the kit refuses is answered with its code's failure.
+TEST(OutputChanges, APathChangeReachesTheKitAtOnceAndIsAnsweredWithItsCode) {
+  LateHost late;
+  TestHost& host = *late.host;
+  late.name("a");
+  late.start("run");
+  late.name("b");
+  EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b"));
+
+  late.processor.refusesPathWith = standin::kInvalidParameter;
+  const Answer refused = host.answer("qagSpecifyProcessedImageFilePath", R"(["out/c.png"])");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.at("ErrorMsg"),
+            host::Value(host.kit().errors().findErrMsg(standin::kInvalidParameter)));
+  EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b"));
+  EXPECT_FALSE(pathHeld(late.path("c")));
+  late.processor.endRun(standin::kFileWriteFailed);
+  host.settle();
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_EQ(late.whatLiesAt(name), std::string("old ") + name);
+}
+
+}  // namespace
+}  // namespace webshell::testing
