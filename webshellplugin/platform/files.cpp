@@ -143,8 +143,7 @@ MakerMeets makerMeets(const fs::path& path) {
 // Whether a maker that makes `folder` part by part, each missing folder before the parts below
 // it, would make one at the name of a file that a writer has set aside. The name is read as the
 // kernel reads it for the maker: ".." of a folder that exists is taken physically, by the kernel,
-// while ".." of a folder that the maker makes leads back to the folder it was made in, missing
-// though that folder is before the making.
+// while ".." of a folder that the maker is to make leads back to the folder it makes it in.
 bool makingMeetsSetAsideFile(const fs::path& folder) {
   fs::path reached = folder.has_root_directory() ? folder.root_path() : fs::path(".");
   int madeBelowReached = 0;  // how deep below `reached` the maker has made folders
