@@ -21,15 +21,18 @@
 #include <gtest/gtest.h>
 
 #include "drawn_names.h"
+#include "file_lookup_steps.h"
 #include "folder_contents.h"
 #include "taken_starts.h"
 #include "test_host.h"
 #include "tests/support/system_call_steps.h"
 #include "tests/support/temp_folder.h"
+#include "webshellplugin/kit/app_statistics.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/app_statistics.h"
 #include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/projects.h"
 #include "webshellplugin/standin/thread_role.h"
 
 namespace webshell::testing {
@@ -207,9 +210,12 @@ WriterDuringMaking setAsideDuringMaking(const std::string& name,
 
 // A writer that sets a file aside at a folder's name while the folder is made: it waits until the
 // folder is made, or the file is not there, so no folder ever takes a set-aside file's name and
-// the file comes back when the writer goes. So for the writers' own folders and for those of the
-// stand-in recorder's store.
+// the file comes back when the writer goes. So for the writers' own folders and for those that the
+// stand-in kit makes: the recorder's store and export, and the bundle cache's project folders.
 TEST(SetAsidePaths, NoFileIsSetAsideAtAFoldersNameWhileTheFolderIsMade) {
+  const test_support::TempFolder elsewhere;  // what the makers read, beside nothing of the test's
+  const std::string store = elsewhere.write("store.csv", "");
+  const std::string bundle = elsewhere.write("b.zip", "zip");
   struct Row {
     const char* what;
     std::function<void(const std::string& name)> make;
@@ -219,6 +225,20 @@ TEST(SetAsidePaths, NoFileIsSetAsideAtAFoldersNameWhileTheFolderIsMade) {
        [](const std::string& name) { platform::createParentFolders(name + "/x"); }},
       {"the recorder's store",
        [](const std::string& name) { standin::AppStatistics().initAppStats(name + "/s.csv"); }},
+      {"the recorder's export",
+       [&](const std::string& name) {
+         standin::AppStatistics statistics;
+         statistics.initAppStats(store);
+         statistics.exportWithFormat(name + "/e.csv", kit::kExportRows);
+       }},
+      {"the bundle cache's project",
+       [&](const std::string& name) {
+         const fs::path place(name);
+         std::optional<kit::ErrorObject> error;
+         standin::BundleCache(place.parent_path().string())
+             .cacheProjectWithName(place.filename().string(),
+                                   std::make_shared<standin::ZipBundle>(bundle), "1", error);
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -234,41 +254,64 @@ TEST(SetAsidePaths, NoFileIsSetAsideAtAFoldersNameWhileTheFolderIsMade) {
   }
 }
 
-// A cache action whose folders run through d/p.png while a run holds it aside: its project's
-// folder, its root, or a variant's project folder. The bridge refuses it before the kit makes a
-// folder at the picture's name, and once the run fails the old picture is back.
+// A cache action whose folders run through a picture while a run holds it aside: its root, or the
+// folder of its project, version or variant, named as the picture or climbing back to it. The
+// bridge refuses it before the kit makes a folder at the picture's name, and once the run fails
+// the old picture is back.
 TEST(SetAsidePaths, ACacheWhoseFoldersRunThroughASetAsideFileIsRefused) {
   struct Row {
     const char* what;
-    const char* root;  // below Documents
+    const char* picture;  // below Documents
+    const char* root;     // below Documents
     const char* action;
     host::Dictionary names;
   };
   const Row rows[] = {
       {"a project named as the file",
+       "d/p.png",
        "d",
        "qagBundleCacheProviderCacheProject",
        {{"projectName", host::Value("p.png")}, {"version", host::Value("1")}}},
       {"a root below the file",
+       "d/p.png",
        "d/p.png/cache",
        "qagBundleCacheProviderCacheProject",
        {{"projectName", host::Value("x")}, {"version", host::Value("1")}}},
+      {"a version named as the file",
+       "d/e/p.png",
+       "d",
+       "qagBundleCacheProviderCacheProject",
+       {{"projectName", host::Value("e")}, {"version", host::Value("p.png")}}},
+      {"a version that climbs back out of a project not yet made",
+       "d/p.png",
+       "d",
+       "qagBundleCacheProviderCacheProject",
+       {{"projectName", host::Value("x")}, {"version", host::Value("../p.png")}}},
       {"a variant of a project named as the file",
+       "d/p.png",
        "d",
        "qagBundleCacheProviderCacheVariant",
        {{"projectName", host::Value("p.png")},
         {"version", host::Value("1")},
         {"variantName", host::Value("v")}}},
+      {"a variant named as the file",
+       "d/e/1/p.png",
+       "d",
+       "qagBundleCacheProviderCacheVariant",
+       {{"projectName", host::Value("e")},
+        {"version", host::Value("1")},
+        {"variantName", host::Value("p.png")}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     HostWithHeldStarts held;
     TestHost& host = held.host;
-    const std::string picture = host.documents() + "/d/p.png", bundle = host.documents() + "/b.zip";
+    const std::string picture = host.documents() + "/" + row.picture,
+                      bundle = host.documents() + "/b.zip";
     writeFile(bundle, "zip");
-    ASSERT_TRUE(held.writePicture("d/p.png").ok());
+    ASSERT_TRUE(held.writePicture(row.picture).ok());
     const std::string old = contentOf(picture);
-    ASSERT_TRUE(held.process("d/p.png", "P").ok());
+    ASSERT_TRUE(held.process(row.picture, "P").ok());
     ASSERT_FALSE(fs::exists(fs::symlink_status(picture)));
 
     const std::string root = host.documents() + "/" + row.root;
@@ -284,7 +327,102 @@ TEST(SetAsidePaths, ACacheWhoseFoldersRunThroughASetAsideFileIsRefused) {
     ASSERT_EQ(host.answersFor("L").size(), 2u);
     EXPECT_FALSE(host.answersFor("L")[1].ok());
     EXPECT_EQ(contentOf(picture), old);
-    EXPECT_EQ(namesIn(host.documents() + "/d"), std::set<std::string>{"p.png"});
+    EXPECT_EQ(namesIn(fs::path(picture).parent_path().string()), std::set<std::string>{"p.png"});
+  }
+}
+
+// Folders whose making would, or would not, make one at the name of d/p.png while a writer holds
+// it aside, however the name is spelled: read as a maker that makes each missing folder before the
+// parts below it reads it, so ".." below a folder that it is to make leads back to where it makes
+// it, and ".." of a folder that exists, a link's among them, is taken as the kernel takes it.
+TEST(SetAsidePaths, AFolderRunsThroughASetAsideFileAsItsMakerWouldMeetIt) {
+  const test_support::TempFolder folder;
+  const std::string file = folder.file("d/p.png");
+  writeFile(file, "old");
+  writeFile(folder.file("d/q.png"), "in place");
+  fs::create_directory(folder.file("d/sub"));
+  fs::create_symlink("d", folder.file("to-d"));
+  fs::create_symlink("d/sub", folder.file("to-sub"));
+  const platform::SetAsideFile writer(file);
+  ASSERT_TRUE(writer.held());
+  const std::string base = fs::path(folder.path()).filename().string();
+  struct Row {
+    std::string folder;  // below the test's folder
+    bool runsThrough;
+  };
+  const Row rows[] = {
+      {"d/p.png", true},           {"d/p.png/1", true},
+      {"d//./p.png/1/", true},     {"d/x/../p.png/1", true},
+      {"d/x/y/../../p.png", true}, {"d/x/../../../" + base + "/d/p.png", true},
+      {"d/p.png/../q", true},      {"d/sub/../p.png", true},
+      {"to-d/p.png/1", true},      {"to-sub/../p.png/1", true},
+      {"d/x/../q/1", false},       {"d/x/../sub/../x", false},
+      {"d/q.png/p.png", false},    {"x/../p.png", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.folder);
+    EXPECT_EQ(platform::runsThroughSetAsideFile(folder.file(row.folder)), row.runsThrough);
+  }
+  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"d", "to-d", "to-sub"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+  EXPECT_FALSE(fs::exists(folder.file("d/x")));
+}
+
+// The checks of names through set-aside files while a writer's turn on another file begins or
+// ends at each of their lookups: each answers as it does before and after, since neither changes
+// its answer. The writer's file is l.png, a link to the folder d, which a maker goes through while
+// it lies in place; d/s.png is held aside all along, so l.png/s.png is a set-aside file's name
+// either way.
+TEST(SetAsidePaths, AWritersTurnDuringACheckOfANameLeavesItsAnswer) {
+  test_support::TempFolder folder;
+  const std::string link = folder.file("l.png");
+  writeFile(folder.file("d/s.png"), "held");
+  const platform::SetAsideFile held(folder.file("d/s.png"));
+  ASSERT_TRUE(held.held());
+  struct Check {
+    const char* what;
+    std::function<bool()> answer;
+    bool expected;
+  };
+  const Check checks[] = {
+      {"making l.png/s.png/x", [&] { return platform::runsThroughSetAsideFile(link + "/s.png/x"); },
+       true},
+      {"writing l.png/s.png/z.png",
+       [&] { return platform::holdsFileOrNothing(link + "/s.png/z.png"); }, false},
+  };
+  enum class Turn { Begins, EndsPuttingBack, EndsKeeping };
+  for (const Check& check : checks) {
+    for (const Turn turn : {Turn::Begins, Turn::EndsPuttingBack, Turn::EndsKeeping}) {
+      SCOPED_TRACE(std::string(check.what) + (turn == Turn::Begins ? ", the writer's turn begins"
+                                              : turn == Turn::EndsPuttingBack
+                                                  ? ", the old link is put back"
+                                                  : ", the writer's link is kept"));
+      for (int step = 0;; ++step) {
+        fs::remove(link);
+        fs::create_directory_symlink("d", link);
+        platform::SetAsideFile writer;
+        if (turn != Turn::Begins) writer = platform::SetAsideFile(link);
+        const auto changeTurn = [&](int lookup) {
+          if (lookup != step) return;
+          if (turn == Turn::Begins) {
+            writer = platform::SetAsideFile(link);
+          } else if (turn == Turn::EndsPuttingBack) {
+            writer.restore();
+          } else if (writer.held()) {
+            fs::create_directory_symlink("d", link);
+            writer.drop();
+          }
+        };
+        bool answer = !check.expected;
+        const std::optional<int> lookups =
+            runStoppingAtLookups([&] { answer = check.answer(); }, changeTurn);
+        if (!lookups) GTEST_SKIP() << "the kernel does not stop a thread at its lookups";
+        writer = platform::SetAsideFile();
+        EXPECT_EQ(answer, check.expected)
+            << "the turn changed at lookup " << step << " of " << *lookups;
+        if (step >= *lookups) break;
+      }
+    }
   }
 }
 

@@ -126,6 +126,50 @@ bool missingAtSetAsideFile(const fs::path& folder) {
   return false;
 }
 
+// What a maker of folders meets at a name in a folder that exists: a folder, or a link to one, to
+// go on in; nothing, where it makes a folder; a file set aside by its writer; or what ends its
+// making, a file or a link to nothing.
+enum class MakerMeets { Folder, Nothing, SetAsideFile, Obstacle };
+
+MakerMeets makerMeets(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0)
+    return S_ISDIR(status.st_mode) ? MakerMeets::Folder : MakerMeets::Obstacle;
+  if (errno != ENOENT) return MakerMeets::Obstacle;
+  if (isSetAside(path)) return MakerMeets::SetAsideFile;
+  return ::lstat(path.c_str(), &status) == 0 ? MakerMeets::Obstacle : MakerMeets::Nothing;
+}
+
+// Whether a maker that makes `folder` part by part, each missing folder before the parts below
+// it, would make one at the name of a file that a writer has set aside. The name is read as the
+// kernel reads it for the maker: ".." of a folder that exists is taken physically, by the kernel,
+// while ".." of a folder that the maker is to make leads back to the folder it makes it in.
+bool makingMeetsSetAsideFile(const fs::path& folder) {
+  fs::path reached = folder.has_root_directory() ? folder.root_path() : fs::path(".");
+  int madeBelowReached = 0;  // how deep below `reached` the maker has made folders
+  for (const fs::path& part : folder.relative_path()) {
+    if (part.empty() || part == ".") continue;
+    if (madeBelowReached > 0) {
+      madeBelowReached += part == ".." ? -1 : 1;
+      continue;
+    }
+    fs::path next = reached / part;
+    switch (part == ".." ? MakerMeets::Folder : makerMeets(next)) {
+      case MakerMeets::Folder:
+        reached = std::move(next);
+        break;
+      case MakerMeets::Nothing:
+        madeBelowReached = 1;
+        break;
+      case MakerMeets::SetAsideFile:
+        return true;
+      case MakerMeets::Obstacle:
+        return false;
+    }
+  }
+  return false;
+}
+
 // Makes the folder unless its place is a file's that a writer has set aside; listing the place
 // and making the folder exclude each other, so no folder ever takes a set-aside file's name.
 bool makeFolderUnlessSetAside(const fs::path& folder) {
@@ -526,7 +570,7 @@ bool holdsFileOrNothing(const std::string& path) {
 
 bool runsThroughSetAsideFile(const std::string& folder) {
   if (folder.find('\0') != std::string::npos) return false;
-  return lookWithSetAsideSteady([&] { return missingAtSetAsideFile(fs::path(folder)); });
+  return lookWithSetAsideSteady([&] { return makingMeetsSetAsideFile(fs::path(folder)); });
 }
 
 bool removeFile(const std::string& path) {

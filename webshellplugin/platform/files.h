@@ -145,7 +145,10 @@ bool holdsFileOrNothing(const std::string& path);
 // name of a file that a writer has set aside: the folder then runs through a file, as it does
 // while the file lies in place. The one rule of every maker of folders: `createParentFolders`
 // keeps it as it makes each folder, and a folder that another maker is asked to make is refused
-// by it beforehand.
+// by it beforehand. Any name is read as a maker that makes each missing folder before the parts
+// below it meets it: ".." of a folder that exists is taken as the kernel takes it, and ".." of a
+// folder that the maker is to make leads back to where it is made, so "d/x/../p.png" meets
+// "d/p.png" while "d/x" is missing.
 bool runsThroughSetAsideFile(const std::string& folder);
 bool removeFile(const std::string& path);
 // Creates the folder that is to hold `path`, with all folders above it, when it does not exist.

@@ -92,7 +92,8 @@ std::optional<std::string> inProjectFolders(const platform::AppPaths& paths,
 
 // Whether the folders that a cache action names for the kit to make, the project's, the version's
 // and the variant's below the cache's root, run through a file that a writer has set aside: the
-// kit would make a folder at its name, where the file is to come back.
+// kit would make a folder at its name, where the file is to come back. The names are joined as the
+// page sent them, ".." and all, and read as the kit's maker of folders would read them.
 bool cacheFoldersRunThroughSetAsideFile(const std::optional<std::string>& root,
                                         const host::Dictionary& argument, bool variant) {
   if (!root) return false;
