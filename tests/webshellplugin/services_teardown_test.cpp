@@ -576,11 +576,13 @@ struct LateScene {
   LateKit kit;
   CountingDelivery page;
   std::unique_ptr<bridge::Services> services = std::make_unique<bridge::Services>(kit);
-  const std::string image = [this] {
+  const std::string imageID = [this] {
     std::shared_ptr<kit::tvxQAFImage> picture = kit.newImageWithImage(testPicture(6, 4));
     services->imageArray().addImageToDictionary(picture);
-    return "[\"" + picture->getImageID() + "\"]";
+    return picture->getImageID();
   }();
+  // The arguments of an action on the image alone.
+  const std::string image = "[\"" + imageID + "\"]";
 };
 
 // What the kit does for the services: `begin` leaves a call with the kit, either held inside it
@@ -604,9 +606,8 @@ const LateCall kLateCalls[] = {
      }},
     {"a quick analysis returning",
      [](LateScene& scene) {
-       const std::string imageID = *fromJson(scene.image).asArray()->at(0).asString();
        scene.act(scene.services->engines(), "doQuickAnalysis",
-                 R"([{"imageID": ")" + imageID + R"("}])");
+                 R"([{"imageID": ")" + scene.imageID + R"("}])");
        ASSERT_TRUE(scene.kit.processor.analysis.reached());
      },
      [](LateScene& scene) { scene.kit.processor.analysis.letGo(); }},
@@ -648,11 +649,13 @@ const LateCall kLateCalls[] = {
      [](LateScene& scene) { scene.kit.quickExtractor->extraction.letGo(); }},
     {"a start let go with a cancel waiting for it",
      [](LateScene& scene) {
+       // A run that has ended, whose delegate the kit keeps: the processor's service outlives the
+       // services, and the next start, which stays queued, goes after them with the cancel that
+       // waits for its answer.
        scene.act(scene.services->engines(), "processImage", scene.image);
        scene.settle();
        scene.kit.processor.keepDelegate();
        scene.kit.processor.kept->imageOut(standin::kSuccess, "", nullptr);
-       // The next start stays queued, and the cancel waits for its answer.
        scene.kit.standinPlatform().global().workers().setStepped(true);
        scene.act(scene.services->engines(), "processImage", scene.image, "B");
        scene.act(scene.services->engines(), "cancelImageProcess", "[]", "C");
