@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deadlines.h"
 #include "taken_starts.h"
 #include "test_host.h"
 #include "webshellplugin/platform/path_holds.h"
@@ -29,12 +30,12 @@ namespace {
 class StartsKeptInside : public TakenStarts {
  public:
   using TakenStarts::TakenStarts;
-  // A successful image-out, from a thread of the kit's.
-  void deliver(std::shared_ptr<kit::tvxQAFImage> output) {
+  // An image-out from a thread of the kit's: a success with its output, or a failure.
+  void deliver(std::shared_ptr<kit::tvxQAFImage> output, int status = standin::kSuccess) {
     std::thread([&] {
       const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
       if (const auto delegate = listener().lock())
-        delegate->imageOut(standin::kSuccess, "", std::move(output));
+        delegate->imageOut(status, "", std::move(output));
     }).join();
   }
 
@@ -119,12 +120,22 @@ bool sleeping(pid_t thread) {
   return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
 }
 
-// A processing held inside the kit, or a file write waiting for a path another writer holds, that
-// ends after its page has gone: the closed page's delegate hears nothing more, and the host's own
-// page is answered, also by the service that the closed page used last once it has acted on it.
+// A processing held inside the kit, whose result is a success or a failure, or a file write
+// waiting for a path another writer holds, that ends after its page has gone: the closed page's
+// delegate hears nothing more, and the host's own page is answered, also by the service that the
+// closed page used last once it has acted on it.
 TEST(ClosedPages, WorkLeftUnderWayAnswersNothingOnceItsPageHasGone) {
-  for (const bool processing : {true, false}) {
-    SCOPED_TRACE(processing ? "a processing held inside the kit" : "a write waiting its turn");
+  struct Left {
+    const char* what;
+    bool processing;
+    int status;  // of the processing's result
+  };
+  for (const Left& left :
+       {Left{"a processing held inside the kit", true, standin::kSuccess},
+        Left{"a processing held inside the kit that fails", true, standin::kProcessingCancelled},
+        Left{"a write waiting its turn", false, standin::kSuccess}}) {
+    SCOPED_TRACE(left.what);
+    const bool processing = left.processing;
     auto owned = std::make_unique<KeepingKit>();
     StartsKeptInside& processor = owned->processor;
     TestHost host(std::move(owned));
@@ -146,7 +157,7 @@ TEST(ClosedPages, WorkLeftUnderWayAnswersNothingOnceItsPageHasGone) {
 
     page.plugin.reset();
     if (processing) {
-      processor.deliver(host.kit().newImageWithImage(testPicture(4, 4)));
+      processor.deliver(host.kit().newImageWithImage(testPicture(4, 4)), left.status);
     } else {
       held->release();
     }
@@ -175,7 +186,7 @@ TEST(ClosedPages, AClosingPageWaitsForTheAnswerOnItsWayThroughIt) {
   page.delegate.onDelivery("L", [&] { gate.passThrough(); });
   std::thread kitThread(
       [&] { processor.deliver(host.kit().newImageWithImage(testPicture(4, 4))); });
-  gate.waitUntilReached();
+  endsOrFails([&] { gate.waitUntilReached(); }, "the image-out never reaches the host's delivery");
 
   bridge::DelegateRef probe;
   probe.set(page.plugin.get());
@@ -187,12 +198,20 @@ TEST(ClosedPages, AClosingPageWaitsForTheAnswerOnItsWayThroughIt) {
     closed = true;
   });
   // Once the close has begun the page reads as gone; then it waits, or it has returned.
-  while (probe.get() || !closing) std::this_thread::yield();
-  while (!closed && !sleeping(closing)) std::this_thread::yield();
+  endsOrFails(
+      [&] {
+        while (probe.get() || !closing) std::this_thread::yield();
+        while (!closed && !sleeping(closing)) std::this_thread::yield();
+      },
+      "the close neither waits nor returns");
   EXPECT_FALSE(closed);
   gate.open();
-  kitThread.join();
-  closer.join();
+  endsOrFails(
+      [&] {
+        kitThread.join();
+        closer.join();
+      },
+      "the close or the delivery never ends once the delivery has gone on");
   EXPECT_TRUE(closed);
   ASSERT_EQ(page.delegate.answersFor("L").size(), 2u);
   EXPECT_EQ(page.delegate.answersFor("L")[1].at("eventType"), host::Value("eventRaised"));
@@ -211,13 +230,17 @@ TEST(ClosedPages, AHostMayCloseThePageFromInsideItsAnswer) {
     const std::string closingAnswer = onAKitThread ? "L" : "R";
     page.delegate.onDelivery(closingAnswer, [&] { page.plugin.reset(); });
     const std::size_t before = page.delegate.answersFor(closingAnswer).size();
-    if (onAKitThread) {
-      processor.deliver(host.kit().newImageWithImage(testPicture(4, 4)));
-    } else {
-      // This listener's removal is answered through the main queue.
-      page.call("qagImageProcessorRemoveProcessProgressListener", "[]", "R");
-      host.settle();
-    }
+    endsOrFails(
+        [&] {
+          if (onAKitThread) {
+            processor.deliver(host.kit().newImageWithImage(testPicture(4, 4)));
+          } else {
+            // This listener's removal is answered through the main queue.
+            page.call("qagImageProcessorRemoveProcessProgressListener", "[]", "R");
+            host.settle();
+          }
+        },
+        "the close from inside the answer waits for that answer");
     EXPECT_EQ(page.plugin, nullptr);
     EXPECT_EQ(page.delegate.answersFor(closingAnswer).size(), before + 1);
     const std::size_t heard = page.delegate.answers().size();

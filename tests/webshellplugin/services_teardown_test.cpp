@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,17 +16,24 @@
 
 #include <gtest/gtest.h>
 
+#include "deadlines.h"
 #include "folder_contents.h"
 #include "taken_starts.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/extraction/quick_extractor.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/nfc/nfc_reader.h"
+#include "webshellplugin/bridge/servers/capture_server.h"
+#include "webshellplugin/bridge/servers/project_providers.h"
+#include "webshellplugin/bridge/servers/server_extractor.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/kit/image_processor.h"
 #include "webshellplugin/kit/nfc.h"
+#include "webshellplugin/kit/quick_extractor.h"
+#include "webshellplugin/kit/servers.h"
 #include "webshellplugin/platform/path_holds.h"
 #include "webshellplugin/standin/environment.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -240,16 +249,25 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
   }
 }
 
-// Holds every start inside the kit until the test lets it go, then accepts it.
+// Holds every start and quick analysis inside the kit until the test lets it go, then accepts it,
+// or throws when `throws` says so.
 class HoldsItsStarts : public TakenStarts {
  public:
   using TakenStarts::TakenStarts;
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage>, bool) override { return stayInside(); }
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage>, bool,
+                      std::shared_ptr<const kit::tvxQAFQuickAnalysisSettings>) override {
+    return stayInside();
+  }
   std::promise<void> inside, goOn;
+  bool throws = false;
 
  private:
-  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
+  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override { return stayInside(); }
+  int stayInside() {
     inside.set_value();
     goOn.get_future().wait();
+    if (throws) throw std::runtime_error("the kit gave up");
     return standin::kSuccess;
   }
 };
@@ -268,18 +286,28 @@ class CountingDelivery : public bridge::tvxPluginProtocol {
   std::atomic<int> answers = 0;
 };
 
-// The services go while a start, into a file or not, is inside the kit: the run goes with them,
-// its old file back, and as the kit returns the start touches nothing of theirs and answers
-// nothing.
+// The services go while a processing start, into a file or not, or a quick analysis is inside the
+// kit: their going does not wait for it, a run goes with them, its old file back, and as the kit
+// returns or throws the start touches nothing of theirs and answers nothing, not even the failure
+// of the block it ran in.
 TEST(ServicesTeardown, AStartInsideTheKitAsTheServicesGoTouchesNothingAsItReturns) {
-  for (const bool intoAFile : {true, false}) {
-    SCOPED_TRACE(intoAFile ? "into a file" : "into a bitmap");
+  struct Start {
+    const char* what;
+    bool analysis, intoAFile, throws;
+  };
+  for (const Start& held : {Start{"a processing into a file", false, true, false},
+                            Start{"a processing into a bitmap", false, false, false},
+                            Start{"a processing into a file that throws", false, true, true},
+                            Start{"a quick analysis that throws", true, false, true}}) {
+    SCOPED_TRACE(held.what);
+    const bool intoAFile = held.intoAFile;
     test_support::TempFolder folder;
     const std::string documents = folder.path() + "/Documents";
     fs::create_directory(documents);
     const std::string target = documents + "/p.png";
     writeFile(target, "before");
     HoldingKit kit;
+    kit.processor.throws = held.throws;
     kit.platform().paths().setRoots({documents, folder.path() + "/App.app",
                                      folder.path() + "/App.app/resources", folder.path()});
     if (intoAFile) {
@@ -292,13 +320,23 @@ TEST(ServicesTeardown, AStartInsideTheKitAsTheServicesGoTouchesNothingAsItReturn
     services->imageArray().addImageToDictionary(image);
     bridge::tvxPGEngines& engines = services->engines();
     engines.setDelegate(&delivery);
-    engines.perform("processImage", std::make_shared<host::InvokedCommand>(host::InvokedCommand{
-                                        {host::Value(image->getImageID())}, "A"}));
-    kit.processor.inside.get_future().wait();
+    host::Value argument(image->getImageID());
+    if (held.analysis) argument = host::Value(host::Dictionary{{"imageID", std::move(argument)}});
+    engines.perform(
+        held.analysis ? "doQuickAnalysis" : "processImage",
+        std::make_shared<host::InvokedCommand>(host::InvokedCommand{{std::move(argument)}, "A"}));
+    ASSERT_EQ(kit.processor.inside.get_future().wait_for(kNeverEnds), std::future_status::ready)
+        << "the start never reaches the kit";
 
-    services.reset();
-    EXPECT_EQ(contentOf(target), "before");
+    // A deadline of the test's own: a going that waits for the kit goes on once the kit returns.
+    auto gone = std::async(std::launch::async, [&] { services.reset(); });
+    const bool wentAtOnce = gone.wait_for(kNeverEnds) == std::future_status::ready;
+    EXPECT_TRUE(wentAtOnce) << "the services' going waits for the start inside the kit";
+    if (wentAtOnce) {
+      EXPECT_EQ(contentOf(target), "before");
+    }
     kit.processor.goOn.set_value();
+    gone.wait();
     kit.stopThreads();
     EXPECT_EQ(delivery.answers, 0);
     EXPECT_EQ(contentOf(target), "before");
@@ -442,6 +480,214 @@ TEST(ServicesTeardown, BackgroundWorkOfTheServicesRunsAndAnswersNothingOnceTheyH
     gone.wait();
     kit.stopThreads();
     EXPECT_EQ(delivery.answers, 0);
+  }
+}
+
+// A kit call that stays inside the kit until the test lets it go.
+class HeldCall {
+ public:
+  void stayInside() {
+    inside_.set_value();
+    goOn_.wait();
+  }
+  bool reached() { return reached_.wait_for(kNeverEnds) == std::future_status::ready; }
+  void letGo() { letGo_.set_value(); }
+
+ private:
+  std::promise<void> inside_, letGo_;
+  std::future<void> reached_ = inside_.get_future();
+  std::shared_future<void> goOn_ = letGo_.get_future().share();
+};
+
+// Accepts every start at once and holds each quick analysis inside the kit. It may keep its
+// delegate, as a kit thread does while it delivers a result, for the test to call.
+class LateProcessor : public TakenStarts {
+ public:
+  using TakenStarts::TakenStarts;
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage>, bool) override {
+    analysis.stayInside();
+    return standin::kSuccess;
+  }
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage>, bool,
+                      std::shared_ptr<const kit::tvxQAFQuickAnalysisSettings>) override {
+    analysis.stayInside();
+    return standin::kSuccess;
+  }
+  void keepDelegate() { kept = listener().lock(); }
+  HeldCall analysis;
+  std::shared_ptr<kit::tvxQADDelegate> kept;
+
+ private:
+  int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override { return standin::kSuccess; }
+};
+
+// Keeps the delegate of each extraction it is given, as a kit thread does while it reports.
+class KeptExtractor : public kit::tvxQAHServerExtractor {
+ public:
+  void setDelegate(std::weak_ptr<kit::TVXServerExtractorDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
+  void extract(std::shared_ptr<const kit::TVXServerExtractionParameters>) override {
+    kept = delegate_.lock();
+  }
+  void cancelExtraction() override {}
+  std::shared_ptr<kit::TVXServerExtractorDelegate> kept;
+
+ private:
+  std::weak_ptr<kit::TVXServerExtractorDelegate> delegate_;
+};
+
+// Holds each extraction inside the kit, then reports that it found nothing.
+class HeldQuickExtractor : public kit::TVXQuickExtractor {
+ public:
+  void processImage(std::shared_ptr<kit::tvxQAFImage>, Handler handler) override {
+    extraction.stayInside();
+    handler(std::nullopt, nullptr, std::nullopt);
+  }
+  HeldCall extraction;
+};
+
+class LateKit : public standin::Environment {
+ public:
+  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
+  std::shared_ptr<kit::tvxQAHServerExtractor> newServerExtractor(
+      std::shared_ptr<kit::TVXServerConnection>) override {
+    return extractor;
+  }
+  std::shared_ptr<kit::TVXQuickExtractor> newQuickExtractor(
+      std::shared_ptr<const kit::TVXQuickExtractionSettings>) override {
+    return quickExtractor;
+  }
+  LateProcessor processor{*this};
+  const std::shared_ptr<KeptExtractor> extractor = std::make_shared<KeptExtractor>();
+  const std::shared_ptr<HeldQuickExtractor> quickExtractor = std::make_shared<HeldQuickExtractor>();
+};
+
+// The services over the kit, a stored image and a page that outlives them.
+struct LateScene {
+  void act(bridge::ActionTarget& target, std::string_view method, std::string_view arguments,
+           const std::string& callbackId = "cb") {
+    target.setDelegate(&page);
+    target.perform(method, std::make_shared<host::InvokedCommand>(host::InvokedCommand{
+                               std::move(*fromJson(arguments).asArray()), callbackId}));
+  }
+  void settle() { kit.standinPlatform().global().workers().drain(); }
+
+  LateKit kit;
+  CountingDelivery page;
+  std::unique_ptr<bridge::Services> services = std::make_unique<bridge::Services>(kit);
+  const std::string imageID = [this] {
+    std::shared_ptr<kit::tvxQAFImage> picture = kit.newImageWithImage(testPicture(6, 4));
+    services->imageArray().addImageToDictionary(picture);
+    return picture->getImageID();
+  }();
+  // The arguments of an action on the image alone.
+  const std::string image = "[\"" + imageID + "\"]";
+};
+
+// What the kit does for the services: `begin` leaves a call with the kit, either held inside it
+// or with its handler or delegate kept; `callLate` makes the kit return or call it.
+struct LateCall {
+  const char* what;
+  std::function<void(LateScene&)> begin, callLate;
+};
+
+const LateCall kLateCalls[] = {
+    {"an image-out",
+     [](LateScene& scene) {
+       scene.act(scene.services->engines(), "addImageOutEventListener", "[]", "L");
+       scene.act(scene.services->engines(), "processImage", scene.image);
+       scene.settle();
+       scene.kit.processor.keepDelegate();
+     },
+     [](LateScene& scene) {
+       std::exchange(scene.kit.processor.kept, nullptr)
+           ->imageOut(standin::kSuccess, "", scene.kit.newImageWithImage(testPicture(4, 4)));
+     }},
+    {"a quick analysis returning",
+     [](LateScene& scene) {
+       scene.act(scene.services->engines(), "doQuickAnalysis",
+                 R"([{"imageID": ")" + scene.imageID + R"("}])");
+       ASSERT_TRUE(scene.kit.processor.analysis.reached());
+     },
+     [](LateScene& scene) { scene.kit.processor.analysis.letGo(); }},
+    {"a capture server's result",
+     [](LateScene& scene) {
+       scene.kit.scripts().thread.hold();
+       scene.kit.scripts().captureServer.queue({});
+       scene.act(scene.services->captureServer(), "createCaptureServer",
+                 R"([{"serverUrl": "https://capture.test", "serverType": "SERVER_WBN"}])");
+       scene.act(scene.services->captureServer(), "logout", "[]");
+     },
+     [](LateScene& scene) { scene.kit.scripts().thread.release(); }},
+    {"a server extraction's report",
+     [](LateScene& scene) {
+       scene.act(scene.services->serverExtractor(), "createServerExtractor",
+                 R"([{"serverUrl": "https://extract.test", "serverType": "SERVER_XELT"}])");
+       scene.act(scene.services->serverExtractor(), "extractData",
+                 R"([{"imageIDs": )" + scene.image + "}]");
+     },
+     [](LateScene& scene) {
+       std::exchange(scene.kit.extractor->kept, nullptr)->extractionSucceded({'o', 'k'}, {});
+     }},
+    {"a project provider's answer",
+     [](LateScene& scene) {
+       scene.kit.scripts().thread.hold();
+       scene.kit.scripts().serverProvider.queue({"7", std::nullopt});
+       scene.act(scene.services->serverProjectProvider(), "createServerProjectProviderObject",
+                 R"(["https://projects.test"])");
+       scene.act(scene.services->serverProjectProvider(), "getHighestVersion",
+                 R"([{"projectName": "p"}])");
+     },
+     [](LateScene& scene) { scene.kit.scripts().thread.release(); }},
+    {"a quick extraction returning",
+     [](LateScene& scene) {
+       scene.act(scene.services->quickExtractor(), "addQuickExtractionListener", "[]", "Q");
+       scene.act(scene.services->quickExtractor(), "quickExtract", scene.image);
+       ASSERT_TRUE(scene.kit.quickExtractor->extraction.reached());
+     },
+     [](LateScene& scene) { scene.kit.quickExtractor->extraction.letGo(); }},
+    {"a start let go with a cancel waiting for it",
+     [](LateScene& scene) {
+       // A run that has ended, whose delegate the kit keeps: the processor's service outlives the
+       // services, and the next start, which stays queued, goes after them with the cancel that
+       // waits for its answer.
+       scene.act(scene.services->engines(), "processImage", scene.image);
+       scene.settle();
+       scene.kit.processor.keepDelegate();
+       scene.kit.processor.kept->imageOut(standin::kSuccess, "", nullptr);
+       scene.kit.standinPlatform().global().workers().setStepped(true);
+       scene.act(scene.services->engines(), "processImage", scene.image, "B");
+       scene.act(scene.services->engines(), "cancelImageProcess", "[]", "C");
+     },
+     [](LateScene& scene) {
+       standin::WorkerThreads& workers = scene.kit.standinPlatform().global().workers();
+       while (workers.step()) {
+       }
+       workers.setStepped(false);
+       scene.kit.processor.kept.reset();
+     }},
+};
+
+// The kit returns or calls its handlers after the services have gone: none of them answers the
+// page, which outlives the services, or touches what has gone, and the services' going waits for
+// none of them.
+TEST(ServicesTeardown, LateKitCallsAnswerNothingOnceTheServicesHaveGone) {
+  for (const LateCall& late : kLateCalls) {
+    SCOPED_TRACE(late.what);
+    LateScene scene;
+    late.begin(scene);
+    if (::testing::Test::HasFatalFailure()) return;
+    const int heard = scene.page.answers;
+
+    // A deadline of the test's own: a going that waits for the kit goes on once the kit returns.
+    auto gone = std::async(std::launch::async, [&] { scene.services.reset(); });
+    const bool wentAtOnce = gone.wait_for(kNeverEnds) == std::future_status::ready;
+    EXPECT_TRUE(wentAtOnce) << "the services' going waits for the kit";
+    late.callLate(scene);
+    gone.wait();
+    scene.kit.stopThreads();
+    EXPECT_EQ(scene.page.answers, heard);
   }
 }
 

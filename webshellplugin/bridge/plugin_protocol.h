@@ -20,7 +20,10 @@ using CallbackId = std::optional<std::string>;
 // reaches it, and `endAnswers` returns once the answers that other threads began before have been
 // handed on. An answer on the thread that ends the delegate, such as a host closing the page from
 // inside a result, is not waited for: the delegate goes beneath it, and nothing after the host's
-// delivery touches it.
+// delivery touches it. The wait lasts as long as the host's deliveries on the other threads, so a
+// host does not wait, inside a delivery on another thread, for the thread that ends the delegate,
+// as a kit thread's delivery that waits for the main thread while the main thread closes the page
+// does: the close then lasts until the delivery gives up its wait, and never ends if it does not.
 class tvxPluginProtocol {
  public:
   tvxPluginProtocol() = default;

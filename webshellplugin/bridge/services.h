@@ -5,6 +5,15 @@
 // answers nothing and starts nothing: the page they answered may have gone before them. Their
 // background blocks, and the handlers and delegates through which the kit answers them, run in a
 // visit of their presence and do nothing once they have begun to go.
+//
+// Their going waits for the visits under way on other threads: a block or a kit handler while it
+// runs, its answers' delivery by the host included, and every kit call that a block makes in its
+// visit, such as the image store's file writes and reads or the statistics store's writes, purges,
+// exports and changes. Only a processing start, a quick analysis, a quick extraction and a chip
+// read or check leave their visit while inside the kit, and are not waited for. So a host lets the
+// services go only while no other kit call that may not return is under way, since their going
+// lasts as long as the call; and never from a thread for which a delivery on another thread
+// waits, since the going then waits for the delivery and neither ends.
 #pragma once
 
 #include <memory>

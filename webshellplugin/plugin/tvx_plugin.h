@@ -22,7 +22,7 @@ class tvxPlugin : public host::Plugin, public bridge::tvxPluginProtocol {
         controls_(controls) {}
   // The shared objects stay for the next page: from here on they answer nothing through this
   // dispatcher, and it goes once the answers under way through it on other threads have been
-  // handed to the host.
+  // handed to the host: a delivery that waits for the closing thread holds the close with it.
   ~tvxPlugin() override;
 
   bool execute(std::string_view action, const host::Command& command) override;
