@@ -265,7 +265,7 @@ std::string sex_refusal(const mrz_info_type& info, const Run& position) {
     return "sex " + std::string(sex) + ", not M, F, X or <";
   }
   const std::string_view confidence = confidence_of(lines_of(info)[position.line]);
-  return confidence.substr(position.from, 1) == "0"
+  return position.from < confidence.size() && confidence[position.from] == '0'
              ? "sex " + std::string(sex) + " read with no confidence"
              : "";
 }
