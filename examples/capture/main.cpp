@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/api/eqpx.h"
+#include "examples/capture/code_line_judgement.h"
 #include "examples/capture/zone_judgement.h"
 
 namespace {
@@ -27,7 +28,8 @@ constexpr char kUsage[] = R"(usage: capture COMMAND IMAGE [OPTIONS]
                                     deskew it. OUT is a .bmp, .jpg, .png, .pnm or .tif file.
   mrz IMAGE                         print the machine-readable zone of a passport or card, when it
                                     is whole and its check digits hold
-  cheque IMAGE                      print the code line of a cheque
+  cheque IMAGE                      print the code line of a cheque, when it holds a routing
+                                    field whose checksum holds and an on-us field after it
   --version                         print the version of the image engine's library
   --help, -h                        print this
 Exits with 0 when done, 1 when it fails, and 2 when the command line is wrong.
@@ -309,14 +311,17 @@ void read_mrz(const Image& photograph) {
 }
 
 void read_cheque(const Image& photograph) {
+  constexpr char kCodeLine[] = "a code line's";
   check_info_type info{};
   info.read_text = info.search_both_directions = 1;
   check(EQPX_GetCheckInfo(&info, photograph), "read the code line");
   if (info.text[0] == '\0') {
-    throw std::runtime_error("no code line found" +
-                             small_picture_hint(photograph, "a code line's"));
+    throw std::runtime_error("no code line found" + small_picture_hint(photograph, kCodeLine));
   }
-  std::puts(info.text);
+  if (const std::string refusal = capture::refusal_of(info); !refusal.empty()) {
+    throw std::runtime_error(refusal + small_picture_hint(photograph, kCodeLine));
+  }
+  std::puts(capture::code_line_of(info).c_str());
 }
 
 // Reads one image with a command that takes nothing else.

@@ -78,7 +78,15 @@ struct ZoneLayout {
   // Written by the engine in a layout without check digits, where every other position must have
   // been read with some confidence.
   std::string_view prefix;
+  // The sex of an ICAO layout, whose codes are those of kIcaoSexes; empty in the layouts that the
+  // engine names, which take what it read there.
+  Run sex;
 };
+
+// The sexes of ICAO's layouts, X for one unspecified, and the filler. The engine reads F, H, M or
+// the filler there: an H is none of these, and an X comes out as one of those four read with no
+// confidence.
+constexpr std::string_view kIcaoSexes = "MFX<";
 
 // The layouts that the engine names take the lines that it aligned to them as they are. The others
 // take the codes that ICAO gives them: three lines of 30 are cards, two of 36 cards and visas, and
@@ -112,7 +120,8 @@ constexpr ZoneLayout kWholeZones[] = {
         Reported::kOnlyWhenHeld}}},
      4,
      &kThreeLineLongNumber,
-     ""},
+     "",
+     {1, 7, 8}},
     {"",
      2,
      36,
@@ -123,7 +132,8 @@ constexpr ZoneLayout kWholeZones[] = {
        {"composite", false, {{{1, 0, 10}, {1, 13, 20}, {1, 21, 35}}}, {1, 35, 36}}}},
      3,
      &kTwoLineLongNumber,
-     ""},
+     "",
+     {1, 20, 21}},
     {"",
      2,
      44,
@@ -135,7 +145,8 @@ constexpr ZoneLayout kWholeZones[] = {
        {"composite", false, {{{1, 0, 10}, {1, 13, 20}, {1, 21, 43}}}, {1, 43, 44}}}},
      3,
      nullptr,
-     ""},
+     "",
+     {1, 20, 21}},
 };
 
 // How many positions of the lines hold `mark` in their confidence, from `first` on in the first
@@ -245,6 +256,20 @@ std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, c
   return failed;
 }
 
+// Why the sex at `position` is not to be trusted: a code that ICAO does not give, or one read with
+// no confidence; or nothing.
+std::string sex_refusal(const mrz_info_type& info, const Run& position) {
+  const std::string_view sex = text_at(info, position);
+  if (sex.empty()) return "";
+  if (kIcaoSexes.find(sex.front()) == std::string_view::npos) {
+    return "sex " + std::string(sex) + ", not M, F, X or <";
+  }
+  const std::string_view confidence = confidence_of(lines_of(info)[position.line]);
+  return position.from < confidence.size() && confidence[position.from] == '0'
+             ? "sex " + std::string(sex) + " read with no confidence"
+             : "";
+}
+
 // Why the lines are not to be printed, the refusal's words before and after the lines; empty for a
 // whole zone that holds together. Whole is a layout of kWholeZones, a code that it takes, and no
 // position filled in; holding together, check digits that hold, or in a layout without them, no
@@ -267,9 +292,14 @@ std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
             " (code " + std::string(1, code) + " on " + std::to_string(layout->lines) +
                 " lines of " + std::to_string(layout->length) + ")"};
   }
+  std::string untrusted;
   if (const std::string failed = failed_checks(info, *layout, code); !failed.empty()) {
-    return {kUntrusted, " (check digits that do not hold: " + failed + ")"};
+    untrusted = "check digits that do not hold: " + failed;
   }
+  if (const std::string sex = sex_refusal(info, layout->sex); !sex.empty()) {
+    untrusted += (untrusted.empty() ? "" : "; ") + sex;
+  }
+  if (!untrusted.empty()) return {kUntrusted, " (" + untrusted + ")"};
   if (!layout->prefix.empty()) {
     if (const size_t guessed = positions_marked(info, '0', layout->prefix.size()); guessed > 0) {
       return {kUntrusted, positions(guessed, "read with no confidence")};

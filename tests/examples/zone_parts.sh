@@ -83,7 +83,9 @@ done
 # line that the composite, worked out by capture then, covers and holds with. Of a card of two lines
 # of 36, which the engine does not check, the composite, also where the optional data reaching its
 # last position is misread there; and a birth on day 00, whose check digit holds but which is no
-# date. Of visas, which have no composite, the expiry.
+# date. Of visas, which have no composite, the expiry. And a sex that ICAO does not give, H, which
+# the engine reads, with a birth date whose check digit fails and alone, also on a card of three
+# lines.
 untrusted="a machine-readable zone read that cannot be trusted:"
 names="${passport% *}"
 visa_names="V${names#P}"
@@ -105,13 +107,24 @@ for case in \
   "$card_names D231458907UTO7408122F1204159ABCDEFH1:composite" \
   "$card_names D231458907UTO7408007F1204159<<<<<<<6:date of birth \\(not a date\\)" \
   "$visa_names L898902C36UTO7408122F1204158ZE184226B<<<<<20:date of expiry" \
-  "V${card_names#I} L8988901C4XXX4009078F9612108<<<<<<<<:date of expiry"; do
+  "V${card_names#I} L8988901C4XXX4009078F9612108<<<<<<<<:date of expiry" \
+  "$names L898902C36UTO7408123H1204159ZE184226B<<<<<13:date of birth; sex H, not M, F, X or <" \
+  "$names L898902C36UTO7408122H1204159ZE184226B<<<<<10:sex H, not M, F, X or <" \
+  "I${card3%% *} 3407127H9507122UTO<<<<<<<<<<<2 $card_names3:sex H, not M, F, X or <"; do
   zone=${case%:*}
+  reason=${case##*:}
+  [ "${reason#sex }" != "$reason" ] || reason="check digits that do not hold: $reason"
   # shellcheck disable=SC2086 # A line an argument.
   "$render" untrusted.png 300 $zone
-  expect "capture: $untrusted $zone \\(check digits that do not hold: ${case##*:}\\)" \
-    "$capture" mrz untrusted.png
+  expect "capture: $untrusted $zone \\($reason\\)" "$capture" mrz untrusted.png
 done
+# An X, which ICAO gives for a sex unspecified, the engine cannot read: it reads one of F, H, M and
+# the filler in its place, with no confidence, and capture refuses that.
+sexless="$names L898902C36UTO7408122X1204159ZE184226B<<<<<10"
+# shellcheck disable=SC2086 # A line an argument.
+"$render" sexless.png 300 $sexless
+expect "capture: $untrusted $names L898902C36UTO7408122[FHM<]1204159ZE184226B<{5}10 \\(sex [FHM<] \
+read with no confidence\\)" "$capture" mrz sexless.png
 # The card of two lines of 36 read right, its optional data reaching the composite's digit.
 optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
 # shellcheck disable=SC2086 # A line an argument.
