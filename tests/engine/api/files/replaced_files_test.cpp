@@ -141,7 +141,11 @@ class ReplacedFiles : public ApiTest {
     return read_file(path);
   }
 
+  // Over what an earlier case left, which may refuse to be written.
   void make_old(int type, mode_t mode) const {
+    if (fs::exists(target_)) {
+      ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
+    }
     ASSERT_EQ(write(target_, type, random_image({37, 26, 8, 1, 300, 300})), 0);
     ASSERT_EQ(chmod(target_.c_str(), mode), 0);
   }
@@ -202,6 +206,9 @@ TEST_F(ReplacedFiles, NoNameGrantsMoreThanTheOldFileAtAnyStep) {
   for (const int type : {EQPX_FILE_PNG, EQPX_FILE_JPEG, EQPX_FILE_TIFF}) {
     const std::string bytes = expected(type, image);
     for (const mode_t mode : {0600, 0640, 0400}) {
+      // Only the superuser may write over a file that refuses writes; anyone else is refused, as
+      // FailedWrites tells.
+      if (mode == 0400 && geteuid() != 0) continue;
       for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
         SCOPED_TRACE(testing::Message() << "type " << type << ", mode " << std::oct << mode
                                         << (temporary == Temporary::kNamed ? ", named" : ""));
