@@ -5,22 +5,8 @@
 # the files the demo writes is refused.
 # Usage: demo.sh DEV
 set -eu
-dev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-root=$work/root
-mkdir -p "$work/tools" "$root/tools" "$root/build/examples" "$root/build/tools"
-cp "$dev" "$root/dev"
-: >"$root/tools/packages.txt"
-cat >"$work/tools/stand-in" <<'TOOL'
-#!/bin/sh
-[ "$(basename "$0")" = dpkg-query ] && printf installed
-exit 0
-TOOL
-chmod +x "$work/tools/stand-in"
-for tool in cmake ninja dpkg-query apt-get sudo; do
-  ln -s stand-in "$work/tools/$tool"
-done
+. "$(dirname "$0")/copied_dev.sh" "$1"
+mkdir -p "$root/build/examples" "$root/build/tools"
 # The programs: a page is made of any picture but of text, as the real host refuses one.
 cat >"$root/build/examples/capture" <<'TOOL'
 #!/bin/sh
@@ -40,8 +26,6 @@ echo fields
 TOOL
 chmod +x "$root/build/examples/capture" "$root/build/examples/capture-java" \
   "$root/build/tools/demo_pictures"
-PATH=$work/tools:$PATH
-export PATH
 out=$root/build/demo
 
 failures=0

@@ -3,22 +3,8 @@
 # test that ctest skipped with the reason in its output, and none that ran; it exits as ctest did.
 # Usage: skips.sh DEV
 set -eu
-dev=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-root=$work/root
-mkdir -p "$work/tools" "$root/tools" "$root/build/Testing/Temporary"
-cp "$dev" "$root/dev"
-: >"$root/tools/packages.txt"
-cat >"$work/tools/stand-in" <<'TOOL'
-#!/bin/sh
-[ "$(basename "$0")" = dpkg-query ] && printf installed
-exit 0
-TOOL
-chmod +x "$work/tools/stand-in"
-for tool in cmake ninja dpkg-query apt-get sudo; do
-  ln -s stand-in "$work/tools/$tool"
-done
+. "$(dirname "$0")/copied_dev.sh" "$1"
+mkdir -p "$root/build/Testing/Temporary"
 # Results as ctest writes them: a case that gtest skipped, one that a script skipped by its exit
 # status, and one that ran.
 cat >"$work/results.xml" <<'XML'
@@ -56,9 +42,8 @@ done
 exit "$STATUS"
 TOOL
 chmod +x "$work/tools/ctest"
-PATH=$work/tools:$PATH
 RESULTS=$work/results.xml
-export PATH RESULTS
+export RESULTS
 
 failures=0
 for ctest_status in 0 8; do

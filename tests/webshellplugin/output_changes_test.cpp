@@ -19,6 +19,7 @@
 
 #include "answer_steps.h"
 #include "folder_contents.h"
+#include "path_probes.h"
 #include "taken_starts.h"
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
@@ -191,23 +192,6 @@ const std::string kOutput =
     "picture " + std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight);
 const std::string kWritten =
     "picture " + std::to_string(kWrittenWidth) + "x" + std::to_string(kWrittenHeight);
-
-// Whether a writer holds the path: a probe that asks for it runs at once when none does, and is
-// dropped unrun when its turn comes otherwise.
-bool pathHeld(const std::string& path) {
-  bool free = false;
-  platform::whenPathFree(
-      path, [&](platform::PathHold) { free = true; }, [](platform::Block) {});
-  return !free;
-}
-
-// The path's hold, taken as a writer of another kind takes it.
-platform::PathHold holdOf(const std::string& path) {
-  platform::PathHold taken;
-  platform::whenPathFree(
-      path, [&](platform::PathHold hold) { taken = std::move(hold); }, [](platform::Block) {});
-  return taken;
-}
 
 // A run started into a.png, whose kit reads its settings only at its end, while the page names
 // b.png, writes a picture there, and names c.png. Each file is set aside as it joins the run, the

@@ -18,6 +18,7 @@
 #include "answer_steps.h"
 #include "folder_contents.h"
 #include "named_values.h"
+#include "path_probes.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
@@ -941,23 +942,6 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   processor.deliver(standin::kSuccess);
   EXPECT_EQ(contentOf(second), "new q");
   EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "q.png"}));
-}
-
-// Whether a writer holds the path: a probe that asks for it runs at once when none does, and is
-// dropped unrun when its turn comes otherwise.
-bool pathHeld(const std::string& path) {
-  bool free = false;
-  platform::whenPathFree(
-      path, [&](platform::PathHold) { free = true; }, [](platform::Block) {});
-  return !free;
-}
-
-// The path's hold, taken as a writer of another kind takes it.
-platform::PathHold holdOf(const std::string& path) {
-  platform::PathHold taken;
-  platform::whenPathFree(
-      path, [&](platform::PathHold hold) { taken = std::move(hold); }, [](platform::Block) {});
-  return taken;
 }
 
 // Once the first start into a path has been granted its hold, a later start goes to the
