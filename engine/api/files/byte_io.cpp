@@ -384,26 +384,25 @@ Status FileReplacement::commit(FailureReason& failure) {
   return Status::kOk;
 }
 
+// The new file is written through the replacement's own descriptor, never its name, which another
+// process could replace. A target written in place is opened here: a regular file takes its
+// gathered bytes at close(), a pipe or a device takes them as they come.
 bool ByteSink::open() {
   if (!path_) return true;
   replacement_.emplace(path_);
-  const int own = replacement_->descriptor();
-  // Through the new file's descriptor, never its name, which another process could replace.
-  const int file = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0)
-                            : open_in_place(replacement_->path(), replacement_->regular());
-  if (file < 0) return fail();
-  struct stat facts {};
-  if (own < 0 && fstat(file, &facts) == 0 && S_ISREG(facts.st_mode)) {
-    in_place_ = file;
-  } else {
-    stream_ = file;
+  if (replacement_->descriptor() >= 0) {
+    stream_ = replacement_->descriptor();
+    return true;
   }
+  in_place_ = open_in_place(replacement_->path(), replacement_->regular());
+  if (in_place_ < 0) return fail();
+  struct stat facts {};
+  if (fstat(in_place_, &facts) != 0 || !S_ISREG(facts.st_mode)) stream_ = in_place_;
   return true;
 }
 
 ByteSink::~ByteSink() {
   if (in_place_ >= 0) ::close(in_place_);
-  if (stream_ >= 0) ::close(stream_);
 }
 
 bool ByteSink::fail() noexcept {
@@ -513,13 +512,17 @@ bool ByteSink::write_in_place() {
   return false;
 }
 
-// A descriptor is closed once, whatever close() answers.
+// A descriptor is closed once, whatever close() answers. That of a pipe or a device is closed
+// here, since its close() may tell of bytes lost; the new file's is the replacement's to close.
 Status ByteSink::close() {
   if (stream_ >= 0) {
     if (!lost_bytes_ && !flush_block()) fail();
-    if (::close(std::exchange(stream_, -1)) != 0) fail();
+    if (std::exchange(stream_, -1) == in_place_ && ::close(std::exchange(in_place_, -1)) != 0) {
+      fail();
+    }
+  } else if (in_place_ >= 0 && !lost_bytes_) {
+    write_in_place();
   }
-  if (in_place_ >= 0 && !lost_bytes_) write_in_place();
   if (lost_bytes_) return Status::kImageWrite;
   if (!replacement_) return Status::kOk;
   return replacement_->commit(failure_);

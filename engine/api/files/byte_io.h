@@ -199,9 +199,12 @@ class ByteSink {
   bool write_in_place();
 
   const char* path_ = nullptr;
-  std::optional<FileReplacement> replacement_;  // Outlives the file, which is closed first.
-  int stream_ = -1;    // The new file, a pipe or a device, written as the bytes come.
-  int in_place_ = -1;  // A regular file written in place, once `whole_` is.
+  std::optional<FileReplacement> replacement_;  // Owns the new file and its descriptor.
+  // Where the bytes go as they come: the new file's descriptor, or a pipe's or a device's, which
+  // is `in_place_`.
+  int stream_ = -1;
+  // The target itself, opened here; a regular file is written once `whole_` is.
+  int in_place_ = -1;
   std::array<uint8_t, 8 << 10> block_{};  // What the stream has not been handed yet.
   size_t blocked_ = 0;
   Bytes whole_;
