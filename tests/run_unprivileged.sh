@@ -4,7 +4,8 @@
 # temporary folder of its own, made where it can reach one and removed afterwards, and runs a copy
 # of the program kept there: the build tree may lie in a folder that only its owner may enter, so
 # the cases must read nothing of the source or build tree.
-# Exits 77, which the test takes for a skip, where the cases cannot be run so.
+# Exits 77, which the test takes for a skip, where the cases cannot be run so; under CI, which must
+# run them, fails there instead.
 # Usage: run_unprivileged.sh ID PROGRAM ARGUMENT...
 # ID is a number, given as both the user and the group: it need not have a name.
 set -eu
@@ -12,6 +13,10 @@ id=$1
 program=$2
 shift 2
 skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAILED: not run as uid $id, which CI must: $1"
+    exit 1
+  fi
   echo "not run as uid $id: $1"
   exit 77
 }

@@ -95,6 +95,10 @@ fi
 run 0 JOBS=3 -- test
 logged "ninja -C build -j 3"
 logged "ctest --test-dir build -j 3 .*"
+# The words after the preset go to ctest.
+run 0 -- test sanitize -R '^Files\.' --repeat until-fail:2
+logged "ninja -C build-sanitize.*"
+logged "ctest --test-dir build-sanitize .* -R \^Files\\\. --repeat until-fail:2"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failed"

@@ -20,6 +20,11 @@ fail() {
   echo "FAILED: $1"
   failures=$((failures + 1))
 }
+# skip_part PART REASON: says that the part of the checks that PART names did not run, in the form
+# in which ./dev test lists it with the tests that skipped.
+skip_part() {
+  echo "Skipped part \"$1\": $2"
+}
 
 # encoded PAGE: the page that capture wrote holds exactly the bytes that the engine encodes for it,
 # and nothing after them.
@@ -118,13 +123,13 @@ places="linked"
 if [ "$(id -u)" -ne 0 ]; then
   places="$places locked/page"
 else
-  echo "run by the superuser: a failed write in place in a read-only folder not tested"
+  skip_part "a failed write in place in a read-only folder" "run by the superuser"
 fi
 reservations=reserved
 if "$refuse_call" fallocate ENOSYS true; then
   reservations="$reservations EOPNOTSUPP ENOSYS"
 else
-  echo "the kernel filters no system calls here: writes without a reservation not tested"
+  skip_part "writes without a reservation" "the kernel filters no system calls here"
 fi
 # launch RESERVATION COMMAND [ARGUMENT...]: runs the command with room reserved, or with fallocate
 # answered by the error that RESERVATION names.
@@ -195,7 +200,7 @@ if "$refuse_call" fallocate EINTR true; then
 $(wc -c <linked.png) bytes"
   done
 else
-  echo "the kernel filters no system calls here: interrupted writes not tested"
+  skip_part "interrupted writes" "the kernel filters no system calls here"
 fi
 
 # On a full disk of its own, which the superuser mounts where no other process sees it, a write in
@@ -228,9 +233,9 @@ rmdir disk
 exit 0'
 if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null || ! command -v mkfs.ext4 >/dev/null
 then
-  echo "not run by the superuser, or no unshare or mkfs.ext4: a write onto a full disk not tested"
+  skip_part "a write onto a full disk" "not run by the superuser, or no unshare or mkfs.ext4"
 elif ! truncate -s 8M disk.img || ! mkfs.ext4 -q -F -m 0 disk.img >/dev/null 2>&1; then
-  echo "no file system made for a disk of its own: a write onto a full disk not tested"
+  skip_part "a write onto a full disk" "no file system made for a disk of its own"
   rm -f disk.img
 else
   status=0
@@ -238,8 +243,7 @@ else
   if [ $status -eq 0 ]; then
     [ -z "$said" ] || fail "$said"
   else
-    echo "no mount namespace or loop device for a disk of its own: a write onto a full disk not \
-tested"
+    skip_part "a write onto a full disk" "no mount namespace or loop device for a disk of its own"
   fi
   rm disk.img
 fi
@@ -264,7 +268,7 @@ sys.exit("system.posix_acl_access" in os.listxattr("listed/page.png"))' ||
     fail "over a file without an access list, in a folder with a default list: \
 $(stat -c %a listed/page.png), $(python3 -c 'import os; print(os.listxattr("listed/page.png"))')"
 else
-  echo "this file system keeps no access lists: a folder's default list not tested"
+  skip_part "a folder's default access list" "this file system keeps no access lists"
 fi
 
 # The JPEG encoder takes no side of more than 65,500 pixels, and a TIFF file's gray and colour

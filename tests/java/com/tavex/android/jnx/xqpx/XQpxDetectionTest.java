@@ -121,8 +121,8 @@ public class XQpxDetectionTest {
 
   @Test
   public void keepsItsMemoryOverManyFrames() throws Exception {
-    // The address sanitizer holds freed memory back on purpose.
-    assumeFalse(String.valueOf(System.getenv("LD_PRELOAD")).contains("asan"));
+    assumeFalse("the address sanitizer holds freed memory back on purpose",
+        String.valueOf(System.getenv("LD_PRELOAD")).contains("asan"));
     try (XQpxMultiDetector detector = new XQpxMultiDetector()) {
       detector.nativeInitializeFromString(configuration("Video_Hi"), "Multi");
       // One buffer for all frames, so that the virtual machine's heap does not grow with them.
