@@ -228,7 +228,8 @@ typedef struct eqpx_preview_params_type {
 // Each of its stages prints its timer's line on standard output as it ends, in the form of
 // EQPX_PrintTimer's lines, labelled with the engine's slot: 401 reducing the frame, 402 finding the
 // page and, only with `preview`, 403 drawing it. A stage that fails prints nothing and ends the
-// call, so that a frame that page detection refuses prints the line of 401 alone.
+// call, so that a frame that page detection refuses prints the line of 401 alone. Previews on
+// several threads at once share the three timers, whose lines then mean little.
 EQPX_EXPORT int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction,
                                        eqpx_image_type* preview, tetragon_type* corners,
                                        eqpx_image_type frame);
