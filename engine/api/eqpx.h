@@ -221,7 +221,15 @@ typedef struct eqpx_preview_params_type {
 // The limits of `params` and page detection apply to the reduced frame, whose resolutions are the
 // frame's divided by the factor and truncated: VEQPX_IP_BAD_WIDTH_HEIGHT_ERROR if its width or
 // height is below 24 pixels, and VEQPX_IP_BAD_DPI_ERROR, also with `check_dpi` off, if either
-// resolution is below 1 dpi, which page detection refuses.
+// resolution is below 1 dpi, which page detection refuses. A frame that cannot be reduced by the
+// factor gives the reduction's VEQPX_IP_IMAGE_PARAM_ERROR before its size is checked: one narrower
+// or lower than the factor (1 x 1, 64 x 1 or 1 x 64 with a factor of 2 to 4), and a 1-bit one.
+//
+// Each of its stages prints its timer's line on standard output as it ends, in the form of
+// EQPX_PrintTimer's lines, labelled with the engine's slot: 401 reducing the frame, 402 finding the
+// page and, only with `preview`, 403 drawing it. A stage that fails prints nothing and ends the
+// call, so that a frame that page detection refuses prints the line of 401 alone. Previews on
+// several threads at once share the three timers, whose lines then mean little.
 EQPX_EXPORT int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction,
                                        eqpx_image_type* preview, tetragon_type* corners,
                                        eqpx_image_type frame);

@@ -1,4 +1,5 @@
-// A process-wide table of processor-time counters. A slot serves one thread at a time.
+// A process-wide table of processor-time counters. A slot serves one thread at a time: threads that
+// share one get counts that mean little, though nothing worse.
 #pragma once
 
 #include <string_view>
@@ -9,6 +10,10 @@ namespace eqpx {
 
 inline constexpr int kTimerSlots = 3001;
 inline constexpr int kModuleTimerSlot = 0;
+// The fast camera preview's stages: reducing the frame, finding the page, drawing it.
+inline constexpr int kPreviewReduceTimerSlot = 401;
+inline constexpr int kPreviewDetectTimerSlot = 402;
+inline constexpr int kPreviewDrawTimerSlot = 403;
 inline constexpr int kFirstHostTimerSlot = 2901;
 inline constexpr int kHostTimers = kTimerSlots - kFirstHostTimerSlot;
 

@@ -1,10 +1,13 @@
 // The calls that only find a page's corners: quickly in a camera frame, or robustly in a
 // photograph.
+#include <cstdio>
+
 #include "engine/api/eqpx.h"
 #include "engine/api/exports/boundary.h"
 #include "engine/api/host_image.h"
 #include "engine/api/process/scaled_page.h"
 #include "engine/core/text.h"
+#include "engine/core/timers.h"
 #include "engine/imaging/geometry/page_overlay.h"
 #include "engine/imaging/geometry/side_transforms.h"
 #include "engine/imaging/scale/fixed_ratio.h"
@@ -22,27 +25,54 @@ page_detect_settings_type fast_preview_settings(int bits) {
   return settings;
 }
 
-// The outline in `found` is in pixels of the frame.
-Status find_page_in_frame(ImageView frame, const eqpx_preview_params_type& params, int reduction,
-                          page_detect_result_type& found) {
-  const DpiLimits limits = {.min_valid_dpi = params.min_dpi,
-                            .max_valid_dpi = params.max_dpi,
-                            .stop_on_invalid_dpi = params.check_dpi == 1};
-  EQPX_TRY(check_host_pixels(frame.record()));
-  const int factor = reduction >= 2 && reduction <= 4 ? reduction : 1;
-  if (factor == 1) EQPX_TRY(image_check_params(limits, frame));
-  EQPX_TRY(check_host_image(frame.record()));
-  Image reduced;
-  EQPX_TRY(reduce_image(frame, factor, reduced));
-  EQPX_TRY(image_check_params(limits, reduced));
+// The preview's three stages are timed, and each one's line is printed on standard output as it
+// ends, for a host that tunes its frame rate by them. A stage that fails prints nothing.
+void start_stage(int slot) { timer_start(slot); }
 
-  const page_detect_settings_type settings = fast_preview_settings(frame.bits());
-  const PageRequest sides[] = {{reduced, settings, found}};
-  EQPX_TRY(detect_page(sides));
-  scale_tetragon(found.tetragon_crop, factor, factor);
-  scale_tetragon(found.tetragon_lms, factor, factor);
-  scale_tetragon_sides(found.sides, factor);
-  return Status::kOk;
+void end_stage(int slot) {
+  timer_stop(slot);
+  std::fputs(timer_report(slot).c_str(), stdout);
+}
+
+struct PreviewFrame {
+  ImageView frame;
+  DpiLimits limits;
+  int factor = 1;  // 2, 3 or 4 reduces the frame; 1 leaves it as it is.
+  Image work;      // What page detection sees, which it may change.
+};
+
+// The first stage. At factor 1 the frame is only copied, in the second stage: it is checked
+// against the host's limits first, as the reduced frame is, and a copy would read rows that the
+// check may refuse.
+Status reduce_frame(PreviewFrame& preview) {
+  EQPX_TRY(check_host_pixels(preview.frame.record()));
+  if (preview.factor == 1) return Status::kOk;
+  EQPX_TRY(check_host_image(preview.frame.record()));
+  return reduce_image(preview.frame, preview.factor, preview.work);
+}
+
+// The second stage; the outline in `found` is in pixels of the work image.
+Status find_page(PreviewFrame& preview, page_detect_result_type& found) {
+  if (preview.factor == 1) {
+    EQPX_TRY(image_check_params(preview.limits, preview.frame));
+    EQPX_TRY(check_host_image(preview.frame.record()));
+    EQPX_TRY(reduce_image(preview.frame, 1, preview.work));  // The host's pixels stay as they are.
+  } else {
+    EQPX_TRY(image_check_params(preview.limits, preview.work));
+  }
+  const page_detect_settings_type settings = fast_preview_settings(preview.frame.bits());
+  const PageRequest sides[] = {{preview.work, settings, found}};
+  return detect_page(sides);
+}
+
+// The third stage: the frame with the page that was found in the work image drawn on it.
+Image draw_page(const PreviewFrame& preview, page_detect_result_type found) {
+  scale_tetragon(found.tetragon_crop, preview.factor, preview.factor);
+  scale_tetragon(found.tetragon_lms, preview.factor, preview.factor);
+  scale_tetragon_sides(found.sides, preview.factor);
+  Image drawn = image_create_copy(preview.frame);
+  image_draw_page_result(drawn, found, {.curved = found.rect_dev_detected});
+  return drawn;
 }
 
 }  // namespace
@@ -50,15 +80,34 @@ Status find_page_in_frame(ImageView frame, const eqpx_preview_params_type& param
 int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction, eqpx_image_type* preview,
                            tetragon_type* corners, eqpx_image_type frame) {
   return guarded([&] {
+    for (const int slot :
+         {kPreviewReduceTimerSlot, kPreviewDetectTimerSlot, kPreviewDrawTimerSlot}) {
+      timer_reset(slot);
+    }
+    start_stage(kPreviewReduceTimerSlot);
     if (preview) image_init(*preview);
     EQPX_TRY(required(corners));
+    PreviewFrame work = {
+        .frame = ImageView(frame),
+        .limits = {.min_valid_dpi = params.min_dpi,
+                   .max_valid_dpi = params.max_dpi,
+                   .stop_on_invalid_dpi = params.check_dpi == 1},
+        .factor = reduction >= 2 && reduction <= 4 ? reduction : 1,
+    };
+    EQPX_TRY(reduce_frame(work));
+    end_stage(kPreviewReduceTimerSlot);
+
+    start_stage(kPreviewDetectTimerSlot);
     page_detect_result_type found;
-    EQPX_TRY(find_page_in_frame(ImageView(frame), params, reduction, found));
+    EQPX_TRY(find_page(work, found));
     *corners = found.tetragon_crop;
+    scale_tetragon(*corners, work.factor, work.factor);
+    end_stage(kPreviewDetectTimerSlot);
+
     if (preview) {
-      Image drawn = image_create_copy(ImageView(frame));
-      image_draw_page_result(drawn, found, {.curved = found.rect_dev_detected});
-      *preview = drawn.release();
+      start_stage(kPreviewDrawTimerSlot);
+      *preview = draw_page(work, found).release();
+      end_stage(kPreviewDrawTimerSlot);
     }
     return Status::kOk;
   });
