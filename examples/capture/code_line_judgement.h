@@ -1,6 +1,6 @@
 // Judges a cheque's code line that the engine read: whether it holds a routing field whose
-// checksum holds and an on-us field after it, and, if not, why, in the words that the host refuses
-// it with.
+// checksum holds, or whose number the engine takes as valid as read, and an on-us field after it,
+// and, if not, why, in the words that the host refuses it with.
 #pragma once
 
 #include <string>

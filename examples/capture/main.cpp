@@ -298,8 +298,7 @@ std::string small_picture_hint(const Image& photograph, std::string_view what) {
 void read_mrz(const Image& photograph) {
   constexpr char kZone[] = "a zone's";
   mrz_info_type info{};
-  info.read_mrz = info.repair_check_digits = 1;
-  check(EQPX_GetMRZInfo(&info, photograph), "read the zone");
+  check(capture::read_zone(photograph, info), "read the zone");
   if (!info.found) {
     throw std::runtime_error("no machine-readable zone found" +
                              small_picture_hint(photograph, kZone));

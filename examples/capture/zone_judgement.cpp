@@ -78,14 +78,13 @@ struct ZoneLayout {
   // Written by the engine in a layout without check digits, where every other position must have
   // been read with some confidence.
   std::string_view prefix;
-  // The sex of an ICAO layout, whose codes are those of kIcaoSexes; empty in the layouts that the
-  // engine names, which take what it read there.
+  // The sex, whose codes are those of kIcaoSexes; empty in the layout that has none.
   Run sex;
 };
 
-// The sexes of ICAO's layouts, X for one unspecified, and the filler. The engine reads F, H, M or
-// the filler there: an H is none of these, and an X comes out as one of those four read with no
-// confidence.
+// The sexes of ICAO's layouts, X for one unspecified, and the filler, which the French card's
+// layout takes too. The engine reads F, H, M or the filler there: an H is none of these, and an X
+// comes out as one of those four read with no confidence.
 constexpr std::string_view kIcaoSexes = "MFX<";
 
 // The layouts that the engine names take the lines that it aligned to them as they are. The others
@@ -104,7 +103,8 @@ constexpr ZoneLayout kWholeZones[] = {
        {"composite", false, {{{0, 0, 36}, {1, 0, 35}}}, {1, 35, 36}}}},
      3,
      nullptr,
-     ""},
+     "",
+     {1, 34, 35}},
     {"SWITZERLAND_ID_2004", 2, 30, "", {}, 0, nullptr, "FACHE"},
     {"",
      3,
@@ -272,9 +272,10 @@ std::string sex_refusal(const mrz_info_type& info, const Run& position) {
 
 // Why the lines are not to be printed, the refusal's words before and after the lines; empty for a
 // whole zone that holds together. Whole is a layout of kWholeZones, a code that it takes, and no
-// position filled in; holding together, check digits that hold, or in a layout without them, no
-// position read with no confidence.
-std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
+// position filled in; holding together, a sex that the layout gives, read with some confidence,
+// and, where they are `judged`, check digits that hold, or in a layout without them, no position
+// read with no confidence.
+std::pair<std::string, std::string> reasons_of(const mrz_info_type& info, Judged judged) {
   constexpr char kPart[] = "only part of a machine-readable zone read";
   constexpr char kUntrusted[] = "a machine-readable zone read that cannot be trusted";
   const auto positions = [](size_t count, std::string_view what) {
@@ -292,15 +293,17 @@ std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
             " (code " + std::string(1, code) + " on " + std::to_string(layout->lines) +
                 " lines of " + std::to_string(layout->length) + ")"};
   }
+  const bool checks_judged = judged == Judged::kWithCheckDigits;
   std::string untrusted;
-  if (const std::string failed = failed_checks(info, *layout, code); !failed.empty()) {
+  if (const std::string failed = checks_judged ? failed_checks(info, *layout, code) : "";
+      !failed.empty()) {
     untrusted = "check digits that do not hold: " + failed;
   }
   if (const std::string sex = sex_refusal(info, layout->sex); !sex.empty()) {
     untrusted += (untrusted.empty() ? "" : "; ") + sex;
   }
   if (!untrusted.empty()) return {kUntrusted, " (" + untrusted + ")"};
-  if (!layout->prefix.empty()) {
+  if (checks_judged && !layout->prefix.empty()) {
     if (const size_t guessed = positions_marked(info, '0', layout->prefix.size()); guessed > 0) {
       return {kUntrusted, positions(guessed, "read with no confidence")};
     }
@@ -310,14 +313,19 @@ std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
 
 }  // namespace
 
+int read_zone(const eqpx_image_type& image, mrz_info_type& info) {
+  info.read_mrz = info.repair_check_digits = 1;
+  return EQPX_GetMRZInfo(&info, image);
+}
+
 std::vector<std::string> zone_lines(const mrz_info_type& info) {
   std::vector<std::string> lines;
   for (const auto& line : lines_of(info)) lines.emplace_back(text_of(line));
   return lines;
 }
 
-std::string refusal_of(const mrz_info_type& info) {
-  const auto [refusal, reason] = reasons_of(info);
+std::string refusal_of(const mrz_info_type& info, Judged judged) {
+  const auto [refusal, reason] = reasons_of(info, judged);
   if (refusal.empty()) return "";
   std::string read;
   for (const std::string& line : zone_lines(info)) read += (read.empty() ? "" : " ") + line;

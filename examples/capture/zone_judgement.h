@@ -9,11 +9,23 @@
 
 namespace capture {
 
+// Reads the zone of `image` into a cleared `info` as both hosts have the engine read it, letting it
+// try its runners-up where a field's check digit fails. Returns the engine's status.
+int read_zone(const eqpx_image_type& image, mrz_info_type& info);
+
 // The zone's lines, the document's top line first.
 std::vector<std::string> zone_lines(const mrz_info_type& info);
 
+// What a host judges of a zone: all, or all but its check digits, for a host that prints their
+// results beside the fields.
+enum class Judged {
+  kWithCheckDigits,
+  kBeyondCheckDigits,
+};
+
 // Why the zone is not to be printed, with its lines quoted, as "only part of a machine-readable
-// zone read: LINES (REASON)"; empty for a whole zone whose check digits hold.
-std::string refusal_of(const mrz_info_type& info);
+// zone read: LINES (REASON)"; empty for a whole zone whose sex holds and, where they are judged,
+// whose check digits hold.
+std::string refusal_of(const mrz_info_type& info, Judged judged = Judged::kWithCheckDigits);
 
 }  // namespace capture

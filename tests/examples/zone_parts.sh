@@ -1,8 +1,9 @@
 #!/bin/sh
 # `capture mrz` prints a zone only when its lines make a whole layout, with a document code that the
-# layout takes and no position that the engine filled in, and only when its check digits hold;
-# anything else it quotes and refuses with exit 1, saying which of these the zone broke, as
-# `capture-java fields` refuses the same picture when it is not whole.
+# layout takes and no position that the engine filled in, and only when its check digits hold and
+# its sex is one that its layout gives, read with some confidence; anything else it quotes and
+# refuses with exit 1, saying which of these the zone broke, as `capture-java fields` refuses the
+# same picture in the same words, but for check digits, whose results it prints in the fields.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
 checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
@@ -17,6 +18,7 @@ cd "$work"
 
 passport="P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<< L898902C36UTO7408122F1204159ZE184226B<<<<<10"
 card="I<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< D231458907UTO7408122F1204159<<<<<<<6"
+french="IDFRAMARTIN<<<<<<<<<<<<<<<<<<<075025 8806923102858CLAIRE<<<<<<<<6504120F8"
 card3="<UTOD23145890<7349<<<<<<<<<<< 3407127M9507122UTO<<<<<<<<<<<2 STEVENSON<<PETER<JOHN<<<<<<<<<"
 # Whole zones, a line an argument, each rendered as NAME.png, and the hosts that print them: c for
 # capture, j for capture-java. Every layout that a host's table holds, with every code that it takes:
@@ -29,7 +31,7 @@ for case in \
   "visa44:cj:V${passport#P}" \
   "card:cj:$card" "cardA:cj:A${card#I}" "cardC:cj:C${card#I}" \
   "visa:cj:V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< L8988901C4XXX4009078F9612109<<<<<<<<" \
-  "french:cj:IDFRAMARTIN<<<<<<<<<<<<<<<<<<<075025 8806923102858CLAIRE<<<<<<<<6504120F8" \
+  "french:cj:$french" \
   "card3:cj:I$card3" "card3A:cj:A$card3" "card3C:cj:C$card3" \
   "named:c:FACHE123456789012<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<" \
   "line:j:I<NLD<1234567890<<<<<<<<<<<<<2"; do
@@ -85,7 +87,7 @@ done
 # last position is misread there; and a birth on day 00, whose check digit holds but which is no
 # date. Of visas, which have no composite, the expiry. And a sex that ICAO does not give, H, which
 # the engine reads, with a birth date whose check digit fails and alone, also on a card of three
-# lines.
+# lines and on the cards of two lines of 36, the French one among them, whose composite covers it.
 untrusted="a machine-readable zone read that cannot be trusted:"
 names="${passport% *}"
 visa_names="V${names#P}"
@@ -110,21 +112,42 @@ for case in \
   "V${card_names#I} L8988901C4XXX4009078F9612108<<<<<<<<:date of expiry" \
   "$names L898902C36UTO7408123H1204159ZE184226B<<<<<13:date of birth; sex H, not M, F, X or <" \
   "$names L898902C36UTO7408122H1204159ZE184226B<<<<<10:sex H, not M, F, X or <" \
-  "I${card3%% *} 3407127H9507122UTO<<<<<<<<<<<2 $card_names3:sex H, not M, F, X or <"; do
+  "I${card3%% *} 3407127H9507122UTO<<<<<<<<<<<2 $card_names3:sex H, not M, F, X or <" \
+  "$card_names D231458907UTO7408122H1204159<<<<<<<6:sex H, not M, F, X or <" \
+  "${french% *} 8806923102858CLAIRE<<<<<<<<6504120H4:sex H, not M, F, X or <"; do
   zone=${case%:*}
   reason=${case##*:}
   [ "${reason#sex }" != "$reason" ] || reason="check digits that do not hold: $reason"
   # shellcheck disable=SC2086 # A line an argument.
   "$render" untrusted.png 300 $zone
   expect "capture: $untrusted $zone \\($reason\\)" "$capture" mrz untrusted.png
+  # The Java host leaves the check digits to the fields' own results, and judges the sex alone.
+  sex=${reason#*sex }
+  if [ "$sex" != "$reason" ]; then
+    expect "capture-java: $untrusted $zone \\(sex $sex\\)" "$capture_java" fields untrusted.png
+  fi
 done
-# An X, which ICAO gives for a sex unspecified, the engine cannot read: it reads one of F, H, M and
-# the filler in its place, with no confidence, and capture refuses that.
-sexless="$names L898902C36UTO7408122X1204159ZE184226B<<<<<10"
+# The Java host prints a zone whose check digits do not hold with its fields as they come, the
+# birth date's below 0.99 and the zone not verified.
+unverified="$names L898902C36UTO7408123F1204159ZE184226B<<<<<13"
 # shellcheck disable=SC2086 # A line an argument.
-"$render" sexless.png 300 $sexless
-expect "capture: $untrusted $names L898902C36UTO7408122[FHM<]1204159ZE184226B<{5}10 \\(sex [FHM<] \
-read with no confidence\\)" "$capture" mrz sexless.png
+"$render" unverified.png 300 $unverified
+"$capture_java" fields unverified.png >out 2>err || true
+grep -qx 'MRZCheckDigitsVerification	false	0.99' out && grep -qx 'DateOfBirth	1974-08-12	0.20' out ||
+  fail "capture-java fields unverified.png: said: $(cat out err)"
+# An X, which ICAO gives for a sex unspecified, the engine cannot read: it reads one of F, H, M and
+# the filler in its place, with no confidence, and both hosts refuse that, of a passport and of a
+# card of two lines of 36.
+for sexless in "$names L898902C36UTO7408122X1204159ZE184226B<<<<<10" \
+  "$card_names D231458907UTO7408122X1204159<<<<<<<6"; do
+  # shellcheck disable=SC2086 # A line an argument.
+  "$render" sexless.png 300 $sexless
+  for host in "capture:$capture mrz" "capture-java:$capture_java fields"; do
+    # shellcheck disable=SC2086 # The host and its command.
+    expect "${host%%:*}: $untrusted ${sexless%X*}[FHM<]${sexless#*X} \\(sex [FHM<] read with no \
+confidence\\)" ${host#*:} sexless.png
+  done
+done
 # The card of two lines of 36 read right, its optional data reaching the composite's digit.
 optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
 # shellcheck disable=SC2086 # A line an argument.

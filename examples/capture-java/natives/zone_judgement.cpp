@@ -1,0 +1,31 @@
+// The natives of capture.ZoneJudgement, through which the Java host judges a zone by the rules and
+// in the words of `capture mrz`, which are the same code, but for its check digits.
+#include "examples/capture/zone_judgement.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "jnx/qpxwrapper/qpx.h"
+#include "natives/support/guard.h"
+#include "natives/support/handles.h"
+#include "natives/support/jni_base.h"
+
+using namespace tavex::natives;
+using tavex::jnx::qpxwrapper::native::Qpx;
+using tavex::jnx::qpxwrapper::native::QpxImage;
+
+extern "C" {
+
+JNIEXPORT jstring JNICALL Java_capture_ZoneJudgement_refusalOf(JNIEnv* env, jclass, jlong image) {
+  return guarded(env, kUnlogged, [&]() -> jstring {
+    mrz_info_type info{};
+    const int status = capture::read_zone(*fromHandle<QpxImage>(image).Image(), info);
+    if (status < 0)
+      throw std::runtime_error(std::string("cannot read the zone: ") + Qpx::error(status));
+    // The fields carry the results of the check digits themselves.
+    const std::string refusal = capture::refusal_of(info, capture::Judged::kBeyondCheckDigits);
+    return refusal.empty() ? nullptr : checked(env, utf8_string_to_jstring(env, refusal));
+  });
+}
+
+}  // extern "C"
