@@ -465,9 +465,8 @@ bool reads(int file) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
 }
 
-// A reservation grows a file, and so meets the size limit, only where the file is shorter than the
-// new content; the writes meet it wherever they reach past it. The process is told as the first
-// byte past the limit would tell it: by SIGXFSZ, then EFBIG.
+// The process is told as the first byte past the limit would tell it: by SIGXFSZ, which ends it
+// unless it is ignored or caught, then EFBIG.
 bool fits_size_limit(uint64_t size) {
   rlimit limit{};
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
@@ -482,10 +481,9 @@ bool fits_size_limit(uint64_t size) {
 }  // namespace
 
 // The old bytes that the new content covers, for a write that stops part way to put back. A file
-// that the process may write but not read keeps none: a content that the size limit would stop is
-// refused before any byte is written.
+// that the process may write but not read keeps none.
 bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
-  if (!reads(in_place_)) return fits_size_limit(whole_.size()) || fail();
+  if (!reads(in_place_)) return true;
   try {
     kept.push_back({0, Bytes(std::min<uint64_t>(old_size, whole_.size()))});
   } catch (const std::bad_alloc&) {
@@ -495,9 +493,12 @@ bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
   return read_at(in_place_, 0, kept.front().bytes) || fail();
 }
 
-// No old byte changes until the old bytes are kept and room for the whole new content is reserved;
-// a write that stops after that puts them back.
+// No old byte changes until the content is known to fit the size limit, the old bytes are kept and
+// room for the whole new content is reserved; a write that stops after that puts them back. A
+// content that the limit would stop is refused first, so that the signal that ends the process
+// comes before any byte changes.
 bool ByteSink::write_in_place() {
+  if (!fits_size_limit(whole_.size())) return fail();
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0) return fail();
   Vector<PlacedBytes> kept;

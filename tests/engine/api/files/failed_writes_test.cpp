@@ -216,7 +216,11 @@ void FailedWrites::expect_in_place_writes(InPlace setup) const {
         EXPECT_EQ(errno, EFBIG);
         expect_in_place(old_bytes);
       }
-      EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
+      {
+        // The boundary: a content exactly as long as the limit allows.
+        const FileSizeLimit exactly(larger_bytes.size());
+        EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
+      }
       expect_in_place(larger_bytes);
       // A shorter file is cut to its length.
       EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
@@ -299,7 +303,8 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenMemoryRunsOut) {
 }
 
 // A call that a signal interrupts is made again, a few times; one that fails after some old bytes
-// changed (an error of the device, a size limit) has them put back, also through a signal.
+// changed (an error of the device) has them put back, also through a signal. Each count of
+// interruptions is of one call's in a row.
 TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
   using stepping::FailedCalls;
   using stepping::kEveryTime;
@@ -307,61 +312,56 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
   const struct {
     const char* what;
     Setup setup;
-    FailedCalls failed;
-    rlim_t limit;  // Of the new bytes, in halves; 0 for none.
-    int error;     // 0 where the write succeeds.
+    std::vector<FailedCalls> failed;
+    int error;  // 0 where the write succeeds.
   } cases[] = {
-      {"a read interrupted once", Setup::kInPlace, {SYS_pread64, 1, 1, EINTR}, 0, 0},
-      {"a reservation interrupted once", Setup::kInPlace, {SYS_fallocate, 1, 1, EINTR}, 0, 0},
-      {"a write interrupted once", Setup::kInPlace, {SYS_pwrite64, 1, 1, EINTR}, 0, 0},
-      {"a cut interrupted once", Setup::kInPlace, {SYS_ftruncate, 1, 1, EINTR}, 0, 0},
+      {"a read interrupted once", Setup::kInPlace, {{SYS_pread64, 1, 1, EINTR}}, 0},
+      {"a reservation interrupted once", Setup::kInPlace, {{SYS_fallocate, 1, 1, EINTR}}, 0},
+      {"a write interrupted once", Setup::kInPlace, {{SYS_pwrite64, 1, 1, EINTR}}, 0},
+      {"a cut interrupted once", Setup::kInPlace, {{SYS_ftruncate, 1, 1, EINTR}}, 0},
       {"reads interrupted every time",
        Setup::kInPlace,
-       {SYS_pread64, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_pread64, 1, kEveryTime, EINTR}},
        EINTR},
       {"reservations interrupted every time",
        Setup::kInPlace,
-       {SYS_fallocate, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_fallocate, 1, kEveryTime, EINTR}},
        EINTR},
       {"writes interrupted every time",
        Setup::kInPlace,
-       {SYS_pwrite64, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_pwrite64, 1, kEveryTime, EINTR}},
        EINTR},
       {"cuts interrupted every time",
        Setup::kInPlace,
-       {SYS_ftruncate, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_ftruncate, 1, kEveryTime, EINTR}},
        EINTR},
       // A refusal other than "no room can be reserved here" refuses the write.
       {"a reservation refused for want of room",
        Setup::kInPlace,
-       {SYS_fallocate, 1, 1, ENOSPC},
-       0,
+       {{SYS_fallocate, 1, 1, ENOSPC}},
        ENOSPC},
-      // The first write stops at the limit, half way.
-      {"the second write failing", Setup::kInPlace, {SYS_pwrite64, 2, 1, EIO}, 1, EIO},
-      {"the put-back interrupted once", Setup::kInPlace, {SYS_pwrite64, 3, 1, EINTR}, 1, EFBIG},
-      {"a write of the new file interrupted once",
-       Setup::kReplaced,
-       {SYS_write, 1, 1, EINTR},
-       0,
-       0},
-      {"its flush interrupted once", Setup::kReplaced, {SYS_fdatasync, 1, 1, EINTR}, 0, 0},
+      // After the new bytes are written over the old ones.
+      {"the cut failing", Setup::kInPlace, {{SYS_ftruncate, 1, 1, EIO}}, EIO},
+      {"the put-back interrupted once",
+       Setup::kInPlace,
+       {{SYS_ftruncate, 1, 1, EIO}, {SYS_pwrite64, 2, 1, EINTR}},
+       EIO},
+      {"the put-back's cut interrupted 10 times after a write interrupted 10 times",
+       Setup::kInPlace,
+       {{SYS_pwrite64, 1, 10, EINTR}, {SYS_ftruncate, 1, 1, EIO}, {SYS_ftruncate, 2, 10, EINTR}},
+       EIO},
+      {"a write of the new file interrupted once", Setup::kReplaced, {{SYS_write, 1, 1, EINTR}}, 0},
+      {"its flush interrupted once", Setup::kReplaced, {{SYS_fdatasync, 1, 1, EINTR}}, 0},
       {"writes of the new file interrupted every time",
        Setup::kReplaced,
-       {SYS_write, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_write, 1, kEveryTime, EINTR}},
        EINTR},
       {"its flushes interrupted every time",
        Setup::kReplaced,
-       {SYS_fdatasync, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_fdatasync, 1, kEveryTime, EINTR}},
        EINTR},
   };
-  // Longer than the new bytes, so that no reservation meets the limit.
+  // Longer than the new bytes, so that the new ones are cut to their length.
   const Image old_image = random_image({400, 300, 8, 1, 300, 300}, 3);
   const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);
   const std::string second_name = path_of("second name");
@@ -371,9 +371,11 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
   const std::string new_bytes = read_file(path_of("new"));
 
   for (const bool reserved : {true, false}) {
-    for (const auto& [what, setup, failed, limit, error] : cases) {
+    for (const auto& [what, setup, failed, error] : cases) {
       // Where no room is reserved, no reservation is interrupted.
-      if (!reserved && (setup == Setup::kReplaced || failed.number == SYS_fallocate)) continue;
+      if (!reserved && (setup == Setup::kReplaced || failed.front().number == SYS_fallocate)) {
+        continue;
+      }
       SCOPED_TRACE(testing::Message() << what << (reserved ? "" : ", no room reserved"));
       ASSERT_EQ(
           EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, old_image.record()),
@@ -387,8 +389,6 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
       const bool filtered = stepping::run_failing_calls(
           [&] {
             if (!reserved && refuse_call(SYS_fallocate, ENOSYS) != 0) return;
-            std::optional<FileSizeLimit> no_further;
-            if (limit != 0) no_further.emplace(new_bytes.size() * limit / 2);
             status = call(Call::kWrite, target_, EQPX_FILE_PNG, new_image);
             reason = errno;
           },
@@ -493,35 +493,44 @@ TEST_F(FailedWrites, FilesThatTheProcessMayNotReadKeepTheOldBytesUntilTheNewOnes
     }
     expect_bytes(old_bytes);
   }
-  EXPECT_EQ(EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()), 0);
+  {
+    // The boundary: a content exactly as long as the limit allows.
+    const FileSizeLimit exactly(larger_bytes.size());
+    EXPECT_EQ(EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()),
+              0);
+  }
   expect_bytes(larger_bytes);
 }
 
 // A file that the process may write but not read, written in place over a second name, cannot
 // keep its old bytes: what the size limit would stop is refused before any byte is written, over a
-// file shorter or longer than the new bytes, with room reserved or not.
+// file shorter or longer than the new bytes, with room reserved or not; what it allows exactly is
+// written.
 TEST_F(FailedWrites, FilesThatTheProcessMayNotReadAreRefusedWhatTheSizeLimitWouldStop) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may read a write-only file";
   const std::string old_bytes(50'000, 'o');
   constexpr rlim_t kLimit = 30'000;
   const auto expect_refused = [&] {
-    for (const size_t new_size : {40'000, 60'000}) {
+    for (const size_t new_size : {size_t{kLimit}, size_t{40'000}, size_t{60'000}}) {
       SCOPED_TRACE(testing::Message() << new_size << " new bytes");
       write_file("old", old_bytes);
       fs::remove(link_);
       fs::create_hard_link(target_, link_);
       ASSERT_EQ(chmod(target_.c_str(), 0200), 0);
+      const std::string new_bytes(new_size, 'n');
+      const bool fits = new_size == kLimit;
       {
         const FileSizeLimit no_further(kLimit);
         ByteSink sink(target_.c_str());
         ASSERT_TRUE(sink.open());
-        sink.write(bytes_of(std::string(new_size, 'n')));
-        EXPECT_EQ(sink.close(), Status::kImageWrite);
-        EXPECT_EQ(sink.failure_reason(), EFBIG);
+        sink.write(bytes_of(new_bytes));
+        EXPECT_EQ(sink.close(), fits ? Status::kOk : Status::kImageWrite);
+        EXPECT_EQ(sink.failure_reason(), fits ? 0 : EFBIG);
       }
       ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
-      EXPECT_TRUE(read_file(target_) == old_bytes) << read_file(target_).size() << " bytes";
-      EXPECT_TRUE(read_file(link_) == old_bytes);
+      const std::string& bytes = fits ? new_bytes : old_bytes;
+      EXPECT_TRUE(read_file(target_) == bytes) << read_file(target_).size() << " bytes";
+      EXPECT_TRUE(read_file(link_) == bytes);
     }
   };
   {
