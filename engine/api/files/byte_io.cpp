@@ -44,7 +44,8 @@ std::optional<ByteSource> ByteSource::open(const char* path) {
   return ByteSource(std::move(file), facts.st_size);
 }
 
-std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const PlacedBytes> laid_over) {
+std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const PlacedBytes> laid_over,
+                                           FailureReason* failure) {
   struct stat facts {};
   if (fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
@@ -58,6 +59,7 @@ std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const Place
   if (fseeko(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
   ByteSource source(std::move(file), facts.st_size);
   source.laid_over_ = laid_over;
+  source.failure_ = failure;
   return source;
 }
 
@@ -84,7 +86,9 @@ size_t ByteSource::read_some(uint64_t offset, std::span<uint8_t> out) {
     return count;
   }
   if (offset != file_position_ && fseeko(file_.get(), offset, SEEK_SET) != 0) return 0;
+  const size_t wanted = count;
   count = std::fread(out.data(), 1, count, file_.get());
+  if (count < wanted && failure_ && std::ferror(file_.get())) failure_->note();
   file_position_ = offset + count;
   lay_over(laid_over_, offset, out.first(count));
   return count;
@@ -214,15 +218,20 @@ int open_in_place(const char* path, bool regular) {
   return ::open(path, kInPlaceOpenFlags | O_WRONLY, kNewFileMode);
 }
 
-// A failure here leaves the new file in place, whole on the disk; a crash may bring the old one
-// back, also whole.
+// A failure here leaves the new file in place, whole on the disk, and fails no write; a crash may
+// bring the old one back, also whole. It leaves errno as it was.
 void flush_folder(const String& target) {
+  const int before = errno;
   const String folder = folder_of(target);
   const int file =
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (file < 0) return;
+  if (file < 0) {
+    errno = before;
+    return;
+  }
   again_while_interrupted([&] { return fsync(file); });
   ::close(file);
+  errno = before;
 }
 
 String temporary_name(const String& target) {
@@ -425,6 +434,12 @@ bool ByteSink::flush_block() noexcept {
   return written;
 }
 
+Status ByteSink::refuse(int reason) noexcept {
+  failure_.note(reason);
+  lost_bytes_ = true;
+  return Status::kImageWrite;
+}
+
 void ByteSink::write(ByteSpan bytes) noexcept {
   if (bytes.empty()) return;
   size_t taken = 0;
@@ -496,7 +511,8 @@ bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
 // No old byte changes until the content is known to fit the size limit, the old bytes are kept and
 // room for the whole new content is reserved; a write that stops after that puts them back. A
 // content that the limit would stop is refused first, so that the signal that ends the process
-// comes before any byte changes.
+// comes before any byte changes. Only a file longer than the content is cut: the reservation or
+// the write leaves any other exactly as long as the content.
 bool ByteSink::write_in_place() {
   if (!fits_size_limit(whole_.size())) return fail();
   struct stat facts {};
@@ -504,7 +520,8 @@ bool ByteSink::write_in_place() {
   Vector<PlacedBytes> kept;
   if (!keep_old_bytes(facts.st_size, kept)) return false;
   const off_t size = static_cast<off_t>(whole_.size());
-  if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) && cut_to(in_place_, size)) {
+  if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) &&
+      (facts.st_size <= size || cut_to(in_place_, size))) {
     return true;
   }
   fail();
@@ -628,6 +645,7 @@ uint64_t FileAppend::size() const {
 size_t FileAppend::read_some(uint64_t offset, std::span<uint8_t> out) const {
   const ssize_t count = again_while_interrupted(
       [&] { return pread(file_, out.data(), out.size(), static_cast<off_t>(offset)); });
+  if (count < 0) failure_.note();
   if (count <= 0) return 0;
   lay_over(held_, offset, out.first(count));
   return count;
