@@ -109,10 +109,13 @@ class ByteSource {
 // target's owner, extended attributes (access lists among them) and mode; a new target gets the
 // mode of any new file. Its bytes reach the disk before it takes the target's name, and the folder
 // is flushed after, so that a crash leaves the old file or the new one, whole; a folder that cannot
-// be flushed does not fail the write. A link leads the new file to the file that the link names.
+// be flushed does not fail the write. A link leads the new file to the file that the link names;
+// one of the kernel's links to what a process holds open (/proc/self/fd/N, /dev/stdout), whose
+// text may name no file ("pipe:[N]", a deleted file), leads to what it stands for.
 // Targets that cannot be replaced as they are are written in place (see ByteSink): what is no
 // regular file (a device, a pipe), a file with further hard links, one whose owner or attributes
-// the process cannot give a new file, and one in a folder where no file can be made. A file that
+// the process cannot give a new file, one reached through a link to an open file, and one in a
+// folder where no file can be made. A file that
 // the process may not write is left to the writer, which is refused.
 class FileReplacement {
  public:
@@ -171,10 +174,11 @@ class ByteSink {
   // read, whose old bytes cannot be read: an error of the device, or a full disk where no room can
   // be reserved, stops its write part way. Pipes and devices take the bytes as they come.
   //
-  // Each call that writes, reads back, cuts or flushes the file is made again when a signal
+  // Each call that writes, reads back, cuts or flushes a regular file is made again when a signal
   // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then
-  // the write fails with EINTR, its old bytes put back. So too for the new file of a replacement
-  // and for a pipe or a device, whose bytes are gathered here in blocks rather than by the C
+  // the write fails with EINTR, its old bytes put back. So too for the new file of a replacement.
+  // The open and the writes of a pipe or a device, which wait for its other end, are made again
+  // through any number of signals; their bytes are gathered here in blocks rather than by the C
   // library, whose buffered writes give up at the first EINTR. A descriptor is closed once,
   // whatever close() answers.
   explicit ByteSink(const char* path) : path_(path) {}
@@ -203,6 +207,8 @@ class ByteSink {
   bool flush_block() noexcept;
   bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
   bool write_in_place();
+  // A pipe's or a device's calls wait for the other end through any number of signals.
+  bool waits_for_ever() const { return stream_ == in_place_; }
 
   const char* path_ = nullptr;
   std::optional<FileReplacement> replacement_;  // Owns the new file and its descriptor.
