@@ -78,15 +78,15 @@ enum {
 //
 // The file is written beside the path under another name and takes the path's place once it is
 // whole and on the disk; the folder is flushed after, and a folder that cannot be flushed fails no
-// write. A write that fails thus leaves the file that
-// was there as it was, or no file where there was none; one that succeeds replaces it whole, also
-// across a crash of the system. Until then the new file has no name where the file system allows
-// that, and a process killed before it is whole leaves nothing behind; elsewhere its name never
-// gives more access than the old file does. Before its first byte it takes the old file's owner,
-// extended attributes (access lists among them) and mode; a new file gets the mode of any new file
-// of the process. A write through a link reaches the file that the link names; through one of the
-// kernel's links to what a process holds open (/dev/stdout, /dev/fd/N, /proc/self/fd/N), it
-// reaches what the link stands for, also a pipe or a deleted file, which it writes in place.
+// write. A write that fails thus leaves the file that was there as it was, or no file where there
+// was none; one that succeeds replaces it whole, also across a crash of the system. Until then the
+// new file has no name where the file system allows that, and a process killed before it is whole
+// leaves nothing behind; elsewhere its name never gives more access than the old file does. Before
+// its first byte it takes the old file's owner, extended attributes (access lists among them) and
+// mode; a new file gets the mode of any new file of the process. A write through a link reaches
+// the file that the link names; through one of the kernel's links to what a process holds open
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), it reaches what the link stands for, also a pipe or
+// a deleted file, which it writes in place.
 //
 // What cannot be replaced so is written in place: a path that is no regular file (a device, a
 // pipe), a file with further hard links, one whose owner or extended attributes the process cannot

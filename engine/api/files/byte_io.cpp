@@ -461,19 +461,22 @@ bool ByteSink::fail() noexcept {
 // Small writes are gathered into a block; large ones go out as they come.
 bool ByteSink::send_to_stream(ByteSpan bytes) noexcept {
   if (blocked_ + bytes.size() > block_.size() && !flush_block()) return false;
-  if (bytes.size() >= block_.size())
-    return write_all(stream_, bytes, std::nullopt,
-                     waits_for_ever() ? Waits::kForEver : Waits::kBounded);
+  if (bytes.size() >= block_.size()) return write_to_stream(bytes);
   std::ranges::copy(bytes, block_.begin() + blocked_);
   blocked_ += bytes.size();
   return true;
 }
 
 bool ByteSink::flush_block() noexcept {
-  const bool written = write_all(stream_, ByteSpan(block_).first(blocked_), std::nullopt,
-                                 waits_for_ever() ? Waits::kForEver : Waits::kBounded);
+  const bool written = write_to_stream(ByteSpan(block_).first(blocked_));
   blocked_ = 0;
   return written;
+}
+
+// A pipe's or a device's calls wait for its other end, through any number of signals.
+bool ByteSink::write_to_stream(ByteSpan bytes) noexcept {
+  return write_all(stream_, bytes, std::nullopt,
+                   stream_ == in_place_ ? Waits::kForEver : Waits::kBounded);
 }
 
 Status ByteSink::refuse(int reason) noexcept {

@@ -206,9 +206,8 @@ class ByteSink {
   bool send_to_stream(ByteSpan bytes) noexcept;
   bool flush_block() noexcept;
   bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
+  bool write_to_stream(ByteSpan bytes) noexcept;
   bool write_in_place();
-  // A pipe's or a device's calls wait for the other end through any number of signals.
-  bool waits_for_ever() const { return stream_ == in_place_; }
 
   const char* path_ = nullptr;
   std::optional<FileReplacement> replacement_;  // Owns the new file and its descriptor.
