@@ -70,39 +70,46 @@ enum {
 // VEQPX_UNKNOWN_FILETYPE for another type; VEQPX_IP_FILE_OPEN_ERROR or VEQPX_IP_IMAGE_WRITE_ERROR
 // when the file cannot be written. With either of these two, and only then, `errno` holds the
 // system's reason, as the call that failed set it ("No space left on device", "File too large"
-// under a size limit, "No such file or directory" for a missing folder); a failure that has none,
-// an image that the format cannot hold (a JPEG wider than 65,500 pixels), sets EFBIG. A size limit
-// gives "File too large" only to a host that ignores SIGXFSZ: otherwise the signal ends the
-// process at the first byte past the limit.
+// under a size limit, "No such file or directory" for a missing folder), or ENOMEM for an encoder
+// that ran out of memory; a failure that has none, an image that the format cannot hold (a JPEG
+// wider than 65,500 pixels), sets EFBIG. A size limit gives "File too large" only to a host that
+// ignores SIGXFSZ: otherwise the signal ends the process, at the first byte past the limit, or,
+// for a file written in place, before the first byte of it is written.
 //
 // The file is written beside the path under another name and takes the path's place once it is
-// whole and on the disk; the folder is flushed after. A write that fails thus leaves the file that
-// was there as it was, or no file where there was none; one that succeeds replaces it whole, also
-// across a crash of the system. Until then the new file has no name where the file system allows
-// that, and a process killed before it is whole leaves nothing behind; elsewhere its name never
-// gives more access than the old file does. Before its first byte it takes the old file's owner,
-// extended attributes (access lists among them) and mode; a new file gets the mode of any new file
-// of the process. A write through a link reaches the file that the link names.
+// whole and on the disk; the folder is flushed after, and a folder that cannot be flushed fails no
+// write. A write that fails thus leaves the file that was there as it was, or no file where there
+// was none; one that succeeds replaces it whole, also across a crash of the system. Until then the
+// new file has no name where the file system allows that, and a process killed before it is whole
+// leaves nothing behind; elsewhere its name never gives more access than the old file does. Before
+// its first byte it takes the old file's owner, extended attributes (access lists among them) and
+// mode; a new file gets the mode of any new file of the process. A write through a link reaches
+// the file that the link names; through one of the kernel's links to what a process holds open
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), it reaches what the link stands for, also a pipe or
+// a deleted file, which it writes in place.
 //
 // What cannot be replaced so is written in place: a path that is no regular file (a device, a
 // pipe), a file with further hard links, one whose owner or extended attributes the process cannot
 // give a new file, and one in a folder where the process cannot make a file. A regular file so
-// written keeps its old bytes until the whole new content is encoded, the old bytes that it covers
-// are read and room for it is reserved; a write that stops after that puts those bytes back and
-// cuts the file to its old length. An encoder's refusal, a lack of memory, a size limit, a full
-// disk or an error of the device during the write thus leaves it as it was. What can still leave
-// such a file part written is a put-back that fails in its turn (an error of the device, a file
-// system whose overwrites need room of their own, as one that copies on write does), a process
-// killed during the write, and a file that the process may write but not read, whose old bytes
-// cannot be read: a content longer than the size limit allows is refused before any byte of it is
-// written, but an error of the device, or a full disk where no room can be reserved, stops its
-// write part way. Pipes and devices take the bytes as they are encoded; a write to a FIFO that no
-// process reads waits in its open until a reader comes. A file that the process may not write is
-// refused.
+// written keeps its old bytes until the whole new content is encoded, is known to fit the size
+// limit (a content longer than the limit allows is refused before any byte of it is written), the
+// old bytes that it covers are read and room for it is reserved; a write that stops after that
+// puts those bytes back and cuts the file to its old length. A file longer than the new content
+// is cut to its length; no other is cut. An encoder's refusal, a lack of memory, a size limit, a
+// full disk or an error of the device during the write thus leaves it as it was. What can still
+// leave such a file part written is a put-back that fails in its turn (an error of the device, a
+// file system whose overwrites need room of their own, as one that copies on write does), a
+// process killed during the write, and a file that the process may write but not read, whose old
+// bytes cannot be read: an error of the device, or a full disk where no room can be reserved,
+// stops its write part way. Pipes and devices take the bytes as they are encoded; a write to a
+// FIFO that no process reads waits in its open until a reader comes. A file that the process may
+// not write is refused.
 //
-// A call of the write, in place or of the new file, that a signal interrupts before it moved a
-// byte is made again until it has been interrupted 16 times in a row; then the write fails with
-// EINTR, and leaves the old file, or its old bytes, as they were.
+// A call of the write to a regular file, in place or of the new file, that a signal interrupts
+// before it moved a byte is made again until it has been interrupted 16 times in a row; then the
+// write fails with EINTR, and leaves the old file, or its old bytes, as they were. The open and
+// the writes of a pipe or a device, which wait for its other end, are made again through any
+// number of signals: a signal that interrupts them never ends a write to a pipe or a device.
 EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, const char* metadata,
                                       eqpx_image_type image);
 

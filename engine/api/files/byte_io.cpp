@@ -1,9 +1,11 @@
 #include "engine/api/files/byte_io.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -44,7 +46,8 @@ std::optional<ByteSource> ByteSource::open(const char* path) {
   return ByteSource(std::move(file), facts.st_size);
 }
 
-std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const PlacedBytes> laid_over) {
+std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const PlacedBytes> laid_over,
+                                           FailureReason* failure) {
   struct stat facts {};
   if (fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
@@ -58,6 +61,7 @@ std::optional<ByteSource> ByteSource::open(int descriptor, std::span<const Place
   if (fseeko(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
   ByteSource source(std::move(file), facts.st_size);
   source.laid_over_ = laid_over;
+  source.failure_ = failure;
   return source;
 }
 
@@ -84,7 +88,9 @@ size_t ByteSource::read_some(uint64_t offset, std::span<uint8_t> out) {
     return count;
   }
   if (offset != file_position_ && fseeko(file_.get(), offset, SEEK_SET) != 0) return 0;
+  const size_t wanted = count;
   count = std::fread(out.data(), 1, count, file_.get());
+  if (count < wanted && failure_ && std::ferror(file_.get())) failure_->note();
   file_position_ = offset + count;
   lay_over(laid_over_, offset, out.first(count));
   return count;
@@ -124,8 +130,29 @@ String folder_of(const String& path) {
   return slash == String::npos ? String() : path.substr(0, slash + 1);
 }
 
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The kernel's links to what a process holds open (/proc/<pid>/fd/N, to which /dev/fd/N and
+// /dev/stdout lead) need not name a file: their text may be "pipe:[N]", "socket:[N]", or the old
+// name of a deleted file with " (deleted)" after it. Opening the link itself reaches what it
+// stands for. True for such a link whose text does not lead to the file that the link reaches.
+bool stands_for_open_file(const String& link, const String& text) {
+  const String folder = folder_of(link);
+  struct statfs system {};
+  if (statfs(folder.empty() ? "." : folder.c_str(), &system) != 0 ||
+      system.f_type != PROC_SUPER_MAGIC) {
+    return false;
+  }
+  struct stat reached {};
+  struct stat named {};
+  return text.front() != '/' || stat(link.c_str(), &reached) != 0 ||
+         stat(text.c_str(), &named) != 0 || !same_file(reached, named);
+}
+
 // The name that the links from `path` end at. It need not exist: a write through a link to nothing
-// makes the file that the link names.
+// makes the file that the link names. A link that stands for an open file is where they end.
 String resolve_links(const char* path) {
   String resolved = path;
   std::array<char, PATH_MAX> named{};
@@ -135,6 +162,7 @@ String resolve_links(const char* path) {
     const ssize_t length = readlink(resolved.c_str(), named.data(), named.size());
     if (length <= 0 || static_cast<size_t>(length) >= named.size()) break;
     const String link(named.data(), length);
+    if (stands_for_open_file(resolved, link)) break;
     resolved = link.front() == '/' ? link : folder_of(resolved) + link;
   }
   return resolved;
@@ -145,17 +173,24 @@ String resolve_links(const char* path) {
 // and a pipe thus waits for its reader.
 constexpr int kInPlaceOpenFlags = O_CREAT | O_NOCTTY | O_CLOEXEC;
 
-// A call that a signal interrupts before it has moved a byte answers EINTR, and is made again; a
-// signal that comes back this many times in a row ends the write instead of holding it for ever.
+// A call that a signal interrupts before it has moved a byte answers EINTR, and is made again. On
+// a regular file, a signal that comes back this many times in a row ends the write instead of
+// holding it for ever, as a filter that answers EINTR to every call would. A pipe or a device
+// whose call waits for its other end is interrupted by every signal that comes while it waits, and
+// so is waited for through any number of them.
 constexpr int kInterruptionsInARow = 16;
+
+enum class Waits { kBounded, kForEver };
 
 // Makes `call`, a system call that answers -1 and sets errno when it fails, again while a signal
 // interrupts it. Every call that writes a file, reads it back, cuts or flushes it goes through
-// here; close() does not, since the descriptor is gone whatever it answers.
+// here; close() does not, since the descriptor is gone whatever it answers. The count is of one
+// call's interruptions in a row, and starts again with each call.
 template <typename Call>
-auto again_while_interrupted(const Call& call) {
+auto again_while_interrupted(const Call& call, Waits waits = Waits::kBounded) {
   auto result = call();
-  for (int interrupted = 1; result < 0 && errno == EINTR && interrupted < kInterruptionsInARow;
+  for (int interrupted = 1; result < 0 && errno == EINTR &&
+                            (waits == Waits::kForEver || interrupted < kInterruptionsInARow);
        ++interrupted) {
     result = call();
   }
@@ -163,12 +198,15 @@ auto again_while_interrupted(const Call& call) {
 }
 
 // At `offset`, or where the file's own offset stands (for a pipe or a device, none).
-bool write_all(int file, ByteSpan bytes, std::optional<uint64_t> offset = std::nullopt) {
+bool write_all(int file, ByteSpan bytes, std::optional<uint64_t> offset = std::nullopt,
+               Waits waits = Waits::kBounded) {
   while (!bytes.empty()) {
-    const ssize_t count = again_while_interrupted([&] {
-      return offset ? pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
-                    : ::write(file, bytes.data(), bytes.size());
-    });
+    const ssize_t count = again_while_interrupted(
+        [&] {
+          return offset ? pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                        : ::write(file, bytes.data(), bytes.size());
+        },
+        waits);
     if (count <= 0) return false;
     bytes = bytes.subspan(count);
     if (offset) *offset += count;
@@ -207,22 +245,33 @@ void put_back(int file, std::span<const PlacedBytes> kept, uint64_t old_size) {
   cut_to(file, old_size);
 }
 
-// A file that the process may write but not read is written all the same.
+// A file that the process may write but not read is written all the same. The open of a pipe
+// waits for its reader, through any number of signals.
 int open_in_place(const char* path, bool regular) {
-  const int file = ::open(path, kInPlaceOpenFlags | (regular ? O_RDWR : O_WRONLY), kNewFileMode);
+  const auto open_for = [&](int access) {
+    return again_while_interrupted(
+        [&] { return ::open(path, kInPlaceOpenFlags | access, kNewFileMode); },
+        regular ? Waits::kBounded : Waits::kForEver);
+  };
+  const int file = open_for(regular ? O_RDWR : O_WRONLY);
   if (file >= 0 || !regular || errno != EACCES) return file;
-  return ::open(path, kInPlaceOpenFlags | O_WRONLY, kNewFileMode);
+  return open_for(O_WRONLY);
 }
 
-// A failure here leaves the new file in place, whole on the disk; a crash may bring the old one
-// back, also whole.
+// A failure here leaves the new file in place, whole on the disk, and fails no write; a crash may
+// bring the old one back, also whole. It leaves errno as it was.
 void flush_folder(const String& target) {
+  const int before = errno;
   const String folder = folder_of(target);
   const int file =
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (file < 0) return;
+  if (file < 0) {
+    errno = before;
+    return;
+  }
   again_while_interrupted([&] { return fsync(file); });
   ::close(file);
+  errno = before;
 }
 
 String temporary_name(const String& target) {
@@ -232,10 +281,6 @@ String temporary_name(const String& target) {
 
 // The name by which the process reaches a file that it holds open, also one without a name.
 String name_of_descriptor(int file) { return format_text("/proc/self/fd/%d", file); }
-
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // The value of an extended attribute, read through `get` (a name or a descriptor); none when it
 // cannot be read.
@@ -293,8 +338,11 @@ FileReplacement::FileReplacement(const char* target) : target_(resolve_links(tar
   if (stat(target_.c_str(), &facts) == 0) {
     target_exists_ = true;
     regular_ = S_ISREG(facts.st_mode);
-    // A file that the process may not write stays refused, as a write in place would be.
-    if (!regular_ || facts.st_nlink > 1 || access(target_.c_str(), W_OK) != 0) {
+    // A file that the process may not write stays refused, as a write in place would be. A link
+    // that stands for an open file is written through: what it reaches may have no name.
+    struct stat named {};
+    if (!regular_ || facts.st_nlink > 1 || access(target_.c_str(), W_OK) != 0 ||
+        (lstat(target_.c_str(), &named) == 0 && S_ISLNK(named.st_mode))) {
       return;
     }
   } else if (errno != ENOENT) {
@@ -413,16 +461,28 @@ bool ByteSink::fail() noexcept {
 // Small writes are gathered into a block; large ones go out as they come.
 bool ByteSink::send_to_stream(ByteSpan bytes) noexcept {
   if (blocked_ + bytes.size() > block_.size() && !flush_block()) return false;
-  if (bytes.size() >= block_.size()) return write_all(stream_, bytes);
+  if (bytes.size() >= block_.size()) return write_to_stream(bytes);
   std::ranges::copy(bytes, block_.begin() + blocked_);
   blocked_ += bytes.size();
   return true;
 }
 
 bool ByteSink::flush_block() noexcept {
-  const bool written = write_all(stream_, ByteSpan(block_).first(blocked_));
+  const bool written = write_to_stream(ByteSpan(block_).first(blocked_));
   blocked_ = 0;
   return written;
+}
+
+// A pipe's or a device's calls wait for its other end, through any number of signals.
+bool ByteSink::write_to_stream(ByteSpan bytes) noexcept {
+  return write_all(stream_, bytes, std::nullopt,
+                   stream_ == in_place_ ? Waits::kForEver : Waits::kBounded);
+}
+
+Status ByteSink::refuse(int reason) noexcept {
+  failure_.note(reason);
+  lost_bytes_ = true;
+  return Status::kImageWrite;
 }
 
 void ByteSink::write(ByteSpan bytes) noexcept {
@@ -465,9 +525,8 @@ bool reads(int file) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
 }
 
-// A reservation grows a file, and so meets the size limit, only where the file is shorter than the
-// new content; the writes meet it wherever they reach past it. The process is told as the first
-// byte past the limit would tell it: by SIGXFSZ, then EFBIG.
+// The process is told as the first byte past the limit would tell it: by SIGXFSZ, which ends it
+// unless it is ignored or caught, then EFBIG.
 bool fits_size_limit(uint64_t size) {
   rlimit limit{};
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
@@ -482,10 +541,9 @@ bool fits_size_limit(uint64_t size) {
 }  // namespace
 
 // The old bytes that the new content covers, for a write that stops part way to put back. A file
-// that the process may write but not read keeps none: a content that the size limit would stop is
-// refused before any byte is written.
+// that the process may write but not read keeps none.
 bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
-  if (!reads(in_place_)) return fits_size_limit(whole_.size()) || fail();
+  if (!reads(in_place_)) return true;
   try {
     kept.push_back({0, Bytes(std::min<uint64_t>(old_size, whole_.size()))});
   } catch (const std::bad_alloc&) {
@@ -495,15 +553,20 @@ bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
   return read_at(in_place_, 0, kept.front().bytes) || fail();
 }
 
-// No old byte changes until the old bytes are kept and room for the whole new content is reserved;
-// a write that stops after that puts them back.
+// No old byte changes until the content is known to fit the size limit, the old bytes are kept and
+// room for the whole new content is reserved; a write that stops after that puts them back. A
+// content that the limit would stop is refused first, so that the signal that ends the process
+// comes before any byte changes. Only a file longer than the content is cut: the reservation or
+// the write leaves any other exactly as long as the content.
 bool ByteSink::write_in_place() {
+  if (!fits_size_limit(whole_.size())) return fail();
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0) return fail();
   Vector<PlacedBytes> kept;
   if (!keep_old_bytes(facts.st_size, kept)) return false;
   const off_t size = static_cast<off_t>(whole_.size());
-  if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) && cut_to(in_place_, size)) {
+  if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) &&
+      (facts.st_size <= size || cut_to(in_place_, size))) {
     return true;
   }
   fail();
@@ -627,6 +690,7 @@ uint64_t FileAppend::size() const {
 size_t FileAppend::read_some(uint64_t offset, std::span<uint8_t> out) const {
   const ssize_t count = again_while_interrupted(
       [&] { return pread(file_, out.data(), out.size(), static_cast<off_t>(offset)); });
+  if (count < 0) failure_.note();
   if (count <= 0) return 0;
   lay_over(held_, offset, out.first(count));
   return count;

@@ -45,6 +45,22 @@ struct PlacedBytes {
   Bytes bytes;
 };
 
+// The errno value of the first system call of a write that failed, noted as it fails, so that the
+// clean-up after it cannot change what the caller is told.
+class FailureReason {
+ public:
+  // Answers false, for the failing path to return.
+  bool note(int reason = errno) noexcept {
+    if (value_ == 0) value_ = reason != 0 ? reason : EIO;
+    return false;
+  }
+  int value() const { return value_; }
+  bool failed() const { return value_ != 0; }
+
+ private:
+  int value_ = 0;
+};
+
 // Random access to bytes from outside. No read reaches past their end.
 class ByteSource {
  public:
@@ -55,8 +71,9 @@ class ByteSource {
   static std::optional<ByteSource> open(const char* path);
   // Reads an open regular file as it stands, through a descriptor of its own, with `laid_over`
   // read in place of the file's own bytes where they fall. They are borrowed.
-  static std::optional<ByteSource> open(int descriptor,
-                                        std::span<const PlacedBytes> laid_over = {});
+  // A read that fails notes its reason in `failure`, when one is given.
+  static std::optional<ByteSource> open(int descriptor, std::span<const PlacedBytes> laid_over = {},
+                                        FailureReason* failure = nullptr);
 
   uint64_t size() const { return size_; }
   bool holds(uint64_t offset, uint64_t count) const {
@@ -79,25 +96,10 @@ class ByteSource {
   File file_;
   uint64_t file_position_ = 0;
   std::span<const PlacedBytes> laid_over_;
+  FailureReason* failure_ = nullptr;
   Bytes loaded_;
   ByteSpan memory_;
   uint64_t size_;
-};
-
-// The errno value of the first system call of a write that failed, noted as it fails, so that the
-// clean-up after it cannot change what the caller is told.
-class FailureReason {
- public:
-  // Answers false, for the failing path to return.
-  bool note(int reason = errno) noexcept {
-    if (value_ == 0) value_ = reason != 0 ? reason : EIO;
-    return false;
-  }
-  int value() const { return value_; }
-  bool failed() const { return value_ != 0; }
-
- private:
-  int value_ = 0;
 };
 
 // A file made beside its target and put in the target's place once it is whole, so that a write
@@ -107,10 +109,13 @@ class FailureReason {
 // target's owner, extended attributes (access lists among them) and mode; a new target gets the
 // mode of any new file. Its bytes reach the disk before it takes the target's name, and the folder
 // is flushed after, so that a crash leaves the old file or the new one, whole; a folder that cannot
-// be flushed does not fail the write. A link leads the new file to the file that the link names.
+// be flushed does not fail the write. A link leads the new file to the file that the link names;
+// one of the kernel's links to what a process holds open (/proc/self/fd/N, /dev/stdout), whose
+// text may name no file ("pipe:[N]", a deleted file), leads to what it stands for.
 // Targets that cannot be replaced as they are are written in place (see ByteSink): what is no
 // regular file (a device, a pipe), a file with further hard links, one whose owner or attributes
-// the process cannot give a new file, and one in a folder where no file can be made. A file that
+// the process cannot give a new file, one reached through a link to an open file, and one in a
+// folder where no file can be made. A file that
 // the process may not write is left to the writer, which is refused.
 class FileReplacement {
  public:
@@ -157,22 +162,23 @@ class ByteSink {
 
   // Writes through a FileReplacement. The file is not touched before open(), and only close()
   // puts what was written in its place. A regular file that is written in place is not touched
-  // before close() either: its new content is gathered, the old bytes that it covers are read,
-  // room for its length is reserved, and only then are the old bytes overwritten and the file cut
-  // to the new length. A write that stops after that (a size limit, a full disk, an error of the
-  // device) puts the old bytes back and cuts the file to its old length; one that the encoder
-  // gives up, or that finds no memory for the old bytes, touches nothing. What can still leave the
-  // file part written is a put-back that fails in its turn (an error of the device, a file system
-  // whose overwrites need room of their own, as one that copies on write), a process killed during
-  // the write, and a file that the process may write but not read, whose old bytes cannot be read:
-  // a content longer than the size limit allows is refused before any byte of such a file is
-  // written, but an error of the device, or a full disk where no room can be reserved, stops its
-  // write part way. Pipes and devices take the bytes as they come.
+  // before close() either: its new content is gathered, a content longer than the size limit
+  // allows is refused (by SIGXFSZ, then EFBIG, as the first byte past the limit would be), the old
+  // bytes that it covers are read, room for its length is reserved, and only then are the old
+  // bytes overwritten and a longer file cut to the new length. A write that stops after that (a
+  // full disk, an error of the device) puts the old bytes back and cuts the file to its old
+  // length; one that the encoder gives up, or that finds no memory for the old bytes, touches
+  // nothing. What can still leave the file part written is a put-back that fails in its turn (an
+  // error of the device, a file system whose overwrites need room of their own, as one that copies
+  // on write), a process killed during the write, and a file that the process may write but not
+  // read, whose old bytes cannot be read: an error of the device, or a full disk where no room can
+  // be reserved, stops its write part way. Pipes and devices take the bytes as they come.
   //
-  // Each call that writes, reads back, cuts or flushes the file is made again when a signal
+  // Each call that writes, reads back, cuts or flushes a regular file is made again when a signal
   // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then
-  // the write fails with EINTR, its old bytes put back. So too for the new file of a replacement
-  // and for a pipe or a device, whose bytes are gathered here in blocks rather than by the C
+  // the write fails with EINTR, its old bytes put back. So too for the new file of a replacement.
+  // The open and the writes of a pipe or a device, which wait for its other end, are made again
+  // through any number of signals; their bytes are gathered here in blocks rather than by the C
   // library, whose buffered writes give up at the first EINTR. A descriptor is closed once,
   // whatever close() answers.
   explicit ByteSink(const char* path) : path_(path) {}
@@ -188,6 +194,10 @@ class ByteSink {
   // kImageWrite if any byte was lost.
   Status close();
 
+  // Fails the write for a reason of the encoder's (an errno value, such as ENOMEM for memory that
+  // it did not get); answers kImageWrite. Nothing is put in the file's place.
+  Status refuse(int reason) noexcept;
+
   // The errno value of the first system call that failed; 0 if none did.
   int failure_reason() const { return failure_.value(); }
 
@@ -196,6 +206,7 @@ class ByteSink {
   bool send_to_stream(ByteSpan bytes) noexcept;
   bool flush_block() noexcept;
   bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
+  bool write_to_stream(ByteSpan bytes) noexcept;
   bool write_in_place();
 
   const char* path_ = nullptr;
@@ -237,8 +248,9 @@ class FileAppend {
   uint64_t old_size() const { return old_size_; }
   uint64_t size() const;
 
-  // The file as it is now, with the bytes held back in their places, while no more are held.
-  std::optional<ByteSource> contents() const { return ByteSource::open(file_, held_); }
+  // The file as it is now, with the bytes held back in their places, while no more are held. A
+  // read of it that fails, or of read_some(), fails the append with the system's reason.
+  std::optional<ByteSource> contents() const { return ByteSource::open(file_, held_, &failure_); }
   size_t read_some(uint64_t offset, std::span<uint8_t> out) const;
 
   // Notes the old bytes at `offset` before they are overwritten. Those past the old end need none.
@@ -265,7 +277,7 @@ class FileAppend {
   uint64_t old_size_ = 0;
   Vector<PlacedBytes> kept_;
   Vector<PlacedBytes> held_;
-  FailureReason failure_;
+  mutable FailureReason failure_;  // Also of reads, which change nothing else.
 };
 
 }  // namespace eqpx

@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo, which reads and writes the engine's rows in place.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 // clang-format off: jerror.h depends on jpeglib.h, and that on <cstdio>.
@@ -211,7 +212,8 @@ Status jpeg_write(ImageView image, int quality, std::string_view metadata, ByteS
     }
     jpeg_finish_compress(&encoder);
   });
-  return complete ? sink.close() : Status::kImageWrite;
+  if (complete) return sink.close();
+  return encoder.err->msg_code == JERR_OUT_OF_MEMORY ? sink.refuse(ENOMEM) : Status::kImageWrite;
 }
 
 }  // namespace eqpx

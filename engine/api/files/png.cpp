@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "engine/api/files/codec.h"
 #include "engine/api/files/long_jump.h"
@@ -80,11 +82,15 @@ Status decode_through_buffer(Decoder& decoder, MutableImageView image) {
 class Encoder {
  public:
   Encoder()
-      : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_handler,
-                                     [](png_structp, png_const_charp) {})),
+      : png_(png_create_write_struct_2(
+            PNG_LIBPNG_VER_STRING, nullptr, png_error_handler, [](png_structp, png_const_charp) {},
+            this, allocate, release)),
         info_(png_create_info_struct(png_)) {}
   Encoder(const Encoder&) = delete;
   ~Encoder() { png_destroy_write_struct(&png_, &info_); }
+
+  // Whether libpng found no memory, which it reports as any other error.
+  bool ran_out_of_memory() const { return out_of_memory_; }
 
   bool encode(ImageView image, ByteSink& sink) {
     return info_ && survives(png_jmpbuf(png_), [&] {
@@ -100,6 +106,13 @@ class Encoder {
  private:
   static void png_error_handler(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+  static png_voidp allocate(png_structp png, png_alloc_size_t size) {
+    void* block = std::malloc(size);
+    if (!block) static_cast<Encoder*>(png_get_mem_ptr(png))->out_of_memory_ = true;
+    return block;
+  }
+  static void release(png_structp, png_voidp block) { std::free(block); }
+
   static void write_to_sink(png_structp png, png_bytep bytes, size_t count) {
     static_cast<ByteSink*>(png_get_io_ptr(png))->write({bytes, count});
   }
@@ -114,6 +127,7 @@ class Encoder {
     png_write_info(png_, info_);
   }
 
+  bool out_of_memory_ = false;  // Before the structures, which are made through allocate().
   png_structp png_;
   png_infop info_;
 };
@@ -152,7 +166,9 @@ Status png_decode_image(ByteSource& source, int color_channels, Image& image) {
 
 Status png_encode_image(ImageView image, ByteSink& sink) {
   if (!sink.open()) return Status::kFileOpen;
-  return Encoder().encode(image, sink) ? sink.close() : Status::kImageWrite;
+  Encoder encoder;
+  if (encoder.encode(image, sink)) return sink.close();
+  return encoder.ran_out_of_memory() ? sink.refuse(ENOMEM) : Status::kImageWrite;
 }
 
 }  // namespace eqpx

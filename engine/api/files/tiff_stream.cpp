@@ -3,8 +3,10 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <new>
 
 #include "engine/api/files/codec.h"
 
@@ -84,8 +86,13 @@ size_t TiffStream::write(ByteSpan data) noexcept {
       bytes_.resize(std::max<uint64_t>(bytes_.size(), position_ + data.size()));
       std::ranges::copy(data, bytes_.begin() + position_);
     }
+  } catch (const std::bad_alloc&) {
+    // An exception must not pass through libtiff, which reports the short write.
+    out_of_memory_ = true;
+    if (file_) static_cast<void>(file_->refuse(ENOMEM));
+    return 0;
   } catch (const std::exception&) {
-    return 0;  // An exception must not pass through libtiff, which reports the short write.
+    return 0;
   }
   position_ += data.size();
   return data.size();

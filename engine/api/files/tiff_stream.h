@@ -39,6 +39,8 @@ class TiffStream {
   TiffHandle open_for_appending();
 
   Bytes& bytes() { return bytes_; }
+  // Whether a write found no memory for its bytes, which libtiff reports only as a short write.
+  bool ran_out_of_memory() const { return out_of_memory_; }
 
  private:
   TiffHandle open(const char* mode, uint64_t allocation_limit);
@@ -51,6 +53,7 @@ class TiffStream {
   FileAppend* file_ = nullptr;
   Bytes bytes_;
   uint64_t position_ = 0;
+  bool out_of_memory_ = false;
 };
 
 }  // namespace eqpx

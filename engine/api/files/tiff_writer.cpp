@@ -104,7 +104,8 @@ Status plan_sub_directories(ByteSource tiff, const Page& page, Vector<Patch>& pa
 
 Status write_buffer(const Page& page, ByteSink& sink) {
   TiffStream stream;
-  EQPX_TRY(write_page(stream.open_for_writing(), page));
+  const Status written = write_page(stream.open_for_writing(), page);
+  if (written != Status::kOk) return stream.ran_out_of_memory() ? sink.refuse(ENOMEM) : written;
   Bytes& bytes = stream.bytes();
   Vector<Patch> patches;
   if (!page.metadata.empty()) EQPX_TRY(plan_sub_directories(ByteSource(bytes), page, patches));

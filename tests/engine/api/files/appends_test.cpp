@@ -349,6 +349,46 @@ TEST_F(Appends, SignalsLeaveTheOldPagesOrAddTheNewOne) {
   }
 }
 
+// Each read of the old file that fails, whichever it is, fails the append with the system's reason
+// and leaves the old pages. The C library makes again on its own some reads of a buffered file
+// (those that a seek makes to fill its buffer ahead): such a failure fails nothing.
+TEST_F(Appends, AReadThatFailsTellsTheSystemsReason) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  ASSERT_EQ(append(path, page_of_width(45)), 0);
+  const std::string old = read_file(path);
+  for (const int number : {SYS_pread64, SYS_read}) {
+    const int calls[] = {number};
+    const auto reads = test_support::run_stopping_at_calls(
+        calls, [&] { ASSERT_EQ(append(path, page_of_width(50)), 0); },
+        [](const FileCall&) { return 0; });
+    if (!reads) GTEST_SKIP() << kNoStops;
+    ASSERT_GT(*reads, 0);
+    for (int failing = 1; failing <= *reads; ++failing) {
+      SCOPED_TRACE(testing::Message() << (number == SYS_read ? "read " : "pread ") << failing
+                                      << " of " << *reads << " failing");
+      write_file("pages.tif", old);
+      int status = 0;
+      int reason = 0;
+      int made = 0;
+      ASSERT_TRUE(test_support::run_stopping_at_calls(
+          calls,
+          [&] {
+            status = append(path, page_of_width(50));
+            reason = errno;
+          },
+          [&](const FileCall&) { return ++made == failing ? EIO : 0; }));
+      if (number == SYS_read && status == 0) {
+        EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 45, 50}));
+        continue;
+      }
+      EXPECT_EQ(status, -11);
+      EXPECT_EQ(reason, EIO) << std::strerror(reason);
+      EXPECT_TRUE(read_file(path) == old);
+    }
+  }
+}
+
 TEST_F(Appends, WhatIsNoRegularFileIsRefusedUnread) {
   const Image page = page_of_width(40);
   const std::string pipe = path_of("pipe");

@@ -15,6 +15,7 @@
 #include <set>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "engine/api/files/byte_io.h"
 #include "engine/core/memory.h"
@@ -22,6 +23,7 @@
 #include "tests/engine/api/files/file_call_steps.h"
 #include "tests/engine/api/files/file_size_limit.h"
 #include "tests/support/refused_call.h"
+#include "tests/support/system_call_steps.h"
 
 namespace eqpx {
 namespace {
@@ -216,7 +218,11 @@ void FailedWrites::expect_in_place_writes(InPlace setup) const {
         EXPECT_EQ(errno, EFBIG);
         expect_in_place(old_bytes);
       }
-      EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
+      {
+        // The boundary: a content exactly as long as the limit allows.
+        const FileSizeLimit exactly(larger_bytes.size());
+        EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, larger.record()), 0);
+      }
       expect_in_place(larger_bytes);
       // A shorter file is cut to its length.
       EXPECT_EQ(EQPX_WriteImageToFile(target.c_str(), type, 90, nullptr, smaller.record()), 0);
@@ -299,7 +305,8 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenMemoryRunsOut) {
 }
 
 // A call that a signal interrupts is made again, a few times; one that fails after some old bytes
-// changed (an error of the device, a size limit) has them put back, also through a signal.
+// changed (an error of the device) has them put back, also through a signal. Each count of
+// interruptions is of one call's in a row.
 TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
   using stepping::FailedCalls;
   using stepping::kEveryTime;
@@ -307,61 +314,56 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
   const struct {
     const char* what;
     Setup setup;
-    FailedCalls failed;
-    rlim_t limit;  // Of the new bytes, in halves; 0 for none.
-    int error;     // 0 where the write succeeds.
+    std::vector<FailedCalls> failed;
+    int error;  // 0 where the write succeeds.
   } cases[] = {
-      {"a read interrupted once", Setup::kInPlace, {SYS_pread64, 1, 1, EINTR}, 0, 0},
-      {"a reservation interrupted once", Setup::kInPlace, {SYS_fallocate, 1, 1, EINTR}, 0, 0},
-      {"a write interrupted once", Setup::kInPlace, {SYS_pwrite64, 1, 1, EINTR}, 0, 0},
-      {"a cut interrupted once", Setup::kInPlace, {SYS_ftruncate, 1, 1, EINTR}, 0, 0},
+      {"a read interrupted once", Setup::kInPlace, {{SYS_pread64, 1, 1, EINTR}}, 0},
+      {"a reservation interrupted once", Setup::kInPlace, {{SYS_fallocate, 1, 1, EINTR}}, 0},
+      {"a write interrupted once", Setup::kInPlace, {{SYS_pwrite64, 1, 1, EINTR}}, 0},
+      {"a cut interrupted once", Setup::kInPlace, {{SYS_ftruncate, 1, 1, EINTR}}, 0},
       {"reads interrupted every time",
        Setup::kInPlace,
-       {SYS_pread64, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_pread64, 1, kEveryTime, EINTR}},
        EINTR},
       {"reservations interrupted every time",
        Setup::kInPlace,
-       {SYS_fallocate, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_fallocate, 1, kEveryTime, EINTR}},
        EINTR},
       {"writes interrupted every time",
        Setup::kInPlace,
-       {SYS_pwrite64, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_pwrite64, 1, kEveryTime, EINTR}},
        EINTR},
       {"cuts interrupted every time",
        Setup::kInPlace,
-       {SYS_ftruncate, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_ftruncate, 1, kEveryTime, EINTR}},
        EINTR},
       // A refusal other than "no room can be reserved here" refuses the write.
       {"a reservation refused for want of room",
        Setup::kInPlace,
-       {SYS_fallocate, 1, 1, ENOSPC},
-       0,
+       {{SYS_fallocate, 1, 1, ENOSPC}},
        ENOSPC},
-      // The first write stops at the limit, half way.
-      {"the second write failing", Setup::kInPlace, {SYS_pwrite64, 2, 1, EIO}, 1, EIO},
-      {"the put-back interrupted once", Setup::kInPlace, {SYS_pwrite64, 3, 1, EINTR}, 1, EFBIG},
-      {"a write of the new file interrupted once",
-       Setup::kReplaced,
-       {SYS_write, 1, 1, EINTR},
-       0,
-       0},
-      {"its flush interrupted once", Setup::kReplaced, {SYS_fdatasync, 1, 1, EINTR}, 0, 0},
+      // After the new bytes are written over the old ones.
+      {"the cut failing", Setup::kInPlace, {{SYS_ftruncate, 1, 1, EIO}}, EIO},
+      {"the put-back interrupted once",
+       Setup::kInPlace,
+       {{SYS_ftruncate, 1, 1, EIO}, {SYS_pwrite64, 2, 1, EINTR}},
+       EIO},
+      {"the put-back's cut interrupted 10 times after a write interrupted 10 times",
+       Setup::kInPlace,
+       {{SYS_pwrite64, 1, 10, EINTR}, {SYS_ftruncate, 1, 1, EIO}, {SYS_ftruncate, 2, 10, EINTR}},
+       EIO},
+      {"a write of the new file interrupted once", Setup::kReplaced, {{SYS_write, 1, 1, EINTR}}, 0},
+      {"its flush interrupted once", Setup::kReplaced, {{SYS_fdatasync, 1, 1, EINTR}}, 0},
       {"writes of the new file interrupted every time",
        Setup::kReplaced,
-       {SYS_write, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_write, 1, kEveryTime, EINTR}},
        EINTR},
       {"its flushes interrupted every time",
        Setup::kReplaced,
-       {SYS_fdatasync, 1, kEveryTime, EINTR},
-       0,
+       {{SYS_fdatasync, 1, kEveryTime, EINTR}},
        EINTR},
   };
-  // Longer than the new bytes, so that no reservation meets the limit.
+  // Longer than the new bytes, so that the new ones are cut to their length.
   const Image old_image = random_image({400, 300, 8, 1, 300, 300}, 3);
   const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);
   const std::string second_name = path_of("second name");
@@ -371,9 +373,11 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
   const std::string new_bytes = read_file(path_of("new"));
 
   for (const bool reserved : {true, false}) {
-    for (const auto& [what, setup, failed, limit, error] : cases) {
+    for (const auto& [what, setup, failed, error] : cases) {
       // Where no room is reserved, no reservation is interrupted.
-      if (!reserved && (setup == Setup::kReplaced || failed.number == SYS_fallocate)) continue;
+      if (!reserved && (setup == Setup::kReplaced || failed.front().number == SYS_fallocate)) {
+        continue;
+      }
       SCOPED_TRACE(testing::Message() << what << (reserved ? "" : ", no room reserved"));
       ASSERT_EQ(
           EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, old_image.record()),
@@ -387,8 +391,6 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
       const bool filtered = stepping::run_failing_calls(
           [&] {
             if (!reserved && refuse_call(SYS_fallocate, ENOSYS) != 0) return;
-            std::optional<FileSizeLimit> no_further;
-            if (limit != 0) no_further.emplace(new_bytes.size() * limit / 2);
             status = call(Call::kWrite, target_, EQPX_FILE_PNG, new_image);
             reason = errno;
           },
@@ -406,6 +408,162 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
       EXPECT_EQ(names_in_folder().size(), setup == Setup::kInPlace ? 3u : 2u);
     }
   }
+}
+
+// The reservation, or the write, leaves a file that was no longer than the new content exactly as
+// long as it: such a file is not cut, and a cut that would fail fails nothing.
+TEST_F(FailedWrites, FilesNoLongerThanTheNewContentAreNotCut) {
+  using stepping::FailedCalls;
+  const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);
+  ASSERT_EQ(
+      EQPX_WriteImageToFile(path_of("new").c_str(), EQPX_FILE_PNG, 90, nullptr, new_image.record()),
+      0);
+  const std::string new_bytes = read_file(path_of("new"));
+  const std::string second_name = path_of("second name");
+  const FailedCalls cuts_refused{SYS_ftruncate, 1, stepping::kEveryTime, EIO};
+  for (const bool reserved : {true, false}) {
+    for (const size_t old_size : {new_bytes.size() / 3, new_bytes.size()}) {
+      SCOPED_TRACE(testing::Message()
+                   << old_size << " old bytes" << (reserved ? "" : ", no room reserved"));
+      fs::remove(second_name);
+      write_file("old", std::string(old_size, 'o'));
+      fs::create_hard_link(target_, second_name);
+      int status = 1;
+      const bool filtered = stepping::run_failing_calls(
+          [&] {
+            if (!reserved && refuse_call(SYS_fallocate, ENOSYS) != 0) return;
+            status = call(Call::kWrite, target_, EQPX_FILE_PNG, new_image);
+          },
+          cuts_refused);
+      if (!filtered) GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(read_file(target_) == new_bytes) << read_file(target_).size() << " bytes";
+      EXPECT_TRUE(read_file(second_name) == new_bytes);
+    }
+  }
+}
+
+// The folder is flushed once the new file has its name, through signals as every other call is;
+// a folder that cannot be flushed fails no write.
+TEST_F(FailedWrites, TheFolderIsFlushedAfterTheRenameThroughASignal) {
+  const Image image = small_image();
+  ASSERT_EQ(call(Call::kWrite, target_, EQPX_FILE_PNG, image), 0);
+  const int flush_call[] = {SYS_fsync};
+  for (const int error : {EINTR, EIO}) {
+    SCOPED_TRACE(std::strerror(error));
+    int status = 1;
+    int made = 0;
+    const auto stopped = run_stopping_at_calls(
+        flush_call, [&] { status = call(Call::kWrite, target_, EQPX_FILE_PNG, image); },
+        [&](const SystemCall&) { return ++made == 1 || error != EINTR ? error : 0; });
+    if (!stopped) GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+    EXPECT_EQ(status, 0);
+    // Made again only after the signal.
+    EXPECT_EQ(made, error == EINTR ? 2 : 1);
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"old"}));
+  }
+}
+
+// libtiff reports the memory that a write did not get as a short write: the host is told of the
+// memory, and the old file stays.
+TEST_F(FailedWrites, AnEncoderOutOfMemoryTellsOfMemory) {
+  const Image large = random_image({512, 512, 8, 1, 300, 300});
+  ASSERT_EQ(call(Call::kWrite, target_, EQPX_FILE_TIFF, small_image()), 0);
+  const std::string old_bytes = read_file(target_);
+  int status = 0;
+  int reason = 0;
+  {
+    std::vector<std::max_align_t> memory((128 << 10) / sizeof(std::max_align_t));
+    pool_install(memory.data(), memory.size() * sizeof(std::max_align_t));
+    status = call(Call::kWrite, target_, EQPX_FILE_TIFF, large);
+    reason = errno;
+    pool_uninstall();
+  }
+  EXPECT_EQ(status, -11);
+  EXPECT_EQ(reason, ENOMEM) << std::strerror(reason);
+  EXPECT_TRUE(read_file(target_) == old_bytes);
+  EXPECT_EQ(names_in_folder(), (std::set<std::string>{"old"}));
+}
+
+// Interruptions are counted in a row of one call: a thread whose writes are each interrupted a
+// few times, fewer than make a write give up but more than that in all, writes them all.
+TEST_F(FailedWrites, EachCallCountsItsOwnInterruptions) {
+  constexpr int kInterruptionsOfEachWrite = 10;
+  const Image image = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const std::string expected = path_of("expected");
+  ASSERT_EQ(call(Call::kWrite, expected, EQPX_FILE_PNG, image), 0);
+  const std::string second_name = path_of("second name");
+  const struct {
+    const char* what;
+    int call;
+    bool in_place;
+  } cases[] = {
+      {"replaced", SYS_write, false},
+      {"written in place", SYS_pwrite64, true},
+  };
+  for (const auto& [what, number, in_place] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove(target_);
+    fs::remove(second_name);
+    write_file("old", "old bytes");
+    if (in_place) fs::create_hard_link(target_, second_name);
+    const int calls[] = {number};
+    int to_interrupt = 0;
+    int statuses[2] = {1, 1};
+    const auto stopped = run_stopping_at_calls(
+        calls,
+        [&] {
+          for (int& status : statuses) {
+            to_interrupt = kInterruptionsOfEachWrite;
+            status = call(Call::kWrite, target_, EQPX_FILE_PNG, image);
+          }
+        },
+        [&](const SystemCall&) { return to_interrupt-- > 0 ? EINTR : 0; });
+    if (!stopped) GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+    EXPECT_EQ(statuses[0], 0);
+    EXPECT_EQ(statuses[1], 0);
+    EXPECT_TRUE(read_file(target_) == read_file(expected));
+  }
+}
+
+// What a write, an append or a read opens, it closes: the count of the process's descriptors is
+// the same after many of each as before.
+TEST_F(FailedWrites, LeaveNoDescriptorOpen) {
+  constexpr int kTimes = 20;
+  const auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const Image image = small_image();
+  const std::string pipe = path_of("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int ends = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(ends, 0);
+  const std::string in_place = path_of("in place");
+  ASSERT_EQ(call(Call::kWrite, in_place, EQPX_FILE_PNG, image), 0);
+  fs::create_hard_link(in_place, path_of("second name"));
+  const std::string pages = path_of("pages.tif");
+  const auto before = open_descriptors();
+  // At once: a descriptor of an append left open would also hold its lock, and the next append
+  // would wait for it.
+  const auto expect_none_left = [&](const char* what) {
+    const auto left = open_descriptors() - before;
+    EXPECT_EQ(left, 0) << what;
+    return left == 0;
+  };
+  for (int time = 0; time < kTimes; ++time) {
+    for (const int type : {EQPX_FILE_PNG, EQPX_FILE_TIFF, EQPX_FILE_JPEG}) {
+      EXPECT_EQ(call(Call::kWrite, target_, type, image), 0);
+      EXPECT_EQ(call(Call::kWrite, in_place, type, image), 0);
+    }
+    EXPECT_EQ(call(Call::kWrite, pipe, EQPX_FILE_PNG, image), 0);
+    std::string drained(1 << 16, '\0');
+    EXPECT_GT(read(ends, drained.data(), drained.size()), 0);
+    if (!expect_none_left("after writes")) break;
+    EXPECT_EQ(call(Call::kAppend, pages, EQPX_FILE_TIFF, image), 0);
+    if (!expect_none_left("after an append")) break;
+    EXPECT_EQ(pages_of(pages), time + 1);
+  }
+  close(ends);
 }
 
 TEST_F(FailedWrites, SetErrnoToTheSystemsReason) {
@@ -493,35 +651,44 @@ TEST_F(FailedWrites, FilesThatTheProcessMayNotReadKeepTheOldBytesUntilTheNewOnes
     }
     expect_bytes(old_bytes);
   }
-  EXPECT_EQ(EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()), 0);
+  {
+    // The boundary: a content exactly as long as the limit allows.
+    const FileSizeLimit exactly(larger_bytes.size());
+    EXPECT_EQ(EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, larger.record()),
+              0);
+  }
   expect_bytes(larger_bytes);
 }
 
 // A file that the process may write but not read, written in place over a second name, cannot
 // keep its old bytes: what the size limit would stop is refused before any byte is written, over a
-// file shorter or longer than the new bytes, with room reserved or not.
+// file shorter or longer than the new bytes, with room reserved or not; what it allows exactly is
+// written.
 TEST_F(FailedWrites, FilesThatTheProcessMayNotReadAreRefusedWhatTheSizeLimitWouldStop) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may read a write-only file";
   const std::string old_bytes(50'000, 'o');
   constexpr rlim_t kLimit = 30'000;
   const auto expect_refused = [&] {
-    for (const size_t new_size : {40'000, 60'000}) {
+    for (const size_t new_size : {size_t{kLimit}, size_t{40'000}, size_t{60'000}}) {
       SCOPED_TRACE(testing::Message() << new_size << " new bytes");
       write_file("old", old_bytes);
       fs::remove(link_);
       fs::create_hard_link(target_, link_);
       ASSERT_EQ(chmod(target_.c_str(), 0200), 0);
+      const std::string new_bytes(new_size, 'n');
+      const bool fits = new_size == kLimit;
       {
         const FileSizeLimit no_further(kLimit);
         ByteSink sink(target_.c_str());
         ASSERT_TRUE(sink.open());
-        sink.write(bytes_of(std::string(new_size, 'n')));
-        EXPECT_EQ(sink.close(), Status::kImageWrite);
-        EXPECT_EQ(sink.failure_reason(), EFBIG);
+        sink.write(bytes_of(new_bytes));
+        EXPECT_EQ(sink.close(), fits ? Status::kOk : Status::kImageWrite);
+        EXPECT_EQ(sink.failure_reason(), fits ? 0 : EFBIG);
       }
       ASSERT_EQ(chmod(target_.c_str(), 0600), 0);
-      EXPECT_TRUE(read_file(target_) == old_bytes) << read_file(target_).size() << " bytes";
-      EXPECT_TRUE(read_file(link_) == old_bytes);
+      const std::string& bytes = fits ? new_bytes : old_bytes;
+      EXPECT_TRUE(read_file(target_) == bytes) << read_file(target_).size() << " bytes";
+      EXPECT_TRUE(read_file(link_) == bytes);
     }
   };
   {

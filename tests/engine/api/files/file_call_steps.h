@@ -6,7 +6,10 @@
 #include <sys/syscall.h>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "tests/support/system_call_steps.h"
 
@@ -55,18 +58,30 @@ struct FailedCalls {
 // through after them.
 inline constexpr int kEveryTime = 1000;
 
-// Runs `work` on a thread of its own on which the calls that `failed` names fail, and every other
-// call runs. False, with nothing run, where the kernel will not stop a thread's calls.
-inline bool run_failing_calls(const std::function<void()>& work, const FailedCalls& failed) {
-  const int calls[] = {failed.number};
-  int made = 0;
-  return test_support::run_stopping_at_calls(
-             calls, work,
-             [&](const FileCall&) {
-               ++made;
-               return made >= failed.first && made - failed.first < failed.count ? failed.error : 0;
-             })
+// Runs `work` on a thread of its own on which the calls that each of `failed` names fail, and
+// every other call runs. False, with nothing run, where the kernel will not stop a thread's calls.
+inline bool run_failing_calls(const std::function<void()>& work,
+                              std::span<const FailedCalls> failed) {
+  std::vector<int> calls;
+  for (const FailedCalls& kind : failed) calls.push_back(kind.number);
+  std::map<int, int> made;  // By call number.
+  return test_support::run_stopping_at_calls(calls, work,
+                                             [&](const FileCall& call) {
+                                               const int count = ++made[call.number];
+                                               for (const FailedCalls& kind : failed) {
+                                                 if (kind.number == call.number &&
+                                                     count >= kind.first &&
+                                                     count - kind.first < kind.count) {
+                                                   return kind.error;
+                                                 }
+                                               }
+                                               return 0;
+                                             })
       .has_value();
+}
+
+inline bool run_failing_calls(const std::function<void()>& work, const FailedCalls& failed) {
+  return run_failing_calls(work, std::span(&failed, 1));
 }
 
 }  // namespace eqpx::stepping

@@ -1,0 +1,217 @@
+// Writes to what a name of the kernel's stands for (/dev/stdout, /dev/fd/N, /proc/self/fd/N) and
+// to pipes whose reader is slow to come or to read, through the signals that come meanwhile.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/engine/api/api_test_support.h"
+
+namespace eqpx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+// Larger than a pipe's buffer, so that the writer waits for its reader part way.
+Image picture() { return random_image({400, 400, 8, 1, 300, 300}, 5); }
+
+std::string read_to_end(int file) {
+  std::string bytes;
+  char block[4096];
+  for (ssize_t count; (count = read(file, block, sizeof block)) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) break;
+    bytes.append(block, count);
+  }
+  return bytes;
+}
+
+class OpenFiles : public ApiTest {
+ protected:
+  std::string encoded(const Image& image) const {
+    const std::string path = path_of("encoded");
+    EXPECT_EQ(EQPX_WriteImageToFile(path.c_str(), EQPX_FILE_PNG, 90, nullptr, image.record()), 0);
+    const std::string bytes = read_file(path);
+    fs::remove(path);
+    return bytes;
+  }
+
+  std::set<std::string> names_in_folder() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_of(""))) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
+};
+
+struct ChildResult {
+  std::string carried;  // What the pipe took.
+  int status = -1;      // The call's result, or -100 where the child did not end by itself.
+  int reason = 0;
+};
+
+// Runs `write` in a child process whose standard output is a pipe, and answers what reached the
+// pipe, the call's result and errno after it.
+template <typename Write>
+ChildResult run_with_output_to_pipe(Write write) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  int told[2];
+  EXPECT_EQ(pipe(told), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    close(told[0]);
+    if (dup2(ends[1], STDOUT_FILENO) < 0) _exit(2);
+    close(ends[1]);
+    const int result[2] = {write(), errno};
+    if (::write(told[1], result, sizeof result) != sizeof result) _exit(2);
+    _exit(0);
+  }
+  close(ends[1]);
+  close(told[1]);
+  ChildResult outcome;
+  outcome.carried = read_to_end(ends[0]);
+  int result[2] = {-100, 0};
+  if (read(told[0], result, sizeof result) != sizeof result) result[0] = -100;
+  outcome.status = result[0];
+  outcome.reason = result[1];
+  close(ends[0]);
+  close(told[0]);
+  int wait_status = 0;
+  EXPECT_EQ(waitpid(child, &wait_status, 0), child);
+  return outcome;
+}
+
+TEST_F(OpenFiles, ThePipeThatStandardOutputIsTakesThePictureWholeUnderEachOfItsNames) {
+  const Image image = picture();
+  const std::string expected = encoded(image);
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    const ChildResult written = run_with_output_to_pipe(
+        [&] { return EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, image.record()); });
+    EXPECT_EQ(written.status, 0) << std::strerror(written.reason);
+    EXPECT_TRUE(written.carried == expected) << written.carried.size() << " bytes";
+
+    // An append refuses the pipe by its name as by its path, and sends nothing.
+    const ChildResult appended = run_with_output_to_pipe(
+        [&] { return EQPX_AppendImageToFile(name, EQPX_FILE_TIFF, 90, nullptr, image.record()); });
+    EXPECT_EQ(appended.status, -11);
+    EXPECT_EQ(appended.reason, EINVAL) << std::strerror(appended.reason);
+    EXPECT_EQ(appended.carried.size(), 0u);
+  }
+}
+
+// The kernel's link to a deleted file reads "<its old name> (deleted)": the write reaches the open
+// file, and makes no file of that name.
+TEST_F(OpenFiles, ALinkToADeletedFileThatIsOpenReachesThatFile) {
+  const Image image = picture();
+  const std::string expected = encoded(image);
+  for (const char* folder : {"/proc/self/fd/", "/dev/fd/"}) {
+    SCOPED_TRACE(folder);
+    const std::string path = write_file("deleted", std::string(300'000, 'o'));
+    const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    const std::string name = folder + std::to_string(file);
+    EXPECT_EQ(EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, image.record()), 0)
+        << std::strerror(errno);
+    struct stat facts {};
+    ASSERT_EQ(fstat(file, &facts), 0);
+    std::string bytes(facts.st_size, '\0');
+    EXPECT_EQ(pread(file, bytes.data(), bytes.size(), 0), facts.st_size);
+    EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes";
+    EXPECT_TRUE(names_in_folder().empty());
+    close(file);
+  }
+}
+
+// A signal that interrupts the writer while it waits for a FIFO's reader, in the open or with the
+// pipe full, is waited through however often it comes: the reader comes, and reads, only after
+// more interruptions in a row than a regular file's call is made again for.
+TEST_F(OpenFiles, APipeIsWaitedForThroughAnyNumberOfSignals) {
+  constexpr int kInterruptionsBeforeEachStep = 40;
+  constexpr long kTimerNanoseconds = 1'000'000;
+  constexpr size_t kReadAtOnce = 32 << 10;
+  static std::atomic<int> signals{0};
+  struct sigaction counting {};
+  counting.sa_handler = [](int) { signals.fetch_add(1, std::memory_order_relaxed); };
+  sigemptyset(&counting.sa_mask);
+  counting.sa_flags = 0;  // Without SA_RESTART: each signal interrupts the call that waits.
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, &counting, &before), 0);
+
+  const Image image = picture();
+  const std::string expected = encoded(image);
+  ASSERT_GT(expected.size(), 4 * kReadAtOnce);
+  const std::string fifo = path_of("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  std::atomic<bool> written = false;
+  int status = 1;
+  int reason = 0;
+  std::thread writer([&] {
+    // A timer that signals this thread alone.
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGUSR1;
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+    timer_t timer{};
+    const itimerspec every{{0, kTimerNanoseconds}, {0, kTimerNanoseconds}};
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) == 0) {
+      EXPECT_EQ(timer_settime(timer, 0, &every, nullptr), 0);
+      status = EQPX_WriteImageToFile(fifo.c_str(), EQPX_FILE_PNG, 90, nullptr, image.record());
+      reason = errno;
+      timer_delete(timer);
+    } else {
+      ADD_FAILURE() << "no timer: " << std::strerror(errno);
+    }
+    written = true;
+  });
+  // Until the writer has been interrupted so often since `from`, or has given up.
+  const auto await_interruptions = [&](int from) {
+    while (!written && signals.load() - from < kInterruptionsBeforeEachStep) {
+      std::this_thread::yield();
+    }
+  };
+
+  await_interruptions(signals.load());
+  // Not waiting for a writer, which may be between two tries of its open.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  std::string carried;
+  std::string block(kReadAtOnce, '\0');
+  for (bool full = true;;) {
+    if (full) await_interruptions(signals.load());
+    const ssize_t count = read(reader, block.data(), block.size());
+    // Until the writer is done: it may not have the pipe open yet.
+    if (count == 0 && written) break;
+    full = count > 0;
+    if (count > 0) carried.append(block.data(), count);
+    if (count <= 0) std::this_thread::yield();
+  }
+  close(reader);
+  writer.join();
+  sigaction(SIGUSR1, &before, nullptr);
+
+  EXPECT_EQ(status, 0) << std::strerror(reason);
+  EXPECT_TRUE(carried == expected) << carried.size() << " of " << expected.size() << " bytes";
+}
+
+}  // namespace
+}  // namespace eqpx
