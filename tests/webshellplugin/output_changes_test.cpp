@@ -24,6 +24,7 @@
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/kit/image_processor.h"
@@ -398,6 +399,63 @@ TEST(OutputChanges, AChangeMadeAsAStartReadsTheSettingsLeadsItsRun) {
   host.settle();
   ASSERT_EQ(host.answersFor("write").size(), 1u);
   EXPECT_EQ(late.whatLiesAt("a"), kWritten);
+}
+
+// The page writes a picture to b.png, starts a run into a.png and names b.png, which the run sets
+// aside. A read and a delete of that picture during the run act on it where it lies aside, never
+// on what the kit has written at b.png meanwhile, and both succeed; the image keeps its path
+// through the read. The deleted picture stays deleted whatever the run's end: b.png then holds
+// the output that the run answered success left there, or nothing.
+TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun) {
+  struct Row {
+    const char* what;
+    int status;
+    bool kitWritesEarly;  // a file lies at b.png, as the kit's, before the read and the delete
+    bool writesAtTheEnd;  // the output's form is still a file as the run ends
+    std::string expectedB;
+  };
+  const Row rows[] = {
+      {"a success", standin::kSuccess, false, true, kOutput},
+      {"a success after the kit wrote early", standin::kSuccess, true, true, kOutput},
+      {"a failure", standin::kFileWriteFailed, false, true, "(none)"},
+      {"a failure after the kit wrote early", standin::kFileWriteFailed, true, true, "(none)"},
+      {"a success that writes nothing", standin::kSuccess, false, false, "(none)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LateHost late;
+    TestHost& host = *late.host;
+    ASSERT_TRUE(fs::remove(late.path("b")));
+    const std::string picture = host.storePicture(testPicture(kWrittenWidth, kWrittenHeight));
+    ASSERT_TRUE(host.answer("qafImageWriteToFile",
+                            R"([{"imageID": ")" + picture + R"(", "filePath": "out/b.png"}])")
+                    .ok());
+    late.name("a");
+    late.start("run");
+    late.name("b");
+    ASSERT_FALSE(fs::exists(late.path("b")));
+    if (row.kitWritesEarly) writeFile(late.path("b"), "the kit's");
+
+    const std::string id = "[\"" + picture + "\"]";
+    ASSERT_TRUE(host.answer("qafClearimageBitMap", id).ok());
+    EXPECT_TRUE(host.answer("qafImageReadFromFile", id).ok());
+    const auto image = host.services().imageArray().getImageObjectWithID(picture);
+    ASSERT_TRUE(image->getImageBitmap());
+    EXPECT_EQ(image->getImageBitmap()->width(), kWrittenWidth);
+    EXPECT_EQ(host.answer("qafGetImageProperties", id).at("filePath"), host::Value("out/b.png"));
+    EXPECT_TRUE(host.answer("qafDeleteFileFromDisk", id).ok());
+    EXPECT_EQ(late.whatLiesAt("b"), row.kitWritesEarly ? "the kit's" : "(none)");
+
+    if (!row.writesAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
+    late.processor.endRun(row.status);
+    host.settle();
+    EXPECT_EQ(late.whatLiesAt("a"), "old a");
+    EXPECT_EQ(late.whatLiesAt("b"), row.expectedB);
+    std::set<std::string> names{"a.png", "c.png"};
+    if (row.expectedB != "(none)") names.insert("b.png");
+    EXPECT_EQ(namesIn(late.folder), names);
+    for (const char* name : {"a", "b"}) EXPECT_FALSE(pathHeld(late.path(name))) << name;
+  }
 }
 
 // The change of the path is the kit's at once, also while a run is under way, and the page hears
