@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 
 // Only a fault makes a wait last this long; it then fails the test rather than hanging it.
 constexpr auto kGiveUp = std::chrono::seconds(20);
+constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
 
 // The run's output and the image write's, told apart by their sizes.
 constexpr int kOutputWidth = 7, kOutputHeight = 2;
@@ -456,6 +457,47 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
     EXPECT_EQ(namesIn(late.folder), names);
     for (const char* name : {"a", "b"}) EXPECT_FALSE(pathHeld(late.path(name))) << name;
   }
+}
+
+// The names under which a run's files lie aside are no output path, nor is a path through one or
+// through the name of a file set aside: the path and the form that would lead the output there
+// are refused as the parameters are, and the kit keeps what it had.
+TEST(OutputChanges, AnOutputPathAtOrThroughASetAsideFileIsRefused) {
+  LateHost late;
+  TestHost& host = *late.host;
+  late.name("a");
+  late.start("run");
+  late.name("b");
+  std::vector<std::string> hidden;
+  for (const std::string& name : namesIn(late.folder)) {
+    if (!name.ends_with(".png")) hidden.push_back(name);
+  }
+  ASSERT_EQ(hidden.size(), 2u);
+  const std::string aside = "out/" + hidden.front();
+  for (const std::string& path : {aside, aside + "/x.png", std::string("out/b.png/x.png")}) {
+    const Answer refused = host.answer("qagSpecifyProcessedImageFilePath", "[\"" + path + "\"]");
+    EXPECT_FALSE(refused.ok()) << path;
+    EXPECT_EQ(refused.message, host::Value(kParametersIncorrect)) << path;
+    EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b")) << path;
+  }
+
+  // A host or kit may name it all the same: the page cannot make the output a file there.
+  late.useRepresentation("IMAGE_REP_BITMAP");
+  ASSERT_EQ(late.processor.specifyProcessedImageFilePath(host.documents() + "/" + aside),
+            standin::kSuccess);
+  const Answer refused = host.answer(
+      "qagImageProcessorSetOptions",
+      R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"}, "BasicSettingsProfile": {}}])");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message, host::Value(kParametersIncorrect));
+  EXPECT_EQ(late.processor.processedImageRepresentation(), kit::IMAGE_REP_BITMAP);
+  late.useRepresentation("IMAGE_REP_BITMAP");
+
+  late.processor.endRun(standin::kSuccess);
+  host.settle();
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_EQ(late.whatLiesAt(name), std::string("old ") + name);
+  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
 }
 
 // The change of the path is the kit's at once, also while a run is under way, and the page hears
