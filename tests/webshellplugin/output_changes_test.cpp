@@ -404,9 +404,9 @@ TEST(OutputChanges, AChangeMadeAsAStartReadsTheSettingsLeadsItsRun) {
 
 // The page writes a picture to b.png, starts a run into a.png and names b.png, which the run sets
 // aside. A read and a delete of that picture during the run act on it where it lies aside, never
-// on what the kit has written at b.png meanwhile, and both succeed; the image keeps its path
-// through the read. The deleted picture stays deleted whatever the run's end: b.png then holds
-// the output that the run answered success left there, or nothing.
+// on what the kit has written at b.png meanwhile, and both succeed, as an export of its bytes
+// does; the image keeps its path through the read. The deleted picture stays deleted whatever the
+// run's end: b.png then holds the output that the run answered success left there, or nothing.
 TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun) {
   struct Row {
     const char* what;
@@ -444,6 +444,12 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
     ASSERT_TRUE(image->getImageBitmap());
     EXPECT_EQ(image->getImageBitmap()->width(), kWrittenWidth);
     EXPECT_EQ(host.answer("qafGetImageProperties", id).at("filePath"), host::Value("out/b.png"));
+    const Answer blob = host.answer("qafGetImageAsBlob", id);
+    ASSERT_TRUE(blob.message.asBytes());
+    const std::optional<platform::PlatformImage> exported = host.platform().codec().decode(
+        blob.message.asBytes()->data(), blob.message.asBytes()->size());
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->width(), kWrittenWidth);
     EXPECT_TRUE(host.answer("qafDeleteFileFromDisk", id).ok());
     EXPECT_EQ(late.whatLiesAt("b"), row.kitWritesEarly ? "the kit's" : "(none)");
 

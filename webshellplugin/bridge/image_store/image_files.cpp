@@ -216,7 +216,8 @@ void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
 void tvxImageArray::getImageSize(const host::Command& command) {
   inBackground(command, "qafGetImageSize", kParametersIncorrect, [this, command] {
     const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-    if (image) delegate_.success(image->getImageSize(), command->callbackId);
+    if (image)
+      delegate_.success(onOwnFile(*image, &kit::tvxQAFImage::getImageSize), command->callbackId);
   });
 }
 
