@@ -414,9 +414,13 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
     bool kitWritesEarly;  // a file lies at b.png, as the kit's, before the read and the delete
     bool writesAtTheEnd;  // the output's form is still a file as the run ends
     std::string expectedB;
+    bool removed =
+        false;  // the page removes the image, which deletes its file, in place of a delete
   };
   const Row rows[] = {
       {"a success", standin::kSuccess, false, true, kOutput},
+      {"a failure after the image's removal", standin::kFileWriteFailed, false, true, "(none)",
+       true},
       {"a success after the kit wrote early", standin::kSuccess, true, true, kOutput},
       {"a failure", standin::kFileWriteFailed, false, true, "(none)"},
       {"a failure after the kit wrote early", standin::kFileWriteFailed, true, true, "(none)"},
@@ -450,7 +454,9 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
         blob.message.asBytes()->data(), blob.message.asBytes()->size());
     ASSERT_TRUE(exported);
     EXPECT_EQ(exported->width(), kWrittenWidth);
-    EXPECT_TRUE(host.answer("qafDeleteFileFromDisk", id).ok());
+    EXPECT_TRUE(host.answer(row.removed ? "qafRemoveImages" : "qafDeleteFileFromDisk",
+                            row.removed ? "[" + id + "]" : id)
+                    .ok());
     EXPECT_EQ(late.whatLiesAt("b"), row.kitWritesEarly ? "the kit's" : "(none)");
 
     if (!row.writesAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
