@@ -24,6 +24,7 @@
 #include "test_host.h"
 #include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/engines/engines.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/kit/image_processor.h"
@@ -40,6 +41,7 @@ namespace fs = std::filesystem;
 
 // Only a fault makes a wait last this long; it then fails the test rather than hanging it.
 constexpr auto kGiveUp = std::chrono::seconds(20);
+constexpr const char* kParametersIncorrect = "The parameters you have sent are incorrect.";
 
 // The run's output and the image write's, told apart by their sizes.
 constexpr int kOutputWidth = 7, kOutputHeight = 2;
@@ -398,6 +400,116 @@ TEST(OutputChanges, AChangeMadeAsAStartReadsTheSettingsLeadsItsRun) {
   host.settle();
   ASSERT_EQ(host.answersFor("write").size(), 1u);
   EXPECT_EQ(late.whatLiesAt("a"), kWritten);
+}
+
+// The page writes a picture to b.png, starts a run into a.png and names b.png, which the run sets
+// aside. A read and a delete of that picture during the run act on it where it lies aside, never
+// on what the kit has written at b.png meanwhile, and both succeed, as an export of its bytes
+// does; the image keeps its path through the read. The deleted picture stays deleted whatever the
+// run's end: b.png then holds the output that the run answered success left there, or nothing.
+TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun) {
+  struct Row {
+    const char* what;
+    int status;
+    bool kitWritesEarly;  // a file lies at b.png, as the kit's, before the read and the delete
+    bool writesAtTheEnd;  // the output's form is still a file as the run ends
+    std::string expectedB;
+    bool removed =
+        false;  // the page removes the image, which deletes its file, in place of a delete
+  };
+  const Row rows[] = {
+      {"a success", standin::kSuccess, false, true, kOutput},
+      {"a failure after the image's removal", standin::kFileWriteFailed, false, true, "(none)",
+       true},
+      {"a success after the kit wrote early", standin::kSuccess, true, true, kOutput},
+      {"a failure", standin::kFileWriteFailed, false, true, "(none)"},
+      {"a failure after the kit wrote early", standin::kFileWriteFailed, true, true, "(none)"},
+      {"a success that writes nothing", standin::kSuccess, false, false, "(none)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LateHost late;
+    TestHost& host = *late.host;
+    ASSERT_TRUE(fs::remove(late.path("b")));
+    const std::string picture = host.storePicture(testPicture(kWrittenWidth, kWrittenHeight));
+    ASSERT_TRUE(host.answer("qafImageWriteToFile",
+                            R"([{"imageID": ")" + picture + R"(", "filePath": "out/b.png"}])")
+                    .ok());
+    late.name("a");
+    late.start("run");
+    late.name("b");
+    ASSERT_FALSE(fs::exists(late.path("b")));
+    if (row.kitWritesEarly) writeFile(late.path("b"), "the kit's");
+
+    const std::string id = "[\"" + picture + "\"]";
+    ASSERT_TRUE(host.answer("qafClearimageBitMap", id).ok());
+    EXPECT_TRUE(host.answer("qafImageReadFromFile", id).ok());
+    const auto image = host.services().imageArray().getImageObjectWithID(picture);
+    ASSERT_TRUE(image->getImageBitmap());
+    EXPECT_EQ(image->getImageBitmap()->width(), kWrittenWidth);
+    EXPECT_EQ(host.answer("qafGetImageProperties", id).at("filePath"), host::Value("out/b.png"));
+    const Answer blob = host.answer("qafGetImageAsBlob", id);
+    ASSERT_TRUE(blob.message.asBytes());
+    const std::optional<platform::PlatformImage> exported = host.platform().codec().decode(
+        blob.message.asBytes()->data(), blob.message.asBytes()->size());
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->width(), kWrittenWidth);
+    EXPECT_TRUE(host.answer(row.removed ? "qafRemoveImages" : "qafDeleteFileFromDisk",
+                            row.removed ? "[" + id + "]" : id)
+                    .ok());
+    EXPECT_EQ(late.whatLiesAt("b"), row.kitWritesEarly ? "the kit's" : "(none)");
+
+    if (!row.writesAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
+    late.processor.endRun(row.status);
+    host.settle();
+    EXPECT_EQ(late.whatLiesAt("a"), "old a");
+    EXPECT_EQ(late.whatLiesAt("b"), row.expectedB);
+    std::set<std::string> names{"a.png", "c.png"};
+    if (row.expectedB != "(none)") names.insert("b.png");
+    EXPECT_EQ(namesIn(late.folder), names);
+    for (const char* name : {"a", "b"}) EXPECT_FALSE(pathHeld(late.path(name))) << name;
+  }
+}
+
+// The names under which a run's files lie aside are no output path, nor is a path through one or
+// through the name of a file set aside: the path and the form that would lead the output there
+// are refused as the parameters are, and the kit keeps what it had.
+TEST(OutputChanges, AnOutputPathAtOrThroughASetAsideFileIsRefused) {
+  LateHost late;
+  TestHost& host = *late.host;
+  late.name("a");
+  late.start("run");
+  late.name("b");
+  std::vector<std::string> hidden;
+  for (const std::string& name : namesIn(late.folder)) {
+    if (!name.ends_with(".png")) hidden.push_back(name);
+  }
+  ASSERT_EQ(hidden.size(), 2u);
+  const std::string aside = "out/" + hidden.front();
+  for (const std::string& path : {aside, aside + "/x.png", std::string("out/b.png/x.png")}) {
+    const Answer refused = host.answer("qagSpecifyProcessedImageFilePath", "[\"" + path + "\"]");
+    EXPECT_FALSE(refused.ok()) << path;
+    EXPECT_EQ(refused.message, host::Value(kParametersIncorrect)) << path;
+    EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b")) << path;
+  }
+
+  // A host or kit may name it all the same: the page cannot make the output a file there.
+  late.useRepresentation("IMAGE_REP_BITMAP");
+  ASSERT_EQ(late.processor.specifyProcessedImageFilePath(host.documents() + "/" + aside),
+            standin::kSuccess);
+  const Answer refused = host.answer(
+      "qagImageProcessorSetOptions",
+      R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"}, "BasicSettingsProfile": {}}])");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message, host::Value(kParametersIncorrect));
+  EXPECT_EQ(late.processor.processedImageRepresentation(), kit::IMAGE_REP_BITMAP);
+  late.useRepresentation("IMAGE_REP_BITMAP");
+
+  late.processor.endRun(standin::kSuccess);
+  host.settle();
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_EQ(late.whatLiesAt(name), std::string("old ") + name);
+  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
 }
 
 // The change of the path is the kit's at once, also while a run is under way, and the page hears

@@ -437,5 +437,52 @@ TEST(PathHolds, AWritersTurnBeginningOrEndingWhileALinkIsResolvedLeavesTheLinkLe
   }
 }
 
+// A reader of a held path finds the path's own file where it lies: in place until the writer sets
+// it aside, aside then, known there and through a link as a set-aside file, and the path itself
+// once the hold has gone. A file removed where it lies aside is gone for good: the writer's
+// failure brings nothing back, and a reader then finds a name at which nothing lies, as it does
+// where the writer found nothing to set aside.
+TEST(PathHolds, AReaderFindsThePathsOwnFileWhereItLiesAndARemovalThereIsForGood) {
+  test_support::TempFolder folder;
+  const std::string path = folder.path() + "/own.png";
+  const std::string link = folder.path() + "/link.png";
+  const auto placeOf = [](const std::string& of) {
+    std::string found;
+    platform::actOnOwnFile(of, [&](const std::string& place) { found = place; });
+    return found;
+  };
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed where it lies aside" : "left where it lies aside");
+    writeFile(path, "own");
+    std::optional<PathHold> hold = holdFree(path);
+    ASSERT_TRUE(hold);
+    EXPECT_EQ(placeOf(path), path);
+    hold->setAside();
+    writeFile(path, "the writer's");
+    const std::string aside = placeOf(path);
+    EXPECT_NE(aside, path);
+    EXPECT_EQ(contentOf(aside), "own");
+    fs::create_symlink(aside, link);
+    EXPECT_TRUE(platform::isSetAsideFile(aside));
+    EXPECT_TRUE(platform::isSetAsideFile(link));
+    EXPECT_FALSE(platform::isSetAsideFile(path));
+    fs::remove(link);
+    if (removed) {
+      platform::actOnOwnFile(path, [](const std::string& place) { fs::remove(place); });
+      const std::string vacant = placeOf(path);
+      EXPECT_NE(vacant, path);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(vacant)));
+    }
+    fs::remove(path);
+    hold->restoreOldFile();
+    EXPECT_EQ(contentOf(path), removed ? "(none)" : "own");
+    EXPECT_FALSE(platform::isSetAsideFile(aside));
+    hold.reset();
+    EXPECT_EQ(placeOf(path), path);
+    EXPECT_EQ(namesIn(folder.path()),
+              removed ? std::set<std::string>{} : std::set<std::string>{"own.png"});
+  }
+}
+
 }  // namespace
 }  // namespace webshell::testing

@@ -2,6 +2,7 @@
 // the store's own writes, over kits that the test holds inside their writes and then lets end as
 // it chooses. Every order is forced by a held kit, never by a time.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/image.h"
 #include "webshellplugin/standin/image_processor.h"
+#include "webshellplugin/standin/queues.h"
 
 namespace webshell::testing {
 namespace {
@@ -613,6 +615,54 @@ TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
     EXPECT_TRUE(host.answersFor("W" + std::to_string(index)).at(0).ok());
   }
   EXPECT_EQ(contentOf(target), "write 2");
+}
+
+// Two image writes sent in order into one file while every worker of the global queue is busy:
+// each asks for its turn as its action arrives, so the second waits behind the first before
+// either block has run, and once the workers come free the kit writes and the page hears them in
+// the order they were sent.
+TEST(PathWriters, ImageWritesIntoOneFileAreServedInTheOrderTheyWereSent) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/t.png";
+  std::promise<void> open;
+  const std::shared_future<void> opened = open.get_future().share();
+  std::atomic<int> busy{0};
+  for (int worker = 0; worker < standin::GlobalQueue::kThreadCount; ++worker) {
+    host.platform().globalQueue().async([&busy, opened] {
+      ++busy;
+      EXPECT_EQ(opened.wait_for(kGiveUp), std::future_status::ready);
+    });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (busy < standin::GlobalQueue::kThreadCount &&
+         std::chrono::steady_clock::now() - start < kGiveUp)
+    std::this_thread::yield();
+  ASSERT_EQ(busy, standin::GlobalQueue::kThreadCount);
+
+  const Held first = std::make_shared<HeldWrite>("write 0", End::Success);
+  const Held second = std::make_shared<HeldWrite>("write 1", End::Success);
+  held.writeImage("t.png", first, "W0");
+  held.writeImage("t.png", second, "W1");
+  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+  open.set_value();
+
+  ASSERT_TRUE(first->waitUntilArrived());
+  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+  first->release();
+  ASSERT_TRUE(host.delegate().waitFor("W0", 1));
+  ASSERT_TRUE(second->waitUntilArrived());
+  second->release();
+  ASSERT_TRUE(host.delegate().waitFor("W1", 1));
+  host.settle();
+  const std::vector<Answer> answers = host.delegate().answers();
+  const auto answerOf = [&](const char* callback) {
+    return std::ranges::find(answers, callback, &Answer::callbackId) - answers.begin();
+  };
+  EXPECT_LT(answerOf("W0"), answerOf("W1"));
+  EXPECT_TRUE(host.answersFor("W0").at(0).ok());
+  EXPECT_TRUE(host.answersFor("W1").at(0).ok());
+  EXPECT_EQ(contentOf(target), "write 1");
 }
 
 // A change of the output's path while a start is held in the kit, before the kit has taken its

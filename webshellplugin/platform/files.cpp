@@ -51,9 +51,12 @@ bool holdsDeadLink(const fs::path& path) {
 // before its file is moved aside and unlisted once the file is back or dropped, so while the list
 // stays as it is, no listed place changes but by its writer's new file, and no other place changes
 // through a writer's setting aside. `changes` counts each listing and unlisting.
+// The set-aside files themselves are listed by their device and inode, so that a name that leads
+// to one, the one it lies aside under included, is known for what it is.
 struct SetAsidePlaces {
   std::mutex mutex;
   std::multiset<std::string> places;
+  std::multiset<std::string> files;
   std::uint64_t changes = 0;
 };
 
@@ -65,6 +68,10 @@ SetAsidePlaces& setAsidePlaces() {
 
 std::string placeKey(const struct stat& folder, const std::string& name) {
   return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" + name;
+}
+
+std::string fileKey(const struct stat& file) {
+  return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
 }
 
 // The key of the place that `path` names, when its folder exists.
@@ -468,6 +475,7 @@ void SetAsideFile::moveAside() {
     std::string candidate = drawnName();
     held_ = renameWithoutReplacing(folder_.get(), name_, candidate);
     if (held_) aside_ = std::move(candidate);
+    if (held_) listFile();
     // Gone since it was seen, or a file system that cannot move without replacing: the path
     // keeps what it holds, for the write to replace.
     if (!held_ && errno != EEXIST) break;
@@ -485,6 +493,7 @@ SetAsideFile::SetAsideFile(SetAsideFile&& other) noexcept
       path_(std::move(other.path_)),
       aside_(std::move(other.aside_)),
       place_(std::move(other.place_)),
+      file_(std::move(other.file_)),
       held_(std::exchange(other.held_, false)) {}
 
 SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
@@ -496,15 +505,26 @@ SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
     path_ = std::move(other.path_);
     aside_ = std::move(other.aside_);
     place_ = std::move(other.place_);
+    file_ = std::move(other.file_);
     held_ = std::exchange(other.held_, false);
   }
   return *this;
+}
+
+std::string SetAsideFile::asidePath() const {
+  return held_ ? (fs::path(path_).parent_path() / aside_).string() : std::string();
 }
 
 void SetAsideFile::drop() {
   if (!held_) return;
   held_ = false;
   ::unlinkat(folder_.get(), aside_.c_str(), 0);
+  unlist();
+}
+
+void SetAsideFile::forget() {
+  if (!held_) return;
+  held_ = false;
   unlist();
 }
 
@@ -526,11 +546,33 @@ void SetAsideFile::close() {
   held_ = false;
 }
 
+// Listed once it lies aside. A file that cannot be looked at there, or listed, is known by its
+// place alone: it has moved, and nothing may throw before its writer holds it.
+void SetAsideFile::listFile() noexcept {
+  struct stat status {};
+  if (::fstatat(folder_.get(), aside_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  try {
+    std::string file = fileKey(status);
+    SetAsidePlaces& places = setAsidePlaces();
+    std::lock_guard lock(places.mutex);
+    places.files.insert(file);
+    file_ = std::move(file);
+    ++places.changes;
+  } catch (...) {
+    file_.clear();
+  }
+}
+
 void SetAsideFile::unlist() {
   SetAsidePlaces& places = setAsidePlaces();
   std::lock_guard lock(places.mutex);
   const auto entry = places.places.find(place_);
   if (entry != places.places.end()) places.places.erase(entry);
+  if (!file_.empty()) {
+    const auto file = places.files.find(file_);
+    if (file != places.files.end()) places.files.erase(file);
+    file_.clear();
+  }
   ++places.changes;
 }
 
@@ -571,6 +613,33 @@ bool holdsFileOrNothing(const std::string& path) {
 bool runsThroughSetAsideFile(const std::string& folder) {
   if (folder.find('\0') != std::string::npos) return false;
   return lookWithSetAsideSteady([&] { return makingMeetsSetAsideFile(fs::path(folder)); });
+}
+
+bool isSetAsideFile(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return false;
+  // A set-aside link is known by itself, a file also through the links that lead to it.
+  return lookWithSetAsideSteady([&] {
+    struct stat link {};
+    struct stat file {};
+    const bool named = ::lstat(path.c_str(), &link) == 0;
+    const bool reached = ::stat(path.c_str(), &file) == 0;
+    SetAsidePlaces& places = setAsidePlaces();
+    std::lock_guard lock(places.mutex);
+    return (named && places.files.contains(fileKey(link))) ||
+           (reached && places.files.contains(fileKey(file)));
+  });
+}
+
+std::string vacantNameBeside(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  std::string candidate;
+  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
+    candidate = (folder / drawnName()).string();
+    struct stat status {};
+    if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) return candidate;
+  }
+  // A name source of a test's that offers only taken names: the random names are never taken.
+  return (folder / randomName()).string();
 }
 
 bool removeFile(const std::string& path) {

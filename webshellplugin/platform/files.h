@@ -99,8 +99,13 @@ class SetAsideFile {
   SetAsideFile& operator=(SetAsideFile&& other) noexcept;
 
   bool held() const { return held_; }
+  // Where the file lies while it is set aside; empty when none is.
+  std::string asidePath() const;
   // Removes the old file: the new one is known to be good.
   void drop();
+  // The file has gone from where it lay aside, removed there by another: nothing is put back, and
+  // nothing removed.
+  void forget();
   // Puts the old file back in place of whatever file or link lies at the path now, which is what
   // the failed write left there: the path's writers hold it from setting aside to restoring
   // (path_holds.h), so no other writer's file lies there, and none makes a folder there
@@ -111,6 +116,7 @@ class SetAsideFile {
 
  private:
   void moveAside();
+  void listFile() noexcept;
   void close();
   // Forgets the place as one whose file is set aside.
   void unlist();
@@ -118,6 +124,7 @@ class SetAsideFile {
   Descriptor folder_;
   std::string name_, path_, aside_;
   std::string place_;  // the folder's device and inode, and the name
+  std::string file_;   // the set-aside file's device and inode, while it is listed
   bool held_ = false;
 };
 
@@ -150,6 +157,12 @@ bool holdsFileOrNothing(const std::string& path);
 // folder that the maker is to make leads back to where it is made, so "d/x/../p.png" meets
 // "d/p.png" while "d/x" is missing.
 bool runsThroughSetAsideFile(const std::string& folder);
+// Whether `path` leads to a file that a writer has set aside, by the name it lies aside under or
+// by another link to it: no file to write at, since it is to come back, or go, by its writer's
+// outcome.
+bool isSetAsideFile(const std::string& path);
+// A name in the folder of `path` at which nothing lies, drawn as set-aside names are.
+std::string vacantNameBeside(const std::string& path);
 bool removeFile(const std::string& path);
 // Creates the folder that is to hold `path`, with all folders above it, when it does not exist.
 // No folder is made at the name of a file that a writer has set aside (`runsThroughSetAsideFile`),

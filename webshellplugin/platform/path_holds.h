@@ -33,6 +33,10 @@ std::string canonicalPath(const std::string& path);
 // Whether both paths are one place: one spelling, or one existing file however reached.
 bool samePlace(const std::string& path, const std::string& other);
 
+// What a writer's hold and the path's readers share: where the path's own file, the one from
+// before the writer, lies while the writer works (`actOnOwnFile`).
+struct OwnFilePlace;
+
 // A writer's hold on a path. What it sets aside is the file from before the writer; when the
 // hold goes without a success, that file comes back in place of whatever the writer left, which
 // can cover no other writer's success, since none wrote there meanwhile. When the hold goes the
@@ -65,9 +69,12 @@ class PathHold {
   // Hands the path to the writer that waits first for it, or lets it go when none waits.
   static void serveNext(std::shared_ptr<const std::string> key);
 
+  // The place of the path's own file; made for a hold of no path as it sets aside.
+  OwnFilePlace& place();
+
   std::shared_ptr<const std::string> key_;
   std::string path_;
-  SetAsideFile previous_;
+  std::shared_ptr<OwnFilePlace> place_;
 };
 
 using PathWork = std::function<void(PathHold)>;
@@ -92,5 +99,15 @@ void dropWritersOf(WriterOwner owner);
 
 // How many writers wait behind the one that holds the path.
 std::size_t writersWaitingFor(const std::string& path);
+
+// Runs `act` with the place where the path's own file lies now, for a reader or a remover that
+// acts on that file, never on what a writer leaves at the path: the path itself while no writer
+// holds it, or while its writer has yet to set the file aside or could not; where the file lies
+// aside while the writer has it set aside; and a name beside the path at which nothing lies once
+// the writer found no file there to set aside, or the file was removed for good. The writer sets
+// aside, puts back or drops nothing of that file while `act` runs, and a file that `act` removes
+// from where it lies aside is gone for good: the writer's outcome brings nothing back. Takes no
+// hold, and waits for no writer but for such a step of the path's own.
+void actOnOwnFile(const std::string& path, const std::function<void(const std::string&)>& act);
 
 }  // namespace webshell::platform

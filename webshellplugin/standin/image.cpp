@@ -127,6 +127,8 @@ int Image::specifyFilePath(const std::string& absolutePath) {
   if (absolutePath.empty()) return kInvalidParameter;
   std::lock_guard lock(mutex_);
   specifiedPath_ = absolutePath;
+  // An image that has a file has it at the named path from now on: the kit reads it there.
+  if (filePath_) filePath_ = absolutePath;
   return kSuccess;
 }
 

@@ -2,9 +2,10 @@
 // any combination, under one lock, since removal can race an export.
 //
 // New images have the MIME type MIMETYPE_UNKNOWN, dpi 0, JPEG quality 90 and no profiles.
-// `specifyFilePath` only names the file; the image has a file path (and the file representation)
-// once `imageWriteToFile` or `imageReadFromFile` has worked. A write encodes by the MIME type:
-// JPEG at the image's quality, PNG, or TIFF.
+// `specifyFilePath` names the file that a write writes and a read reads: an image without a file
+// has a file path (and the file representation) once `imageWriteToFile` or `imageReadFromFile`
+// has worked, and one with a file has it at the named path at once. A write encodes by the MIME
+// type: JPEG at the image's quality, PNG, or TIFF.
 #pragma once
 
 #include <mutex>

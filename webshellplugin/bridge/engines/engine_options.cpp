@@ -6,7 +6,6 @@
 #include "webshellplugin/bridge/engines/processor_settings.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
-#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -27,8 +26,11 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
     if (value && !value->isDictionary())
       return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   }
+  const host::Dictionary* processedImage = dictionaryEntry(*options, "ProcessedImage");
+  if (processedImage && leavesOutputAtForbiddenPath(processor_, *processedImage))
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   kit::Environment& kit = services_.environment();
-  if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage")) {
+  if (const host::Dictionary* processed = processedImage) {
     applyProcessedImageSettings(processor_, *processed);
     joinNamedOutput();
   }
@@ -70,16 +72,17 @@ host::Dictionary tvxPGEngines::describeOptions() const {
   return options;
 }
 
-// The processor writes its output there, so a path that names something other than a file fails
-// as the parameters do. The path reaches the kit at once, whatever starts are under way: whether
-// a run under way sees it is the kit's, so each of them joins the file before the page hears the
-// kit's code, and the file's writers that ask after the change wait for them.
+// The processor writes its output there, so a path that names something other than a file, or a
+// file that a writer has set aside, fails as the parameters do. The path reaches the kit at once,
+// whatever starts are under way: whether a run under way sees it is the kit's, so each of them
+// joins the file before the page hears the kit's code, and the file's writers that ask after the
+// change wait for them.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const std::optional<std::string> absolute =
       services_.imageArray().absoluteImagePathFromRelative(*path);
-  if (!absolute || !platform::holdsFileOrNothing(*absolute))
+  if (!absolute || !takesProcessedOutput(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const int code = processor_.specifyProcessedImageFilePath(*absolute);
   joinNamedOutput();

@@ -1,5 +1,6 @@
 #include "webshellplugin/bridge/engines/processor_settings.h"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -8,6 +9,7 @@
 #include "webshellplugin/bridge/corner_dictionary.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -118,6 +120,22 @@ void applyProcessedImageSettings(kit::tvxQAGImageProcessor& processor,
   if (const host::Value* quality = usable(dictionary, "jpegQuality")) {
     processor.setProcessedImageJpegQuality(platform::intValue(*quality));
   }
+}
+
+bool takesProcessedOutput(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return platform::holdsFileOrNothing(path) && !platform::isSetAsideFile(path) &&
+         !platform::runsThroughSetAsideFile(folder);
+}
+
+bool leavesOutputAtForbiddenPath(const kit::tvxQAGImageProcessor& processor,
+                                 const host::Dictionary& dictionary) {
+  const std::string* name = usableText(dictionary, "representation");
+  const int representation = name ? tvxHelperMethods::imageRepresentationFromString(*name)
+                                  : processor.processedImageRepresentation();
+  if (representation != kit::IMAGE_REP_FILE && representation != kit::IMAGE_REP_BOTH) return false;
+  const std::optional<std::string> path = processor.getProcesedImageFilePath();
+  return path && !takesProcessedOutput(*path);
 }
 
 std::shared_ptr<kit::tvxQAFBasicSettingsProfile> readBasicSettingsProfile(

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "webshellplugin/host/value.h"
 #include "webshellplugin/kit/environment.h"
@@ -22,6 +24,15 @@ std::shared_ptr<kit::tvxQAFImagePerfectionProfile> readImagePerfectionProfile(
 std::shared_ptr<kit::TVXImageProcessorConfiguration> formImageProcessorConfiguration(
     kit::Environment& kit, const host::Dictionary& dictionary);
 void applyProcessedImageSettings(kit::tvxQAGImageProcessor& processor,
+                                 const host::Dictionary& dictionary);
+
+// Whether the processor may write its output at the absolute `path`: a file or nothing lies
+// there, and the path neither leads to a file that a writer has set aside nor runs through the
+// name of one, where that file is to come back.
+bool takesProcessedOutput(const std::string& path);
+// Whether the "ProcessedImage" settings, applied to the processor, would leave its output a file
+// at a path that it may not write.
+bool leavesOutputAtForbiddenPath(const kit::tvxQAGImageProcessor& processor,
                                  const host::Dictionary& dictionary);
 
 host::Dictionary describeProcessedImage(const kit::tvxQAGImageProcessor& processor);

@@ -16,6 +16,10 @@
 #include "webshellplugin/bridge/keyed_store.h"
 #include "webshellplugin/kit/image.h"
 
+namespace webshell::platform {
+class PathHold;
+}
+
 namespace webshell::bridge {
 
 class Services;
@@ -71,14 +75,23 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void freeAndRemove(const std::string& imageID);
   void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
                      std::string_view failure);
+  // The kit's operation on the named image, answered with its code. One on the image's own file
+  // acts on the page's picture, where it lies while a writer holds the image's path.
   void answerKitCode(const host::Command& command, std::string_view action,
-                     int (kit::tvxQAFImage::*operation)(), const char* logText);
+                     int (kit::tvxQAFImage::*operation)(), const char* logText,
+                     bool onTheImagesOwnFile);
   // The action's work in a background block; should it throw, the command is answered the
   // failure and the log is told why.
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
-  void writeImageFile(std::shared_ptr<kit::tvxQAFImage> image, const std::string& absolutePath,
-                      const host::Command& command);
+  // Runs a kit operation that reads or removes the image's file on the page's picture of the
+  // image's path, wherever a writer of that path has it lie.
+  static int onOwnFile(kit::tvxQAFImage& image, int (kit::tvxQAFImage::*operation)());
+  struct WriteRequest;
+  WriteRequest readWriteRequest(const host::Command& command) const;
+  void writeImageFile(std::shared_ptr<WriteRequest> request, const host::Command& command);
+  void writeInTurn(const WriteRequest& request, platform::PathHold& hold,
+                   const host::Command& command);
 
   Services& services_;
   DelegateRef delegate_;

@@ -7,6 +7,7 @@
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
 
@@ -19,6 +20,25 @@ constexpr double kStrongestJpegCompression = 0;
 // The text is longer than the prefix and begins with it in any case.
 bool hasSchemePrefix(std::string_view text, std::string_view prefix) {
   return text.size() > prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Files are read where the page's own picture lies: aside, while a writer that holds the path
+// has set it aside, and never what the writer leaves at the path.
+std::optional<platform::PlatformImage> loadOwnFile(platform::ImageCodec& codec,
+                                                   const std::optional<std::string>& path) {
+  std::optional<platform::PlatformImage> picture;
+  if (path) {
+    platform::actOnOwnFile(*path,
+                           [&](const std::string& place) { picture = codec.loadFile(place); });
+  }
+  return picture;
+}
+
+std::optional<std::vector<std::uint8_t>> readOwnFile(const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  platform::actOnOwnFile(path,
+                         [&](const std::string& place) { bytes = platform::readWholeFile(place); });
+  return bytes;
 }
 
 }  // namespace
@@ -48,10 +68,7 @@ void tvxImageArray::image_getBase64ImageData(const host::Command& command) {
     if (!image) return;
     platform::ImageCodec& codec = services_.platform().codec();
     std::optional<platform::PlatformImage> picture = image->getImageBitmap();
-    if (!picture) {
-      if (const std::optional<std::string> path = image->getFilePath())
-        picture = codec.loadFile(*path);
-    }
+    if (!picture) picture = loadOwnFile(codec, image->getFilePath());
     std::string text;
     if (picture && !picture->empty()) {
       text = platform::base64Encode(codec.encodeJpeg(*picture, kStrongestJpegCompression));
@@ -67,8 +84,7 @@ void tvxImageArray::getImageAsBlob(const host::Command& command) {
     std::optional<std::vector<std::uint8_t>> bytes;
     const int representation = image->imageRepresentation();
     if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
-      if (const std::optional<std::string> path = image->getFilePath())
-        bytes = platform::readWholeFile(*path);
+      if (const std::optional<std::string> path = image->getFilePath()) bytes = readOwnFile(*path);
     }
     if (!bytes) {
       if (image->imageMimeType() == kit::MIMETYPE_UNKNOWN)
@@ -106,8 +122,7 @@ void tvxImageArray::getImageFromFile(const host::Command& command) {
         return sendFailureText(delegate_, kUnableToGenerate, command->callbackId);
       const std::optional<std::string> path = platform::resolvedInside(
           platform.paths().privateVarPath(text->substr(var + 4)), platform.paths().privateVar());
-      return importPicture(command, path ? platform.codec().loadFile(*path) : std::nullopt,
-                           kUnableToGenerate);
+      return importPicture(command, loadOwnFile(platform.codec(), path), kUnableToGenerate);
     }
 
     if (hasSchemePrefix(*text, "assets-library://")) {
@@ -129,8 +144,7 @@ void tvxImageArray::getImageFromFile(const host::Command& command) {
       return;
     }
 
-    const std::optional<std::string> path = absoluteImagePathFromRelative(*text);
-    importPicture(command, path ? platform.codec().loadFile(*path) : std::nullopt,
+    importPicture(command, loadOwnFile(platform.codec(), absoluteImagePathFromRelative(*text)),
                   kUnableToGenerate);
   });
 }
