@@ -30,7 +30,7 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
   kit::Environment& kit = services_.environment();
   if (const host::Dictionary* processed = dictionaryEntry(*options, "ProcessedImage")) {
     applyProcessedImageSettings(processor_, *processed);
-    joinNamedOutput();
+    outputs_.join();
   }
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
@@ -82,7 +82,7 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   if (!absolute || !platform::holdsFileOrNothing(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const int code = processor_.specifyProcessedImageFilePath(*absolute);
-  joinNamedOutput();
+  outputs_.join();
   sendCode(code, command);
 }
 
