@@ -322,12 +322,11 @@ void OutputShares::look(std::optional<std::uint64_t> ending, const File* clearin
     }
   }
   narrowWriters();
-  const std::vector<std::uint64_t> known = knownWriters();
   for (const std::shared_ptr<File>& file : files_) {
     if (file->outputs.empty() || !file->outputs.back().lying) continue;
-    const bool clears = file.get() == clearing;
-    if (!clears && !mayYetWrite(*file, ending, known)) continue;
     Output& output = file->outputs.back();
+    const bool clears = file.get() == clearing;
+    if (!clears && !mayWriteOver(*file, output, ending)) continue;
     try {
       output.file = platform::SetAsideFile(file->turns.front()->hold.path());
     } catch (...) {
@@ -338,42 +337,35 @@ void OutputShares::look(std::optional<std::uint64_t> ending, const File* clearin
   }
 }
 
-std::vector<std::uint64_t> OutputShares::knownWriters() const {
-  std::vector<std::uint64_t> known;
-  for (const std::shared_ptr<File>& file : files_) {
-    for (const Output& output : file->outputs) {
-      if (output.writers.size() == 1 && !lists(known, output.writers.front()))
-        known.push_back(output.writers.front());
-    }
-  }
-  return known;
-}
-
-bool OutputShares::mayYetWrite(const File& file, std::optional<std::uint64_t> ending,
-                               const std::vector<std::uint64_t>& known) const {
+// Results carry no run, so a run that left one output may still come with another: only the run
+// that alone may have left the output lying there can write over it without harm.
+bool OutputShares::mayWriteOver(const File& file, const Output& output,
+                                std::optional<std::uint64_t> ending) const {
   for (const std::shared_ptr<Turn>& turn : file.turns) {
     for (const std::uint64_t run : turn->runs) {
-      if (run != ending && runs_.at(run).state != State::Ended && !lists(known, run)) return true;
+      if (run == ending || runs_.at(run).state == State::Ended) continue;
+      if (output.writers.size() != 1 || output.writers.front() != run) return true;
     }
   }
   return false;
 }
 
 // While starts into the file are inside the kit, what appears there is theirs, or the output of
-// the run whose result comes; at other times it may be any run's that holds or awaits the file.
+// the run whose result comes; at other times it may be the output of any run under way that holds
+// or awaits the file, since the kit may write a run's output between its calls.
 std::vector<std::uint64_t> OutputShares::mayHaveWritten(const File& file,
                                                         std::optional<std::uint64_t> ending) const {
   std::vector<std::uint64_t> open, inside;
+  bool startInside = false;
   for (const std::shared_ptr<Turn>& turn : file.turns) {
     for (const std::uint64_t run : turn->runs) {
       const State state = runs_.at(run).state;
       if (state == State::Ended || lists(open, run)) continue;
       open.push_back(run);
+      startInside |= state == State::Inside;
       if (state == State::Inside || run == ending) inside.push_back(run);
     }
   }
-  const bool startInside = std::ranges::any_of(
-      inside, [&](std::uint64_t run) { return runs_.at(run).state == State::Inside; });
   return startInside ? inside : open;
 }
 

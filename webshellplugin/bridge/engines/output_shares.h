@@ -116,7 +116,7 @@ class OutputShares {
     BlockFailure failed;
   };
   // An output that appeared at a held file, and the runs that may have left it. It stays at the
-  // path until a start goes to the kit or a run that may write there is under way.
+  // path until a start goes to the kit, or while no run under way but its own may write there.
   struct Output {
     platform::SetAsideFile file;
     bool lying = true;  // at the path still
@@ -171,10 +171,8 @@ class OutputShares {
   void look(std::optional<std::uint64_t> ending = std::nullopt, const File* clearing = nullptr);
   std::vector<std::uint64_t> mayHaveWritten(const File& file,
                                             std::optional<std::uint64_t> ending) const;
-  // Runs that alone can have left an output.
-  std::vector<std::uint64_t> knownWriters() const;
-  bool mayYetWrite(const File& file, std::optional<std::uint64_t> ending,
-                   const std::vector<std::uint64_t>& known) const;
+  bool mayWriteOver(const File& file, const Output& output,
+                    std::optional<std::uint64_t> ending) const;
   // A run that alone can have left one output is not counted for another.
   void narrowWriters();
   void end(std::uint64_t run, bool succeeded);
