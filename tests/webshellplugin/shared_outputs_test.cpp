@@ -553,8 +553,12 @@ TEST(SharedOutputs, AJoinedFileThatCannotBeSetAsideStaysAndIsTheRuns) {
   host.settle();
   EXPECT_TRUE(host.answersFor("W").empty());
   EXPECT_EQ(platform::writersWaitingFor(q), 1u);
+  std::string heard;  // what q.png holds as the page hears the failure, before the write
+  AnswerStep step(host, "L", [&](bool) { heard = contentOf(q); });
+  host.services().engines().setDelegate(&step);
   gated.processor.end(0, standin::kFileWriteFailed);
   host.settle();
+  EXPECT_EQ(heard, "old q");
   ASSERT_EQ(host.answersFor("W").size(), 1u);
   EXPECT_EQ(contentOf(gated.path("p")), "old p");
   EXPECT_NE(contentOf(q), "(none)");
