@@ -12,15 +12,18 @@
 //
 // Settling. The image-out names no run: a result settles the run whose start the kit accepted
 // first, by the order in which the starts returned accepted; a result that comes while no accepted
-// run is left settles the next start to return accepted. The service sees a held file only as a
-// start into a held file goes to the kit and returns and as each result comes, and it sets aside
-// whatever has appeared there since it last looked. Such an output may have been left by any run
-// that holds or awaits the file and was under way since (its start made, its result not yet
-// settled), but not by one known to have left another output, since the kit writes one output a
-// run. When the last run of a turn ends, the file gets the latest output that a run answered
-// success, or a run still waiting for a later turn, may have left; failing that, the file from
-// before the turn comes back. A success that left nothing takes nothing, and a failure removes
-// no output that a success may have left.
+// run is left, its start still inside the kit, settles the next start to return accepted. The
+// service sees a held file only as a start into it goes to the kit and returns and as each result
+// comes, and counts what has appeared there since it last looked: an output that appears while
+// starts into the file are inside the kit is theirs, or the output of the run whose result comes;
+// one that appears at another time may be the output of any run under way that holds or awaits the
+// file, since a kit may write between its calls. A run known to have left another output alone is
+// not counted for it, the kit writing one output a run. An output stays at the path until a start
+// into the file goes to the kit, or while a run under way other than its own may write over it.
+// When a turn's runs have ended, the file gets the latest output that a run answered success, or a
+// run still waiting for a later turn, may have left; failing that, the file from before the turn
+// comes back. A success that left nothing takes nothing, and a failure removes no output that a
+// success may have left.
 #pragma once
 
 #include <atomic>
@@ -155,7 +158,7 @@ class OutputShares {
   // These under `mutex_`.
   std::shared_ptr<File> fileFor(const std::string& key, const std::string& path);
   static Turn* grantedTurn(const File& file);
-  // The service's last asked turn, while every writer that waits for the path is one of ours.
+  // The service's last asked turn, while no other writer waits for the path.
   static std::shared_ptr<Turn> lastTurnAlone(const File& file);
   // Sets aside the file from before the turn; throws when that fails.
   static void openTurn(Turn& turn);
@@ -171,12 +174,12 @@ class OutputShares {
   void look(std::optional<std::uint64_t> ending = std::nullopt, const File* clearing = nullptr);
   std::vector<std::uint64_t> mayHaveWritten(const File& file,
                                             std::optional<std::uint64_t> ending) const;
+  // Whether a run under way, but for the one whose end the look precedes, may write over it.
   bool mayWriteOver(const File& file, const Output& output,
                     std::optional<std::uint64_t> ending) const;
   // A run that alone can have left one output is not counted for another.
   void narrowWriters();
   void end(std::uint64_t run, bool succeeded);
-  void endAndFinish(std::uint64_t run, bool succeeded);
   bool keepsFile(const Output& output) const;
   void letGo(const Share& share);
   void letGoLocked(const Share& share);
