@@ -746,10 +746,9 @@ struct JoinedStart {
 
 // Makes the three starts into out/q.png over an old file, and then delivers the results of those
 // accepted, the first's before the third start when `firstEndsEarly`: a success where `mix` has
-// the run's bit, else `failure`. Checks that each start found the path empty, but for what a
-// refused start left while runs into the path were under way, which the next start writes over,
-// and that the path ends with the output of the last success, or the old file when none
-// succeeded or the last success's kit wrote none, with nothing left beside it.
+// the run's bit, else `failure`. Checks that each start found the path empty, also after a
+// refused start left something there, and that the path ends with the output of the last success
+// that left one, or the old file when none did, with nothing left beside it.
 void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEarly, int mix,
                int failure = standin::kFileWriteFailed, bool cancel = false) {
   const std::string names[] = {"A", "B", "C"};
@@ -759,7 +758,6 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   const std::string target = scripted.processIntoFile("out/q.png");
   writeFile(target, "old");
   std::vector<int> accepted;
-  std::vector<bool> found{false};
   const auto succeeds = [&](int run) { return (mix >> run & 1) != 0; };
   std::size_t delivered = 0;
   const auto deliverNext = [&] {
@@ -771,8 +769,6 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   for (int run = 0; run < 3; ++run) {
     if (run == 2 && firstEndsEarly) {
       deliverNext();
-      // With no run left into it, the path was given its file back, and a start sets it aside.
-      if (delivered == accepted.size()) found.back() = false;
     }
     const bool accepts = starts[run].start == Start::Accepted;
     processor.queueStart(starts[run].start);
@@ -781,9 +777,7 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
     const Answer started = host.answer("qagProcessImage", scripted.image(), names[run]);
     EXPECT_EQ(started.ok(), accepts) << names[run];
     if (accepts) accepted.push_back(run);
-    found.push_back(!accepts && starts[run].writes);
   }
-  found.pop_back();
   if (cancel) {
     EXPECT_TRUE(host.call("qagCancelImageProcess", "[]", "cancel"));
     EXPECT_EQ(processor.cancels(), 1);
@@ -791,14 +785,14 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   while (delivered < accepted.size()) deliverNext();
   host.settle();
 
-  // A last success that left nothing at the path gives the old file back.
+  // A success that left nothing at the path takes nothing from it.
   std::string expected = "old";
   for (const int run : accepted) {
-    if (succeeds(run)) expected = starts[run].writes ? "new " + names[run] : "old";
+    if (succeeds(run) && starts[run].writes) expected = "new " + names[run];
   }
   EXPECT_EQ(contentOf(target), expected);
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"q.png"});
-  EXPECT_EQ(processor.startsThatFoundAFile(), found);
+  EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>(3, false));
   EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_TRUE(host.answersFor("cancel").empty());
 }
@@ -827,8 +821,8 @@ TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhenTheKitWritesAtTheStartO
 }
 
 // The rarer ways of joined runs, the kit writing during the start: a joined start refused, a
-// start whose kit writes nothing (a success of its then leaves the old file), and a cancel that
-// reaches the kit, which ends the runs it does not finish as cancelled.
+// start whose kit writes nothing (a success of its then takes nothing), and a cancel that reaches
+// the kit, which ends the runs it does not finish as cancelled.
 TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhereAStartIsRefusedOrWritesNothing) {
   struct Case {
     const char* name;
@@ -903,8 +897,9 @@ TEST(ProcessedOutput, ARefusedStartHoldsItsPathUntilTheRefusalIsAnswered) {
 }
 
 // A change of the output's path while start A is inside the processor is made and answered at
-// once; a start sent after it runs into the new path, and A's success, which left nothing at the
-// path its start read, gives that path its old file back.
+// once; a start C sent after it runs into the new path and is accepted first, so that the first
+// result is C's. A's success, which left nothing at the path its start read, gives that path its
+// old file back.
 TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheStartsAfterIt) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
@@ -936,10 +931,12 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   EXPECT_TRUE(host.answersFor("A").at(0).ok());
   EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
 
-  processor.deliver(standin::kSuccess);  // A's, with nothing at p.png
-  EXPECT_EQ(contentOf(first), "old p");
+  processor.deliver(standin::kSuccess);  // C's, with nothing at q.png; A still holds p.png
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_FALSE(fs::exists(second));
   writeFile(second, "new q");
-  processor.deliver(standin::kSuccess);
+  processor.deliver(standin::kSuccess);  // A's, which joined q.png
+  EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "new q");
   EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "q.png"}));
 }

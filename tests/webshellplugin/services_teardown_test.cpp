@@ -213,7 +213,8 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
       ASSERT_TRUE(host->answer("qagProcessImage", input, "second").ok());
       EXPECT_EQ(given->starts, 2);
       if (left == Left::JoinedAfterASuccess) processor.deliver(standin::kSuccess);
-      EXPECT_EQ(contentOf(target), "run 2");
+      // The second run's output is set aside while a result still to come may write there.
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
     } else {
       held.emplace(target);
       host->call("qagProcessImage", input, "first");

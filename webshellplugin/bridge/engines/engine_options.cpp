@@ -32,7 +32,7 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
   kit::Environment& kit = services_.environment();
   if (const host::Dictionary* processed = processedImage) {
     applyProcessedImageSettings(processor_, *processed);
-    joinNamedOutput();
+    outputs_.join();
   }
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
@@ -85,7 +85,7 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   if (!absolute || !takesProcessedOutput(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const int code = processor_.specifyProcessedImageFilePath(*absolute);
-  joinNamedOutput();
+  outputs_.join();
   sendCode(code, command);
 }
 
