@@ -97,6 +97,34 @@ TEST(PathHolds, AFileNamedInAnyWayWaitsForItsWriterAndAnotherFileDoesNot) {
   }
 }
 
+// A writer known by its tag waits last until another asks behind it, and no longer once it has
+// been handed on: what a sharer of a turn asks before joining it.
+TEST(PathHolds, AWriterWaitsLastUntilAnotherAsksBehindItOrItIsHandedOn) {
+  test_support::TempFolder folder;
+  const std::string file = folder.path() + "/p.png";
+  std::optional<PathHold> first = holdFree(file);
+  HeldBlocks dispatch;
+  const int firstTag = 0;
+  const int secondTag = 0;
+  EXPECT_FALSE(platform::waitsLast(file, &firstTag));
+  platform::whenPathFree(
+      file, [](PathHold) {}, dispatch.dispatch(), nullptr, &firstTag);
+  EXPECT_TRUE(platform::waitsLast(folder.path() + "/./p.png", &firstTag));
+  platform::whenPathFree(
+      file, [](PathHold) {}, dispatch.dispatch(), nullptr, &secondTag);
+  EXPECT_FALSE(platform::waitsLast(file, &firstTag));
+  EXPECT_TRUE(platform::waitsLast(file, &secondTag));
+  EXPECT_FALSE(platform::waitsLast(file, nullptr));
+  first.reset();
+  // The first is handed on, the second waits still.
+  EXPECT_FALSE(platform::waitsLast(file, &firstTag));
+  EXPECT_TRUE(platform::waitsLast(file, &secondTag));
+  dispatch.runAll();
+  dispatch.runAll();
+  EXPECT_FALSE(platform::waitsLast(file, &secondTag));
+  EXPECT_EQ(platform::writersWaitingFor(file), 0u);
+}
+
 // The stand-in's global queue, stepped, stands in for the platform's: a block runs only when the
 // test steps it, so a writer run inside the release shows.
 TEST(PathHolds, TheNextWriterIsPostedToTheGlobalQueueAndItsFailureIsAnswered) {

@@ -21,6 +21,7 @@ struct WaitingWriter {
   PathWork work;
   PathDispatch dispatch;
   WriterOwner owner = nullptr;
+  const void* tag = nullptr;
 };
 
 // A path is held while its key is listed; its queue holds the writers that wait for it. An
@@ -241,15 +242,15 @@ void PathHold::serveNext(std::shared_ptr<const std::string> key) {
   dispatchEnded(next->owner);
 }
 
-void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
-                  WriterOwner owner) {
+void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch, WriterOwner owner,
+                  const void* tag) {
   auto key = std::make_shared<const std::string>(canonicalPath(path));
   {
     PathQueues& queues = pathQueues();
     std::lock_guard lock(queues.mutex);
     const auto [entry, free] = queues.held.try_emplace(*key);
     if (!free) {
-      entry->second.push_back({path, std::move(work), std::move(dispatch), owner});
+      entry->second.push_back({path, std::move(work), std::move(dispatch), owner, tag});
       return;
     }
   }
@@ -282,6 +283,15 @@ std::size_t writersWaitingFor(const std::string& path) {
   std::lock_guard lock(queues.mutex);
   const auto entry = queues.held.find(key);
   return entry == queues.held.end() ? 0 : entry->second.size();
+}
+
+bool waitsLast(const std::string& path, const void* tag) {
+  const std::string key = canonicalPath(path);
+  PathQueues& queues = pathQueues();
+  std::lock_guard lock(queues.mutex);
+  const auto entry = queues.held.find(key);
+  return tag && entry != queues.held.end() && !entry->second.empty() &&
+         entry->second.back().tag == tag;
 }
 
 void actOnOwnFile(const std::string& path, const std::function<void(const std::string&)>& act) {

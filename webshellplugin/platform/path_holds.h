@@ -64,7 +64,7 @@ class PathHold {
 
  private:
   friend void whenPathFree(const std::string&, std::function<void(PathHold)>,
-                           std::function<void(Block)>, const void*);
+                           std::function<void(Block)>, const void*, const void*);
   PathHold(std::shared_ptr<const std::string> key, std::string path);
   // Hands the path to the writer that waits first for it, or lets it go when none waits.
   static void serveNext(std::shared_ptr<const std::string> key);
@@ -88,8 +88,9 @@ using WriterOwner = const void*;
 // writers that asked before; it is then handed to `dispatch` when its turn comes. Should the
 // dispatched block be dropped unrun, or `dispatch` throw, the hold goes with it and the next
 // writer is served.
+// `tag` names the writer while it waits (`waitsLast`).
 void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
-                  WriterOwner owner = nullptr);
+                  WriterOwner owner = nullptr, const void* tag = nullptr);
 
 // Drops, unrun, every writer that `owner` has waiting, wherever it waits; once it returns, none
 // of its writers is being handed to a dispatch, and none of those dropped ever will be. The holds
@@ -99,6 +100,10 @@ void dropWritersOf(WriterOwner owner);
 
 // How many writers wait behind the one that holds the path.
 std::size_t writersWaitingFor(const std::string& path);
+
+// Whether the writer queued with `tag` waits for the path and no writer waits behind it: false
+// once it has been handed on to its dispatch, and for a writer that never waited.
+bool waitsLast(const std::string& path, const void* tag);
 
 // Runs `act` with the place where the path's own file lies now, for a reader or a remover that
 // acts on that file, never on what a writer leaves at the path: the path itself while no writer

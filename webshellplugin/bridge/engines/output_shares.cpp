@@ -154,18 +154,16 @@ void OutputShares::route(WaitingStart start, Presence::Visit& visit,
   }
 }
 
-// Waits as queued work while other writers hold or wait for the path. The turn counts as served
-// from the moment it is handed to its dispatch, so that a start or a join meanwhile finds it.
+// Waits as queued work while other writers hold or wait for the path, known there by the turn.
 void OutputShares::askFor(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn) {
   platform::whenPathFree(
       file->path,
       [this, file, turn](platform::PathHold hold) { grant(file, turn, std::move(hold)); },
       // Called as a hold goes, perhaps one of ours let go under the lock.
-      [this, turn](platform::Block block) {
-        turn->served = true;
+      [this](platform::Block block) {
         tvxHelperMethods::runInBackground(services_, std::move(block));
       },
-      &services_.platform());
+      &services_.platform(), turn.get());
 }
 
 // The runs that joined the file while it waited for its turn take it now; those that have ended
@@ -274,10 +272,7 @@ OutputShares::Turn* OutputShares::grantedTurn(const File& file) {
 // yet by us: so no more writers than our waiting turns may wait.
 std::shared_ptr<OutputShares::Turn> OutputShares::lastTurnAlone(const File& file) {
   if (file.turns.empty() || file.turns.back()->granted) return nullptr;
-  const auto waiting = static_cast<std::size_t>(std::ranges::count_if(
-      file.turns,
-      [](const std::shared_ptr<Turn>& turn) { return !turn->granted && !turn->served; }));
-  if (platform::writersWaitingFor(file.path) > waiting) return nullptr;
+  if (!platform::waitsLast(file.path, file.turns.back().get())) return nullptr;
   return file.turns.back();
 }
 
