@@ -268,8 +268,8 @@ OutputShares::Turn* OutputShares::grantedTurn(const File& file) {
   return !file.turns.empty() && file.turns.front()->granted ? file.turns.front().get() : nullptr;
 }
 
-// A turn of ours handed to its dispatch a moment ago may be counted by the path no more, and not
-// yet by us: so no more writers than our waiting turns may wait.
+// Asked of the path's queue itself, which alone knows whether a writer asked behind the turn or
+// the turn has been handed on already.
 std::shared_ptr<OutputShares::Turn> OutputShares::lastTurnAlone(const File& file) {
   if (file.turns.empty() || file.turns.back()->granted) return nullptr;
   if (!platform::waitsLast(file.path, file.turns.back().get())) return nullptr;
