@@ -30,6 +30,8 @@ struct PathQueues {
   std::mutex mutex;
   std::condition_variable dispatched;
   std::map<std::string, std::deque<WaitingWriter>, std::less<>> held;
+  // The tag of each held path's holder, from the moment the path is handed to it.
+  std::map<std::string, const void*, std::less<>> holders;
   std::map<WriterOwner, int> dispatching;
 };
 
@@ -49,9 +51,11 @@ std::optional<WaitingWriter> nextWriter(const std::string& key) {
   if (entry == queues.held.end()) return std::nullopt;
   if (entry->second.empty()) {
     queues.held.erase(entry);
+    queues.holders.erase(key);
     return std::nullopt;
   }
   WaitingWriter next = std::move(entry->second.front());
+  queues.holders[key] = next.tag;
   entry->second.pop_front();
   ++queues.dispatching[next.owner];
   return next;
@@ -253,6 +257,7 @@ void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
       entry->second.push_back({path, std::move(work), std::move(dispatch), owner, tag});
       return;
     }
+    queues.holders[*key] = tag;
   }
   work(PathHold(std::move(key), path));
 }
@@ -285,13 +290,15 @@ std::size_t writersWaitingFor(const std::string& path) {
   return entry == queues.held.end() ? 0 : entry->second.size();
 }
 
-bool waitsLast(const std::string& path, const void* tag) {
+bool lastWriterIs(const std::string& path, const void* tag) {
   const std::string key = canonicalPath(path);
   PathQueues& queues = pathQueues();
   std::lock_guard lock(queues.mutex);
   const auto entry = queues.held.find(key);
-  return tag && entry != queues.held.end() && !entry->second.empty() &&
-         entry->second.back().tag == tag;
+  if (!tag || entry == queues.held.end()) return false;
+  if (!entry->second.empty()) return entry->second.back().tag == tag;
+  const auto holder = queues.holders.find(key);
+  return holder != queues.holders.end() && holder->second == tag;
 }
 
 void actOnOwnFile(const std::string& path, const std::function<void(const std::string&)>& act) {

@@ -88,7 +88,7 @@ using WriterOwner = const void*;
 // writers that asked before; it is then handed to `dispatch` when its turn comes. Should the
 // dispatched block be dropped unrun, or `dispatch` throw, the hold goes with it and the next
 // writer is served.
-// `tag` names the writer while it waits (`waitsLast`).
+// `tag` names the writer while it waits and holds the path (`lastWriterIs`).
 void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
                   WriterOwner owner = nullptr, const void* tag = nullptr);
 
@@ -101,9 +101,9 @@ void dropWritersOf(WriterOwner owner);
 // How many writers wait behind the one that holds the path.
 std::size_t writersWaitingFor(const std::string& path);
 
-// Whether the writer queued with `tag` waits for the path and no writer waits behind it: false
-// once it has been handed on to its dispatch, and for a writer that never waited.
-bool waitsLast(const std::string& path, const void* tag);
+// Whether the writer with `tag` is the path's last: the last that waits for it, or, when none
+// waits, its holder from the moment the path is handed to it. False for a null tag.
+bool lastWriterIs(const std::string& path, const void* tag);
 
 // Runs `act` with the place where the path's own file lies now, for a reader or a remover that
 // acts on that file, never on what a writer leaves at the path: the path itself while no writer

@@ -164,6 +164,8 @@ void OutputShares::askFor(const std::shared_ptr<File>& file, const std::shared_p
         tvxHelperMethods::runInBackground(services_, std::move(block));
       },
       &services_.platform(), turn.get());
+  std::lock_guard lock(mutex_);
+  turn->queued = true;
 }
 
 // The runs that joined the file while it waited for its turn take it now; those that have ended
@@ -268,12 +270,14 @@ OutputShares::Turn* OutputShares::grantedTurn(const File& file) {
   return !file.turns.empty() && file.turns.front()->granted ? file.turns.front().get() : nullptr;
 }
 
-// Asked of the path's queue itself, which alone knows whether a writer asked behind the turn or
-// the turn has been handed on already.
+// Asked of the path's queue itself, which alone knows whether a writer asked behind the turn, also
+// while the path is being handed to it.
 std::shared_ptr<OutputShares::Turn> OutputShares::lastTurnAlone(const File& file) {
   if (file.turns.empty() || file.turns.back()->granted) return nullptr;
-  if (!platform::waitsLast(file.path, file.turns.back().get())) return nullptr;
-  return file.turns.back();
+  const std::shared_ptr<Turn>& last = file.turns.back();
+  // A turn not yet in the queue goes to its end as it is asked for.
+  if (!last->queued || platform::lastWriterIs(file.path, last.get())) return last;
+  return nullptr;
 }
 
 void OutputShares::openTurn(Turn& turn) {

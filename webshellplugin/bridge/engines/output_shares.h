@@ -6,9 +6,8 @@
 // the file named then, a result settles a run, and the services' going drops what is left. A start
 // into a file whose turn the service's runs hold goes to the kit at once, which answers it, busy or
 // not. A start or a join that finds the file held or asked for by another writer takes a turn of
-// its own at the end of the queue; it shares the service's last asked turn only while that turn
-// waits in the queue with no writer behind it, so that nothing here is served before a writer
-// that asked earlier.
+// its own at the end of the queue; it shares the service's last asked turn only while no writer
+// waits behind that turn, so that nothing here is served before a writer that asked earlier.
 // A join shares a turn the runs hold only while no writer waits behind it.
 //
 // Settling. The image-out names no run: a result settles the run whose start the kit accepted
@@ -129,6 +128,7 @@ class OutputShares {
   struct Turn {
     platform::PathHold hold;
     bool granted = false;
+    bool queued = false;    // asked for in the path's queue
     bool open = false;      // the file from before it has been set aside, or found to stay
     bool oldStays = false;  // that file could not be set aside and lies at the path still
     std::vector<WaitingStart> starts;
@@ -157,7 +157,7 @@ class OutputShares {
   // These under `mutex_`.
   std::shared_ptr<File> fileFor(const std::string& key, const std::string& path);
   static Turn* grantedTurn(const File& file);
-  // The service's last asked turn, while it waits in the path's queue with none behind it.
+  // The service's last asked turn, while no writer waits behind it in the path's queue.
   static std::shared_ptr<Turn> lastTurnAlone(const File& file);
   // Sets aside the file from before the turn; throws when that fails.
   static void openTurn(Turn& turn);

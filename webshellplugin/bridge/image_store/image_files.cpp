@@ -52,9 +52,9 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 
 // The kit reads and deletes an image's file by the image's own path. While a writer holds that
 // path the page's picture may lie aside from it, and the writer's output at it: the kit is
-// pointed at where the picture lies for the call, and an image that still has its file after it
-// is pointed back at its path, also when the call throws. The writer settles nothing of the
-// picture meanwhile, and a picture deleted where it lies aside stays deleted.
+// pointed at where the picture lies for the call, and an image that still has its file there
+// after it is pointed back at its path, also when the call throws. The writer settles nothing of
+// the picture meanwhile, and a picture deleted where it lies aside stays deleted.
 int tvxImageArray::onOwnFile(kit::tvxQAFImage& image, int (kit::tvxQAFImage::*operation)()) {
   const std::optional<std::string> path = image.getFilePath();
   if (!path) return (image.*operation)();
@@ -66,13 +66,15 @@ int tvxImageArray::onOwnFile(kit::tvxQAFImage& image, int (kit::tvxQAFImage::*op
     }
     code = image.specifyFilePath(place);
     if (code != 0) return;
+    // A path that the page gave the image meanwhile stays.
     struct PointBack {
       kit::tvxQAFImage& image;
       const std::string& path;
+      const std::string& place;
       ~PointBack() {
-        if (image.getFilePath()) (void)image.specifyFilePath(path);
+        if (image.getFilePath() == place) (void)image.specifyFilePath(path);
       }
-    } pointBack{image, *path};
+    } pointBack{image, *path, place};
     code = (image.*operation)();
   });
   return code;
