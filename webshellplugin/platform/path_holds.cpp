@@ -33,6 +33,8 @@ struct PathQueues {
   // The tag of each held path's holder, from the moment the path is handed to it.
   std::map<std::string, const void*, std::less<>> holders;
   std::map<WriterOwner, int> dispatching;
+  // Where each path's own file lies, for the paths that a hold or a reader has in hand.
+  std::map<std::string, std::weak_ptr<OwnFilePlace>, std::less<>> places;
 };
 
 // Never destroyed: a hold or a writer that outlives every owner leaves the process's exit
@@ -97,42 +99,32 @@ struct OwnFilePlace {
 
 namespace {
 
-struct OwnFilePlaces {
-  std::mutex mutex;
-  std::map<std::string, std::weak_ptr<OwnFilePlace>, std::less<>> byKey;
-};
-
-// Never destroyed, as the path queues are not.
-OwnFilePlaces& ownFilePlaces() {
-  static OwnFilePlaces& places = *new OwnFilePlaces;
-  return places;
-}
-
-// Unlisted as the last of its users lets it go, unless the key lists a newer one already.
+// Unlisted as the last of its users lets it go, unless the key lists a newer one already. No
+// writer's work, which may keep a place, goes under the queues' lock: the queues only move it.
 void forgetPlace(OwnFilePlace* gone) {
   {
-    OwnFilePlaces& places = ownFilePlaces();
-    std::lock_guard lock(places.mutex);
-    const auto entry = places.byKey.find(gone->key);
-    if (entry != places.byKey.end() && entry->second.expired()) places.byKey.erase(entry);
+    PathQueues& queues = pathQueues();
+    std::lock_guard lock(queues.mutex);
+    const auto entry = queues.places.find(gone->key);
+    if (entry != queues.places.end() && entry->second.expired()) queues.places.erase(entry);
   }
   delete gone;
 }
 
-// Made outside the list's lock, which its deleter takes; a place made in vain goes once the lock
+// Made outside the queues' lock, which its deleter takes; a place made in vain goes once the lock
 // is let go.
 std::shared_ptr<OwnFilePlace> sharedPlace(const std::string& key) {
-  OwnFilePlaces& places = ownFilePlaces();
+  PathQueues& queues = pathQueues();
   {
-    std::lock_guard lock(places.mutex);
-    const auto listed = places.byKey.find(key);
-    if (listed != places.byKey.end()) {
+    std::lock_guard lock(queues.mutex);
+    const auto listed = queues.places.find(key);
+    if (listed != queues.places.end()) {
       if (std::shared_ptr<OwnFilePlace> place = listed->second.lock()) return place;
     }
   }
   std::shared_ptr<OwnFilePlace> made(new OwnFilePlace(key), forgetPlace);
-  std::lock_guard lock(places.mutex);
-  std::weak_ptr<OwnFilePlace>& listed = places.byKey[key];
+  std::lock_guard lock(queues.mutex);
+  std::weak_ptr<OwnFilePlace>& listed = queues.places[key];
   if (std::shared_ptr<OwnFilePlace> place = listed.lock()) return place;
   listed = made;
   return made;
