@@ -321,7 +321,7 @@ TEST_F(HostileCalls, TheLocalProjectProviderTakesTheBundleApartFromDocuments) {
   const std::string bundle = fs::path(host.documents()).parent_path().string() + "/App.app";
   fs::create_directories(bundle + "/Projects/Shipped/1");
   host.kit().platform().paths().setRoots(
-      {host.documents(), bundle, bundle + "/resources", host.privateVar()});
+      {host.documents(), bundle, bundle + "/resources", host.privateVar(), host.temporary()});
   ASSERT_TRUE(host.answer("qagLocalProjectProvider", "[\"" + bundle + "/Projects\"]").ok());
   EXPECT_EQ(projectQuery(host, "qagLocalProjectProviderGetProject", "Shipped").at(1).at("path"),
             host::Value(bundle + "/Projects/Shipped/1"));

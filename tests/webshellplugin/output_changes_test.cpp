@@ -140,7 +140,7 @@ struct LateHost {
         host(std::make_unique<TestHost>(std::move(owned))) {
     if (documents) {
       host->kit().platform().paths().setRoots(
-          {*documents, host->bundle(), host->resources(), host->privateVar()});
+          {*documents, host->bundle(), host->resources(), host->privateVar(), host->temporary()});
     }
     folder = documents.value_or(host->documents()) + "/out";
     for (const char* name : {"a", "b", "c"}) writeFile(path(name), std::string("old ") + name);

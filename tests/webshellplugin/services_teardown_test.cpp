@@ -68,7 +68,7 @@ std::unique_ptr<TestHost> hostOver(const std::string& documents,
                                    std::unique_ptr<standin::Environment> kit) {
   auto host = std::make_unique<TestHost>(std::move(kit));
   host->kit().platform().paths().setRoots(
-      {documents, host->bundle(), host->resources(), host->privateVar()});
+      {documents, host->bundle(), host->resources(), host->privateVar(), host->temporary()});
   return host;
 }
 
@@ -309,8 +309,10 @@ TEST(ServicesTeardown, AStartInsideTheKitAsTheServicesGoTouchesNothingAsItReturn
     writeFile(target, "before");
     HoldingKit kit;
     kit.processor.throws = held.throws;
+    fs::create_directory(folder.path() + "/tmp");
     kit.platform().paths().setRoots({documents, folder.path() + "/App.app",
-                                     folder.path() + "/App.app/resources", folder.path()});
+                                     folder.path() + "/App.app/resources", folder.path(),
+                                     folder.path() + "/tmp"});
     if (intoAFile) {
       kit.processor.setProcessedImageRepresentation(kit::IMAGE_REP_FILE);
       ASSERT_EQ(kit.processor.specifyProcessedImageFilePath(target), standin::kSuccess);

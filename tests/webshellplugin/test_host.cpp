@@ -120,7 +120,9 @@ TestHost::TestHost(std::unique_ptr<standin::Environment> kit)
               services_, controls_) {
   std::filesystem::create_directory(documents());
   std::filesystem::create_directory(bundle());
-  kit_.platform().paths().setRoots({documents(), bundle(), resources(), privateVar_.path()});
+  std::filesystem::create_directory(temporary());
+  kit_.platform().paths().setRoots(
+      {documents(), bundle(), resources(), privateVar_.path(), temporary()});
   plugin::registerPluginClasses(classes_, controls_);
 }
 

@@ -106,6 +106,8 @@ class TestHost {
   std::string bundle() const { return container_.path() + "/App.app"; }
   std::string resources() const { return bundle() + "/resources"; }
   std::string privateVar() const { return privateVar_.path(); }
+  // The application's temporary folder, beside Documents on the same volume, as on a device.
+  std::string temporary() const { return container_.path() + "/tmp"; }
 
   // Stores a picture as the base64 import would, and answers its image ID.
   std::string storePicture(const platform::PlatformImage& picture);

@@ -13,6 +13,9 @@ class AppPaths {
     std::string bundle;      // the application bundle
     std::string resources;   // the bundle's resources
     std::string privateVar;  // the folder that "/private/var" names
+    // The application's temporary folder: outside Documents, on the volume that holds it, so
+    // that a file made there can be renamed into Documents.
+    std::string temporary;
   };
 
   void setRoots(Roots roots) {
@@ -23,6 +26,7 @@ class AppPaths {
   std::string bundle() const { return read(&Roots::bundle); }
   std::string resources() const { return read(&Roots::resources); }
   std::string privateVar() const { return read(&Roots::privateVar); }
+  std::string temporary() const { return read(&Roots::temporary); }
   // Where a path that begins "/private/var" lies on this machine: the root and the rest.
   std::string privateVarPath(const std::string& rest) const { return privateVar() + rest; }
 
