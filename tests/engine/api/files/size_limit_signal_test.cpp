@@ -108,8 +108,7 @@ TEST_F(SizeLimits, EndAHostThatKeepsTheSignalBeforeAnyOldByteOfAFileWrittenInPla
   }
 }
 
-// How a child that lowered its limit meanwhile ended: by itself, with the write refused for the
-// limit; by itself otherwise; or through the kernel's refusal to stop its calls.
+// What a child whose limit was lowered during its write exits with, when it lives to exit.
 enum ChildExit { kWritten = 0, kRefusedForTheLimit = 1, kOtherwise = 2 };
 
 // Writes `image` over `path` in a child process with SIGXFSZ handled as `handling` and no limit
