@@ -74,7 +74,10 @@ enum {
 // that ran out of memory; a failure that has none, an image that the format cannot hold (a JPEG
 // wider than 65,500 pixels), sets EFBIG. A size limit gives "File too large" only to a host that
 // ignores SIGXFSZ: otherwise the signal ends the process, at the first byte past the limit, or,
-// for a file written in place, before the first byte of it is written.
+// for a file written in place, before the first byte of it is written. A limit that another
+// thread lowers during a write in place stops it with EFBIG on the writing thread, which holds
+// SIGXFSZ back across that write: the old bytes are put back first, and the signal then takes
+// its course (ends the process, runs the host's handler, or is ignored).
 //
 // The file is written beside the path under another name and takes the path's place once it is
 // whole and on the disk; the folder is flushed after, and a folder that cannot be flushed fails no
@@ -85,25 +88,38 @@ enum {
 // its first byte it takes the old file's owner, extended attributes (access lists among them) and
 // mode; a new file gets the mode of any new file of the process. A write through a link reaches
 // the file that the link names; through one of the kernel's links to what a process holds open
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), it reaches what the link stands for, also a pipe or
-// a deleted file, which it writes in place.
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), it reaches what the link stands for, also a pipe, a
+// socket or a deleted file, which it writes in place: a pipe or a socket of the process's own
+// through its descriptor, which it leaves open and as it was (one that does not block is waited
+// for all the same).
+//
+// The system has no call that links a file over a name that stands, so the new file is linked
+// under a passing name beside the path and then renamed over it. A process killed, or a system
+// that crashes, between the two, or at any step of the write where the file system makes no file
+// without a name, leaves that file beside the path: a hidden name of a point, 16 lowercase
+// hexadecimal digits and ".part" (such as ".3f09a1c2d4b5e6f7.part"), whole or part written, with
+// the owner, attributes and mode that the new file takes. No write of the engine's names anything
+// else so: a host may remove such files once no write into the folder is under way.
 //
 // What cannot be replaced so is written in place: a path that is no regular file (a device, a
-// pipe), a file with further hard links, one whose owner or extended attributes the process cannot
-// give a new file, and one in a folder where the process cannot make a file. A regular file so
-// written keeps its old bytes until the whole new content is encoded, is known to fit the size
-// limit (a content longer than the limit allows is refused before any byte of it is written), the
-// old bytes that it covers are read and room for it is reserved; a write that stops after that
-// puts those bytes back and cuts the file to its old length. A file longer than the new content
-// is cut to its length; no other is cut. An encoder's refusal, a lack of memory, a size limit, a
-// full disk or an error of the device during the write thus leaves it as it was. What can still
-// leave such a file part written is a put-back that fails in its turn (an error of the device, a
-// file system whose overwrites need room of their own, as one that copies on write does), a
-// process killed during the write, and a file that the process may write but not read, whose old
-// bytes cannot be read: an error of the device, or a full disk where no room can be reserved,
-// stops its write part way. Pipes and devices take the bytes as they are encoded; a write to a
-// FIFO that no process reads waits in its open until a reader comes. A file that the process may
-// not write is refused.
+// pipe, a socket), a file with further hard links, one whose owner or extended attributes the
+// process cannot give a new file, and one in a folder where the process cannot make a file. A
+// regular file so written keeps its old bytes until the whole new content is encoded, is known to
+// fit the size limit (a content longer than the limit allows is refused before any byte of it is
+// written), the old bytes are read and room for it is reserved; a write that stops after that puts
+// those bytes back and cuts the file to its old length. A file longer than the new content is cut
+// to its length; no other is cut. The new bytes are flushed to the disk (fdatasync) before the
+// write succeeds; a flush that fails is a write that stops. An encoder's refusal, a lack of memory,
+// a size limit, a full disk or an error of the device during the write thus leaves it as it was.
+// What can still leave such a file part written is a put-back that fails in its turn (an error of
+// the device, a size limit lowered again meanwhile, a file system whose overwrites need room of
+// their own, as one that copies on write does), a process killed during the write, and a file that
+// the process may write but not read, whose old bytes cannot be read: an error of the device, or a
+// full disk where no room can be reserved, stops its write part way. A crash of the system during a
+// write in place, or during a put-back, may leave the old bytes, the new ones, or a mix of the two,
+// at either length; after a success the new bytes stand. Pipes and devices take the bytes as they
+// are encoded; a write to a FIFO that no process reads waits in its open until a reader comes. A
+// file that the process may not write is refused.
 //
 // A call of the write to a regular file, in place or of the new file, that a signal interrupts
 // before it moved a byte is made again until it has been interrupted 16 times in a row; then the
@@ -124,10 +140,10 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 // calls that a signal interrupts are made again as a write's are; it waits for another append to
 // the file through any number of signals.
 // VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
-// pipe, a device, a folder) and for a file that the process may not both read and write; a FIFO
-// is refused at once, also when no process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as
-// for a write: EISDIR for a folder, EINVAL for another path that is no regular file and for a file
-// that is no TIFF that a page can be added to.
+// pipe, a socket, a device, a folder) and for a file that the process may not both read and
+// write; a FIFO is refused at once, also when no process reads it. `errno` after
+// VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder, EINVAL for another path that is
+// no regular file and for a file that is no TIFF that a page can be added to.
 //
 // Appends to one file take turns, also across processes: each holds an open file description lock
 // (F_OFD_SETLKW) on the whole file for its length, and waits while another holds one. While it

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -168,6 +170,38 @@ String resolve_links(const char* path) {
   return resolved;
 }
 
+// Parses the last part of `path` as a descriptor number; -1 if it is none.
+int descriptor_number(const String& path) {
+  const size_t slash = path.rfind('/');
+  const String number = slash == String::npos ? path : path.substr(slash + 1);
+  if (number.empty() || number.size() > 9 ||
+      !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  return std::atoi(number.c_str());
+}
+
+// The descriptor of this process that `path`, one of the kernel's links to an open file, stands
+// for when it names no file: a pipe or a socket, which only the descriptor itself reaches for sure
+// (a socket cannot be opened again). -1 for any other path, and for a link into another process's
+// table whose number here is something else.
+int held_descriptor(const String& path) {
+  std::array<char, PATH_MAX> named{};
+  const ssize_t length = readlink(path.c_str(), named.data(), named.size());
+  if (length <= 0 || static_cast<size_t>(length) >= named.size() || named[0] == '/' ||
+      !stands_for_open_file(path, String(named.data(), length))) {
+    return -1;
+  }
+  const int file = descriptor_number(path);
+  struct stat reached {};
+  struct stat held {};
+  if (file < 0 || stat(path.c_str(), &reached) != 0 || fstat(file, &held) != 0 ||
+      !same_file(reached, held) || !(S_ISFIFO(held.st_mode) || S_ISSOCK(held.st_mode))) {
+    return -1;
+  }
+  return file;
+}
+
 // Opens a target written in place as "wb" would, but keeps its bytes. A regular file is opened for
 // reading too, so that its old bytes can be kept; a pipe or a device is opened as "wb" opens it,
 // and a pipe thus waits for its reader.
@@ -197,6 +231,13 @@ auto again_while_interrupted(const Call& call, Waits waits = Waits::kBounded) {
   return result;
 }
 
+// A pipe or a socket written through the host's own descriptor may not block: its writes then
+// wait here for room, through any number of signals.
+bool await_room(int file) {
+  pollfd waiting = {file, POLLOUT, 0};
+  return again_while_interrupted([&] { return ::poll(&waiting, 1, -1); }, Waits::kForEver) > 0;
+}
+
 // At `offset`, or where the file's own offset stands (for a pipe or a device, none).
 bool write_all(int file, ByteSpan bytes, std::optional<uint64_t> offset = std::nullopt,
                Waits waits = Waits::kBounded) {
@@ -207,6 +248,10 @@ bool write_all(int file, ByteSpan bytes, std::optional<uint64_t> offset = std::n
                         : ::write(file, bytes.data(), bytes.size());
         },
         waits);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits == Waits::kForEver &&
+        await_room(file)) {
+      continue;
+    }
     if (count <= 0) return false;
     bytes = bytes.subspan(count);
     if (offset) *offset += count;
@@ -334,6 +379,11 @@ bool take_facts_of(const String& target, const struct stat& facts, int file) {
 }  // namespace
 
 FileReplacement::FileReplacement(const char* target) : target_(resolve_links(target)) {
+  held_ = held_descriptor(target_);
+  if (held_ >= 0) {
+    regular_ = false;
+    return;
+  }
   struct stat facts {};
   if (stat(target_.c_str(), &facts) == 0) {
     target_exists_ = true;
@@ -442,7 +492,9 @@ bool ByteSink::open() {
     stream_ = replacement_->descriptor();
     return true;
   }
-  in_place_ = open_in_place(replacement_->path(), replacement_->regular());
+  in_place_ = replacement_->held() >= 0
+                  ? fcntl(replacement_->held(), F_DUPFD_CLOEXEC, 0)
+                  : open_in_place(replacement_->path(), replacement_->regular());
   if (in_place_ < 0) return fail();
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0 || !S_ISREG(facts.st_mode)) stream_ = in_place_;
@@ -538,14 +590,35 @@ bool fits_size_limit(uint64_t size) {
   return false;
 }
 
+// Holds SIGXFSZ back on this thread while it lives. A size limit that another thread lowers during
+// a write in place then stops the write with EFBIG, and the old bytes go back before the signal
+// takes its course, as the thread's mask comes back: it ends the process, runs the host's handler,
+// or is ignored, as the host has it. The kernel sends it to the thread whose write the limit
+// stops.
+class SizeLimitSignalHeld {
+ public:
+  SizeLimitSignalHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SizeLimitSignalHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SizeLimitSignalHeld(const SizeLimitSignalHeld&) = delete;
+  SizeLimitSignalHeld& operator=(const SizeLimitSignalHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 }  // namespace
 
-// The old bytes that the new content covers, for a write that stops part way to put back. A file
-// that the process may write but not read keeps none.
+// The old bytes, for a write that stops part way to put back: all of them, since a longer file is
+// cut before the flush that may fail. A file that the process may write but not read keeps none.
 bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
   if (!reads(in_place_)) return true;
   try {
-    kept.push_back({0, Bytes(std::min<uint64_t>(old_size, whole_.size()))});
+    kept.push_back({0, Bytes(old_size)});
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
     return fail();
@@ -555,10 +628,12 @@ bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
 
 // No old byte changes until the content is known to fit the size limit, the old bytes are kept and
 // room for the whole new content is reserved; a write that stops after that puts them back. A
-// content that the limit would stop is refused first, so that the signal that ends the process
-// comes before any byte changes. Only a file longer than the content is cut: the reservation or
-// the write leaves any other exactly as long as the content.
+// content that the limit would stop is refused first, and a limit lowered meanwhile stops the
+// write with EFBIG, its old bytes put back, before the signal comes. Only a file longer than the
+// content is cut: the reservation or the write leaves any other exactly as long as the content.
+// The new bytes are on the disk before the write succeeds.
 bool ByteSink::write_in_place() {
+  const SizeLimitSignalHeld signal_held;
   if (!fits_size_limit(whole_.size())) return fail();
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0) return fail();
@@ -566,7 +641,7 @@ bool ByteSink::write_in_place() {
   if (!keep_old_bytes(facts.st_size, kept)) return false;
   const off_t size = static_cast<off_t>(whole_.size());
   if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) &&
-      (facts.st_size <= size || cut_to(in_place_, size))) {
+      (facts.st_size <= size || cut_to(in_place_, size)) && flush(in_place_)) {
     return true;
   }
   fail();
@@ -630,7 +705,11 @@ bool FileAppend::open_locked(const char* path) {
     created = file >= 0;
   }
   if (file < 0) {
-    failure_.note();
+    // What no open reaches, as a socket, is no regular file either.
+    const int reason = errno;
+    struct stat facts {};
+    failure_.note(reason == ENXIO && stat(path, &facts) == 0 && !S_ISREG(facts.st_mode) ? EINVAL
+                                                                                        : reason);
     return true;
   }
   struct stat held {};

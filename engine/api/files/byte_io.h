@@ -111,7 +111,11 @@ class ByteSource {
 // is flushed after, so that a crash leaves the old file or the new one, whole; a folder that cannot
 // be flushed does not fail the write. A link leads the new file to the file that the link names;
 // one of the kernel's links to what a process holds open (/proc/self/fd/N, /dev/stdout), whose
-// text may name no file ("pipe:[N]", a deleted file), leads to what it stands for.
+// text may name no file ("pipe:[N]", a deleted file), leads to what it stands for: a pipe or a
+// socket of this process through the descriptor itself, since a socket cannot be opened again.
+// No call links a file over a name that stands, so an unnamed new file is linked under a passing
+// name (".<16 hex digits>.part") and renamed over the target: a process killed between the two,
+// or while a named one is written, leaves it beside the target.
 // Targets that cannot be replaced as they are are written in place (see ByteSink): what is no
 // regular file (a device, a pipe), a file with further hard links, one whose owner or attributes
 // the process cannot give a new file, one reached through a link to an open file, and one in a
@@ -133,6 +137,9 @@ class FileReplacement {
   const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
   // False for a target that stands and is no regular file (a device, a pipe).
   bool regular() const { return regular_; }
+  // The process's own descriptor of the pipe or socket that the target, a link to it that names no
+  // file, stands for; -1 for any other target. It is written through, and stays the host's.
+  int held() const { return held_; }
 
   // Puts the new file in the target's place; kImageWrite, with the target as it was and the reason
   // noted in `failure`, if that fails.
@@ -149,6 +156,7 @@ class FileReplacement {
   String target_;     // Its links followed.
   String temporary_;  // A name that reaches the new file; empty for a write in place.
   int descriptor_ = -1;
+  int held_ = -1;
   bool named_ = false;  // Whether the new file has a name of its own in the folder.
   bool target_exists_ = false;
   bool regular_ = true;
@@ -164,15 +172,18 @@ class ByteSink {
   // puts what was written in its place. A regular file that is written in place is not touched
   // before close() either: its new content is gathered, a content longer than the size limit
   // allows is refused (by SIGXFSZ, then EFBIG, as the first byte past the limit would be), the old
-  // bytes that it covers are read, room for its length is reserved, and only then are the old
-  // bytes overwritten and a longer file cut to the new length. A write that stops after that (a
-  // full disk, an error of the device) puts the old bytes back and cuts the file to its old
-  // length; one that the encoder gives up, or that finds no memory for the old bytes, touches
-  // nothing. What can still leave the file part written is a put-back that fails in its turn (an
-  // error of the device, a file system whose overwrites need room of their own, as one that copies
-  // on write), a process killed during the write, and a file that the process may write but not
-  // read, whose old bytes cannot be read: an error of the device, or a full disk where no room can
-  // be reserved, stops its write part way. Pipes and devices take the bytes as they come.
+  // bytes are read, room for its length is reserved, and only then are the old bytes overwritten,
+  // a longer file cut to the new length and the new bytes flushed. SIGXFSZ is held back on the
+  // writing thread meanwhile, so that a limit lowered by another thread stops the write with
+  // EFBIG, and comes once the old bytes are back. A write that stops after the first
+  // old byte changed (a full disk, an error of the device, a lowered limit, a failed flush) puts
+  // the old bytes back and cuts the file to its old length; one that the encoder gives up, or that
+  // finds no memory for the old bytes, touches nothing. What can still leave the file part written
+  // is a put-back that fails in its turn (an error of the device, a file system whose overwrites
+  // need room of their own, as one that copies on write), a process killed during the write, and a
+  // file that the process may write but not read, whose old bytes cannot be read: an error of the
+  // device, or a full disk where no room can be reserved, stops its write part way. Pipes and
+  // devices take the bytes as they come.
   //
   // Each call that writes, reads back, cuts or flushes a regular file is made again when a signal
   // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then

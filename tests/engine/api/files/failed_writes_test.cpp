@@ -254,7 +254,7 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhereNoRoomCanBeReserved)
   }
 }
 
-// The new content is gathered in memory, and the old bytes that it covers are kept there: where
+// The new content is gathered in memory, and the old bytes are kept there: where
 // either does not fit, the write fails before any old byte changes, with room reserved or not.
 TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenMemoryRunsOut) {
   const std::string old_bytes(50'000, 'o');
@@ -263,7 +263,7 @@ TEST_F(FailedWrites, FilesWrittenInPlaceKeepTheOldBytesWhenMemoryRunsOut) {
     size_t new_size;
   } cases[] = {
       {"the new content does not fit", 1 << 20},
-      // It fits, and a copy of as many old bytes does not fit beside it.
+      // It fits, and a copy of the old bytes does not fit beside it.
       {"the old bytes do not fit", 40'000},
   };
   const std::string target = path_of("old");
@@ -352,6 +352,13 @@ TEST_F(FailedWrites, SignalsAndFailuresPartWayLeaveTheOldBytesOrTheNewOnes) {
        Setup::kInPlace,
        {{SYS_pwrite64, 1, 10, EINTR}, {SYS_ftruncate, 1, 1, EIO}, {SYS_ftruncate, 2, 10, EINTR}},
        EIO},
+      // The new bytes are flushed before the write succeeds: a flush that fails puts them back.
+      {"the flush failing", Setup::kInPlace, {{SYS_fdatasync, 1, 1, EIO}}, EIO},
+      {"a flush interrupted once", Setup::kInPlace, {{SYS_fdatasync, 1, 1, EINTR}}, 0},
+      {"flushes interrupted every time",
+       Setup::kInPlace,
+       {{SYS_fdatasync, 1, kEveryTime, EINTR}},
+       EINTR},
       {"a write of the new file interrupted once", Setup::kReplaced, {{SYS_write, 1, 1, EINTR}}, 0},
       {"its flush interrupted once", Setup::kReplaced, {{SYS_fdatasync, 1, 1, EINTR}}, 0},
       {"writes of the new file interrupted every time",
@@ -440,6 +447,50 @@ TEST_F(FailedWrites, FilesNoLongerThanTheNewContentAreNotCut) {
       EXPECT_TRUE(read_file(target_) == new_bytes) << read_file(target_).size() << " bytes";
       EXPECT_TRUE(read_file(second_name) == new_bytes);
     }
+  }
+}
+
+// The new bytes, and the length they leave, are on the disk before the write answers success.
+TEST_F(FailedWrites, FilesWrittenInPlaceAreOnTheDiskBeforeTheWriteSucceeds) {
+  const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const std::string second_name = path_of("second name");
+  const int calls[] = {SYS_pwrite64, SYS_ftruncate, SYS_fdatasync, SYS_fsync};
+  const struct {
+    const char* what;
+    Image old_image;
+    std::vector<std::string> steps;  // Of the file's own, in order; each write counted once.
+  } cases[] = {
+      {"a longer old file",
+       random_image({400, 300, 8, 1, 300, 300}, 3),
+       {"written", "cut", "flushed"}},
+      {"a shorter old file", random_image({100, 80, 8, 1, 300, 300}, 4), {"written", "flushed"}},
+  };
+  for (const auto& [what, old_image, expected] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove(second_name);
+    ASSERT_EQ(
+        EQPX_WriteImageToFile(target_.c_str(), EQPX_FILE_PNG, 90, nullptr, old_image.record()), 0);
+    fs::create_hard_link(target_, second_name);
+    struct stat file {};
+    ASSERT_EQ(stat(target_.c_str(), &file), 0);
+    std::vector<std::string> steps;
+    int status = 1;
+    const auto stopped = run_stopping_at_calls(
+        calls, [&] { status = call(Call::kWrite, target_, EQPX_FILE_PNG, new_image); },
+        [&](const SystemCall& made) {
+          struct stat facts {};
+          if (fstat(static_cast<int>(made.args[0]), &facts) != 0 || facts.st_ino != file.st_ino) {
+            return 0;
+          }
+          const char* step = made.number == SYS_pwrite64    ? "written"
+                             : made.number == SYS_ftruncate ? "cut"
+                                                            : "flushed";
+          if (steps.empty() || steps.back() != step) steps.push_back(step);
+          return 0;
+        });
+    if (!stopped) GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(steps, expected);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -64,12 +66,24 @@ struct ChildResult {
   int reason = 0;
 };
 
-// Runs `write` in a child process whose standard output is a pipe, and answers what reached the
-// pipe, the call's result and errno after it.
+// What standard output is: a pipe as a shell gives one, or a socket as a service manager does,
+// which may not block.
+enum class Output { kPipe, kSocket, kSocketThatDoesNotBlock };
+
+// Runs `write` in a child process whose standard output is `output`, and answers what reached its
+// other end, the call's result and errno after it. A socket that does not block is read only
+// after a while, so that the writer finds it full.
 template <typename Write>
-ChildResult run_with_output_to_pipe(Write write) {
+ChildResult run_with_output_to(Output output, Write write) {
   int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
+  if (output == Output::kPipe) {
+    EXPECT_EQ(pipe(ends), 0);
+  } else {
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    if (output == Output::kSocketThatDoesNotBlock) {
+      EXPECT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    }
+  }
   int told[2];
   EXPECT_EQ(pipe(told), 0);
   const pid_t child = fork();
@@ -84,6 +98,9 @@ ChildResult run_with_output_to_pipe(Write write) {
   }
   close(ends[1]);
   close(told[1]);
+  if (output == Output::kSocketThatDoesNotBlock) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ChildResult outcome;
   outcome.carried = read_to_end(ends[0]);
   int result[2] = {-100, 0};
@@ -97,22 +114,40 @@ ChildResult run_with_output_to_pipe(Write write) {
   return outcome;
 }
 
-TEST_F(OpenFiles, ThePipeThatStandardOutputIsTakesThePictureWholeUnderEachOfItsNames) {
-  const Image image = picture();
+// A socket cannot be opened again through the kernel's link to it, as a pipe can: it is written
+// through the descriptor itself, which stays open for the host.
+TEST_F(OpenFiles, WhatStandardOutputIsTakesThePictureWholeUnderEachOfItsNames) {
+  // Larger than a socket's buffer, too.
+  const Image image = random_image({900, 900, 8, 1, 300, 300}, 5);
   const std::string expected = encoded(image);
-  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
-    SCOPED_TRACE(name);
-    const ChildResult written = run_with_output_to_pipe(
-        [&] { return EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, image.record()); });
-    EXPECT_EQ(written.status, 0) << std::strerror(written.reason);
-    EXPECT_TRUE(written.carried == expected) << written.carried.size() << " bytes";
+  const struct {
+    const char* what;
+    Output output;
+  } outputs[] = {
+      {"a pipe", Output::kPipe},
+      {"a socket", Output::kSocket},
+      {"a socket that does not block", Output::kSocketThatDoesNotBlock},
+  };
+  for (const auto& [what, output] : outputs) {
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      SCOPED_TRACE(testing::Message() << what << " named " << name);
+      const ChildResult written = run_with_output_to(output, [&] {
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        const int status = EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, image.record());
+        // Still open, and as the host had it.
+        return status == 0 && fcntl(STDOUT_FILENO, F_GETFL) != flags ? -100 : status;
+      });
+      EXPECT_EQ(written.status, 0) << std::strerror(written.reason);
+      EXPECT_TRUE(written.carried == expected) << written.carried.size() << " bytes";
 
-    // An append refuses the pipe by its name as by its path, and sends nothing.
-    const ChildResult appended = run_with_output_to_pipe(
-        [&] { return EQPX_AppendImageToFile(name, EQPX_FILE_TIFF, 90, nullptr, image.record()); });
-    EXPECT_EQ(appended.status, -11);
-    EXPECT_EQ(appended.reason, EINVAL) << std::strerror(appended.reason);
-    EXPECT_EQ(appended.carried.size(), 0u);
+      // An append refuses it by its name as by its path, and sends nothing.
+      const ChildResult appended = run_with_output_to(output, [&] {
+        return EQPX_AppendImageToFile(name, EQPX_FILE_TIFF, 90, nullptr, image.record());
+      });
+      EXPECT_EQ(appended.status, -11);
+      EXPECT_EQ(appended.reason, EINVAL) << std::strerror(appended.reason);
+      EXPECT_EQ(appended.carried.size(), 0u);
+    }
   }
 }
 

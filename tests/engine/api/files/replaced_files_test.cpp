@@ -309,6 +309,46 @@ TEST_F(ReplacedFiles, AWriterKilledInMidWriteLeavesNothing) {
   EXPECT_EQ(access_of(target_).mode, 0600u);
 }
 
+// No call links a file over a name that stands: a writer killed after its new file got a passing
+// name and before the rename leaves it beside the old file, under the one pattern that eqpx.h
+// gives hosts to clear.
+TEST_F(ReplacedFiles, AWriterKilledBeforeItsRenameLeavesOnlyAHiddenPartFile) {
+  const Image image = random_image({90, 70, 8, 1, 300, 300});
+  const std::string bytes = expected(EQPX_FILE_PNG, image);
+  for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {
+    SCOPED_TRACE(temporary == Temporary::kNamed ? "named" : "unnamed");
+    make_old(EQPX_FILE_PNG, 0640);
+    const std::string old_bytes = read_file(target_);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::optional<int> calls = run_stopping_at_file_calls(
+          [&] { write(target_, EQPX_FILE_PNG, image); },
+          [&](const FileCall& call) {
+            if (is_rename(call.number)) _exit(0);  // As a kill would end it.
+            const bool unnamed =
+                is_open(call.number) && (open_flags(call) & O_TMPFILE) == O_TMPFILE;
+            return unnamed && temporary == Temporary::kNamed ? EOPNOTSUPP : 0;
+          });
+      _exit(calls ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << kNoStops;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the writer made no rename";
+    EXPECT_TRUE(read_file(target_) == old_bytes);
+    std::vector<std::string> left;
+    for (const std::string& name : names()) {
+      if (name != "page" && name != "made") left.push_back(name);
+    }
+    ASSERT_THAT(left, testing::ElementsAre(testing::MatchesRegex("\\.[0-9a-f]{16}\\.part")));
+    EXPECT_TRUE(read_file(path_of(left.front())) == bytes);
+    EXPECT_EQ(access_of(path_of(left.front())), access_of(target_));
+    fs::remove(path_of(left.front()));
+  }
+}
+
 TEST_F(ReplacedFiles, ReachTheDiskBeforeTheyTakeTheNameAndTheFolderAfter) {
   const Image image = random_image({90, 70, 8, 1, 300, 300});
   for (const Temporary temporary : {Temporary::kUnnamed, Temporary::kNamed}) {

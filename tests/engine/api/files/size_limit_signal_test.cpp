@@ -1,5 +1,6 @@
 // A host that leaves SIGXFSZ at its default is ended by a write that its size limit would stop, and
-// a file written in place keeps its exact old bytes: the limit is asked before any of them changes.
+// a file written in place keeps its exact old bytes: the limit is asked before any of them changes,
+// and a limit lowered after that stops the write before the signal comes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,9 +10,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/engine/api/api_test_support.h"
 #include "tests/support/refused_call.h"
+#include "tests/support/system_call_steps.h"
 
 namespace eqpx {
 namespace {
@@ -102,6 +105,93 @@ TEST_F(SizeLimits, EndAHostThatKeepsTheSignalBeforeAnyOldByteOfAFileWrittenInPla
   if (!filtered) {
     GTEST_SKIP() << "the kernel filters no system calls here: writes without a reservation not "
                     "tested";
+  }
+}
+
+// What a child whose limit was lowered during its write exits with, when it lives to exit.
+enum ChildExit { kWritten = 0, kRefusedForTheLimit = 1, kOtherwise = 2 };
+
+// Writes `image` over `path` in a child process with SIGXFSZ handled as `handling` and no limit
+// to begin with; another thread lowers the limit to `limit` bytes just before the writer's first
+// call `lowered_at`, after the writer has asked the limit. Answers the child's wait status.
+int status_of_write_with_limit_lowered(const std::string& path, const Image& image,
+                                       sighandler_t handling, int lowered_at, rlim_t limit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signal(SIGXFSZ, handling);
+    int result = 1;
+    int reason = 0;
+    bool lowered = false;
+    const int calls[] = {lowered_at};
+    const auto stopped = run_stopping_at_calls(
+        calls,
+        [&] {
+          result = EQPX_WriteImageToFile(path.c_str(), EQPX_FILE_PNG, 90, nullptr, image.record());
+          reason = errno;
+        },
+        [&](const SystemCall&) {
+          rlimit bound{};
+          if (!std::exchange(lowered, true) && getrlimit(RLIMIT_FSIZE, &bound) == 0) {
+            bound.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &bound);
+          }
+          return 0;
+        });
+    if (!stopped) _exit(kNoCallFilter);
+    _exit(result == 0                        ? kWritten
+          : result == -11 && reason == EFBIG ? kRefusedForTheLimit
+                                             : kOtherwise);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  return status;
+}
+
+// Another thread lowers the limit between the writer's check and its reservation or its first
+// write: the write stops with EFBIG, its old bytes go back, and only then does SIGXFSZ, held back
+// on the writing thread meanwhile, take its course.
+TEST_F(SizeLimits, ALimitLoweredDuringAWriteInPlaceLeavesTheOldBytesBeforeTheSignalComes) {
+  constexpr rlim_t kLoweredLimit = 1000;
+  const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const struct {
+    const char* what;
+    Image old_image;
+  } old_files[] = {
+      {"a longer old file", random_image({700, 600, 8, 1, 300, 300}, 3)},
+      {"a shorter old file", random_image({150, 100, 8, 1, 300, 300}, 4)},
+  };
+  const struct {
+    const char* what;
+    int call;
+  } moments[] = {{"before the reservation", SYS_fallocate}, {"before the write", SYS_pwrite64}};
+  const std::string target = path_of("old");
+  const std::string second_name = path_of("second name");
+  for (const auto& [old_what, old_image] : old_files) {
+    const std::string old_bytes = encoded(old_image);
+    for (const auto& [when, call] : moments) {
+      for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(testing::Message() << old_what << ", lowered " << when
+                                        << (ignored ? ", the signal ignored" : ""));
+        fs::remove(second_name);
+        write_file("old", old_bytes);
+        fs::create_hard_link(target, second_name);
+
+        const int status = status_of_write_with_limit_lowered(
+            target, new_image, ignored ? SIG_IGN : SIG_DFL, call, kLoweredLimit);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kNoCallFilter) {
+          GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+        }
+        if (ignored) {
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefusedForTheLimit) << status;
+        } else {
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        }
+        EXPECT_TRUE(read_file(target) == old_bytes) << read_file(target).size() << " bytes";
+        EXPECT_TRUE(read_file(second_name) == old_bytes);
+      }
+    }
   }
 }
 
