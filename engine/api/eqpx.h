@@ -251,8 +251,10 @@ typedef struct eqpx_preview_params_type {
 // Each of its stages prints its timer's line on standard output as it ends, in the form of
 // EQPX_PrintTimer's lines, labelled with the engine's slot: 401 reducing the frame, 402 finding the
 // page and, only with `preview`, 403 drawing it. A stage that fails prints nothing and ends the
-// call, so that a frame that page detection refuses prints the line of 401 alone. Previews on
-// several threads at once share the three timers, whose lines then mean little.
+// call, so that a frame that page detection refuses prints the line of 401 alone. Each call times
+// its stages on timers of its own, so that each line tells of the one run of the call that prints
+// it, also with previews on several threads at once. The times are the whole process's processor
+// time, to which the work of other threads adds meanwhile.
 EQPX_EXPORT int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction,
                                        eqpx_image_type* preview, tetragon_type* corners,
                                        eqpx_image_type frame);

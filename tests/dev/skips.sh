@@ -1,71 +1,71 @@
 #!/bin/sh
-# ./dev test, run from a copy of the script over stand-ins for the tools that it calls, names each
-# test that ctest skipped, and each part that a test which ran left out, with the reason in its
-# output, and none that ran; it exits as ctest did. Under CI it fails where a skip is not one that
+# ./dev test, run from a copy of the script over stand-ins for the tools that build, and with the
+# real ctest over a miniature project, names each test that ctest skipped or did not run as
+# disabled, and each part that a test which ran left out, with the reason in all that it said,
+# and none that ran; it exits as ctest did. Under CI it fails where a skip is not one that
 # tests/allowed_skips.txt allows with that reason, or where the superuser skips a case that did not
 # then pass as another user.
-# Usage: skips.sh DEV
+# Usage: skips.sh DEV CTEST
 set -eu
 . "$(dirname "$0")/copied_dev.sh" "$1"
-mkdir -p "$root/build/Testing/Temporary" "$root/tests"
-# Results as ctest writes them: a case that gtest skipped, and that passed as another user; one
-# that gtest skipped inside a trace's scope; one that a script skipped by its exit status; a
-# script that ran and left out a part; and one that ran.
-cat >"$work/results.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<testsuite name="(empty)" tests="6" failures="0" disabled="0" skipped="3">
-	<testcase name="Files.SkipAsRoot" status="notrun">
-		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
-		<system-out>Running main() from gtest_main.cc
+ln -s "$2" "$work/tools/ctest"
+JOBS=2
+export JOBS
+# A miniature project for the real ctest, whose tests say what the outputs below hold: a case that
+# gtest skipped, and that passed as another user; one that gtest skipped inside a trace's scope;
+# a script that skipped by its exit status; one that ran and left out a part; one that left out a
+# part only after more than ctest keeps of a passed test's output; one disabled; and one that ran,
+# and fails where RAN_EXIT says.
+mkdir -p "$root/build" "$root/tests" "$work/said"
+cat >"$work/say" <<'TOOL'
+#!/bin/sh
+cat "$(dirname "$0")/said/$1"
+exit "$2"
+TOOL
+cat >"$root/build/CTestTestfile.cmake" <<CMAKE
+add_test(Files.SkipAsRoot sh $work/say Files.SkipAsRoot 0)
+add_test(Files.SkipAsRoot.unprivileged sh $work/say Files.SkipAsRoot.unprivileged 0)
+add_test(Store.CutRows sh $work/say Store.CutRows 0)
+set_tests_properties(Files.SkipAsRoot Store.CutRows PROPERTIES
+                     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+add_test(script sh $work/say script 77)
+set_tests_properties(script PROPERTIES SKIP_RETURN_CODE 77)
+add_test(examples.page sh $work/say examples.page 0)
+add_test(Files.Long sh $work/say Files.Long 0)
+add_test(Files.Off sh $work/say Files.Ran 0)
+set_tests_properties(Files.Off PROPERTIES DISABLED TRUE)
+add_test(Files.Ran sh -c "sh $work/say Files.Ran \\\${RAN_EXIT:-0}")
+CMAKE
+cat >"$work/said/Files.SkipAsRoot" <<'SAID'
+Running main() from gtest_main.cc
 Note: Google Test filter = Files.SkipAsRoot
 [ RUN      ] Files.SkipAsRoot
 tests/files_test.cpp:12: Skipped
 the superuser may write
-a read-only file &amp; folder
+a read-only file & folder
 
 [  SKIPPED ] Files.SkipAsRoot (2 ms)
-</system-out>
-	</testcase>
-	<testcase name="Files.SkipAsRoot.unprivileged" status="run">
-		<system-out>[       OK ] Files.SkipAsRoot (1 ms)
-</system-out>
-	</testcase>
-	<testcase name="Store.CutRows" status="notrun">
-		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
-		<system-out>[ RUN      ] Store.CutRows
+SAID
+echo '[       OK ] Files.SkipAsRoot (1 ms)' >"$work/said/Files.SkipAsRoot.unprivileged"
+cat >"$work/said/Store.CutRows" <<'SAID'
+[ RUN      ] Store.CutRows
 tests/store_test.cpp:40: Skipped
 this file cannot be made append-only
 Google Test trace:
 tests/store_test.cpp:31: cut 2 from the end
 [  SKIPPED ] Store.CutRows (1 ms)
-</system-out>
-	</testcase>
-	<testcase name="script" status="notrun">
-		<skipped message="SKIP_RETURN_CODE=77"/>
-		<system-out>not run as uid 65534: setpriv is missing
-</system-out>
-	</testcase>
-	<testcase name="examples.page" status="run">
-		<system-out>Skipped part "a write onto a full disk": no loop device
-</system-out>
-	</testcase>
-	<testcase name="Files.Ran" status="run">
-		<system-out>[       OK ] Files.Ran (1 ms)
-</system-out>
-	</testcase>
-</testsuite>
-XML
-cat >"$work/tools/ctest" <<'TOOL'
-#!/bin/sh
-while [ $# -gt 0 ]; do
-  [ "$1" != --output-junit ] || cp "$RESULTS" "$2"
-  shift
-done
-exit "$STATUS"
-TOOL
-chmod +x "$work/tools/ctest"
-RESULTS=$work/results.xml
-export RESULTS
+SAID
+echo 'not run as uid 65534: setpriv is missing' >"$work/said/script"
+echo 'Skipped part "a write onto a full disk": no loop device' >"$work/said/examples.page"
+# 100,000 bytes before the part's line.
+i=0
+while [ $i -lt 2000 ]; do
+  echo 'a line of what a long test said, forty-nine bytes'
+  i=$((i + 1))
+done >"$work/said/Files.Long"
+echo 'Skipped part "after all that": the rest' >>"$work/said/Files.Long"
+echo '[       OK ] Files.Ran (1 ms)' >"$work/said/Files.Ran"
+
 # Every skip above, allowed.
 cat >"$work/allowed" <<'LIST'
 # A comment, and an empty line.
@@ -74,6 +74,8 @@ another-user Files.SkipAsRoot: the superuser may write a read-only file & folder
 unchecked Store.CutRows: this file cannot be made append-only
 unchecked script: not run as uid 65534: setpriv is missing
 unchecked examples.page "a write onto a full disk": no loop device
+unchecked Files.Long "after all that": the rest
+unchecked Files.Off: disabled
 LIST
 
 failures=0
@@ -85,25 +87,27 @@ fail() {
 expected="Skipped Files.SkipAsRoot: the superuser may write a read-only file & folder
 Skipped Store.CutRows: this file cannot be made append-only
 Skipped script: not run as uid 65534: setpriv is missing
-Skipped examples.page \"a write onto a full disk\": no loop device"
-# dev_test EXIT CTEST_EXIT [CI]: runs ./dev test after ctest exits so, and checks its exit and that
-# it listed every skip.
+Skipped examples.page \"a write onto a full disk\": no loop device
+Skipped Files.Long \"after all that\": the rest
+Skipped Files.Off: disabled"
+# dev_test EXIT RAN_EXIT [CI]: runs ./dev test with Files.Ran exiting so, and checks its exit and
+# that it listed every skip.
 dev_test() {
   status=0
   (
     if [ -n "${3:-}" ]; then CI=$3 && export CI; else unset CI; fi
-    STATUS=$2 "$root/dev" test >"$work/out" 2>"$work/err"
+    RAN_EXIT=$2 "$root/dev" test >"$work/out" 2>"$work/err"
   ) || status=$?
   said=$(grep '^Skipped ' "$work/out" || true)
   [ $status -eq "$1" ] && [ "$said" = "$expected" ] ||
-    fail "after ctest's exit $2, CI ${3:-unset}, with the list $(cat "$root/tests/allowed_skips.txt" \
-2>/dev/null || echo missing): ./dev test exit $status, said: $(cat "$work/out" "$work/err")"
+    fail "with Files.Ran's exit $2, CI ${3:-unset}, with the list $(cat \
+"$root/tests/allowed_skips.txt" 2>/dev/null || echo missing): ./dev test exit $status, said: \
+$(cat "$work/out" "$work/err")"
 }
 
-# Outside CI, no list is read.
-for ctest_status in 0 8; do
-  dev_test $ctest_status $ctest_status
-done
+# Outside CI, no list is read; a failed test fails ctest, with its exit 8.
+dev_test 0 0
+dev_test 8 1
 dev_test 0 0 false
 
 # Under CI: the list as it stands, then with a change that makes a skip not allowed, and the skip
@@ -118,10 +122,12 @@ done <<'TABLE'
 1|/examples.page/d|examples.page "a write onto a full disk", which
 1|s/setpriv is missing/no temporary folder/|script, which
 1|s/^unchecked Store/another-user Store/|Store.CutRows.unprivileged
+1|/after all that/d|Files.Long "after all that", which
+1|/Files.Off/d|Files.Off, which
 TABLE
 # A skip that is not allowed keeps ctest's own failure.
 sed /examples.page/d "$work/allowed" >"$root/tests/allowed_skips.txt"
-dev_test 8 8 true
+dev_test 8 1 true
 
 if [ $failures -ne 0 ]; then
   echo "$failures failed"

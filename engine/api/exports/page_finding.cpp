@@ -26,13 +26,22 @@ page_detect_settings_type fast_preview_settings(int bits) {
 }
 
 // The preview's three stages are timed, and each one's line is printed on standard output as it
-// ends, for a host that tunes its frame rate by them. A stage that fails prints nothing.
-void start_stage(int slot) { timer_start(slot); }
+// ends, for a host that tunes its frame rate by them. A stage that fails prints nothing. Each call
+// times its stages with timers of its own, labelled with the engine's slots, so that previews on
+// other threads neither reset nor restart them: each line is of the call that prints it.
+class StageTimer {
+ public:
+  explicit StageTimer(int slot) : slot_(slot) { timer_.start(); }
 
-void end_stage(int slot) {
-  timer_stop(slot);
-  std::fputs(timer_report(slot).c_str(), stdout);
-}
+  void end() {
+    timer_.stop();
+    std::fputs(timer_.report(slot_).c_str(), stdout);
+  }
+
+ private:
+  int slot_;
+  Timer timer_;
+};
 
 struct PreviewFrame {
   ImageView frame;
@@ -80,11 +89,7 @@ Image draw_page(const PreviewFrame& preview, page_detect_result_type found) {
 int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction, eqpx_image_type* preview,
                            tetragon_type* corners, eqpx_image_type frame) {
   return guarded([&] {
-    for (const int slot :
-         {kPreviewReduceTimerSlot, kPreviewDetectTimerSlot, kPreviewDrawTimerSlot}) {
-      timer_reset(slot);
-    }
-    start_stage(kPreviewReduceTimerSlot);
+    StageTimer reducing(kPreviewReduceTimerSlot);
     if (preview) image_init(*preview);
     EQPX_TRY(required(corners));
     PreviewFrame work = {
@@ -95,19 +100,19 @@ int EQPX_FastCameraPreview(eqpx_preview_params_type params, int reduction, eqpx_
         .factor = reduction >= 2 && reduction <= 4 ? reduction : 1,
     };
     EQPX_TRY(reduce_frame(work));
-    end_stage(kPreviewReduceTimerSlot);
+    reducing.end();
 
-    start_stage(kPreviewDetectTimerSlot);
+    StageTimer finding(kPreviewDetectTimerSlot);
     page_detect_result_type found;
     EQPX_TRY(find_page(work, found));
     *corners = found.tetragon_crop;
     scale_tetragon(*corners, work.factor, work.factor);
-    end_stage(kPreviewDetectTimerSlot);
+    finding.end();
 
     if (preview) {
-      start_stage(kPreviewDrawTimerSlot);
+      StageTimer drawing(kPreviewDrawTimerSlot);
       *preview = draw_page(work, found).release();
-      end_stage(kPreviewDrawTimerSlot);
+      drawing.end();
     }
     return Status::kOk;
   });

@@ -4,9 +4,14 @@
 #include <opencv2/core/utility.hpp>
 
 #include <atomic>
+#include <map>
+#include <regex>
 #include <semaphore>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "tests/host/support/processing.h"
 #include "tests/support/documents.h"
@@ -54,6 +59,45 @@ TEST(Threads, AFileCallAProcessingCallAndPreviewsRunAtOnce) {
             0);
   processing = false;
   std::remove(saved.c_str());
+}
+
+// Each preview prints a line for every stage that it ends, of its own run alone, whatever the
+// previews on other threads do meanwhile.
+TEST(Threads, PreviewsAtOncePrintEachStageOfTheirOwn) {
+  const HostImage photograph = host_image(lay_on_desk(render_card(200), 4, 100).image);
+  constexpr int kThreads = 4;
+  constexpr int kCallsEach = 15;
+  testing::internal::CaptureStdout();
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      threads.emplace_back([&] {
+        for (int call = 0; call < kCallsEach; ++call) {
+          tetragon_type corners;
+          HostImage drawn;
+          EXPECT_EQ(EQPX_FastCameraPreview({}, 2, &drawn, &corners, photograph), 0);
+        }
+      });
+    }
+  }
+  std::istringstream printed(testing::internal::GetCapturedStdout());
+
+  // One run: its time is its average, its longest and its shortest.
+  static const std::regex form(
+      R"(    # {2}(40[123]): Number: {5}1  Time: ([ 0-9]{6}\.[0-9]{2}) Avg: ([ 0-9]{6}\.[0-9]{2}) )"
+      R"(Max: ([ 0-9]{6}\.[0-9]{2}) \(( {4}1| {3}-1)\) Min: ([ 0-9]{6}\.[0-9]{2}) \( {4}1\) ms)");
+  std::map<int, int> lines_of_slot;
+  for (std::string line; std::getline(printed, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, form)) {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    EXPECT_TRUE(match[2] == match[3] && match[2] == match[4] && match[2] == match[6]) << line;
+    ++lines_of_slot[std::stoi(match[1])];
+  }
+  constexpr int kCalls = kThreads * kCallsEach;
+  EXPECT_EQ(lines_of_slot, (std::map<int, int>{{401, kCalls}, {402, kCalls}, {403, kCalls}}));
 }
 
 TEST(Threads, AnotherThreadAbortsACall) {
