@@ -50,6 +50,21 @@ constexpr char kSmallPictureAdvice[] =
 
 using Arguments = std::span<const char* const>;
 
+// The system's reason why a write of standard output failed first, or 0.
+int output_failure = 0;
+
+// Writes to standard output, keeping the reason of its first failure.
+void print(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && output_failure == 0) {
+    output_failure = errno;
+  }
+}
+
+void print_line(std::string_view line) {
+  print(line);
+  print("\n");
+}
+
 // A command line that the host does not take: the message, then the usage.
 struct UsageError : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
@@ -283,7 +298,7 @@ void process_page(const std::string& path, Arguments arguments) {
 
   // A preview may come without an image.
   if (page.rows) write_page(page, out, type);
-  std::fputs(report.get(), stdout);
+  print(report.get());
 }
 
 // Why the characters of a zone or a code line, `what`, may have been missed or misread in a small
@@ -306,7 +321,7 @@ void read_mrz(const Image& photograph) {
   if (const std::string refusal = capture::refusal_of(info); !refusal.empty()) {
     throw std::runtime_error(refusal + small_picture_hint(photograph, kZone));
   }
-  for (const std::string& line : capture::zone_lines(info)) std::puts(line.c_str());
+  for (const std::string& line : capture::zone_lines(info)) print_line(line);
 }
 
 void read_cheque(const Image& photograph) {
@@ -320,7 +335,7 @@ void read_cheque(const Image& photograph) {
   if (const std::string refusal = capture::refusal_of(info); !refusal.empty()) {
     throw std::runtime_error(refusal + small_picture_hint(photograph, kCodeLine));
   }
-  std::puts(capture::code_line_of(info).c_str());
+  print_line(capture::code_line_of(info));
 }
 
 // Reads one image with a command that takes nothing else.
@@ -341,7 +356,7 @@ void run(Arguments arguments) {
     if (!rest.empty()) throw UsageError("--version takes nothing more");
     char version[64] = "";
     EQPX_GetVersion(version, sizeof version);
-    std::printf("capture (DocSight) %s\n", version);
+    print_line("capture (DocSight) " + std::string(version));
   } else if (command == "page") {
     if (rest.empty()) throw UsageError("page takes an image");
     process_page(rest[0], rest.subspan(1));
@@ -354,11 +369,14 @@ void run(Arguments arguments) {
   }
 }
 
-// Whether all that was printed reached standard output and it closed: not when it is a full disk,
-// or was closed before the host started.
-bool output_written() {
-  const bool failed = std::ferror(stdout) != 0;
-  return std::fclose(stdout) == 0 && !failed;
+// Throws the system's reason when not all that was printed reached standard output and it closed,
+// as on a full disk, or where it was closed before the host started.
+void close_output() {
+  if (std::fclose(stdout) != 0 && output_failure == 0) output_failure = errno;
+  if (output_failure != 0) {
+    throw std::runtime_error(std::string("cannot write the output: ") +
+                             std::strerror(output_failure));
+  }
 }
 
 }  // namespace
@@ -371,11 +389,11 @@ int main(int count, char** words) {
   try {
     const auto is_help = [](std::string_view word) { return word == "--help" || word == "-h"; };
     if (std::ranges::any_of(arguments, is_help)) {
-      std::fputs(kUsage, stdout);
+      print(kUsage);
     } else {
       run(arguments);
     }
-    if (!output_written()) throw std::runtime_error("cannot write the output");
+    close_output();
     return 0;
   } catch (const UsageError& usage) {
     std::fprintf(stderr, "capture: %s\n%s", usage.what(), kUsage);

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "vel/mrz/countries.h"
+
 namespace capture {
 namespace {
 
@@ -80,6 +82,21 @@ struct ZoneLayout {
   std::string_view prefix;
   // The sex, whose codes are those of kIcaoSexes; empty in the layout that has none.
   Run sex;
+  // The holder's nationality; empty in the layouts that have none.
+  Run nationality;
+};
+
+// Where every layout writes the state or organisation that issued the document.
+constexpr Run kIssuingState = {0, 2, 5};
+
+// The codes that ICAO gives states and organisations beside those of ISO 3166-1: Germany's single
+// letter, British nationals of other kinds, the European Union, the United Nations and their
+// agencies, Kosovo, organisations that issue travel documents, the stateless and refugees, and
+// Utopia, the state of specimens.
+constexpr std::string_view kIcaoCodes[] = {
+    "D",   "EUE", "GBD", "GBN", "GBO", "GBP", "GBS", "RKS", "UNA",
+    "UNK", "UNO", "UTO", "XBA", "XCC", "XCE", "XCO", "XDC", "XEC",
+    "XES", "XIM", "XMP", "XOM", "XPO", "XXA", "XXB", "XXC", "XXX",
 };
 
 // The sexes of ICAO's layouts, X for one unspecified, and the filler, which the French card's
@@ -104,8 +121,9 @@ constexpr ZoneLayout kWholeZones[] = {
      3,
      nullptr,
      "",
-     {1, 34, 35}},
-    {"SWITZERLAND_ID_2004", 2, 30, "", {}, 0, nullptr, "FACHE"},
+     {1, 34, 35},
+     {}},
+    {"SWITZERLAND_ID_2004", 2, 30, "", {}, 0, nullptr, "FACHE", {}, {}},
     {"",
      3,
      30,
@@ -121,7 +139,8 @@ constexpr ZoneLayout kWholeZones[] = {
      4,
      &kThreeLineLongNumber,
      "",
-     {1, 7, 8}},
+     {1, 7, 8},
+     {1, 15, 18}},
     {"",
      2,
      36,
@@ -133,7 +152,8 @@ constexpr ZoneLayout kWholeZones[] = {
      3,
      &kTwoLineLongNumber,
      "",
-     {1, 20, 21}},
+     {1, 20, 21},
+     {1, 10, 13}},
     {"",
      2,
      44,
@@ -146,7 +166,8 @@ constexpr ZoneLayout kWholeZones[] = {
      3,
      nullptr,
      "",
-     {1, 20, 21}},
+     {1, 20, 21},
+     {1, 10, 13}},
 };
 
 // How many positions of the lines hold `mark` in their confidence, from `first` on in the first
@@ -224,10 +245,11 @@ bool long_number_holds(const LongNumber& layout, const mrz_info_type& info) {
                                  std::string(tail.substr(0, tail.size() - 1)));
 }
 
-// The fields of the zone whose check digits do not hold, or, for a date, that are no date, joined
-// by commas: by the engine's results, and where it gives none, by the zone's text. A composite
-// that the engine leaves out though the fields before it hold failed as read, and the text that
-// the engine then changed to make it hold is no reading of the zone.
+// The fields of the zone whose check digits do not hold, joined by commas: by the engine's
+// results, and where it gives none, by the zone's text. A composite that the engine leaves out
+// though the fields before it hold failed as read, and the text that the engine then changed to
+// make it hold is no reading of the zone. The engine fails a date that is no date too, so a date
+// whose digit it failed is judged by its text; the date itself is judged apart, by dates_refusal.
 std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, char code) {
   const auto named = [](const Check& check) { return !check.name.empty(); };
   const size_t checked = code == 'V'
@@ -240,20 +262,64 @@ std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, c
   std::string failed;
   for (size_t index = 0; index < checked; ++index) {
     const Check& check = layout.checks[index];
-    const std::string covered = covered_text(info, check);
+    const auto holds_as_read = [&info, &check] {
+      return checks(text_at(info, check.digit).front(), covered_text(info, check));
+    };
     bool holds = false;
     if (index < given) {
-      holds = info.check_results[index] != 0 || (index == 0 && layout.long_number != nullptr &&
-                                                 long_number_holds(*layout.long_number, info));
+      holds = info.check_results[index] != 0 || (check.is_date && holds_as_read()) ||
+              (index == 0 && layout.long_number != nullptr &&
+               long_number_holds(*layout.long_number, info));
     } else if (check.reported == Reported::kWhenChecked || !given_hold) {
-      holds = checks(text_at(info, check.digit).front(), covered) &&
-              (!check.is_date || is_date(covered));
+      holds = holds_as_read();
     }
-    if (holds) continue;
-    failed += (failed.empty() ? "" : ", ") + std::string(check.name);
-    if (check.is_date && !is_date(covered)) failed += " (not a date)";
+    if (!holds) failed += (failed.empty() ? "" : ", ") + std::string(check.name);
   }
   return failed;
+}
+
+// The dates of the layout that are no dates, each as "date of birth 740230, not a date", joined
+// by semicolons; or nothing. A check digit vouches for the digits, not for the date.
+std::string dates_refusal(const mrz_info_type& info, const ZoneLayout& layout) {
+  std::string refused;
+  for (const Check& check : layout.checks) {
+    if (!check.is_date) continue;
+    if (const std::string date = covered_text(info, check); !is_date(date)) {
+      refused +=
+          (refused.empty() ? "" : "; ") + std::string(check.name) + " " + date + ", not a date";
+    }
+  }
+  return refused;
+}
+
+// Whether `code`, without the fillers that pad it, is one that a state or organisation has: of
+// ISO 3166-1, in two letters or three, or one that ICAO adds.
+bool is_country_code(std::string_view code) {
+  code = code.substr(0, code.find_last_not_of('<') + 1);
+  if (code.empty()) return false;
+  if (std::ranges::find(kIcaoCodes, code) != std::end(kIcaoCodes)) return true;
+  const std::wstring wide(code.begin(), code.end());
+  return std::ranges::any_of(tavex::vel::mrz::countries(), [&wide](const auto& country) {
+    return country.alpha3 == wide || country.alpha2 == wide;
+  });
+}
+
+// Why the issuing state, or the nationality, is no reading of a code that a state or organisation
+// has; or nothing. A nationality all fillers, or in digits as some national cards write it, is no
+// code to judge.
+std::string countries_refusal(const mrz_info_type& info, const ZoneLayout& layout) {
+  const auto is_digit_or_filler = [](char c) { return (c >= '0' && c <= '9') || c == '<'; };
+  std::string refused;
+  if (const std::string_view state = text_at(info, kIssuingState); !is_country_code(state)) {
+    refused = "issuing state " + std::string(state) + ", not a country's code";
+  }
+  const std::string_view nationality = text_at(info, layout.nationality);
+  if (!nationality.empty() && !std::ranges::all_of(nationality, is_digit_or_filler) &&
+      !is_country_code(nationality)) {
+    refused += (refused.empty() ? "" : "; ") + ("nationality " + std::string(nationality)) +
+               ", not a country's code";
+  }
+  return refused;
 }
 
 // Why the sex at `position` is not to be trusted: a code that ICAO does not give, or one read with
@@ -272,9 +338,10 @@ std::string sex_refusal(const mrz_info_type& info, const Run& position) {
 
 // Why the lines are not to be printed, the refusal's words before and after the lines; empty for a
 // whole zone that holds together. Whole is a layout of kWholeZones, a code that it takes, and no
-// position filled in; holding together, a sex that the layout gives, read with some confidence,
-// and, where they are `judged`, check digits that hold, or in a layout without them, no position
-// read with no confidence.
+// position filled in; holding together, where they are `judged`, check digits that hold, and
+// always dates that are dates, an issuing state and a nationality that are codes of a state or an
+// organisation, a sex that the layout gives, read with some confidence, and, in a layout without
+// check digits, no position read with no confidence.
 std::pair<std::string, std::string> reasons_of(const mrz_info_type& info, Judged judged) {
   constexpr char kPart[] = "only part of a machine-readable zone read";
   constexpr char kUntrusted[] = "a machine-readable zone read that cannot be trusted";
@@ -293,22 +360,32 @@ std::pair<std::string, std::string> reasons_of(const mrz_info_type& info, Judged
             " (code " + std::string(1, code) + " on " + std::to_string(layout->lines) +
                 " lines of " + std::to_string(layout->length) + ")"};
   }
-  const bool checks_judged = judged == Judged::kWithCheckDigits;
   std::string untrusted;
-  if (const std::string failed = checks_judged ? failed_checks(info, *layout, code) : "";
-      !failed.empty()) {
-    untrusted = "check digits that do not hold: " + failed;
+  const auto add = [&untrusted](const std::string& reason) {
+    if (!reason.empty()) untrusted += (untrusted.empty() ? "" : "; ") + reason;
+  };
+  if (judged == Judged::kWithCheckDigits) {
+    if (const std::string failed = failed_checks(info, *layout, code); !failed.empty()) {
+      add("check digits that do not hold: " + failed);
+    }
   }
-  if (const std::string sex = sex_refusal(info, layout->sex); !sex.empty()) {
-    untrusted += (untrusted.empty() ? "" : "; ") + sex;
-  }
+  add(dates_refusal(info, *layout));
+  add(countries_refusal(info, *layout));
+  add(sex_refusal(info, layout->sex));
   if (!untrusted.empty()) return {kUntrusted, " (" + untrusted + ")"};
-  if (checks_judged && !layout->prefix.empty()) {
+  if (!layout->prefix.empty()) {
     if (const size_t guessed = positions_marked(info, '0', layout->prefix.size()); guessed > 0) {
       return {kUntrusted, positions(guessed, "read with no confidence")};
     }
   }
   return {};
+}
+
+// The lines, quoted as a refusal quotes them: with a blank between each two.
+std::string quoted(std::span<const std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+  return text;
 }
 
 }  // namespace
@@ -327,9 +404,15 @@ std::vector<std::string> zone_lines(const mrz_info_type& info) {
 std::string refusal_of(const mrz_info_type& info, Judged judged) {
   const auto [refusal, reason] = reasons_of(info, judged);
   if (refusal.empty()) return "";
-  std::string read;
-  for (const std::string& line : zone_lines(info)) read += (read.empty() ? "" : " ") + line;
-  return refusal + ": " + read + reason;
+  return refusal + ": " + quoted(zone_lines(info)) + reason;
+}
+
+std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed,
+                       Judged judged) {
+  const std::vector<std::string> read = zone_lines(info);
+  if (std::ranges::equal(read, printed)) return refusal_of(info, judged);
+  return "a machine-readable zone read that cannot be trusted: " + quoted(printed) +
+         " (read again as " + (read.empty() ? "nothing" : quoted(read)) + ")";
 }
 
 }  // namespace capture

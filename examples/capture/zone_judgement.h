@@ -2,6 +2,7 @@
 // hold, and, if not, why, in the words that the host refuses it with.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,13 @@ enum class Judged {
 };
 
 // Why the zone is not to be printed, with its lines quoted, as "only part of a machine-readable
-// zone read: LINES (REASON)"; empty for a whole zone whose sex holds and, where they are judged,
-// whose check digits hold.
+// zone read: LINES (REASON)"; empty for a whole zone whose dates, codes of states and sex hold and,
+// where they are judged, whose check digits hold.
 std::string refusal_of(const mrz_info_type& info, Judged judged = Judged::kWithCheckDigits);
+
+// The same for a host that prints `printed`, lines that another reader took from the same
+// picture: judged only where they are the lines of `info`, and otherwise refused, quoted.
+std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed,
+                       Judged judged);
 
 }  // namespace capture

@@ -1,11 +1,16 @@
 // What `capture cheque` prints or refuses of lines that the cheque renderer cannot draw: those
-// with an amount field, whose symbol it has no glyph for.
+// with an amount field, whose symbol it has no glyph for; and what both hosts refuse of zones that
+// the engine cannot read: codes of states in digits or that it reads as letters only, and a
+// reading other than the one that the Java host prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "examples/capture/code_line_judgement.h"
+#include "examples/capture/zone_judgement.h"
 
 namespace {
 
@@ -39,6 +44,133 @@ TEST(CodeLineJudgement, TakesTheOnUsFieldOnlyBeforeTheAmountField) {
   for (const Case& c : cases) {
     EXPECT_EQ(capture::refusal_of(read_as(c.line)), c.refusal) << c.line;
   }
+}
+
+// A zone read as `lines`, every position with confidence 9, with the engine's check `results`;
+// where it gives none, the judgement works them out from the text.
+mrz_info_type zone_read_as(const std::vector<std::string>& lines,
+                           const std::vector<int>& results = {}, const char* kind = "") {
+  mrz_info_type info{};
+  std::ranges::copy(results, info.check_results);
+  info.check_count = static_cast<int>(results.size());
+  for (const std::string& line : lines) {
+    mrz_line_info_type& read = info.lines[info.line_count++];
+    line.copy(read.text, sizeof read.text - 1);
+    std::string(line.size(), '9').copy(read.confidence, sizeof read.confidence - 1);
+  }
+  std::strncpy(info.document_kind, kind, sizeof info.document_kind - 1);
+  info.found = info.mrz_found = 1;
+  return info;
+}
+
+constexpr char kUntrusted[] = "a machine-readable zone read that cannot be trusted: ";
+constexpr char kNames[] = "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<";
+constexpr char kNumbers[] = "L898902C36UTO7408122F1204159ZE184226B<<<<<10";
+constexpr char kCardTop[] = "I<UTOD23145890<7349<<<<<<<<<<<";
+constexpr char kCardNames[] = "STEVENSON<<PETER<JOHN<<<<<<<<<";
+
+// Issuing states and nationalities: those of ISO 3166-1 in three letters or two, those that ICAO
+// adds, and a card's nationality in digits or all fillers are taken; anything else is refused,
+// whether or not the check digits are judged.
+TEST(ZoneJudgement, TakesOnlyCodesThatAStateOrOrganisationHas) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* reason;  // Empty for a zone printed.
+  };
+  const auto passport = [](const std::string& state, const std::string& nationality) {
+    return std::vector<std::string>{"P<" + state + (kNames + 5),
+                                    std::string(kNumbers, 10) + nationality + (kNumbers + 13)};
+  };
+  const auto card = [](const std::string& state, const std::string& nationality) {
+    return std::vector<std::string>{"I<" + state + (kCardTop + 5),
+                                    "3407127M9507122" + nationality + "<<<<<<<<<<<2", kCardNames};
+  };
+  // The engine checks a card's long number, which it does not tell from one in its field.
+  const std::vector<int> card_checks = {1, 1, 1, 1};
+  const Case cases[] = {
+      {passport("UTO", "UTO"), ""},
+      {passport("D<<", "D<<"), ""},
+      {passport("NLD", "XXC"), ""},
+      {passport("EUE", "RKS"), ""},
+      {passport("SI<", "SI<"), ""},
+      {passport("NLO", "NLD"), "issuing state NLO, not a country's code"},
+      {passport("QQQ", "XYZ"),
+       "issuing state QQQ, not a country's code; nationality XYZ, not a country's code"},
+      {passport("<<<", "UTO"), "issuing state <<<, not a country's code"},
+      {card("UTO", "123"), ""},
+      {card("UTO", "<<<"), ""},
+      {card("UTO", "12<"), ""},
+      {card("UTO", "ICZ"), "nationality ICZ, not a country's code"},
+      {card("UTO", "D1<"), "nationality D1<, not a country's code"},
+      {card("123", "UTO"), "issuing state 123, not a country's code"},
+  };
+  for (const Case& c : cases) {
+    const mrz_info_type info =
+        zone_read_as(c.lines, c.lines.size() == 3 ? card_checks : std::vector<int>{});
+    std::string quoted;
+    for (const std::string& line : c.lines) quoted += (quoted.empty() ? "" : " ") + line;
+    const std::string expected =
+        *c.reason == '\0' ? "" : kUntrusted + quoted + " (" + c.reason + ")";
+    for (const auto judged :
+         {capture::Judged::kWithCheckDigits, capture::Judged::kBeyondCheckDigits}) {
+      EXPECT_EQ(capture::refusal_of(info, judged), expected) << quoted;
+    }
+  }
+}
+
+// A date that is no date is refused in words of its own, also where its check digit holds and
+// where the check digits are not judged; one whose check digit fails as well is refused for both.
+TEST(ZoneJudgement, RefusesDatesThatAreNoDates) {
+  struct Case {
+    const char* numbers;
+    const char* reason;
+    const char* reason_beyond_check_digits;
+  };
+  const Case cases[] = {
+      {"L898902C36UTO7402304F1204159ZE184226B<<<<<16", "date of birth 740230, not a date",
+       "date of birth 740230, not a date"},
+      {"L898902C36UTO7413014F1204159ZE184226B<<<<<10", "date of birth 741301, not a date",
+       "date of birth 741301, not a date"},
+      {"L898902C36UTO7408122F1204311ZE184226B<<<<<14", "date of expiry 120431, not a date",
+       "date of expiry 120431, not a date"},
+      {"L898902C36UTO7402305F1204159ZE184226B<<<<<19",
+       "check digits that do not hold: date of birth; date of birth 740230, not a date",
+       "date of birth 740230, not a date"},
+  };
+  for (const Case& c : cases) {
+    const mrz_info_type info = zone_read_as({kNames, c.numbers});
+    const std::string zone = std::string(kNames) + " " + c.numbers;
+    EXPECT_EQ(capture::refusal_of(info), kUntrusted + zone + " (" + c.reason + ")");
+    EXPECT_EQ(capture::refusal_of(info, capture::Judged::kBeyondCheckDigits),
+              kUntrusted + zone + " (" + c.reason_beyond_check_digits + ")");
+  }
+}
+
+// The layout without check digits refuses a position read with no confidence, also for a host
+// that leaves check digits to the fields.
+TEST(ZoneJudgement, RefusesAGuessInTheLayoutWithoutCheckDigitsBeyondCheckDigits) {
+  const std::string top = "FACHE123456789012<<800101<<<<<";
+  const std::string names = "MUSTER<<HANS<<<<<<<<<<<<<<<<<<";
+  mrz_info_type info = zone_read_as({top, names}, {}, "SWITZERLAND_ID_2004");
+  EXPECT_EQ(capture::refusal_of(info, capture::Judged::kBeyondCheckDigits), "");
+  info.lines[0].confidence[9] = '0';
+  EXPECT_EQ(capture::refusal_of(info, capture::Judged::kBeyondCheckDigits),
+            kUntrusted + top + " " + names + " (1 position read with no confidence)");
+}
+
+// The Java host prints the lines of one reading and judges another: a zone read otherwise by the
+// two is refused, quoting the lines printed.
+TEST(ZoneJudgement, RefusesLinesPrintedThatTheReadingJudgedDoesNotGive) {
+  const mrz_info_type info = zone_read_as({kNames, kNumbers});
+  const std::vector<std::string> same = {kNames, kNumbers};
+  EXPECT_EQ(capture::refusal_of(info, same, capture::Judged::kBeyondCheckDigits), "");
+  const std::string other = "L898902C36UTO7408122F1204159ZE184226B<<<<<18";
+  const std::vector<std::string> printed = {kNames, other};
+  EXPECT_EQ(capture::refusal_of(info, printed, capture::Judged::kBeyondCheckDigits),
+            kUntrusted + std::string(kNames) + " " + other + " (read again as " + kNames + " " +
+                kNumbers + ")");
+  EXPECT_EQ(capture::refusal_of(zone_read_as({}), printed, capture::Judged::kBeyondCheckDigits),
+            kUntrusted + std::string(kNames) + " " + other + " (read again as nothing)");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/bin/sh
 # `capture mrz` prints a zone only when its lines make a whole layout, with a document code that the
-# layout takes and no position that the engine filled in, and only when its check digits hold and
+# layout takes and no position that the engine filled in, and only when its check digits hold, its
+# dates are dates, its issuing state and nationality are codes of a state or an organisation, and
 # its sex is one that its layout gives, read with some confidence; anything else it quotes and
 # refuses with exit 1, saying which of these the zone broke, as `capture-java fields` refuses the
 # same picture in the same words, but for check digits, whose results it prints in the fields.
@@ -19,13 +20,15 @@ cd "$work"
 passport="P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<< L898902C36UTO7408122F1204159ZE184226B<<<<<10"
 card="I<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< D231458907UTO7408122F1204159<<<<<<<6"
 french="IDFRAMARTIN<<<<<<<<<<<<<<<<<<<075025 8806923102858CLAIRE<<<<<<<<6504120F8"
+german="P<D<<ERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<< L898902C36D<<7408122F1204159ZE184226B<<<<<10"
 card3="<UTOD23145890<7349<<<<<<<<<<< 3407127M9507122UTO<<<<<<<<<<<2 STEVENSON<<PETER<JOHN<<<<<<<<<"
 # Whole zones, a line an argument, each rendered as NAME.png, and the hosts that print them: c for
 # capture, j for capture-java. Every layout that a host's table holds, with every code that it takes:
-# passports and visas of two lines of 44; cards and visas of two lines of 36, the French card among
-# them, which the engine names; cards of three lines of 30; the Swiss layout of two lines of 30,
-# which the engine names and the main library does not read; and a single line of 30, which the
-# main library reads as a document of its own.
+# passports and visas of two lines of 44, one with Germany's single letter as issuing state and
+# nationality; cards and visas of two lines of 36, the French card among them, which the engine
+# names; cards of three lines of 30; the Swiss layout of two lines of 30, which the engine names and
+# the main library does not read; and a single line of 30, which the main library reads as a
+# document of its own.
 for case in \
   "passport:cj:$passport" \
   "visa44:cj:V${passport#P}" \
@@ -33,6 +36,7 @@ for case in \
   "visa:cj:V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<< L8988901C4XXX4009078F9612109<<<<<<<<" \
   "french:cj:$french" \
   "card3:cj:I$card3" "card3A:cj:A$card3" "card3C:cj:C$card3" \
+  "german:cj:$german" \
   "named:c:FACHE123456789012<<800101<<<<< MUSTER<<HANS<<<<<<<<<<<<<<<<<<" \
   "line:j:I<NLD<1234567890<<<<<<<<<<<<<2"; do
   name=${case%%:*}
@@ -75,7 +79,8 @@ for case in "P$card3:3 lines of 30" "T${card#I}:2 lines of 36" "I${passport#P}:2
 done
 
 # Whole zones whose check digits do not hold, each with every field that capture names, whether
-# the engine gave its result or capture worked it out: of the passport, its birth date, whose check
+# the engine gave its result or capture worked it out, or whose dates are no dates, which both hosts
+# name in words of their own: of the passport, its birth date, whose check
 # digit is one too high and the composite made to hold; its number and the composite, after which
 # the engine checks no more; its birth date and the composite; its optional data alone; an expiry
 # in month 13, which checks but is no date; the composite alone; and an expiry on 29 February,
@@ -88,6 +93,8 @@ done
 # date. Of visas, which have no composite, the expiry. And a sex that ICAO does not give, H, which
 # the engine reads, with a birth date whose check digit fails and alone, also on a card of three
 # lines and on the cards of two lines of 36, the French one among them, whose composite covers it.
+# And issuing states and nationalities that no state or organisation has, which no check digit
+# covers, as a passport of the Netherlands read NLO, a card's nationality ICZ, and made-up codes.
 untrusted="a machine-readable zone read that cannot be trusted:"
 names="${passport% *}"
 visa_names="V${names#P}"
@@ -98,33 +105,45 @@ for case in \
   "$names L898902C31UTO7408122F1204159ZE184226B<<<<<10:number, composite" \
   "$names L898902C36UTO7408123F1204159ZE184226B<<<<<10:date of birth, composite" \
   "$names L898902C36UTO7408122F1204159ACD134567<<<<<07:optional data" \
-  "$names L898902C36UTO7408122F1213153ZE184226B<<<<<16:date of expiry \\(not a date\\)" \
+  "$names L898902C36UTO7408122F1213153ZE184226B<<<<<16:date of expiry 121315, not a date" \
   "$names L898902C36UTO7408122F1204159ZE184226B<<<<<17:composite" \
-  "$names L898902C36UTO7408122F2302292ZE184226B<<<<<18:date of expiry \\(not a date\\)" \
+  "$names L898902C36UTO7408122F2302292ZE184226B<<<<<18:date of expiry 230229, not a date" \
   "$names L898902C36UTO7408122F2402290ZE184226B<<<<<13:date of expiry" \
   "I${card3%2 *}4 $card_names3:composite" \
   "I<UTOD231458903<<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<6 $card_names3:number, composite" \
   "I${card3%% *} 3407128M9507122UTOAB12345678C8 $card_names3:date of birth" \
   "${card%6}4:composite" \
   "$card_names D231458907UTO7408122F1204159ABCDEFH1:composite" \
-  "$card_names D231458907UTO7408007F1204159<<<<<<<6:date of birth \\(not a date\\)" \
+  "$card_names D231458907UTO7408007F1204159<<<<<<<6:date of birth 740800, not a date" \
   "$visa_names L898902C36UTO7408122F1204158ZE184226B<<<<<20:date of expiry" \
   "V${card_names#I} L8988901C4XXX4009078F9612108<<<<<<<<:date of expiry" \
   "$names L898902C36UTO7408123H1204159ZE184226B<<<<<13:date of birth; sex H, not M, F, X or <" \
   "$names L898902C36UTO7408122H1204159ZE184226B<<<<<10:sex H, not M, F, X or <" \
   "I${card3%% *} 3407127H9507122UTO<<<<<<<<<<<2 $card_names3:sex H, not M, F, X or <" \
   "$card_names D231458907UTO7408122H1204159<<<<<<<6:sex H, not M, F, X or <" \
-  "${french% *} 8806923102858CLAIRE<<<<<<<<6504120H4:sex H, not M, F, X or <"; do
+  "${french% *} 8806923102858CLAIRE<<<<<<<<6504120H4:sex H, not M, F, X or <" \
+  "P<NLO${names#P<UTO} L898902C36UTO7408122F1204159ZE184226B<<<<<10:issuing state NLO, not a \
+country's code" \
+  "P<QQQ${names#P<UTO} L898902C36XYZ7408122F1204159ZE184226B<<<<<10:issuing state QQQ, not a \
+country's code; nationality XYZ, not a country's code" \
+  "I${card3%% *} 3407127M9507122ICZ<<<<<<<<<<<2 $card_names3:nationality ICZ, not a country's code"; do
   zone=${case%:*}
   reason=${case##*:}
-  [ "${reason#sex }" != "$reason" ] || reason="check digits that do not hold: $reason"
+  case $reason in
+  "sex "* | *", not a date"* | *", not a country's code"*) ;;
+  *) reason="check digits that do not hold: $reason" ;;
+  esac
   # shellcheck disable=SC2086 # A line an argument.
   "$render" untrusted.png 300 $zone
   expect "capture: $untrusted $zone \\($reason\\)" "$capture" mrz untrusted.png
-  # The Java host leaves the check digits to the fields' own results, and judges the sex alone.
-  sex=${reason#*sex }
-  if [ "$sex" != "$reason" ]; then
-    expect "capture-java: $untrusted $zone \\(sex $sex\\)" "$capture_java" fields untrusted.png
+  # The Java host leaves the check digits to the fields' own results, and judges all else, in the
+  # same words.
+  case $reason in
+  "check digits"*"; "*) reason="${reason#*; }" ;;
+  "check digits"*) reason= ;;
+  esac
+  if [ -n "$reason" ]; then
+    expect "capture-java: $untrusted $zone \\($reason\\)" "$capture_java" fields untrusted.png
   fi
 done
 # The Java host prints a zone whose check digits do not hold with its fields as they come, the

@@ -6,15 +6,18 @@ import com.tavex.android.jnx.document.Field;
 import com.tavex.android.jnx.qpx.QpxImage;
 import com.tavex.android.jnx.quickextractor.MrzExtractor;
 import java.io.PrintStream;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.Optional;
 
 /**
  * Prints label, value and confidence of each field as the main library gives them; refuses an image
- * without a zone, and a zone that {@code capture mrz} refuses for anything but its check digits, in
- * its words: lines that make no layout that it takes, a document code that their layout does not
- * take, or a sex that it does not give or read with no confidence, none of which a check digit
- * covers. The main library takes a single line of 30 as a document of its own, which this host
+ * without a zone, and a zone whose lines, those that the fields hold, {@code capture mrz} refuses
+ * for anything but its check digits, in its words: lines that make no layout that it takes, a
+ * document code that their layout does not take, a date that is no date, an issuing state or a
+ * nationality that is no code of a state, or a sex that it does not give or read with no
+ * confidence. The main library takes a single line of 30 as a document of its own, which this host
  * prints too.
  */
 final class FieldsCommand implements Command {
@@ -41,8 +44,8 @@ final class FieldsCommand implements Command {
         + "A visa of two lines of 36 characters carries no composite check digit, so its\n"
         + "MRZCheckDigitsVerification is always false; the check digits of its number\n"
         + "and dates show in their confidences. A zone that capture mrz refuses for\n"
-        + "anything but its check digits, its sex or its document code for one, is refused\n"
-        + "in the same words.";
+        + "anything but its check digits, its sex, a date or its issuing state for one, is\n"
+        + "refused in the same words.";
   }
 
   @Override
@@ -57,7 +60,8 @@ final class FieldsCommand implements Command {
       if (fields.isEmpty()) {
         throw new IllegalStateException("no machine-readable zone found" + smallPicture(image));
       }
-      String refusal = isSingleLine(fields) ? null : ZoneJudgement.refusalOf(image.handle());
+      String refusal =
+          isSingleLine(fields) ? null : ZoneJudgement.refusalOf(image.handle(), linesOf(fields));
       if (refusal != null) {
         throw new IllegalStateException(refusal + smallPicture(image));
       }
@@ -65,6 +69,20 @@ final class FieldsCommand implements Command {
         out.printf(Locale.ROOT, "%s\t%s\t%.2f%n", field.nativeGetLabel(), field.nativeGetValue(),
             field.nativeGetConfidence());
       }
+    }
+  }
+
+  /** The zone's lines, as the fields MRZ1, MRZ2 and MRZ3 hold them. */
+  private static String[] linesOf(List<Field> fields) {
+    List<String> lines = new ArrayList<>();
+    for (int line = 1;; ++line) {
+      String label = "MRZ" + line;
+      Optional<Field> found =
+          fields.stream().filter(field -> field.nativeGetLabel().equals(label)).findFirst();
+      if (found.isEmpty()) {
+        return lines.toArray(new String[0]);
+      }
+      lines.add(found.get().nativeGetValue());
     }
   }
 

@@ -2,6 +2,8 @@ package capture;
 
 import java.io.FileDescriptor;
 import java.io.FileOutputStream;
+import java.io.FilterOutputStream;
+import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
@@ -14,13 +16,55 @@ public final class Main {
   private static final Command[] COMMANDS = {
       new FieldsCommand(), new TrackCommand(), new DetectCommand()};
 
+  /** The system's words for a write into a pipe whose reader has gone. */
+  private static final String BROKEN_PIPE = "Broken pipe";
+
+  /** The status of a program that the signal of a closed pipe ended, as a shell gives it. */
+  private static final int SIGPIPE_STATUS = 128 + 13;
+
   private Main() {}
 
+  /** Standard output, which keeps its first failure, whose words are the system's reason. */
+  private static final class Output extends FilterOutputStream {
+    IOException failure;
+
+    Output() {
+      super(new FileOutputStream(FileDescriptor.out));
+    }
+
+    @Override
+    public void write(int b) throws IOException {
+      write(new byte[] {(byte) b}, 0, 1);
+    }
+
+    @Override
+    public void write(byte[] bytes, int offset, int length) throws IOException {
+      try {
+        out.write(bytes, offset, length);
+      } catch (IOException error) {
+        if (failure == null) {
+          failure = error;
+        }
+        throw error;
+      }
+    }
+  }
+
   public static void main(String[] words) {
-    PrintStream out =
-        new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+    Output output = new Output();
+    PrintStream out = new PrintStream(output, false, StandardCharsets.UTF_8);
     try {
       run(List.of(words), out);
+      out.flush();
+      if (out.checkError()) {
+        String reason = output.failure == null ? null : output.failure.getMessage();
+        if (BROKEN_PIPE.equals(reason)) {
+          // Quietly, as the signal of a closed pipe, which the JVM ignores, ends other programs.
+          System.exit(SIGPIPE_STATUS);
+        }
+        throw new IllegalStateException(
+            "cannot write the output" + (reason == null ? "" : ": " + reason));
+      }
     } catch (UsageError usage) {
       System.err.println("capture-java: " + usage.getMessage() + "\n" + usage());
       System.exit(2);
@@ -51,9 +95,6 @@ public final class Main {
         }
       }
       command.run(new Engine(), arguments, out);
-    }
-    if (out.checkError()) {
-      throw new IllegalStateException("cannot write the output");
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "jnx/qpxwrapper/qpx.h"
 #include "natives/support/guard.h"
@@ -14,16 +15,36 @@ using namespace tavex::natives;
 using tavex::jnx::qpxwrapper::native::Qpx;
 using tavex::jnx::qpxwrapper::native::QpxImage;
 
+namespace {
+
+std::vector<std::string> strings_of(JNIEnv* env, jobjectArray array) {
+  if (array == nullptr) throw std::invalid_argument("the lines are null");
+  std::vector<std::string> strings;
+  const jsize count = env->GetArrayLength(array);
+  for (jsize index = 0; index < count; ++index) {
+    const auto string = static_cast<jstring>(env->GetObjectArrayElement(array, index));
+    if (string == nullptr) throw std::invalid_argument("a line is null");
+    strings.push_back(jstring_to_utf8_string(env, string));
+    env->DeleteLocalRef(string);
+  }
+  return strings;
+}
+
+}  // namespace
+
 extern "C" {
 
-JNIEXPORT jstring JNICALL Java_capture_ZoneJudgement_refusalOf(JNIEnv* env, jclass, jlong image) {
+JNIEXPORT jstring JNICALL Java_capture_ZoneJudgement_refusalOf(JNIEnv* env, jclass, jlong image,
+                                                               jobjectArray printed) {
   return guarded(env, kUnlogged, [&]() -> jstring {
+    const std::vector<std::string> lines = strings_of(env, printed);
     mrz_info_type info{};
     const int status = capture::read_zone(*fromHandle<QpxImage>(image).Image(), info);
     if (status < 0)
       throw std::runtime_error(std::string("cannot read the zone: ") + Qpx::error(status));
     // The fields carry the results of the check digits themselves.
-    const std::string refusal = capture::refusal_of(info, capture::Judged::kBeyondCheckDigits);
+    const std::string refusal =
+        capture::refusal_of(info, lines, capture::Judged::kBeyondCheckDigits);
     return refusal.empty() ? nullptr : checked(env, utf8_string_to_jstring(env, refusal));
   });
 }
