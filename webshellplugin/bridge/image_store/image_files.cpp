@@ -157,6 +157,10 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 
 // The write's claim on its image, let go once the write has been answered or dropped unrun.
 struct tvxImageArray::WriteClaim {
+  WriteClaim(std::weak_ptr<tvxImageArray> store, const kit::tvxQAFImage* image)
+      : store(std::move(store)), image(image) {}
+  WriteClaim(const WriteClaim&) = delete;
+  WriteClaim& operator=(const WriteClaim&) = delete;
   std::weak_ptr<tvxImageArray> store;
   const kit::tvxQAFImage* image;
   ~WriteClaim() {
@@ -171,7 +175,7 @@ struct tvxImageArray::WriteClaim {
 void tvxImageArray::writeImageFile(std::shared_ptr<WriteRequest> request,
                                    const host::Command& command) {
   const std::string path = request->path;
-  auto claim = std::make_shared<WriteClaim>(WriteClaim{weak_from_this(), request->image.get()});
+  auto claim = std::make_shared<WriteClaim>(weak_from_this(), request->image.get());
   tvxHelperMethods::runWhenPathFree(
       services_, path,
       [this, request, command, claim](platform::PathHold hold) {
