@@ -670,9 +670,9 @@ TEST(PathWriters, ImageWritesIntoOneFileAreServedInTheOrderTheyWereSent) {
 }
 
 // A change of the output's path while a start is held in the kit, before the kit has taken its
-// settings, reaches the kit at once and is answered at once: the kit writes at the new path, and
-// the path the start set aside gets its old file back once the start's run has succeeded there
-// without a file.
+// settings, reaches the kit at once and is answered at once: the kit writes at the name given for
+// the new path, which the start's run then moves in, and the path the start named keeps its old
+// file.
 TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
   HeldHost held;
   TestHost& host = held.host;

@@ -101,10 +101,13 @@ TEST(PrivateFiles, AWriterThatDoesNotSucceedLeavesTheTargetAndNothingBehind) {
     }
     {
       platform::PrivateFile file(folders.writers(), target);
-      if (end != End::NothingWritten)
+      if (end != End::NothingWritten) {
         ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("x")));
+      }
       if (end == End::Discarded) file.discard();
-      if (end == End::NothingWritten || end == End::FolderAtTheTarget) EXPECT_FALSE(file.moveIn());
+      if (end == End::NothingWritten || end == End::FolderAtTheTarget) {
+        EXPECT_FALSE(file.moveIn());
+      }
     }
     if (end == End::FolderAtTheTarget) {
       EXPECT_TRUE(fs::is_directory(target));

@@ -1,5 +1,5 @@
-// Services that go while a kit still works into a path: what they set aside comes back, what waits
-// for the path goes, and the next services over the same Documents find the path free.
+// Services that go while a kit still works into a path: the page's file stays as it was, what
+// waits for the path goes, and the next services over the same Documents find the path free.
 #include <atomic>
 #include <chrono>
 #include <filesystem>

@@ -17,6 +17,7 @@ bool lists(const std::vector<std::uint64_t>& runs, std::uint64_t run) {
 
 OutputShares::Entry::Entry(Entry&& other) noexcept
     : shares_(std::exchange(other.shares_, nullptr)),
+      presence_(std::move(other.presence_)),
       run_(other.run_),
       share_(std::move(other.share_)),
       outputName_(std::move(other.outputName_)),
@@ -25,6 +26,8 @@ OutputShares::Entry::Entry(Entry&& other) noexcept
 
 OutputShares::Entry::~Entry() {
   if (!shares_) return;
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   if (!returned_) returned(false);
   if (share_) shares_->letGo(*share_);
   for (const Share& share : refused_) shares_->letGo(share);
@@ -150,6 +153,40 @@ void OutputShares::dispatch(WaitingStart start, std::optional<Share> share) {
       std::move(start.failed));
 }
 
+// The starts that waited for one turn go to the kit one after another, in the order they were
+// sent, in one background block: none of them gives the kit its name while another start of the
+// turn is taking its own. What one of them throws is answered as its block's failure would be,
+// and the next goes on.
+void OutputShares::dispatchInOrder(std::vector<WaitingStart> starts, const Share& share) {
+  struct Queued {
+    std::shared_ptr<Entry> entry;
+    StartWork work;
+    BlockFailure failed;
+  };
+  auto queued = std::make_shared<std::vector<Queued>>();
+  for (WaitingStart& start : starts) {
+    std::string name;
+    {
+      std::lock_guard lock(mutex_);
+      const Run& run = runs_.at(start.run);
+      if (run.own) name = run.own->file.path();
+    }
+    queued->push_back({std::make_shared<Entry>(Entry(this, start.run, share, std::move(name))),
+                       std::move(start.work), std::move(start.failed)});
+  }
+  tvxHelperMethods::runInBackground(services_, [queued](Presence::Visit& visit) {
+    for (Queued& next : *queued) {
+      // The services went while a start was inside the kit: the others touch nothing.
+      if (!visit) return;
+      try {
+        next.work(std::move(*next.entry), visit);
+      } catch (...) {
+        if (next.failed) next.failed(textOfExceptionInFlight());
+      }
+    }
+  });
+}
+
 // Waits as queued work while other writers hold or wait for the path, known there by the turn.
 void OutputShares::askFor(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn) {
   platform::whenPathFree(
@@ -179,7 +216,7 @@ void OutputShares::grant(const std::shared_ptr<File>& file, const std::shared_pt
     for (const WaitingStart& start : starts) runs_.at(start.run).state = State::Inside;
     dropEndedOutputs();
   }
-  for (WaitingStart& start : starts) dispatch(std::move(start), Share{file, turn});
+  if (!starts.empty()) dispatchInOrder(std::move(starts), Share{file, turn});
   std::lock_guard lock(mutex_);
   finishIfDone(file, turn);
 }

@@ -17,11 +17,12 @@
 // of the output's settings joins every run under way to the file named then, a result settles a
 // run, and the services' going drops what is left. A run's place lasts from its start until its
 // result has been heard. A start into a file whose turn the service's runs hold goes to the kit at
-// once, which answers it, busy or not. A start or a join that finds the file held or asked for by
-// another writer takes a turn of its own at the end of the queue; it shares the service's last
-// asked turn only while no writer waits behind that turn, and a join shares a turn the runs hold
-// only while no writer waits behind it, so that nothing here is served before a writer that asked
-// earlier.
+// once, which answers it, busy or not; the starts that waited for a turn go to the kit one after
+// another, in the order sent, once it comes. A start or a join that finds the file held or asked
+// for by another writer takes a turn of its own at the end of the queue; it shares the service's
+// last asked turn only while no writer waits behind that turn, and a join shares a turn the runs
+// hold only while no writer waits behind it, so that nothing here is served before a writer that
+// asked earlier.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +60,8 @@ class OutputShares {
     Entry() = default;
     Entry(Entry&& other) noexcept;
     Entry& operator=(Entry&&) = delete;
-    // A start that never returned (it threw, or its block went unrun) ends as refused.
+    // A start that never returned (it threw, or its block went unrun) ends as refused, unless the
+    // services have begun to go.
     ~Entry();
     // The private name to give the kit for this start's output; empty when it writes no file.
     const std::string& outputName() const { return outputName_; }
@@ -71,8 +73,14 @@ class OutputShares {
    private:
     friend class OutputShares;
     Entry(OutputShares* shares, std::uint64_t run, std::optional<Share> share, std::string name)
-        : shares_(shares), run_(run), share_(std::move(share)), outputName_(std::move(name)) {}
+        : shares_(shares),
+          presence_(shares->services_.presence()),
+          run_(run),
+          share_(std::move(share)),
+          outputName_(std::move(name)) {}
     OutputShares* shares_ = nullptr;
+    // An entry whose block goes unrun may go after the services: it then touches nothing.
+    std::shared_ptr<Presence> presence_;
     std::uint64_t run_ = 0;
     std::optional<Share> share_;
     std::string outputName_;
@@ -178,6 +186,7 @@ class OutputShares {
   void grant(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn,
              platform::PathHold hold);
   void dispatch(WaitingStart start, std::optional<Share> share);
+  void dispatchInOrder(std::vector<WaitingStart> starts, const Share& share);
 
   // These under `mutex_`.
   std::shared_ptr<File> fileFor(const std::string& path);
