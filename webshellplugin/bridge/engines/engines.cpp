@@ -11,6 +11,7 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/app_paths.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
@@ -53,8 +54,10 @@ host::Dictionary busyAnswer() {
 std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
   auto engines = std::make_shared<tvxPGEngines>(services);
   engines->configuration_.set(services.environment().newImageProcessorConfiguration());
-  // A path that the kit holds already is the page's: the kit writes at a private name for it.
-  if (const std::optional<std::string> path = engines->processor_.getProcesedImageFilePath())
+  // A path that the kit holds already is the page's: the kit writes at a private name for it. A
+  // private name that earlier services gave the kit is no page's.
+  const std::optional<std::string> path = engines->processor_.getProcesedImageFilePath();
+  if (path && !platform::leadsIntoPrivateFolder(*path, services.platform().paths().temporary()))
     (void)engines->outputs_.specify(*path);
   return engines;
 }
