@@ -89,7 +89,7 @@ void tvxImageArray::freeAndRemove(const std::string& imageID) {
         representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
     if (hasFile && image->fileRepresentation() == kit::FILE_BUFFERED) image->clearFileBuffer();
     (void)image->clearImageBitmap();
-    if (image->getFilePath()) (void)onOwnFile(*image, &kit::tvxQAFImage::deleteFile);
+    if (image->getFilePath()) (void)image->deleteFile();
   }
   images_.remove(imageID);
 }
