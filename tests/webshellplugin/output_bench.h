@@ -303,6 +303,11 @@ class OutputBench {
     EXPECT_TRUE(platform::writeWholeFile(file.string(),
                                          host_->kit().platform().codec().encodePng(picture)));
   }
+  // Makes a folder as the page's own.
+  void makeFolder(const std::string& relative) {
+    named_.insert(relative + "/");
+    std::filesystem::create_directories(path(relative));
+  }
   // Stores the picture as an image of its own; answers its ID.
   std::string store(const std::string& name, const platform::PlatformImage& picture) {
     remember(name, picture);

@@ -3,6 +3,8 @@
 // other place, and an image goes into one file. Orders are forced by the kit's gates and the
 // global queue's steps, never by a time.
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -83,6 +85,38 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     if (row.gate != &GatedImage::remove) {
       EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
     }
+  }
+}
+
+// No path that the page can send reaches a run's private output, not even one that spells out
+// its name: a write there, however it is answered, leaves the run's output to land in the
+// page's file and nothing behind.
+TEST(PageFiles, NoPathThePageSendsReachesARunsOutput) {
+  for (const bool throughAFolderNamedLikeAPicture : {false, true}) {
+    SCOPED_TRACE(throughAFolderNamedLikeAPicture ? "through out/x.png/.." : "straight");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/b.png", "old", testPicture(3, 3));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::optional<std::string> handed = bench.processor().truth(run).handed;
+    ASSERT_TRUE(handed);
+    std::string relative = std::filesystem::relative(*handed, bench.documents()).generic_string();
+    EXPECT_NE(relative, "out/b.png");
+    if (throughAFolderNamedLikeAPicture) {
+      // A folder whose name holds ".png", so that no extension is added to the path.
+      bench.makeFolder("out/x.png");
+      relative = "out/x.png/../../" + relative;
+    }
+    const std::string picture = bench.store("W", testPicture(5, 3));
+    bench.writeImage(picture, relative, "W");
+    host.settle();
+    bench.processor().end(run, standin::kSuccess);
+    host.settle();
+    EXPECT_EQ(bench.whose("out/b.png"), "A");
   }
 }
 
