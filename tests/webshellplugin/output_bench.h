@@ -53,6 +53,7 @@ class Gate {
   // Called by the kit: tells that it is inside, and waits while the gate is armed.
   void pass() {
     std::unique_lock lock(mutex_);
+    ++calls_;
     if (!armed_ || toSkip_-- != 0) return;
     inside_ = true;
     changed_.notify_all();
@@ -67,6 +68,11 @@ class Gate {
     std::lock_guard lock(mutex_);
     return inside_;
   }
+  // How many calls have come to the gate, armed or not.
+  int calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
   void open() {
     std::lock_guard lock(mutex_);
     armed_ = false;
@@ -79,6 +85,7 @@ class Gate {
   bool armed_ = false;
   bool inside_ = false;
   int toSkip_ = 0;
+  int calls_ = 0;
 };
 
 // A working image of the stand-in whose file calls pass a gate of their own first.

@@ -204,6 +204,14 @@ TEST(PageFiles, AnImageGoesIntoOneFile) {
   bench.writeImage(picture, "out/q.png", "Q");
   ASSERT_TRUE(write.waitInside());
   bench.writeImage(picture, "out/r.png", "R");
+  // The second write is to wait for the first. Give it the time to show that it does not: to
+  // name its own file or be answered. A sound plugin only loses the time.
+  Gate& name = bench.image(picture).name;
+  const int named = name.calls();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (name.calls() == named && host.answersFor("R").empty() &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   write.open();
   host.settle();
   EXPECT_TRUE(bench.answeredOk("Q"));
