@@ -274,6 +274,24 @@ class OutputBench {
   OutputBench() {
     std::filesystem::create_directory(documents());
     std::filesystem::create_directory(temporary());
+    open();
+  }
+  OutputBench(const OutputBench&) = delete;
+  OutputBench& operator=(const OutputBench&) = delete;
+  ~OutputBench() {
+    if (host_) finish();
+  }
+
+  // Ends the services as a crash would, without their work running out, lets `left` leave what
+  // a crash leaves, and starts them again over the same folders.
+  void restartAfterCrash(const std::function<void()>& left) {
+    host_.reset();
+    left();
+    open();
+  }
+
+ private:
+  void open() {
     auto owned = std::make_unique<OutputKit>();
     kit_ = owned.get();
     host_ = std::make_unique<TestHost>(std::move(owned));
@@ -287,12 +305,8 @@ class OutputBench {
                     .ok());
     input_ = "[\"" + host_->storePicture(testPicture(6, 4)) + "\"]";
   }
-  OutputBench(const OutputBench&) = delete;
-  OutputBench& operator=(const OutputBench&) = delete;
-  ~OutputBench() {
-    if (host_) finish();
-  }
 
+ public:
   TestHost& host() { return *host_; }
   TellingProcessor& processor() { return kit_->processor; }
   GatedImage& image(const std::string& imageID) { return kit_->image(imageID); }

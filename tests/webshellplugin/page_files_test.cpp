@@ -3,6 +3,7 @@
 // other place, and an image goes into one file. Orders are forced by the kit's gates and the
 // global queue's steps, never by a time.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "output_bench.h"
 #include "test_host.h"
+#include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::testing {
@@ -105,7 +107,7 @@ TEST(PageFiles, NoPathThePageSendsReachesARunsOutput) {
     const std::optional<std::string> handed = bench.processor().truth(run).handed;
     ASSERT_TRUE(handed);
     std::string relative = std::filesystem::relative(*handed, bench.documents()).generic_string();
-    EXPECT_NE(relative, "out/b.png");
+    EXPECT_TRUE(handed->starts_with(bench.temporary() + "/")) << *handed;
     if (throughAFolderNamedLikeAPicture) {
       // A folder whose name holds ".png", so that no extension is added to the path.
       bench.makeFolder("out/x.png");
@@ -336,6 +338,29 @@ TEST(PageFiles, AFailureHeardInsideItsStartLeavesNoPartialOutput) {
   ASSERT_EQ(host.answersFor("L").size(), 2u);
   EXPECT_FALSE(host.answersFor("L").at(1).ok());
   EXPECT_EQ(bench.whose("out/q.png"), "old");
+}
+
+// An output that a crash left where the kit was handed its name is gone once the services have
+// started again, and the page's file is as it was.
+TEST(PageFiles, AnOutputThatACrashLeftIsGoneWhenTheServicesStartAgain) {
+  OutputBench bench;
+  bench.lay("out/b.png", "old", testPicture(3, 3));
+  bench.nameOutput("out/b.png");
+  const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+  bench.start("A");
+  bench.host().settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  const std::optional<std::string> handed = bench.processor().truth(run).handed;
+  ASSERT_TRUE(handed);
+  const std::optional<std::vector<std::uint8_t>> output = platform::readWholeFile(*handed);
+  ASSERT_TRUE(output);
+  bench.restartAfterCrash([&] {
+    std::filesystem::create_directories(std::filesystem::path(*handed).parent_path());
+    ASSERT_TRUE(platform::writeWholeFile(*handed, *output));
+  });
+  bench.host().settle();
+  bench.expectTidy("after the services started again");
+  EXPECT_EQ(bench.whose("out/b.png"), "old");
 }
 
 }  // namespace
