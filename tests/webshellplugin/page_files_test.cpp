@@ -1,7 +1,8 @@
 // The page's files while a run or an image write holds them: writers land in the order the page
 // sent them, reads and deletes meet the page's own file at its own path, no answer names any
 // other place, and an image goes into one file. Orders are forced by the kit's gates and the
-// global queue's steps, never by a time.
+// global queue's steps; only where a sound plugin shows nothing to wait for does a case give a
+// faulty one a moment to show itself.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,8 +22,8 @@
 namespace webshell::testing {
 namespace {
 
-// The start asks for its file in its background block, the write as it arrives: with the start's
-// block kept until both have arrived, the write still comes after the run's output.
+// An image write sent after a start into the same file lands after the run's output, even with
+// the start's background block kept until the write has arrived too.
 TEST(PageFiles, AnImageWriteSentAfterAStartLandsAfterTheRunsOutput) {
   for (const bool runSucceeds : {true, false}) {
     SCOPED_TRACE(runSucceeds ? "the run succeeds" : "the run fails");
