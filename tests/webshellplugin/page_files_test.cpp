@@ -50,8 +50,8 @@ TEST(PageFiles, AnImageWriteSentAfterAStartLandsAfterTheRunsOutput) {
 }
 
 // While a read, a size query or a delete of a picture in a file that a run holds is inside the
-// kit, the image names the page's path; each acts on the page's file there, which the run's
-// failure leaves as it was.
+// kit, the image names the page's path; each, and an export before them, acts on the page's
+// file there, which the run's failure leaves as it was.
 TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
   struct Row {
     const char* action;
@@ -73,6 +73,15 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     bench.start("A");
     host.settle();
     ASSERT_TRUE(bench.answeredOk("A"));
+
+    // An export reads the page's picture at its path too.
+    const Answer exported = host.answer("qafGetImageAsBlob", "[\"" + picture + "\"]", "E");
+    ASSERT_TRUE(exported.ok());
+    const host::Bytes* bytes = exported.message.asBytes();
+    ASSERT_TRUE(bytes);
+    const auto decoded = host.platform().codec().decode(bytes->data(), bytes->size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 7);
 
     Gate& gate = bench.image(picture).*row.gate;
     gate.arm();
