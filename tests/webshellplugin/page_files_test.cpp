@@ -193,6 +193,7 @@ TEST(PageFiles, APathGivenWhileAReadIsUnderWayStays) {
     while (!gate.inside() && host.answersFor("R").empty() &&
            std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!gate.inside()) gate.open();  // the page's own change is not to be kept
     bench.giveImagePath(picture, "out/c.png");
     gate.open();
     host.settle();

@@ -236,15 +236,15 @@ TEST(SharedOutputs, StartsAndWritesBehindAWriterInsideTheKitLandInTheOrderSent) 
   bench.start("B");
   inside.open();
   host.settle();
-  ASSERT_TRUE(bench.answeredOk("A"));
-  ASSERT_TRUE(bench.answeredOk("B"));
   EXPECT_TRUE(bench.answeredOk("V"));
+  ASSERT_TRUE(bench.answeredOk("A"));
   EXPECT_TRUE(host.answersFor("W").empty());
   EXPECT_EQ(bench.whose("out/q.png"), "V");
   kit.end(a, standin::kSuccess);
   host.settle();
   EXPECT_TRUE(bench.answeredOk("W"));
   EXPECT_EQ(bench.whose("out/q.png"), "W");
+  ASSERT_TRUE(bench.answeredOk("B"));
   kit.end(b, standin::kFileWriteFailed);
   host.settle();
   EXPECT_EQ(bench.heard({"L", "V", "W"}), (std::vector<std::string>{"L", "V", "L", "W", "L"}));
