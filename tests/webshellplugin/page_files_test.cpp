@@ -263,11 +263,12 @@ TEST(PageFiles, ADeleteSentAfterAWaitingWriteComesAfterIt) {
 }
 
 // Run B, started into p.png, joins q.png, which run A holds and an image write waits for: B's
-// join takes its place behind the write, so that q.png ends with B's output, whichever result
-// comes first.
+// join takes its place behind the write, so that once A's result has come q.png ends with B's
+// output. (Were B's result to come first, the name at which the kit wrote it, which the change
+// gave both runs under way, would not tell whose output it is.)
 TEST(PageFiles, AJoinTakesItsPlaceBehindAWriteThatWaitsForTheFile) {
-  for (const bool firstEndsFirst : {true, false}) {
-    SCOPED_TRACE(firstEndsFirst ? "A's result first" : "B's result first");
+  for (const bool bSucceeds : {true, false}) {
+    SCOPED_TRACE(bSucceeds ? "B succeeds" : "B fails");
     OutputBench bench;
     TestHost& host = bench.host();
     bench.lay("out/p.png", "old p", testPicture(3, 3));
@@ -288,12 +289,13 @@ TEST(PageFiles, AJoinTakesItsPlaceBehindAWriteThatWaitsForTheFile) {
     ASSERT_TRUE(bench.answeredOk("B"));
     bench.nameOutput("out/q.png");
 
-    for (const std::size_t run : firstEndsFirst ? std::vector{a, b} : std::vector{b, a}) {
-      bench.processor().end(run, standin::kSuccess);
-      host.settle();
-    }
+    bench.processor().end(a, standin::kSuccess);
+    host.settle();
     EXPECT_TRUE(bench.answeredOk("W"));
-    EXPECT_EQ(bench.whose("out/q.png"), "B");
+    EXPECT_EQ(bench.whose("out/q.png"), "W");
+    bench.processor().end(b, bSucceeds ? standin::kSuccess : standin::kFileWriteFailed);
+    host.settle();
+    EXPECT_EQ(bench.whose("out/q.png"), bSucceeds ? "B" : "W");
     EXPECT_EQ(bench.whose("out/p.png"), "old p");
   }
 }
