@@ -125,8 +125,6 @@ struct RunTruth {
   std::optional<int> status;           // how the kit ended it, once it has
 };
 
-class OutputKit;
-
 // A processor whose starts the test plans one by one: each may be kept inside its call, may run a
 // step of the test's own there, answers the code planned, and has its output written as a PNG of
 // its own picture at its start or at its result, at the path the start read or, for a run that
@@ -142,7 +140,7 @@ class TellingProcessor : public TakenStarts {
     std::function<void(std::size_t run)> inside;  // runs inside the start, after the gate
   };
 
-  TellingProcessor(standin::Environment& kit) : TakenStarts(kit), kit_(kit) {}
+  explicit TellingProcessor(standin::Environment& kit) : TakenStarts(kit), kit_(kit) {}
 
   // Plans the next start; answers its run's number.
   std::size_t plan(Plan next) {

@@ -106,7 +106,7 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
     kit.end(ended, runs[ended].succeeds ? standin::kSuccess : standin::kFileWriteFailed);
     underWay.erase(ended);
     const RunTruth truth = kit.truth(ended);
-    const bool namesItsFile = runs[ended].succeeds && truth.wroteAt;
+    const bool namesItsFile = truth.status == standin::kSuccess && truth.wroteAt;
     if (!namesItsFile && firstAccepted != ended) knowable = false;
   }
   host.settle();
@@ -124,9 +124,10 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
     for (const HandedNames::Handed& name : handed.names) {
       if (name.file != file) continue;
       for (std::size_t run = 0; run < count; ++run) {
-        if (kit.truth(run).wroteAt != name.name) continue;
+        const RunTruth truth = kit.truth(run);
+        if (truth.wroteAt != name.name) continue;
         mayHold.insert(nameOfRun(run));
-        if (run == name.run && runs[run].succeeds) expected = nameOfRun(run);
+        if (run == name.run && truth.status == standin::kSuccess) expected = nameOfRun(run);
       }
     }
     const std::string left = bench.whose("out/" + file + ".png");
