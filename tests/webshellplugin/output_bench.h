@@ -292,6 +292,9 @@ class OutputBench {
   void open() {
     auto owned = std::make_unique<OutputKit>();
     kit_ = owned.get();
+    // The bench's folders from the start, so that the services find them as they begin.
+    owned->platform().paths().setRoots(
+        {documents(), place_.path(), place_.path(), place_.path(), temporary()});
     host_ = std::make_unique<TestHost>(std::move(owned));
     host_->kit().platform().paths().setRoots(
         {documents(), host_->bundle(), host_->resources(), host_->privateVar(), temporary()});
