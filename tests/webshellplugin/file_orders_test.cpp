@@ -208,6 +208,7 @@ void play(const Case& played) {
   } else {
     EXPECT_FALSE(host.answer("qafGetImageProperties", "[\"" + image + "\"]", "gone").ok());
   }
+  bench.finish();
 }
 
 // Every ordered pair and triple of distinct actions.

@@ -438,6 +438,7 @@ class OutputBench {
     }
   }
   // Lets the queued work run out, checks the folders, lets the services go and checks again.
+  // The bench does so as it goes, where the case has not.
   void finish() {
     host_->settle();
     expectTidy("after the case");

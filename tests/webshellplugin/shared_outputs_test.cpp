@@ -139,6 +139,7 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
   }
   EXPECT_EQ(host.answersFor("L").size(), count + 1);
   EXPECT_FALSE(bench.processingUnderWay());
+  bench.finish();
 }
 
 std::string nameOf(Write write) {
