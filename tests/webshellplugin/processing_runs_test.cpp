@@ -1015,5 +1015,85 @@ TEST(ProcessedOutput, StartsThatWaitedBehindAnotherWriterAreAllAnsweredOnceItEnd
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
 }
 
+// A result that comes while the only start is still inside the kit is owed to that start, as
+// what it said: once the start returns accepted, a failure ends the run as a failure and what the
+// kit left at the run's name goes, and a success moves it in.
+TEST(ProcessedOutput, AResultOwedWhileTheStartIsInsideTheKitEndsItsRunAsItSaid) {
+  for (const int status : {standin::kFileWriteFailed, standin::kSuccess}) {
+    SCOPED_TRACE(status == standin::kSuccess ? "a success" : "a failure");
+    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
+    ScriptedProcessor& processor = scripted.processor;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    processor.duringNextStart([&] {
+      writeFile(processor.outputOfStart(0), "written");
+      processor.deliver(status);
+    });
+    ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+    host.settle();
+    EXPECT_EQ(contentOf(target), status == standin::kSuccess ? "written" : "old");
+    EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+    EXPECT_FALSE(host.services().engines().isProcessing());
+  }
+}
+
+// A result that comes while a start is inside the kit, which then refuses it, was none of the
+// plugin's runs': the next run accepted stays under way until its own result, which moves its
+// output in.
+TEST(ProcessedOutput, AResultOwedToAStartThatIsRefusedEndsNoLaterRun) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  processor.queueStart(Start::Busy);
+  processor.duringNextStart([&] { processor.deliver(standin::kFileWriteFailed); });
+  EXPECT_EQ(host.answer("qagProcessImage", scripted.image(), "A").at("ErrorMsg"),
+            host::Value(kBusy));
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "B").ok());
+  EXPECT_TRUE(host.services().engines().isProcessing());
+  writeFile(processor.outputOfStart(1), "new");
+  processor.deliver(standin::kSuccess);
+  host.settle();
+  EXPECT_EQ(contentOf(target), "new");
+  EXPECT_FALSE(host.services().engines().isProcessing());
+  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+}
+
+// A run into a.png joins p.png, which a run of the plugin's holds while an image write waits
+// behind it: the joining run takes a turn of its own behind the write, so its success lands after
+// the write's picture even though its result comes while the first run still holds the file.
+TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "S").ok());
+  const std::string picture = host.storePicture(testPicture(6, 4));
+  host.call("qafImageWriteToFile",
+            R"([{"imageID": ")" + picture + R"(", "filePath": "out/p.png"}])", "W");
+  host.settle();
+  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+  scripted.processIntoFile("out/a.png");
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "R").ok());
+  scripted.processIntoFile("out/p.png");
+  const std::optional<std::string> joined = processor.getProcesedImageFilePath();
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(platform::writersWaitingFor(target), 2u);
+
+  writeFile(*joined, "R's output");
+  processor.deliver(standin::kFileWriteFailed);  // S's
+  processor.deliver(standin::kSuccess);          // R's, which wrote at the name of the change
+  host.settle();
+  ASSERT_EQ(host.answersFor("W").size(), 1u);
+  EXPECT_TRUE(host.answersFor("W")[0].ok());
+  EXPECT_EQ(contentOf(target), "R's output");
+  EXPECT_FALSE(fs::exists(host.documents() + "/out/a.png"));
+  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+  EXPECT_FALSE(pathHeld(target));
+}
+
 }  // namespace
 }  // namespace webshell::testing
