@@ -1,5 +1,7 @@
 #include "webshellplugin/bridge/engines/output_shares.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "webshellplugin/platform/app_paths.h"
@@ -80,6 +82,7 @@ OutputShares::~OutputShares() {
   files_.clear();
   for (const std::shared_ptr<Output>& output : outputs_) output->file.discard();
   outputs_.clear();
+  for (const std::string& name : removed_) ::unlink(name.c_str());
 }
 
 bool OutputShares::underWay() const {
@@ -355,7 +358,7 @@ void OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<O
     }
     if (written) lost_ |= !moveIn(id, written);
   } else if (own && own->runs.size() == 1) {
-    own->file.discard();
+    removeName(own->file);
   }
   const std::vector<Share> shares = run.shares;
   if (shares.empty()) runs_.erase(id);
@@ -467,9 +470,19 @@ void OutputShares::dropEndedOutputs() {
         if (std::ranges::find(turn->moves, output) != turn->moves.end()) return false;
       }
     }
-    output->file.discard();
+    removeName(output->file);
     return true;
   });
+  const bool runUnderWay = std::ranges::any_of(
+      runs_, [](const auto& entry) { return entry.second.state != State::Ended; });
+  if (runUnderWay) return;
+  for (const std::string& name : removed_) ::unlink(name.c_str());
+  removed_.clear();
+}
+
+void OutputShares::removeName(platform::PrivateFile& file) {
+  if (!file.path().empty()) removed_.push_back(file.path());
+  file.discard();
 }
 
 }  // namespace webshell::bridge

@@ -211,6 +211,9 @@ class OutputShares {
   void release(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn);
   // Removes the names that no run under way may write any more.
   void dropEndedOutputs();
+  // Removes a name now, and again once no run is under way: the kit holds one output name, so a
+  // run under way that it was handed this name for may still write there.
+  void removeName(platform::PrivateFile& file);
 
   Services& services_;
   const WritesFile writesFile_;
@@ -224,6 +227,7 @@ class OutputShares {
   std::list<bool> owed_;               // results that came before their start returned
   std::vector<std::shared_ptr<File>> files_;
   std::vector<std::shared_ptr<Output>> outputs_;  // every private name not yet gone
+  std::vector<std::string> removed_;              // names removed while runs were under way
   bool lost_ = false;                             // of the result being settled
 };
 
