@@ -213,8 +213,7 @@ void OutputShares::grant(const std::shared_ptr<File>& file, const std::shared_pt
     std::lock_guard lock(mutex_);
     turn->hold = std::move(hold);
     turn->granted = true;
-    for (const std::shared_ptr<Output>& output : std::exchange(turn->moves, {}))
-      output->file.moveIn();
+    for (const Move& move : std::exchange(turn->moves, {})) moveInOrder(*turn, move);
     starts.swap(turn->starts);
     for (const WaitingStart& start : starts) runs_.at(start.run).state = State::Inside;
     dropEndedOutputs();
@@ -358,7 +357,7 @@ void OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<O
     }
     if (written) lost_ |= !moveIn(id, written);
   } else if (own && own->runs.size() == 1) {
-    removeName(own->file);
+    removeName(*own);
   }
   const std::vector<Share> shares = run.shares;
   if (shares.empty()) runs_.erase(id);
@@ -376,11 +375,20 @@ bool OutputShares::moveIn(std::uint64_t run, const std::shared_ptr<Output>& outp
     return true;
   }
   Turn& turn = *share->second;
+  const Move move{output,
+                  static_cast<std::size_t>(std::ranges::find(turn.runs, run) - turn.runs.begin())};
   if (!turn.granted) {
-    turn.moves.push_back(output);
+    turn.moves.push_back(move);
     return true;
   }
-  return output->file.moveIn();
+  return moveInOrder(turn, move);
+}
+
+bool OutputShares::moveInOrder(Turn& turn, const Move& move) {
+  if (turn.movedPlace && *turn.movedPlace > move.place) return true;
+  if (!move.output->file.moveIn()) return false;
+  turn.movedPlace = move.place;
+  return true;
 }
 
 std::shared_ptr<OutputShares::File> OutputShares::fileFor(const std::string& path) {
@@ -398,6 +406,7 @@ std::shared_ptr<OutputShares::Output> OutputShares::newOutput(const std::shared_
   platform::PrivateFile drawn(folder_, file->path);
   auto output = std::make_shared<Output>();
   output->file = std::move(drawn);
+  output->name = output->file.path();
   output->page = file;
   return outputs_.emplace_back(std::move(output));
 }
@@ -467,10 +476,12 @@ void OutputShares::dropEndedOutputs() {
     if (writable) return false;
     for (const std::shared_ptr<File>& file : files_) {
       for (const std::shared_ptr<Turn>& turn : file->turns) {
-        if (std::ranges::find(turn->moves, output) != turn->moves.end()) return false;
+        if (std::ranges::any_of(turn->moves,
+                                [&](const Move& move) { return move.output == output; }))
+          return false;
       }
     }
-    removeName(output->file);
+    removeName(*output);
     return true;
   });
   const bool runUnderWay = std::ranges::any_of(
@@ -480,9 +491,9 @@ void OutputShares::dropEndedOutputs() {
   removed_.clear();
 }
 
-void OutputShares::removeName(platform::PrivateFile& file) {
-  if (!file.path().empty()) removed_.push_back(file.path());
-  file.discard();
+void OutputShares::removeName(Output& output) {
+  if (!output.name.empty()) removed_.push_back(output.name);
+  output.file.discard();
 }
 
 }  // namespace webshell::bridge

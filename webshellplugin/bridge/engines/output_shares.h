@@ -9,8 +9,10 @@
 // one that names none settles the run whose start the kit accepted first, by the order in which
 // the starts returned accepted, and a result that comes while no accepted run is left, its start
 // still inside the kit, settles the next start to return accepted. A success moves the output
-// found at its name over the page's path, in that path's turn; a failure deletes the run's own
-// name. A name that a change shared among the runs under way goes once each of them has ended.
+// found at its name over the page's path, in that path's turn, unless the output of a later place
+// in that turn has been moved there already: the page's file ends with the last place that
+// succeeded, whatever the order of results. A failure deletes the run's own name. A name that a
+// change shared among the runs under way goes once each of them has ended.
 //
 // Places. A run's share of a file is a turn in the file's path queue (platform/path_holds.h),
 // taken on the action's thread as the start arrives: a start into a file asks for one, a change
@@ -149,8 +151,14 @@ class OutputShares {
   // A private name handed to the kit, mapped to the page's file, and the runs that may write it.
   struct Output {
     platform::PrivateFile file;
+    std::string name;  // as handed to the kit, which may write there again once it is moved in
     std::shared_ptr<File> page;
     std::vector<std::uint64_t> runs;
+  };
+  // A success's output and the place of its run in the turn, in the order the page sent them.
+  struct Move {
+    std::shared_ptr<Output> output;
+    std::size_t place = 0;
   };
   // One place of the service's in a file's path queue.
   struct Turn {
@@ -158,9 +166,12 @@ class OutputShares {
     bool granted = false;
     bool queued = false;  // asked for in the path's queue
     std::vector<WaitingStart> starts;
-    std::vector<std::uint64_t> runs;  // that hold it, or will as it comes
+    std::vector<std::uint64_t> runs;  // that hold it, or will as it comes, each at its place
     // Successes' outputs to move over the file once the turn has come, in the order heard.
-    std::vector<std::shared_ptr<Output>> moves;
+    std::vector<Move> moves;
+    // The latest place whose output has been moved over the file: an earlier place's success
+    // heard after it covers nothing.
+    std::optional<std::size_t> movedPlace;
     // Starts waiting for it or not yet answered, and results being delivered.
     int uses = 0;
   };
@@ -204,6 +215,9 @@ class OutputShares {
   // Moves the output over its page's file in the run's turn there, at once when that turn has
   // come, else once it comes. False when a move at once failed.
   bool moveIn(std::uint64_t run, const std::shared_ptr<Output>& output);
+  // Moves the output over the file of the granted turn unless a later place's output has been
+  // moved there; a covered output goes with its runs. False when the move failed.
+  static bool moveInOrder(Turn& turn, const Move& move);
   void letGo(const Share& share);
   void letGoLocked(const Share& share);
   // Lets the turn go once its runs have ended and nothing keeps it; their names go with it.
@@ -213,7 +227,7 @@ class OutputShares {
   void dropEndedOutputs();
   // Removes a name now, and again once no run is under way: the kit holds one output name, so a
   // run under way that it was handed this name for may still write there.
-  void removeName(platform::PrivateFile& file);
+  void removeName(Output& output);
 
   Services& services_;
   const WritesFile writesFile_;
