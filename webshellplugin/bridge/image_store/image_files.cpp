@@ -168,21 +168,26 @@ struct tvxImageArray::WriteClaim {
   }
 };
 
-// Asks for its turn behind the path's other writers as the action arrives; once the turn has
-// come, at once or as queued work, the write goes on in a background block, which holds the path
-// while it waits to run and lets it go should it be dropped unrun. The path is held until the
-// answer has gone.
+// Takes its places behind the path's other writers and in its image's order as the action
+// arrives; once the path's turn has come, at once or as queued work, and the image's actions sent
+// before it have been answered, the write goes on in a background block, which holds the path
+// while it waits to run and lets it go should it be dropped unrun. The path and the image's turn
+// are held until the answer has gone.
 void tvxImageArray::writeImageFile(std::shared_ptr<WriteRequest> request,
                                    const host::Command& command) {
   const std::string path = request->path;
   auto claim = std::make_shared<WriteClaim>(weak_from_this(), request->image.get());
+  const std::shared_ptr<ImageTurn> turn = enterImageOrder({request->image->getImageID()});
   tvxHelperMethods::runWhenPathFree(
       services_, path,
-      [this, request, command, claim](platform::PathHold hold) {
+      [this, request, command, claim, turn](platform::PathHold hold) {
         auto held = std::make_shared<platform::PathHold>(std::move(hold));
-        inBackground(
-            command, "qafImageWriteToFile", kParametersIncorrect,
-            [this, request, command, held, claim] { writeInTurn(*request, *held, command); });
+        whenFirst(turn, [this, request, command, held, claim, turn] {
+          inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
+                       [this, request, command, held, claim, turn] {
+                         writeInTurn(*request, *held, command);
+                       });
+        });
       },
       failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
                     command->callbackId));
@@ -235,19 +240,22 @@ std::vector<std::string> tvxImageArray::pendingWritesOfNamed(const host::Command
 
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,
                                   int (kit::tvxQAFImage::*operation)(), const char* logText) {
-  afterWrites(pendingWritesOfNamed(command), command, action, kParametersIncorrect,
-              [this, command, operation, logText] {
-                const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-                if (!image) return;
-                const int code = ((*image).*operation)();
-                kit::tvxError& errors = services_.environment().errors();
-                services_.logging().logLazily([&] {
-                  return std::string(logText) + std::to_string(code) + ", " +
-                         platform::description(
-                             tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
-                });
-                sendCodeAnswer(delegate_, errors, code, command->callbackId);
-              });
+  afterWrites(
+      pendingWritesOfNamed(command), command, action, kParametersIncorrect,
+      [this, command, operation, logText] { answerKitCodeNow(command, operation, logText); });
+}
+
+void tvxImageArray::answerKitCodeNow(const host::Command& command,
+                                     int (kit::tvxQAFImage::*operation)(), const char* logText) {
+  const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+  if (!image) return;
+  const int code = ((*image).*operation)();
+  kit::tvxError& errors = services_.environment().errors();
+  services_.logging().logLazily([&] {
+    return std::string(logText) + std::to_string(code) + ", " +
+           platform::description(tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
+  });
+  sendCodeAnswer(delegate_, errors, code, command->callbackId);
 }
 
 void tvxImageArray::imageReadFromFile(const host::Command& command) {
@@ -260,9 +268,15 @@ void tvxImageArray::clearImageBitMap(const host::Command& command) {
                 "Clear image bit map error code and error string is ");
 }
 
+// A delete takes its place in its image's order, behind the image's write sent before it.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  answerKitCode(command, "qafDeleteFileFromDisk", &kit::tvxQAFImage::deleteFile,
-                "Delete file error code and error string is ");
+  const host::Value* argument = firstArgument(*command);
+  const std::string* imageID = argument ? argument->asString() : nullptr;
+  inImageOrder(imageID ? std::vector{*imageID} : std::vector<std::string>(), command,
+               "qafDeleteFileFromDisk", kParametersIncorrect, [this, command] {
+                 answerKitCodeNow(command, &kit::tvxQAFImage::deleteFile,
+                                  "Delete file error code and error string is ");
+               });
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
