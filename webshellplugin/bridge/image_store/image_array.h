@@ -102,8 +102,8 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // The action's work in a background block once its place in the images' orders has come.
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work);
-  // An image has one write at a time, and its reads and size queries sent after a write are
-  // served once the write has been answered.
+  // An image has one write at a time, and its reads, clears and size queries sent after a write
+  // are served once the write has been answered.
   bool claimWrite(const std::shared_ptr<kit::tvxQAFImage>& image, const std::string& target);
   void endWrite(const kit::tvxQAFImage* image);
   std::optional<std::string> pendingWrite(const kit::tvxQAFImage* image) const;
