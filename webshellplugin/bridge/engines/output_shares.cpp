@@ -315,8 +315,9 @@ std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
     const kit::tvxQAFImage* image) const {
   const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
   if (!path) return nullptr;
+  // By the name handed to the kit, which stays the run's once its file has been moved in.
   const auto found = std::ranges::find_if(outputs_, [&](const std::shared_ptr<Output>& output) {
-    return output->file.path() == *path;
+    return !output->name.empty() && output->name == *path;
   });
   return found == outputs_.end() ? nullptr : *found;
 }
