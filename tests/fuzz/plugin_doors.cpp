@@ -69,7 +69,7 @@ constexpr std::string_view kOutsideFile = "left alone";
 
 // One host for all inputs, as an app keeps one for its life.
 struct PluginHost {
-  TempFolder documents, outside;
+  TempFolder documents, outside, temporary;
   standin::Environment kit;
   bridge::Services services{kit};
   controls::Controls controls{services};
@@ -82,7 +82,7 @@ struct PluginHost {
 
   PluginHost() {
     kit.platform().paths().setRoots(
-        {documents.path(), documents.path(), documents.path(), documents.path()});
+        {documents.path(), documents.path(), documents.path(), documents.path(), temporary.path()});
     outside.write("file", kOutsideFile);
     std::filesystem::create_directory_symlink(outside.path(), documents.file("out"));
     // A FIFO among the app's files, which a read or write must not wait on.

@@ -1,4 +1,4 @@
-// Name sources of the tests' own for temporary and set-aside files, so that the names which a
+// Name sources of the tests' own for temporary and private files, so that the names which a
 // test has taken beside its files are the ones that the writers draw.
 #pragma once
 
@@ -53,7 +53,7 @@ inline std::string throwingOnce() {
 
 }  // namespace drawn_names
 
-// While it lives, the names of temporary and set-aside files come from `names` in `order`.
+// While it lives, the names of temporary and private files come from `names` in `order`.
 class OfferedNames {
  public:
   explicit OfferedNames(std::vector<std::string> names,

@@ -42,8 +42,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-// A link to nothing and a link to a live file outside, at the first names that a temporary or
-// set-aside file is offered: each is passed over, never followed or replaced.
+// A link to nothing and a link to a live file outside, at the first names that a temporary file
+// is offered: each is passed over, never followed or replaced.
 TEST(FailedWrites, LinksAtTheNamesOfferedAreNeitherFollowedNorReplaced) {
   const test_support::TempFolder folder, outside;
   outside.write("live", "live");
@@ -64,18 +64,6 @@ TEST(FailedWrites, LinksAtTheNamesOfferedAreNeitherFollowedNorReplaced) {
   EXPECT_EQ(contentOf(target), "new");
   EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{".dead", ".live", "t.png"}));
   expectLinksUntouched("the write");
-
-  {
-    const OfferedNames names({".dead", ".live"});
-    platform::SetAsideFile aside(target);
-    ASSERT_TRUE(aside.held());
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-    expectLinksUntouched("setting aside");
-    EXPECT_EQ(contentOf(folder.file(".fresh-2")), "new");
-  }
-  EXPECT_EQ(contentOf(target), "new");
-  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{".dead", ".live", "t.png"}));
-  expectLinksUntouched("restoring");
 }
 
 TEST(FailedWrites, AWriteThatFailsLeavesItsTargetAndNothingBesideIt) {
@@ -103,86 +91,6 @@ TEST(FailedWrites, AWriteThatFailsLeavesItsTargetAndNothingBesideIt) {
   EXPECT_TRUE(whole.commit());
   EXPECT_EQ(contentOf(target), "new");
   EXPECT_EQ(namesIn(folder.path()), names);
-}
-
-// Whatever file or link a failed write left at the path, the old file comes back in its place;
-// a folder made there since stays, and the old file goes.
-TEST(FailedWrites, ASetAsideFileComesBackInPlaceOfWhatAFailedWriteLeft) {
-  const test_support::TempFolder folder, outside;
-  const std::string target = folder.write("t.png", "old");
-  const std::set<std::string> names = namesIn(folder.path());
-
-  platform::SetAsideFile aside(target);
-  ASSERT_TRUE(aside.held());
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(namesIn(folder.path()).size(), 1u);
-  EXPECT_TRUE(aside.restore());
-  EXPECT_EQ(contentOf(target), "old");
-  EXPECT_EQ(namesIn(folder.path()), names);
-
-  // Part of a file, written in place; a link, to a file outside that stays as it is.
-  const std::string linked = outside.write("linked", "linked");
-  const std::function<void()> leftovers[] = {
-      [&] { std::ofstream(target) << "par"; },
-      [&] { fs::create_symlink(linked, target); },
-  };
-  for (const auto& leave : leftovers) {
-    aside = platform::SetAsideFile(target);
-    ASSERT_TRUE(aside.held());
-    leave();
-    EXPECT_TRUE(aside.restore());
-    EXPECT_FALSE(fs::is_symlink(target));
-    EXPECT_EQ(contentOf(target), "old");
-    EXPECT_EQ(namesIn(folder.path()), names);
-  }
-  EXPECT_EQ(contentOf(linked), "linked");
-
-  // A folder made at the path meanwhile stays, with what it holds, and so does the old file,
-  // beside it under the name that the listeners are told.
-  std::vector<std::pair<std::string, std::string>> told;
-  platform::listenForKeptFiles(&told, [&](const std::string& path, const std::string& keptAt) {
-    told.emplace_back(path, keptAt);
-  });
-  aside = platform::SetAsideFile(target);
-  ASSERT_TRUE(aside.held());
-  fs::create_directory(target);
-  folder.write("t.png/kept", "kept");
-  EXPECT_FALSE(aside.restore());
-  platform::stopListeningForKeptFiles(&told);
-  EXPECT_EQ(contentOf(target + "/kept"), "kept");
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].first, target);
-  EXPECT_EQ(fs::path(told[0].second).parent_path(), fs::path(folder.path()));
-  EXPECT_EQ(contentOf(told[0].second), "old");
-  std::set<std::string> withKept = names;
-  withKept.insert(fs::path(told[0].second).filename().string());
-  EXPECT_EQ(namesIn(folder.path()), withKept);
-  fs::remove_all(target);
-  fs::rename(told[0].second, target);
-
-  // Dropped once the new file is known good.
-  aside = platform::SetAsideFile(target);
-  ASSERT_TRUE(platform::writeWholeFile(target, bytesOf("new")));
-  aside.drop();
-  EXPECT_EQ(contentOf(target), "new");
-  EXPECT_EQ(namesIn(folder.path()), names);
-
-  // Kept in a queue, and put back when it goes; one that was moved from holds nothing.
-  {
-    std::vector<platform::SetAsideFile> queue;
-    platform::SetAsideFile moved(target);
-    queue.push_back(std::move(moved));
-    EXPECT_FALSE(moved.held());
-    EXPECT_FALSE(fs::exists(target));
-  }
-  EXPECT_EQ(contentOf(target), "new");
-  EXPECT_EQ(namesIn(folder.path()), names);
-
-  // A path that holds no file, or a folder, sets nothing aside.
-  fs::create_directory(folder.file("d"));
-  EXPECT_FALSE(platform::SetAsideFile(folder.file("none")).held());
-  EXPECT_FALSE(platform::SetAsideFile(folder.file("d")).held());
-  EXPECT_TRUE(fs::is_directory(folder.file("d")));
 }
 
 // How a write ends. The kits of the test's own write at the path itself, as a kit that writes
@@ -417,12 +325,13 @@ class Writers {
 // What lies at a target before a write, and which names the write draws beside it.
 enum class Names {
   TakenFirst,  // each naming meets names that are taken before it finds a free one
-  AllTaken,    // every name drawn is taken: nothing can be set aside, and no file made beside
+  AllTaken,    // every name drawn is taken beside the target, where no writer needs one: each
+               // writes at a private name in the plugin's own folder and moves it in
 };
 
 // One write of the writers' table: how it ends, over which file, beside which names. It is
-// expected to leave the new file when it was written with names free, and else the old file
-// (or nothing, without one) with nothing beside it.
+// expected to leave the new file when it was written, and else the old file (or nothing, without
+// one) with nothing beside it.
 struct Row {
   const char* what;
   Outcome outcome;
@@ -438,12 +347,10 @@ constexpr Row kRows[] = {
     {"the kit fails after writing all", Outcome::KitFailsAfterAll, true},
     {"the kit throws after writing part", Outcome::KitThrowsAfterPart, true},
     {"the file cannot grow", Outcome::FileCannotGrow, true},
-    // The old file stays in place for the kit to write over; a kit that fails before it writes
-    // leaves it as it was.
-    {"nothing can be set aside and the kit fails at once", Outcome::KitFailsAtOnce, true,
+    // Every name beside the target taken: no writer draws one there.
+    {"every name beside it taken and the kit fails at once", Outcome::KitFailsAtOnce, true,
      Names::AllTaken},
-    {"nothing can be set aside and the writer finds no name", Outcome::Written, true,
-     Names::AllTaken},
+    {"every name beside it taken and the kit writes", Outcome::Written, true, Names::AllTaken},
     {"written over an old file", Outcome::Written, true},
 };
 
@@ -512,7 +419,7 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
                                                         : drawn_names::Order::Cycling);
               write = writers.write(writer, relative, row.outcome);
             }
-            const bool written = row.outcome == Outcome::Written && row.names != Names::AllTaken;
+            const bool written = row.outcome == Outcome::Written;
             std::set<std::string> left = taken;
             if (written || row.oldFile) left.insert(fs::path(target).filename().string());
             if (written) {
@@ -543,9 +450,9 @@ TEST(FailedWrites, EveryWriterLeavesTheNewFileOrTheOldOne) {
               }
             }
             EXPECT_EQ(namesIn(folder), left);
-            // The kit finds the path empty wherever the old file could be set aside.
+            // The kit writes at a private name, where nothing lies.
             if (writer != Writer::Export) {
-              EXPECT_EQ(write.kitFoundEmpty, !(row.oldFile && row.names == Names::AllTaken));
+              EXPECT_EQ(write.kitFoundEmpty, true);
             }
             fs::remove(target);
           }
@@ -703,7 +610,6 @@ TEST(FailedWrites, NoWriteLeavesADescriptorOpen) {
       platform::replaceNameSource([]() -> std::string { throw std::runtime_error("no name"); });
   for (int round = 0; round < 50; ++round) {
     EXPECT_THROW(platform::FileReplacement{bundle}, std::runtime_error);
-    EXPECT_THROW(platform::SetAsideFile{bundle}, std::runtime_error);
   }
   platform::replaceNameSource(previous);
   EXPECT_EQ(openDescriptors(), before);

@@ -77,21 +77,6 @@ class ReadsItsOutputLate : public TakenStarts {
     duringStart_ = std::move(hook);
     nextStartCode_ = code;
   }
-  // Runs once, as the next read of the output's form has read it and before it answers.
-  void afterNextRepresentationRead(std::function<void()> hook) {
-    std::lock_guard lock(mutex_);
-    afterRead_ = std::move(hook);
-  }
-  int processedImageRepresentation() const override {
-    const int representation = ImageProcessor::processedImageRepresentation();
-    std::function<void()> hook;
-    {
-      std::lock_guard lock(mutex_);
-      hook = std::exchange(afterRead_, {});
-    }
-    if (hook) hook();
-    return representation;
-  }
 
  private:
   int start(std::shared_ptr<kit::tvxQAFImage>, Configuration) override {
@@ -119,8 +104,7 @@ class ReadsItsOutputLate : public TakenStarts {
   }
 
   standin::Environment& kit_;
-  mutable std::mutex mutex_;
-  mutable std::function<void()> afterRead_;
+  std::mutex mutex_;
   std::function<void()> duringStart_;
   int nextStartCode_ = standin::kSuccess;
 };
@@ -196,9 +180,10 @@ const std::string kWritten =
     "picture " + std::to_string(kWrittenWidth) + "x" + std::to_string(kWrittenHeight);
 
 // A run started into a.png, whose kit reads its settings only at its end, while the page names
-// b.png, writes a picture there, and names c.png. Each file is set aside as it joins the run, the
-// image write waits until the run has ended, and then every file holds what the run's end leaves
-// it: the old bytes, or the run's output where the kit wrote it, and b.png the write's picture.
+// b.png, writes a picture there, and names c.png. Each file keeps the page's bytes as it joins the
+// run, the image write waits until the run has ended, and then every file holds what the run's end
+// leaves it: the old bytes, or the run's output where the kit wrote it, and b.png the write's
+// picture.
 TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
   struct Row {
     const char* what;
@@ -223,17 +208,17 @@ TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
     late.name("a");
     if (row.startsAsBitmap) late.useRepresentation("IMAGE_REP_BITMAP");
     late.start("run");
-    EXPECT_EQ(fs::exists(late.path("a")), row.startsAsBitmap);
+    EXPECT_EQ(late.whatLiesAt("a"), "old a");
     if (row.startsAsBitmap) late.useRepresentation("IMAGE_REP_FILE");
-    EXPECT_FALSE(fs::exists(late.path("a")));
+    EXPECT_EQ(late.whatLiesAt("a"), "old a");
 
     late.name("b");
-    EXPECT_FALSE(fs::exists(late.path("b")));
+    EXPECT_EQ(late.whatLiesAt("b"), "old b");
     late.writeImage("b", "write");
     host.settle();
     EXPECT_TRUE(host.answersFor("write").empty());
     late.name("c");
-    EXPECT_FALSE(fs::exists(late.path("c")));
+    EXPECT_EQ(late.whatLiesAt("c"), "old c");
     if (row.bitmapAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
     if (row.cancelled) host.call("qagCancelImageProcess", "[]", "cancel");
     host.settle();
@@ -256,7 +241,8 @@ TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
 
 // A file named while another writer holds it joins the run in its turn, behind that writer and
 // ahead of an image write asked after the change. A run that has ended before its turn comes
-// lets the hold go as it comes; one still under way sets the file aside and keeps it to its end.
+// lets the hold go as it comes; one still under way keeps the file to its end, and the page's
+// bytes stay there meanwhile.
 TEST(OutputChanges, ARunTakesItsTurnInAFileThatAnotherWriterHolds) {
   for (const bool endsBeforeItsTurn : {true, false}) {
     for (const int status : {standin::kSuccess, standin::kFileWriteFailed}) {
@@ -283,7 +269,7 @@ TEST(OutputChanges, ARunTakesItsTurnInAFileThatAnotherWriterHolds) {
       } else {
         other.release();
         host.settle();
-        EXPECT_FALSE(fs::exists(late.path("b")));
+        EXPECT_EQ(late.whatLiesAt("b"), "other b");
         EXPECT_TRUE(host.answersFor("write").empty());
         late.processor.endRun(status);
       }
@@ -302,7 +288,7 @@ TEST(OutputChanges, ARunTakesItsTurnInAFileThatAnotherWriterHolds) {
 // Two runs under way, the second started into b.png once it had joined the first, when the page
 // names c.png: they join it together, in one turn. When the services go, with c.png still held by
 // another writer or taken by the runs, every file comes back and every path comes free, the turn
-// that still waits going with them.
+// that still waits going with them. The page's bytes stay in every file throughout.
 TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
   for (const bool cHeldByAnother : {true, false}) {
     SCOPED_TRACE(cHeldByAnother ? "c.png held by another writer" : "c.png taken by the runs");
@@ -320,8 +306,8 @@ TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
     late->start("second");
     late->name("c");
     EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), cHeldByAnother ? 1u : 0u);
-    EXPECT_EQ(fs::exists(pathOf("c")), cHeldByAnother);
-    for (const char* name : {"a", "b"}) EXPECT_FALSE(fs::exists(pathOf(name))) << name;
+    for (const char* name : {"a", "b", "c"})
+      EXPECT_EQ(contentOf(pathOf(name)), std::string("old ") + name) << name;
 
     late.reset();
     EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), 0u);
@@ -351,7 +337,7 @@ TEST(OutputChanges, AStartRefusedAfterAChangeGivesBackEveryFileItJoined) {
   host.call("qagProcessImage", late.input, "run");
   ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
   late.name("b");
-  EXPECT_FALSE(fs::exists(late.path("b")));
+  EXPECT_EQ(late.whatLiesAt("b"), "old b");
   std::size_t waitingAtTheRefusal = 0;
   AnswerStep step(host, "run",
                   [&](bool) { waitingAtTheRefusal = platform::writersWaitingFor(late.path("b")); });
@@ -374,57 +360,25 @@ TEST(OutputChanges, AStartRefusedAfterAChangeGivesBackEveryFileItJoined) {
   EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
 }
 
-// A change made while a start reads the output's settings finds no run of the start's to join:
-// the start reads them again, and its run holds the file that they name now.
-TEST(OutputChanges, AChangeMadeAsAStartReadsTheSettingsLeadsItsRun) {
-  LateHost late;
-  TestHost& host = *late.host;
-  late.name("a");
-  late.useRepresentation("IMAGE_REP_BITMAP");
-  std::promise<void> reading, changed;
-  late.processor.afterNextRepresentationRead([&, made = changed.get_future().share()] {
-    reading.set_value();
-    EXPECT_EQ(made.wait_for(kGiveUp), std::future_status::ready);
-  });
-  host.call("qagProcessImage", late.input, "run");
-  ASSERT_EQ(reading.get_future().wait_for(kGiveUp), std::future_status::ready);
-  late.useRepresentation("IMAGE_REP_FILE");
-  changed.set_value();
-  ASSERT_TRUE(host.delegate().waitFor("run", 1));
-  EXPECT_TRUE(host.answersFor("run").at(0).ok());
-  EXPECT_FALSE(fs::exists(late.path("a")));
-  late.writeImage("a", "write");
-  host.settle();
-  EXPECT_TRUE(host.answersFor("write").empty());
-  late.processor.endRun(standin::kSuccess);
-  host.settle();
-  ASSERT_EQ(host.answersFor("write").size(), 1u);
-  EXPECT_EQ(late.whatLiesAt("a"), kWritten);
-}
-
-// The page writes a picture to b.png, starts a run into a.png and names b.png, which the run sets
-// aside. A read and a delete of that picture during the run act on it where it lies aside, never
-// on what the kit has written at b.png meanwhile, and both succeed, as an export of its bytes
-// does; the image keeps its path through the read. The deleted picture stays deleted whatever the
-// run's end: b.png then holds the output that the run answered success left there, or nothing.
+// The page writes a picture to b.png, starts a run into a.png and names b.png, which the run then
+// holds. A read and a delete of that picture during the run act on it at once at b.png, where it
+// stays the page's until the run's output is moved in, and both succeed, as an export of its
+// bytes does; the image keeps its path through the read. The deleted picture stays deleted
+// whatever the run's end: b.png then holds the output that the run answered success, or nothing.
 TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun) {
   struct Row {
     const char* what;
     int status;
-    bool kitWritesEarly;  // a file lies at b.png, as the kit's, before the read and the delete
     bool writesAtTheEnd;  // the output's form is still a file as the run ends
     std::string expectedB;
     bool removed =
         false;  // the page removes the image, which deletes its file, in place of a delete
   };
   const Row rows[] = {
-      {"a success", standin::kSuccess, false, true, kOutput},
-      {"a failure after the image's removal", standin::kFileWriteFailed, false, true, "(none)",
-       true},
-      {"a success after the kit wrote early", standin::kSuccess, true, true, kOutput},
-      {"a failure", standin::kFileWriteFailed, false, true, "(none)"},
-      {"a failure after the kit wrote early", standin::kFileWriteFailed, true, true, "(none)"},
-      {"a success that writes nothing", standin::kSuccess, false, false, "(none)"},
+      {"a success", standin::kSuccess, true, kOutput},
+      {"a failure after the image's removal", standin::kFileWriteFailed, true, "(none)", true},
+      {"a failure", standin::kFileWriteFailed, true, "(none)"},
+      {"a success that writes nothing", standin::kSuccess, false, "(none)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -438,8 +392,7 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
     late.name("a");
     late.start("run");
     late.name("b");
-    ASSERT_FALSE(fs::exists(late.path("b")));
-    if (row.kitWritesEarly) writeFile(late.path("b"), "the kit's");
+    ASSERT_EQ(late.whatLiesAt("b"), kWritten);
 
     const std::string id = "[\"" + picture + "\"]";
     ASSERT_TRUE(host.answer("qafClearimageBitMap", id).ok());
@@ -457,7 +410,7 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
     EXPECT_TRUE(host.answer(row.removed ? "qafRemoveImages" : "qafDeleteFileFromDisk",
                             row.removed ? "[" + id + "]" : id)
                     .ok());
-    EXPECT_EQ(late.whatLiesAt("b"), row.kitWritesEarly ? "the kit's" : "(none)");
+    EXPECT_EQ(late.whatLiesAt("b"), "(none)");
 
     if (!row.writesAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
     late.processor.endRun(row.status);
@@ -471,63 +424,58 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
   }
 }
 
-// The names under which a run's files lie aside are no output path, nor is a path through one or
-// through the name of a file set aside: the path and the form that would lead the output there
-// are refused as the parameters are, and the kit keeps what it had.
-TEST(OutputChanges, AnOutputPathAtOrThroughASetAsideFileIsRefused) {
+// The kit writes at names in the plugin's private folder, outside Documents: none appears beside
+// the page's files, and no output path leads there, nor through a file: such a path is refused as
+// the parameters are, and the page's path stays the output's.
+TEST(OutputChanges, NoOutputPathLeadsIntoThePrivateFolder) {
   LateHost late;
   TestHost& host = *late.host;
   late.name("a");
   late.start("run");
   late.name("b");
-  std::vector<std::string> hidden;
-  for (const std::string& name : namesIn(late.folder)) {
-    if (!name.ends_with(".png")) hidden.push_back(name);
-  }
-  ASSERT_EQ(hidden.size(), 2u);
-  const std::string aside = "out/" + hidden.front();
-  for (const std::string& path : {aside, aside + "/x.png", std::string("out/b.png/x.png")}) {
+  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+  const std::string privateFolder = host.temporary() + "/plugin-writers";
+  ASSERT_TRUE(fs::is_directory(privateFolder));
+  fs::create_directory_symlink(privateFolder, late.folder + "/inside");
+  for (const std::string path :
+       {"../tmp/plugin-writers/x.png", "out/inside/x.png", "out/b.png/x.png"}) {
     const Answer refused = host.answer("qagSpecifyProcessedImageFilePath", "[\"" + path + "\"]");
     EXPECT_FALSE(refused.ok()) << path;
     EXPECT_EQ(refused.message, host::Value(kParametersIncorrect)) << path;
-    EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b")) << path;
+    EXPECT_EQ(host.answer("qagGetProcessedImageFilePath").message, host::Value("out/b.png"))
+        << path;
   }
-
-  // A host or kit may name it all the same: the page cannot make the output a file there.
-  late.useRepresentation("IMAGE_REP_BITMAP");
-  ASSERT_EQ(late.processor.specifyProcessedImageFilePath(host.documents() + "/" + aside),
-            standin::kSuccess);
-  const Answer refused = host.answer(
-      "qagImageProcessorSetOptions",
-      R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"}, "BasicSettingsProfile": {}}])");
-  EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(refused.message, host::Value(kParametersIncorrect));
-  EXPECT_EQ(late.processor.processedImageRepresentation(), kit::IMAGE_REP_BITMAP);
-  late.useRepresentation("IMAGE_REP_BITMAP");
 
   late.processor.endRun(standin::kSuccess);
   host.settle();
-  for (const char* name : {"a", "b", "c"})
-    EXPECT_EQ(late.whatLiesAt(name), std::string("old ") + name);
-  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+  EXPECT_EQ(late.whatLiesAt("a"), "old a");
+  EXPECT_EQ(late.whatLiesAt("b"), kOutput);
+  EXPECT_EQ(late.whatLiesAt("c"), "old c");
+  EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png", "inside"}));
+  EXPECT_TRUE(namesIn(privateFolder).empty());
 }
 
-// The change of the path is the kit's at once, also while a run is under way, and the page hears
-// the kit's own code for it: a path that the kit refuses is answered with its code's failure.
+// The change of the path is the kit's at once, as a private name of its own, also while a run is
+// under way, and the page hears the kit's own code for it: a path that the kit refuses is answered
+// with its code's failure, and the kit and the page keep the names they had.
 TEST(OutputChanges, APathChangeReachesTheKitAtOnceAndIsAnsweredWithItsCode) {
   LateHost late;
   TestHost& host = *late.host;
   late.name("a");
   late.start("run");
   late.name("b");
-  EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b"));
+  const std::optional<std::string> kitsName = late.processor.getProcesedImageFilePath();
+  ASSERT_TRUE(kitsName);
+  EXPECT_EQ(kitsName->rfind(host.temporary() + "/plugin-writers/", 0), 0u);
+  EXPECT_EQ(host.answer("qagGetProcessedImageFilePath").message, host::Value("out/b.png"));
 
   late.processor.refusesPathWith = standin::kInvalidParameter;
   const Answer refused = host.answer("qagSpecifyProcessedImageFilePath", R"(["out/c.png"])");
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(refused.at("ErrorMsg"),
             host::Value(host.kit().errors().findErrMsg(standin::kInvalidParameter)));
-  EXPECT_EQ(late.processor.getProcesedImageFilePath(), late.path("b"));
+  EXPECT_EQ(late.processor.getProcesedImageFilePath(), kitsName);
+  EXPECT_EQ(host.answer("qagGetProcessedImageFilePath").message, host::Value("out/b.png"));
   EXPECT_FALSE(pathHeld(late.path("c")));
   late.processor.endRun(standin::kFileWriteFailed);
   host.settle();

@@ -374,10 +374,9 @@ std::string writeArguments(const std::string& imageID, const std::string& relati
       host::Dictionary{{"imageID", host::Value(imageID)}, {"filePath", host::Value(relative)}})}));
 }
 
-// A link leads to its target also while the target's writer has set it aside, and so does a
-// chain of links, each of which is followed as one link is: a write through it waits behind that
-// writer as a write that names the target does. A link to nothing that no writer has set aside
-// stays refused, also once the writer has put its old file back and the file has gone since.
+// A link leads to its target, and so does a chain of links, each of which is followed as one link
+// is: a write through it waits behind the target's writer as a write that names the target does.
+// A link to nothing stays refused, also once the target has gone.
 TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
   for (int links = 1; links <= 3; ++links) {
     SCOPED_TRACE(std::to_string(links) + " links");
@@ -394,8 +393,6 @@ TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
     }
     fs::create_symlink("none.png", host.documents() + "/dead.png");
     std::optional<PathHold> writer = holdFree(target);
-    writer->setAside();
-    ASSERT_FALSE(fs::exists(fs::symlink_status(target)));
 
     host.call("qafImageWriteToFile", writeArguments(host.storePicture(testPicture(6, 4)), head),
               "through");
@@ -408,7 +405,8 @@ TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.message, host::Value(kParametersIncorrect));
 
-    writer.reset();  // the writer fails: the old file comes back, and the next writer goes on
+    EXPECT_EQ(contentOf(target), "before");
+    writer.reset();  // the writer lets go, and the next writer goes on
     host.settle();
     ASSERT_EQ(host.answersFor("through").size(), 1u);
     EXPECT_TRUE(host.answersFor("through")[0].ok());
@@ -423,97 +421,6 @@ TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
         "qafImageWriteToFile", writeArguments(host.storePicture(testPicture(6, 4)), head), "gone");
     EXPECT_EQ(gone.message, host::Value(kParametersIncorrect));
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-  }
-}
-
-// The writer of a link's target begins or ends its turn at each lookup that resolving the link
-// makes in turn: it sets the target aside, puts its old file back, or drops it once its own file
-// is in place. At every step the link leads to its target, which exists or is held at every
-// moment.
-TEST(PathHolds, AWritersTurnBeginningOrEndingWhileALinkIsResolvedLeavesTheLinkLeadingToItsTarget) {
-  test_support::TempFolder folder;
-  const std::string target = folder.path() + "/t.png";
-  fs::create_symlink("t.png", folder.path() + "/l.png");
-  enum class Turn { Begins, EndsPuttingBack, EndsKeeping };
-  for (const Turn turn : {Turn::Begins, Turn::EndsPuttingBack, Turn::EndsKeeping}) {
-    SCOPED_TRACE(turn == Turn::Begins            ? "the writer's turn begins"
-                 : turn == Turn::EndsPuttingBack ? "the old file is put back"
-                                                 : "the writer's file is kept");
-    for (int step = 0;; ++step) {
-      writeFile(target, "old");
-      std::optional<PathHold> writer;
-      if (turn != Turn::Begins) {
-        writer = holdFree(target);
-        writer->setAside();
-      }
-      const auto changeTurn = [&](int lookup) {
-        if (lookup != step) return;
-        if (turn == Turn::Begins) {
-          writer = holdFree(target);
-          return writer->setAside();
-        }
-        if (!writer) return;
-        if (turn == Turn::EndsKeeping) {
-          writeFile(target, "new");
-          writer->keepNewFile();
-        }
-        writer.reset();
-      };
-      std::optional<std::string> below;
-      const std::optional<int> lookups = runStoppingAtLookups(
-          [&] { below = platform::pathBelow(folder.path(), "l.png"); }, changeTurn);
-      if (!lookups) GTEST_SKIP() << "the kernel does not stop a thread at its lookups";
-      writer.reset();
-      EXPECT_EQ(below, target) << "the turn changed at lookup " << step << " of " << *lookups;
-      if (step >= *lookups) break;
-    }
-  }
-}
-
-// A reader of a held path finds the path's own file where it lies: in place until the writer sets
-// it aside, aside then, known there and through a link as a set-aside file, and the path itself
-// once the hold has gone. A file removed where it lies aside is gone for good: the writer's
-// failure brings nothing back, and a reader then finds a name at which nothing lies, as it does
-// where the writer found nothing to set aside.
-TEST(PathHolds, AReaderFindsThePathsOwnFileWhereItLiesAndARemovalThereIsForGood) {
-  test_support::TempFolder folder;
-  const std::string path = folder.path() + "/own.png";
-  const std::string link = folder.path() + "/link.png";
-  const auto placeOf = [](const std::string& of) {
-    std::string found;
-    platform::actOnOwnFile(of, [&](const std::string& place) { found = place; });
-    return found;
-  };
-  for (const bool removed : {false, true}) {
-    SCOPED_TRACE(removed ? "removed where it lies aside" : "left where it lies aside");
-    writeFile(path, "own");
-    std::optional<PathHold> hold = holdFree(path);
-    ASSERT_TRUE(hold);
-    EXPECT_EQ(placeOf(path), path);
-    hold->setAside();
-    writeFile(path, "the writer's");
-    const std::string aside = placeOf(path);
-    EXPECT_NE(aside, path);
-    EXPECT_EQ(contentOf(aside), "own");
-    fs::create_symlink(aside, link);
-    EXPECT_TRUE(platform::isSetAsideFile(aside));
-    EXPECT_TRUE(platform::isSetAsideFile(link));
-    EXPECT_FALSE(platform::isSetAsideFile(path));
-    fs::remove(link);
-    if (removed) {
-      platform::actOnOwnFile(path, [](const std::string& place) { fs::remove(place); });
-      const std::string vacant = placeOf(path);
-      EXPECT_NE(vacant, path);
-      EXPECT_FALSE(fs::exists(fs::symlink_status(vacant)));
-    }
-    fs::remove(path);
-    hold->restoreOldFile();
-    EXPECT_EQ(contentOf(path), removed ? "(none)" : "own");
-    EXPECT_FALSE(platform::isSetAsideFile(aside));
-    hold.reset();
-    EXPECT_EQ(placeOf(path), path);
-    EXPECT_EQ(namesIn(folder.path()),
-              removed ? std::set<std::string>{} : std::set<std::string>{"own.png"});
   }
 }
 

@@ -419,7 +419,11 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
       SCOPED_TRACE("writer " + std::to_string(index));
       ASSERT_TRUE(writes[index]->waitUntilArrived());
       EXPECT_TRUE(earlierAnswered[index]);
-      if (steps[index].writer != Writer::StoreWrite) {
+      // Every writer but the store's, which the kit updates in place, writes at a private name
+      // of its own; starts that go to the kit together may find the name that another start gave
+      // the kit last, which the kit cannot be told apart.
+      if (steps[index].writer != Writer::StoreWrite &&
+          !(isProcessed(steps[index].writer) && group.size() > 1)) {
         EXPECT_TRUE(writes[index]->foundEmpty);
       }
       writes[index]->release();
@@ -666,9 +670,9 @@ TEST(PathWriters, ImageWritesIntoOneFileAreServedInTheOrderTheyWereSent) {
 }
 
 // A change of the output's path while a start is held in the kit, before the kit has taken its
-// settings, reaches the kit at once and is answered at once: the kit writes at the new path, and
-// the path the start set aside gets its old file back once the start's run has succeeded there
-// without a file.
+// settings, reaches the kit at once and is answered at once: the kit writes at the name given for
+// the new path, which the start's run then moves in, and the path the start named keeps its old
+// file.
 TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
   HeldHost held;
   TestHost& host = held.host;
@@ -701,10 +705,11 @@ TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
   EXPECT_EQ(namesIn(host.documents() + "/sw"), (std::set<std::string>{"a.png", "b.png"}));
 }
 
-// A start that waited for its path behind an image write, while the page named another path:
-// it asks again for the path named now, so the file it sets aside and then drops is the one its
-// kit writes over, and the image write's file stays.
-TEST(PathWriters, AStartThatWaitedForItsPathAsksAgainForTheOutputNamedMeanwhile) {
+// A start that waits for its path behind an image write, while the page names another path: it
+// took its place in the path named as it was sent, and its kit writes at the private name drawn
+// for that path, so its output lands there after the image write's picture, and the file named
+// meanwhile keeps its bytes.
+TEST(PathWriters, AStartThatWaitsForItsPathWritesThePathNamedAsItWasSent) {
   HeldHost held;
   TestHost& host = held.host;
   const std::string first = host.documents() + "/q/a.png";
@@ -729,8 +734,8 @@ TEST(PathWriters, AStartThatWaitedForItsPathAsksAgainForTheOutputNamedMeanwhile)
   EXPECT_TRUE(host.answersFor("W").at(0).ok());
   EXPECT_TRUE(host.answersFor("P").at(0).ok());
   EXPECT_TRUE(host.answersFor("L").at(1).ok());
-  EXPECT_EQ(contentOf(first), "image");
-  EXPECT_EQ(contentOf(named), "processed");
+  EXPECT_EQ(contentOf(first), "processed");
+  EXPECT_EQ(contentOf(named), "old b");
   EXPECT_EQ(namesIn(host.documents() + "/q"), (std::set<std::string>{"a.png", "b.png"}));
 }
 

@@ -58,11 +58,6 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     std::lock_guard lock(mutex_);
     duringStart_ = std::move(hook);
   }
-  // Runs at each read of the output path, before it is answered.
-  void onPathRead(std::function<void()> hook) {
-    std::lock_guard lock(mutex_);
-    pathRead_ = std::move(hook);
-  }
   // Calls the delegate on a kit thread, and waits until the call has returned.
   void onKitThread(const std::function<void(kit::tvxQADDelegate&)>& callback) {
     std::thread kitThread([&] {
@@ -86,6 +81,12 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
   std::vector<bool> startsThatFoundAFile() const {
     std::lock_guard lock(mutex_);
     return startsThatFoundAFile_;
+  }
+  // The output path that the start took, in the order the starts came: where the kit writes
+  // that run's output.
+  std::string outputOfStart(std::size_t start) const {
+    std::lock_guard lock(mutex_);
+    return startPaths_.at(start);
   }
 
   void setDelegate(std::weak_ptr<kit::tvxQADDelegate> delegate) override {
@@ -133,12 +134,6 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     return standin::kSuccess;
   }
   std::optional<std::string> getProcesedImageFilePath() const override {
-    std::function<void()> hook;
-    {
-      std::lock_guard lock(mutex_);
-      hook = pathRead_;
-    }
-    if (hook) hook();
     std::lock_guard lock(mutex_);
     return outputPath_;
   }
@@ -155,6 +150,7 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
       }
       hook = std::exchange(duringStart_, {});
       std::error_code error;
+      startPaths_.push_back(outputPath_.value_or(""));
       startsThatFoundAFile_.push_back(outputPath_ &&
                                       std::filesystem::symlink_status(*outputPath_, error).type() !=
                                           std::filesystem::file_type::not_found);
@@ -178,12 +174,13 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
 
   mutable std::mutex mutex_;
   std::deque<Start> starts_;
-  std::function<void()> duringStart_, pathRead_;
+  std::function<void()> duringStart_;
   std::weak_ptr<kit::tvxQADDelegate> delegate_;
   std::atomic<int> cancels_{0};
   int representation_ = kit::IMAGE_REP_BITMAP;
   std::optional<std::string> outputPath_;
   std::vector<bool> startsThatFoundAFile_;
+  std::vector<std::string> startPaths_;
 };
 
 class KitWithScriptedProcessor : public standin::Environment {
@@ -559,7 +556,9 @@ const Ending kEndings[] = {
     {"a success", Start::Accepted, standin::kSuccess},
 };
 
-TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
+// The kit writes at the private name it is given, and only a success moves that over the page's
+// file; whatever else the run ends in, the page's file stays as it was, and nothing is left.
+TEST(ProcessedOutput, OnlyASuccessReplacesTheFileThere) {
   for (const int representation : {kit::IMAGE_REP_FILE, kit::IMAGE_REP_BOTH}) {
     for (const std::size_t nameLength : {7, 245, 250, 255}) {
       for (const bool longestPath : {false, true}) {
@@ -582,14 +581,16 @@ TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
           // What the processor leaves at the path: its output, or part of one before it fails.
           const bool succeeds = ending.result == standin::kSuccess;
           const std::string_view written = succeeds ? "new" : "part";
-          if (!ending.result) processor.duringNextStart([&] { writeFile(target, written); });
+          if (!ending.result)
+            processor.duringNextStart([&] { writeFile(processor.outputOfStart(0), written); });
           processor.queueStart(ending.start);
           scripted.host.answer("qagProcessImage", scripted.image(), "A");
-          if (ending.result) writeFile(target, written);
+          if (ending.result) writeFile(processor.outputOfStart(0), written);
           if (ending.result) processor.deliver(*ending.result);
           EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
           EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
           EXPECT_EQ(namesIn(fs::path(target).parent_path()).size(), 1u);
+          EXPECT_TRUE(namesIn(scripted.host.temporary() + "/plugin-writers").empty());
           EXPECT_FALSE(scripted.host.services().engines().isProcessing());
         }
       }
@@ -599,9 +600,9 @@ TEST(ProcessedOutput, TheFileThereIsSetAsideAndOnlyASuccessReplacesIt) {
 
 std::string nameThatCannotBeDrawn() { throw std::runtime_error("no name to draw"); }
 
-// A start whose output file cannot be set aside, because drawing the name to hold it throws:
-// nothing of the run is left behind, so the next run's result settles that next run.
-TEST(ProcessedOutput, AStartThatThrowsWhileSettingTheFileAsideLeavesNoRun) {
+// A start whose private output name cannot be drawn, as drawing it throws: it fails, nothing of
+// the run is left behind, and the next run's result settles that next run.
+TEST(ProcessedOutput, AStartWhoseOutputNameCannotBeDrawnLeavesNoRun) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
   const std::string target = scripted.processIntoFile("out/p.png");
@@ -616,7 +617,6 @@ TEST(ProcessedOutput, AStartThatThrowsWhileSettingTheFileAsideLeavesNoRun) {
   EXPECT_EQ(contentOf(target), "old");
 
   ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "B").ok());
-  writeFile(target, "part");
   scripted.processor.deliver(standin::kFileWriteFailed);
   EXPECT_EQ(contentOf(target), "old");
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
@@ -637,8 +637,8 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
     const std::string second = scripted.processIntoFile("out/b");
     writeFile(second, "old b");
     ASSERT_TRUE(scripted.host.answer("qagProcessImage", scripted.image(), "B").ok());
-    writeFile(first, "part");
-    writeFile(second, "new b");
+    writeFile(scripted.processor.outputOfStart(0), "part");
+    writeFile(scripted.processor.outputOfStart(1), "new b");
     scripted.processor.deliver(standin::kFileWriteFailed);
     scripted.processor.deliver(standin::kSuccess);
     EXPECT_EQ(contentOf(first), "old a");
@@ -649,9 +649,10 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
 
 // A later start into the path of a run under way is answered by the processor while the first
 // run holds the path, ending in its start or awaiting its result, which may also come during the
-// later start. The later start finds the path empty, what the first left set aside as its output,
-// and the path ends with the output of the last success, or the file from before both. A later
-// start refused as busy leaves the first run under way, its output kept for its result.
+// later start. Each start finds its private name empty, the page's file stays until a success is
+// moved over it, and the path ends with the output of the last success, or the file from before
+// both. A later start refused as busy leaves the first run under way, its output kept for its
+// result.
 TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
   struct Later {
     Start start;
@@ -682,7 +683,7 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
         processor.queueStart(later.start);
         if (ending.result) {
           ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
-          writeFile(target, firstLeft);
+          writeFile(processor.outputOfStart(0), firstLeft);
           if (firstEndsDuringLater)
             processor.duringNextStart([&] { processor.deliver(*ending.result); });
           host.call("qagProcessImage", scripted.image(), "B");
@@ -690,15 +691,16 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           ASSERT_EQ(host.answersFor("B").size(), 1u);
           if (busy && !firstEndsDuringLater) {
             EXPECT_TRUE(host.services().engines().isProcessing());
-            // Both set aside: "old" for the first run, what it left by the later start.
-            EXPECT_FALSE(fs::exists(target));
-            EXPECT_EQ(namesIn(host.documents() + "/out").size(), 2u);
+            // What the first left stays at its private name for its result.
+            EXPECT_EQ(contentOf(target), "old");
+            EXPECT_EQ(contentOf(processor.outputOfStart(0)), firstLeft);
+            EXPECT_EQ(namesIn(host.documents() + "/out").size(), 1u);
           }
           if (!firstEndsDuringLater) processor.deliver(*ending.result);
         } else {
           std::promise<void> firstInside, laterAnswered;
           processor.duringNextStart([&] {
-            writeFile(target, "part");
+            writeFile(processor.outputOfStart(0), "part");
             firstInside.set_value();
             laterAnswered.get_future().wait();
           });
@@ -707,7 +709,7 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           host.call("qagProcessImage", scripted.image(), "B");
           ASSERT_TRUE(host.delegate().waitFor("B", 1));
           EXPECT_TRUE(host.answersFor("A").empty());
-          EXPECT_FALSE(fs::exists(target));  // what the first left, set aside as its output
+          EXPECT_EQ(contentOf(target), "old");  // what the first left lies at its own name
           laterAnswered.set_value();
           ASSERT_TRUE(host.delegate().waitFor("A", 1));
         }
@@ -721,13 +723,14 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
         EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
         if (later.result) {
           EXPECT_TRUE(host.services().engines().isProcessing());
-          EXPECT_FALSE(fs::exists(target));
-          writeFile(target, "new");
+          EXPECT_EQ(contentOf(target), firstSucceeds ? "first" : "old");
+          writeFile(processor.outputOfStart(1), "new");
           processor.deliver(*later.result);
         }
         const bool laterSucceeds = later.result == standin::kSuccess;
         EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
         EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+        EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
         EXPECT_FALSE(host.services().engines().isProcessing());
       }
     }
@@ -763,7 +766,7 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   const auto deliverNext = [&] {
     const int run = accepted.at(delivered++);
     if (writing == Writing::AsResultComes && starts[run].writes)
-      writeFile(target, (succeeds(run) ? "new " : "part ") + names[run]);
+      writeFile(processor.outputOfStart(run), (succeeds(run) ? "new " : "part ") + names[run]);
     processor.deliver(succeeds(run) ? standin::kSuccess : failure);
   };
   for (int run = 0; run < 3; ++run) {
@@ -773,7 +776,8 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
     const bool accepts = starts[run].start == Start::Accepted;
     processor.queueStart(starts[run].start);
     if (writing == Writing::DuringStart && starts[run].writes)
-      processor.duringNextStart([&, run] { writeFile(target, "new " + names[run]); });
+      processor.duringNextStart(
+          [&, run] { writeFile(processor.outputOfStart(run), "new " + names[run]); });
     const Answer started = host.answer("qagProcessImage", scripted.image(), names[run]);
     EXPECT_EQ(started.ok(), accepts) << names[run];
     if (accepts) accepted.push_back(run);
@@ -792,6 +796,7 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   }
   EXPECT_EQ(contentOf(target), expected);
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"q.png"});
+  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
   EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>(3, false));
   EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_TRUE(host.answersFor("cancel").empty());
@@ -897,9 +902,10 @@ TEST(ProcessedOutput, ARefusedStartHoldsItsPathUntilTheRefusalIsAnswered) {
 }
 
 // A change of the output's path while start A is inside the processor is made and answered at
-// once; a start C sent after it runs into the new path and is accepted first, so that the first
-// result is C's. A's success, which left nothing at the path its start read, gives that path its
-// old file back.
+// once, the kit given a fresh private name for it; a start C sent after it runs into the new path
+// under a name of its own and is accepted first, so that the first result is C's, which wrote
+// nothing. A's success, written at the name the change gave the kit, goes to the new path, and
+// the path A's start named keeps its file.
 TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheStartsAfterIt) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
@@ -918,12 +924,17 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change");
   ASSERT_EQ(host.answersFor("change").size(), 1u);
   EXPECT_TRUE(host.answersFor("change").at(0).ok());
+  const std::optional<std::string> changeName = processor.getProcesedImageFilePath();
+  ASSERT_TRUE(changeName);
+  EXPECT_EQ(changeName->rfind(host.temporary() + "/plugin-writers/", 0), 0u);
   std::optional<std::string> seen;
   processor.duringNextStart([&] { seen = processor.getProcesedImageFilePath(); });
   host.call("qagProcessImage", scripted.image(), "C");
   ASSERT_TRUE(host.delegate().waitFor("C", 1));
   EXPECT_TRUE(host.answersFor("C").at(0).ok());
-  EXPECT_EQ(seen, second);
+  ASSERT_TRUE(seen);
+  EXPECT_NE(seen, changeName);
+  EXPECT_EQ(seen->rfind(host.temporary() + "/plugin-writers/", 0), 0u);
   EXPECT_TRUE(host.answersFor("A").empty());
   goOn.set_value();
   ASSERT_TRUE(host.delegate().waitFor("A", 1));
@@ -931,49 +942,14 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   EXPECT_TRUE(host.answersFor("A").at(0).ok());
   EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
 
-  processor.deliver(standin::kSuccess);  // C's, with nothing at q.png; A still holds p.png
-  EXPECT_FALSE(fs::exists(first));
-  EXPECT_FALSE(fs::exists(second));
-  writeFile(second, "new q");
+  processor.deliver(standin::kSuccess);  // C's, with nothing written; A still holds p.png
+  EXPECT_EQ(contentOf(first), "old p");
+  EXPECT_EQ(contentOf(second), "old q");
+  writeFile(*changeName, "new q");
   processor.deliver(standin::kSuccess);  // A's, which joined q.png
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "new q");
   EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "q.png"}));
-}
-
-// Once the first start into a path has been granted its hold, a later start goes to the
-// processor and is answered while the first is still on its way there, held as it reads the
-// output's settings again.
-TEST(ProcessedOutput, AStartIsAnsweredWhileTheFirstIsBetweenItsHoldAndTheProcessor) {
-  HostWithScriptedProcessor scripted;
-  TestHost& host = scripted.host;
-  ScriptedProcessor& processor = scripted.processor;
-  const std::string target = scripted.processIntoFile("out/p.png");
-  writeFile(target, "old");
-  std::atomic<bool> armed = true;
-  std::promise<void> inside, goOn;
-  processor.onPathRead([&, going = goOn.get_future().share()] {
-    if (armed.load() && pathHeld(target) && armed.exchange(false)) {
-      inside.set_value();
-      going.wait();
-    }
-  });
-  host.call("qagProcessImage", scripted.image(), "A");
-  inside.get_future().wait();
-  host.call("qagProcessImage", scripted.image(), "B");
-  ASSERT_TRUE(host.delegate().waitFor("B", 1));
-  EXPECT_TRUE(host.answersFor("B").at(0).ok());
-  EXPECT_TRUE(host.answersFor("A").empty());
-  goOn.set_value();
-  ASSERT_TRUE(host.delegate().waitFor("A", 1));
-  host.settle();
-  processor.onPathRead({});
-  EXPECT_TRUE(host.answersFor("A").at(0).ok());
-  EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
-  processor.deliver(standin::kFileWriteFailed);
-  processor.deliver(standin::kFileWriteFailed);
-  EXPECT_EQ(contentOf(target), "old");
-  EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
 }
 
 // A start into the path while the result of the run before it is being delivered, the path still
@@ -987,7 +963,7 @@ TEST(ProcessedOutput, AStartIsAnsweredWhileTheResultBeforeItIsDelivered) {
   writeFile(target, "old");
   ASSERT_TRUE(host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
   ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
-  writeFile(target, "part");
+  writeFile(processor.outputOfStart(0), "part");
   std::promise<void> delivering, delivered;
   AnswerStep step(host, "L", [&, done = delivered.get_future().share()](bool) {
     delivering.set_value();
@@ -1003,7 +979,7 @@ TEST(ProcessedOutput, AStartIsAnsweredWhileTheResultBeforeItIsDelivered) {
   ASSERT_TRUE(answered);
   EXPECT_TRUE(host.answersFor("B").at(0).ok());
   EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
-  writeFile(target, "new");
+  writeFile(processor.outputOfStart(1), "new");
   processor.deliver(standin::kSuccess);
   host.settle();
   EXPECT_EQ(contentOf(target), "new");
@@ -1039,24 +1015,84 @@ TEST(ProcessedOutput, StartsThatWaitedBehindAnotherWriterAreAllAnsweredOnceItEnd
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
 }
 
-std::string aTakenName() { return "taken"; }
+// A result that comes while the only start is still inside the kit is owed to that start, as
+// what it said: once the start returns accepted, a failure ends the run as a failure and what the
+// kit left at the run's name goes, and a success moves it in.
+TEST(ProcessedOutput, AResultOwedWhileTheStartIsInsideTheKitEndsItsRunAsItSaid) {
+  for (const int status : {standin::kFileWriteFailed, standin::kSuccess}) {
+    SCOPED_TRACE(status == standin::kSuccess ? "a success" : "a failure");
+    HostWithScriptedProcessor scripted;
+    TestHost& host = scripted.host;
+    ScriptedProcessor& processor = scripted.processor;
+    const std::string target = scripted.processIntoFile("out/p.png");
+    writeFile(target, "old");
+    processor.duringNextStart([&] {
+      writeFile(processor.outputOfStart(0), "written");
+      processor.deliver(status);
+    });
+    ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
+    host.settle();
+    EXPECT_EQ(contentOf(target), status == standin::kSuccess ? "written" : "old");
+    EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+    EXPECT_FALSE(host.services().engines().isProcessing());
+  }
+}
 
-// An old file that could not be set aside, every name drawn for it being taken, stays at the path
-// for the kit to write over: a run that fails without writing there leaves it.
-TEST(ProcessedOutput, AnOldFileThatCouldNotBeSetAsideOutlivesAFailedRun) {
+// A result that comes while a start is inside the kit, which then refuses it, was none of the
+// plugin's runs': the next run accepted stays under way until its own result, which moves its
+// output in.
+TEST(ProcessedOutput, AResultOwedToAStartThatIsRefusedEndsNoLaterRun) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
   const std::string target = scripted.processIntoFile("out/p.png");
   writeFile(target, "old");
-  writeFile(host.documents() + "/out/taken", "other");
-  const platform::NameSource previous = platform::replaceNameSource(&aTakenName);
-  const Answer started = host.answer("qagProcessImage", scripted.image(), "A");
-  platform::replaceNameSource(previous);
-  ASSERT_TRUE(started.ok());
-  EXPECT_EQ(scripted.processor.startsThatFoundAFile(), std::vector<bool>{true});
-  scripted.processor.deliver(standin::kFileWriteFailed);
-  EXPECT_EQ(contentOf(target), "old");
-  EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "taken"}));
+  processor.queueStart(Start::Busy);
+  processor.duringNextStart([&] { processor.deliver(standin::kFileWriteFailed); });
+  EXPECT_EQ(host.answer("qagProcessImage", scripted.image(), "A").at("ErrorMsg"),
+            host::Value(kBusy));
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "B").ok());
+  EXPECT_TRUE(host.services().engines().isProcessing());
+  writeFile(processor.outputOfStart(1), "new");
+  processor.deliver(standin::kSuccess);
+  host.settle();
+  EXPECT_EQ(contentOf(target), "new");
+  EXPECT_FALSE(host.services().engines().isProcessing());
+  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+}
+
+// A run into a.png joins p.png, which a run of the plugin's holds while an image write waits
+// behind it: the joining run takes a turn of its own behind the write, so its success lands after
+// the write's picture even though its result comes while the first run still holds the file.
+TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
+  HostWithScriptedProcessor scripted;
+  TestHost& host = scripted.host;
+  ScriptedProcessor& processor = scripted.processor;
+  const std::string target = scripted.processIntoFile("out/p.png");
+  writeFile(target, "old");
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "S").ok());
+  const std::string picture = host.storePicture(testPicture(6, 4));
+  host.call("qafImageWriteToFile",
+            R"([{"imageID": ")" + picture + R"(", "filePath": "out/p.png"}])", "W");
+  host.settle();
+  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+  scripted.processIntoFile("out/a.png");
+  ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "R").ok());
+  scripted.processIntoFile("out/p.png");
+  const std::optional<std::string> joined = processor.getProcesedImageFilePath();
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(platform::writersWaitingFor(target), 2u);
+
+  writeFile(*joined, "R's output");
+  processor.deliver(standin::kFileWriteFailed);  // S's
+  processor.deliver(standin::kSuccess);          // R's, which wrote at the name of the change
+  host.settle();
+  ASSERT_EQ(host.answersFor("W").size(), 1u);
+  EXPECT_TRUE(host.answersFor("W")[0].ok());
+  EXPECT_EQ(contentOf(target), "R's output");
+  EXPECT_FALSE(fs::exists(host.documents() + "/out/a.png"));
+  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+  EXPECT_FALSE(pathHeld(target));
 }
 
 }  // namespace

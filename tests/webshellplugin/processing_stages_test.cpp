@@ -230,8 +230,8 @@ TEST(ProcessingStages, ACancelWhileTheStartReadsItsPictureEndsTheRunOnceAccepted
   }
 }
 
-// The listener hears a run's end once the path is settled: the output of a success, or the old
-// file back after a failure, and nothing set aside beside it.
+// The listener hears a run's end once the path is settled: the output of a success moved in, or
+// the old file still there after a failure, and nothing beside it.
 TEST(ProcessingStages, TheImageOutListenerFindsThePathSettled) {
   for (const bool succeeds : {true, false}) {
     SCOPED_TRACE(succeeds ? "a success" : "a failed write");

@@ -1,5 +1,5 @@
-// Services that go while a kit still works into a path: what they set aside comes back, what waits
-// for the path goes, and the next services over the same Documents find the path free.
+// Services that go while a kit still works into a path: the page's file stays as it was, what
+// waits for the path goes, and the next services over the same Documents find the path free.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -106,7 +106,7 @@ TEST(ServicesTeardown, HeldPathsComeFreeWithTheirOldFilesWhenTheServicesGo) {
   ASSERT_TRUE(host->answer("qagSpecifyProcessedImageFilePath", "[\"p.png\"]").ok());
   const std::string input = "[\"" + host->storePicture(testPicture(6, 4)) + "\"]";
   ASSERT_TRUE(host->answer("qagProcessImage", input, "run").ok());
-  ASSERT_FALSE(fs::exists(fs::symlink_status(target)));  // set aside for the kit
+  ASSERT_EQ(contentOf(target), "before");  // the page's, while the kit writes at a name of its own
 
   host->call("qafImageWriteToFile", writeArguments(host->storePicture(testPicture(6, 4)), "p.png"),
              "write");
@@ -182,7 +182,7 @@ class AcceptingKit : public standin::Environment {
 // The services go while the processor's starts wait: a second start joined to the first run, which
 // holds the path, the first run's result a success or not yet come, or a start that waits for a
 // path another writer holds, with a cancel waiting for its answer. The first run's output is at
-// the path once it has succeeded, else the old file is back, or no file where there was none;
+// the path once it has succeeded, else the old file stays, or no file where there was none;
 // the path is free for new services, and nothing of the gone services reaches the processor or
 // the page once they have gone.
 TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
@@ -213,8 +213,11 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
       ASSERT_TRUE(host->answer("qagProcessImage", input, "second").ok());
       EXPECT_EQ(given->starts, 2);
       if (left == Left::JoinedAfterASuccess) processor.deliver(standin::kSuccess);
-      // The second run's output is set aside while a result still to come may write there.
-      EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+      // The runs' outputs lie at their private names: the page's file is the page's until a
+      // success has been moved in.
+      EXPECT_EQ(contentOf(target), left == Left::JoinedAfterASuccess ? "run 1"
+                                   : left == Left::JoinedOntoNoFile  ? "(none)"
+                                                                     : "before");
     } else {
       held.emplace(target);
       host->call("qagProcessImage", input, "first");
@@ -225,7 +228,7 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
       EXPECT_TRUE(host->answersFor("cancel").empty());
     }
     if (!joined) {
-      EXPECT_TRUE(fs::exists(fs::symlink_status(target)));  // waiting to be set aside
+      EXPECT_TRUE(fs::exists(fs::symlink_status(target)));  // the page's, while the start waits
     }
 
     host.reset();

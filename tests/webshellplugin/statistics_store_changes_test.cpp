@@ -425,9 +425,9 @@ TEST(StatisticsStoreChanges, AChangeWaitsForAWriteOrPurgeSentBeforeItToHaveItsSt
 }
 
 // With the background held, an export sent before a change onto its file is made first, from the
-// store before the change, and the change then keeps it: the change does not ask for the file
-// while the export waits for it. A write sent before three changes goes to the store before them,
-// and the last of them is the store.
+// store before the change, and the change then keeps it: the export takes its place in the file as
+// it arrives, ahead of a writer that asks after it, and the change waits for it. A write sent
+// before three changes goes to the store before them, and the last of them is the store.
 TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBeforeIt) {
   TestHost host;
   fillStore(host, "s.csv");
@@ -440,9 +440,10 @@ TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBe
   EXPECT_TRUE(host.answersFor("C").empty());
   {
     HeldFile holding(e);
+    EXPECT_EQ(platform::writersWaitingFor(e), 1u);
     while (workers.step()) {
     }
-    EXPECT_EQ(platform::writersWaitingFor(e), 1u);
+    EXPECT_EQ(platform::writersWaitingFor(e), 0u);
   }
   workers.setStepped(false);
   host.settle();

@@ -1,20 +1,11 @@
 #include "webshellplugin/bridge/logging.h"
 
-#include "webshellplugin/platform/files.h"
-
 namespace webshell::bridge {
 
 tvxPGLoggingInternal::tvxPGLoggingInternal(kit::Environment& environment)
     : environment_(environment) {
   enableSdkConsoleLogging(false);
-  platform::listenForKeptFiles(this, [this](const std::string& path, const std::string& keptAt) {
-    logLazily([&] {
-      return "A folder lies at " + path + ", so its old file stays beside it at " + keptAt;
-    });
-  });
 }
-
-tvxPGLoggingInternal::~tvxPGLoggingInternal() { platform::stopListeningForKeptFiles(this); }
 
 void tvxPGLoggingInternal::enableSdkConsoleLogging(bool enabled) {
   enabled_.store(enabled, std::memory_order_relaxed);

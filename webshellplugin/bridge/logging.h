@@ -1,6 +1,5 @@
 // The plugin's one trace channel. Lines reach the system log only while console logging is on;
-// the same switch turns the kit's own console logging of four modules on and off. While it lives
-// it notes where an old file stays that a writer could not put back (files.h).
+// the same switch turns the kit's own console logging of four modules on and off.
 #pragma once
 
 #include <atomic>
@@ -14,7 +13,6 @@ class tvxPGLoggingInternal {
  public:
   // Switches the kit's console logging off, as the channel starts off.
   explicit tvxPGLoggingInternal(kit::Environment& environment);
-  ~tvxPGLoggingInternal();
   tvxPGLoggingInternal(const tvxPGLoggingInternal&) = delete;
   tvxPGLoggingInternal& operator=(const tvxPGLoggingInternal&) = delete;
 

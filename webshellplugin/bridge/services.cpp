@@ -1,5 +1,7 @@
 #include "webshellplugin/bridge/services.h"
 
+#include "webshellplugin/platform/files.h"
+
 #include "webshellplugin/bridge/documents/document_types.h"
 #include "webshellplugin/bridge/documents/documents.h"
 #include "webshellplugin/bridge/documents/pages.h"
@@ -19,10 +21,14 @@
 
 namespace webshell::bridge {
 
-Services::Services(kit::Environment& environment) : environment_(environment) {}
+// What a crash left of the writers' private files goes as the services start: none of them can
+// be any writer's of these services.
+Services::Services(kit::Environment& environment) : environment_(environment) {
+  platform::clearPrivateWritersFolder(platform().paths().temporary());
+}
 // The visits under way on other threads end first, and no other begins; the writers that still wait
 // for a path go next, and with them what their work holds of these objects; the objects then go,
-// and with them the holds they keep, each putting back the file it set aside and letting its path
+// and with them the holds they keep, each removing the private files it made and letting its path
 // go.
 Services::~Services() {
   presence_->end();

@@ -1,7 +1,7 @@
 // The plugin's shared objects, one of each, made on first use and kept as long as the services.
 // A host keeps one `Services` for the life of the process; each test makes its own. When the
 // services go, the writers they left waiting for a path go unrun and the holds they keep go with
-// them: every file they set aside is back at its path, and the path is free. What goes with them
+// them: every private file of their writers is gone, and the path is free. What goes with them
 // answers nothing and starts nothing: the page they answered may have gone before them. Their
 // background blocks, and the handlers and delegates through which the kit answers them, run in a
 // visit of their presence and do nothing once they have begun to go.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -46,153 +49,12 @@ bool holdsDeadLink(const fs::path& path) {
   return false;
 }
 
-// The places whose files are set aside, each known by its folder's device and inode and its
-// name, so that a link to one still leads there while the file's writer works. A place is listed
-// before its file is moved aside and unlisted once the file is back or dropped, so while the list
-// stays as it is, no listed place changes but by its writer's new file, and no other place changes
-// through a writer's setting aside. `changes` counts each listing and unlisting.
-// The set-aside files themselves are listed by their device and inode, so that a name that leads
-// to one, the one it lies aside under included, is known for what it is.
-struct SetAsidePlaces {
-  std::mutex mutex;
-  std::multiset<std::string> places;
-  std::multiset<std::string> files;
-  std::uint64_t changes = 0;
-};
-
-// Never destroyed, as a set-aside file may outlive the statics of the process's exit.
-SetAsidePlaces& setAsidePlaces() {
-  static SetAsidePlaces& places = *new SetAsidePlaces;
-  return places;
-}
-
-std::string placeKey(const struct stat& folder, const std::string& name) {
-  return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" + name;
-}
-
-std::string fileKey(const struct stat& file) {
-  return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
-}
-
-// The key of the place that `path` names, when its folder exists.
-std::optional<std::string> placeOf(const fs::path& path) {
-  const std::string name = path.filename().string();
-  struct stat folder {};
-  if (name.empty() || name == "." || name == ".." ||
-      ::stat(path.parent_path().c_str(), &folder) != 0) {
-    return std::nullopt;
-  }
-  return placeKey(folder, name);
-}
-
-bool isListed(SetAsidePlaces& places, const std::optional<std::string>& place) {
-  return place && places.places.contains(*place);
-}
-
-bool isSetAside(const fs::path& path) {
-  const std::optional<std::string> place = placeOf(path);
-  SetAsidePlaces& places = setAsidePlaces();
-  std::lock_guard lock(places.mutex);
-  return isListed(places, place);
-}
-
-std::uint64_t setAsideChanges() {
-  SetAsidePlaces& places = setAsidePlaces();
-  std::lock_guard lock(places.mutex);
-  return places.changes;
-}
-
-// What `look` finds of the file system where writers set files aside, answered once no writer's
-// turn began or ended while it looked: a file that one writer put back, or dropped once its new
-// file was in place, between two of the look's steps would otherwise read as no file at all.
-template <typename Look>
-auto lookWithSetAsideSteady(const Look& look) {
-  for (;;) {
-    const std::uint64_t before = setAsideChanges();
-    auto found = look();
-    if (setAsideChanges() == before) return found;
-  }
-}
-
-// Whether a link's next hop leads anywhere: something lies there, a link of a chain too, which the
-// next pass follows, or a file that its writer has set aside.
-bool leadsSomewhere(const fs::path& next) {
-  return lookWithSetAsideSteady([&] {
-    struct stat status {};
-    return isSetAside(next) || ::lstat(next.c_str(), &status) == 0;
-  });
-}
-
-// Whether `folder`, or a folder above it, is missing where a file lies set aside by its writer.
-bool missingAtSetAsideFile(const fs::path& folder) {
-  for (fs::path above = folder; above.has_relative_path(); above = above.parent_path()) {
-    struct stat status {};
-    if (::lstat(above.c_str(), &status) == 0) return false;
-    if (isSetAside(above)) return true;
-  }
-  return false;
-}
-
-// What a maker of folders meets at a name in a folder that exists: a folder, or a link to one, to
-// go on in; nothing, where it makes a folder; a file set aside by its writer; or what ends its
-// making, a file or a link to nothing.
-enum class MakerMeets { Folder, Nothing, SetAsideFile, Obstacle };
-
-MakerMeets makerMeets(const fs::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0)
-    return S_ISDIR(status.st_mode) ? MakerMeets::Folder : MakerMeets::Obstacle;
-  if (errno != ENOENT) return MakerMeets::Obstacle;
-  if (isSetAside(path)) return MakerMeets::SetAsideFile;
-  return ::lstat(path.c_str(), &status) == 0 ? MakerMeets::Obstacle : MakerMeets::Nothing;
-}
-
-// Whether a maker that makes `folder` part by part, each missing folder before the parts below
-// it, would make one at the name of a file that a writer has set aside. The name is read as the
-// kernel reads it for the maker: ".." of a folder that exists is taken physically, by the kernel,
-// while ".." of a folder that the maker is to make leads back to the folder it makes it in.
-bool makingMeetsSetAsideFile(const fs::path& folder) {
-  fs::path reached = folder.has_root_directory() ? folder.root_path() : fs::path(".");
-  int madeBelowReached = 0;  // how deep below `reached` the maker has made folders
-  for (const fs::path& part : folder.relative_path()) {
-    if (part.empty() || part == ".") continue;
-    if (madeBelowReached > 0) {
-      madeBelowReached += part == ".." ? -1 : 1;
-      continue;
-    }
-    fs::path next = reached / part;
-    switch (part == ".." ? MakerMeets::Folder : makerMeets(next)) {
-      case MakerMeets::Folder:
-        reached = std::move(next);
-        break;
-      case MakerMeets::Nothing:
-        madeBelowReached = 1;
-        break;
-      case MakerMeets::SetAsideFile:
-        return true;
-      case MakerMeets::Obstacle:
-        return false;
-    }
-  }
-  return false;
-}
-
-// Makes the folder unless its place is a file's that a writer has set aside; listing the place
-// and making the folder exclude each other, so no folder ever takes a set-aside file's name.
-bool makeFolderUnlessSetAside(const fs::path& folder) {
-  const std::optional<std::string> place = placeOf(folder);
-  SetAsidePlaces& places = setAsidePlaces();
-  std::lock_guard lock(places.mutex);
-  if (isListed(places, place)) return false;
-  return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
-}
-
 // One pass of resolving: the folder of the last part is made canonical, and the last part is
 // appended to it, its link followed by one hop when it is one. The last part itself is only looked
-// at, never resolved, so that a file that another write moves aside and back meanwhile reads as
-// the file or as nothing, which a path may name either way. Nothing when the last part is a link
-// to nothing; a link to a file that a writer has set aside leads to its place, and a chain of
-// links is followed hop by hop, so that its last link is judged as a single link would be.
+// at, never resolved, so that a file that a writer renames into place meanwhile reads as the file
+// or as nothing, which a path may name either way. Nothing when the last part is a link to
+// nothing; a chain of links is followed hop by hop, so that its last link is judged as a single
+// link would be.
 struct Pass {
   fs::path path;
   bool followedLink = false;
@@ -218,7 +80,8 @@ std::optional<Pass> resolvingPass(const fs::path& path) {
   if (error) return Pass{std::move(joined)};  // no link any more
   // Not normalised: a ".." of the target is taken physically by the next pass.
   fs::path next = target.is_absolute() ? target : folder / target;
-  if (!leadsSomewhere(next)) return std::nullopt;
+  struct stat hop {};
+  if (::lstat(next.c_str(), &hop) != 0) return std::nullopt;
   return Pass{std::move(next), true};
 }
 
@@ -285,30 +148,6 @@ std::string randomName() {
 
 std::atomic<NameSource> nameSource{nullptr};
 
-// Who is told where an old file stays that could not be put back, by owner.
-struct KeptFileListeners {
-  std::mutex mutex;
-  std::map<const void*, KeptFileListener> listeners;
-};
-
-// Never destroyed, as a set-aside file may outlive the statics of the process's exit.
-KeptFileListeners& keptFileListeners() {
-  static KeptFileListeners& listeners = *new KeptFileListeners;
-  return listeners;
-}
-
-// A listener that throws is passed over: the file stays where it is told to be either way.
-void tellKeptFile(const std::string& path, const std::string& keptAt) {
-  KeptFileListeners& kept = keptFileListeners();
-  std::lock_guard lock(kept.mutex);
-  for (const auto& [owner, listener] : kept.listeners) {
-    try {
-      listener(path, keptAt);
-    } catch (...) {
-    }
-  }
-}
-
 std::string drawnName() {
   const NameSource source = nameSource.load();
   return source ? source() : randomName();
@@ -336,11 +175,93 @@ Descriptor openFolder(const std::string& folder) {
   return Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Moves `from` to `to` in one folder unless `to` names something already, a link to nothing
-// included.
-bool renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
-  return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0;
+// The permission bits that a file takes over from the one it replaces.
+constexpr mode_t kPermissionBits = 07777;
+// The mode of a file made new: read and write for all, less the process's mask.
+constexpr mode_t kNewFileMode = 0666;
+// An attribute that grows between its size and its read is read again, a few times.
+constexpr int kAttributeReadTries = 4;
+
+// The process's file-mode mask, read without changing it.
+mode_t creationMask() {
+  const std::optional<std::vector<std::uint8_t>> status = readWholeFile("/proc/self/status");
+  if (status) {
+    const std::string_view text(reinterpret_cast<const char*>(status->data()), status->size());
+    const std::size_t at = text.find("Umask:");
+    if (at != std::string_view::npos)
+      return static_cast<mode_t>(std::strtoul(text.data() + at + 6, nullptr, 8));
+  }
+  return 022;
 }
+
+// The value of an extended attribute, read through `get`; none when it cannot be read.
+template <typename Get>
+std::optional<std::string> attributeValue(Get get) {
+  for (int attempt = 0; attempt < kAttributeReadTries; ++attempt) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t read = get(value.data(), value.size());
+    if (read >= 0) return value.substr(0, static_cast<std::size_t>(read));
+    if (errno != ERANGE) return std::nullopt;  // else it grew meanwhile
+  }
+  return std::nullopt;
+}
+
+// Gives `file` every extended attribute of the old file that `old` names (a descriptor's name).
+bool carryAttributes(const std::string& old, int file) {
+  const std::optional<std::string> names = attributeValue(
+      [&](char* out, std::size_t size) { return ::listxattr(old.c_str(), out, size); });
+  if (!names) return errno == ENOTSUP;
+  for (std::size_t at = 0; at < names->size(); at += std::strlen(names->c_str() + at) + 1) {
+    const char* name = names->c_str() + at;
+    const std::optional<std::string> value = attributeValue(
+        [&](void* out, std::size_t size) { return ::getxattr(old.c_str(), name, out, size); });
+    if (!value) return false;
+    if (::fsetxattr(file, name, value->data(), value->size(), 0) != 0) return false;
+  }
+  return true;
+}
+
+// Gives the new `file` the owner, attributes and mode of the file that `name` names in `folder`,
+// or the mode of a file made new when none lies there. The owner first: a change of owner clears
+// the set-user and set-group bits.
+bool takeFactsOf(int folder, const std::string& name, int file) {
+  const Descriptor old(::openat(folder, name.c_str(), O_PATH | O_CLOEXEC));
+  struct stat facts {};
+  if (!old.valid() || ::fstat(old.get(), &facts) != 0 || !S_ISREG(facts.st_mode))
+    return ::fchmod(file, kNewFileMode & ~creationMask()) == 0;
+  struct stat made {};
+  const std::string reached = "/proc/self/fd/" + std::to_string(old.get());
+  return ::fstat(file, &made) == 0 &&
+         ((made.st_uid == facts.st_uid && made.st_gid == facts.st_gid) ||
+          ::fchown(file, facts.st_uid, facts.st_gid) == 0) &&
+         carryAttributes(reached, file) && ::fchmod(file, facts.st_mode & kPermissionBits) == 0;
+}
+
+// The one body of every whole-file writer's last step: the new bytes are on the disk before the
+// name leads to them, since a file system that orders data and names apart could otherwise leave
+// the name on an empty or part-written file after a crash; the file takes the old one's owner,
+// mode and attributes through its descriptor; a file that cannot be flushed or closed may not
+// hold what was written. Once renamed, the target's folder is flushed, so that the new name
+// outlasts a crash too; the file is in place by then, so a folder that cannot be flushed (or
+// read) does not undo the write. Closes `file` either way.
+bool putInPlace(Descriptor file, int fromFolder, const std::string& from, int toFolder,
+                const std::string& to) {
+  const bool placed = ::fdatasync(file.get()) == 0 && takeFactsOf(toFolder, to, file.get()) &&
+                      ::close(file.release()) == 0 &&
+                      ::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
+  if (placed) {
+    const Descriptor listing(::openat(toFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing.valid()) ::fsync(listing.get());
+  }
+  return placed;
+}
+
+// The private folder's name in the application's temporary folder.
+constexpr std::string_view kPrivateWritersFolder = "plugin-writers";
+// The longest extension that a private name keeps of its target's.
+constexpr std::size_t kMaxKeptExtension = 16;
 
 }  // namespace
 
@@ -388,7 +309,7 @@ FileReplacement::FileReplacement(const std::string& path) {
     std::string candidate = drawnName();
     file_ =
         Descriptor(::openat(folder_.get(), candidate.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (file_.valid()) temporary_ = std::move(candidate);
     if (!file_.valid() && errno != EEXIST) break;
   }
@@ -406,20 +327,10 @@ bool FileReplacement::write(std::string_view text) {
   return write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// The new bytes are on the disk before the name leads to them: a file system that orders data and
-// names apart could otherwise leave the name on an empty or part-written file after a crash. A
-// file that cannot be flushed or closed may not hold what was written. Once renamed, the folder is
-// flushed, so that the new name outlasts a crash too; the file is in place by then, so a folder
-// that cannot be flushed (or read) does not undo the write.
 bool FileReplacement::commit() {
   const bool committed =
-      !failed_ && ::fdatasync(file_.get()) == 0 && ::close(file_.release()) == 0 &&
-      ::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) == 0;
-  if (committed) {
-    temporary_.clear();
-    const Descriptor listing(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (listing.valid()) ::fsync(listing.get());
-  }
+      !failed_ && putInPlace(std::move(file_), folder_.get(), temporary_, folder_.get(), name_);
+  if (committed) temporary_.clear();
   discard();
   return committed;
 }
@@ -436,164 +347,99 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
   return replacement.write(bytes) && replacement.commit();
 }
 
-SetAsideFile::SetAsideFile(const std::string& path) {
-  const std::optional<Placement> placement = placementOf(path);
-  if (placement) folder_ = openFolder(placement->folder);
-  struct stat status {};
-  if (!folder_.valid() ||
-      ::fstatat(folder_.get(), placement->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))) {
-    close();
-    return;
+NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
+
+PrivateFile::PrivateFile(const std::string& folder, std::string target)
+    : target_(std::move(target)) {
+  if (folder.empty()) return;  // an app without a temporary folder: no writer has a place
+  const std::string extension = fs::path(target_).extension().string();
+  const std::string kept = extension.size() <= kMaxKeptExtension ? extension : std::string();
+  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
+    // Drawn names begin with a dot; a private name needs no hiding.
+    std::string candidate = folder + "/w" + drawnName().substr(1) + kept;
+    struct stat status {};
+    if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) {
+      path_ = std::move(candidate);
+      return;
+    }
   }
-  name_ = placement->name;
-  path_ = path;
-  struct stat folder {};
-  if (::fstat(folder_.get(), &folder) == 0) place_ = placeKey(folder, name_);
-  // Listed before the move, so that a link to the file never finds its place empty and unlisted.
-  SetAsidePlaces& places = setAsidePlaces();
-  {
-    std::lock_guard lock(places.mutex);
-    places.places.insert(place_);
-    ++places.changes;
-  }
-  try {
-    moveAside();
-  } catch (...) {
-    // No name could be drawn: the file has not moved, and its place is listed no longer.
-    unlist();
-    close();
-    throw;
-  }
-  if (held_) return;
-  unlist();
-  close();
+  // A name source of a test's that offers only taken names: the random names are never taken.
+  path_ = folder + "/w" + randomName().substr(1) + kept;
 }
 
-void SetAsideFile::moveAside() {
-  for (unsigned attempt = 0; attempt < kNamingTries && !held_; ++attempt) {
-    std::string candidate = drawnName();
-    held_ = renameWithoutReplacing(folder_.get(), name_, candidate);
-    if (held_) aside_ = std::move(candidate);
-    if (held_) listFile();
-    // Gone since it was seen, or a file system that cannot move without replacing: the path
-    // keeps what it holds, for the write to replace.
-    if (!held_ && errno != EEXIST) break;
-  }
-}
-
-SetAsideFile::~SetAsideFile() {
-  restore();
-  close();
-}
-
-SetAsideFile::SetAsideFile(SetAsideFile&& other) noexcept
-    : folder_(std::move(other.folder_)),
-      name_(std::move(other.name_)),
-      path_(std::move(other.path_)),
-      aside_(std::move(other.aside_)),
-      place_(std::move(other.place_)),
-      file_(std::move(other.file_)),
-      held_(std::exchange(other.held_, false)) {}
-
-SetAsideFile& SetAsideFile::operator=(SetAsideFile&& other) noexcept {
+PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
   if (this != &other) {
-    restore();
-    close();
-    folder_ = std::move(other.folder_);
-    name_ = std::move(other.name_);
-    path_ = std::move(other.path_);
-    aside_ = std::move(other.aside_);
-    place_ = std::move(other.place_);
-    file_ = std::move(other.file_);
-    held_ = std::exchange(other.held_, false);
+    discard();
+    path_ = std::exchange(other.path_, {});
+    target_ = std::move(other.target_);
   }
   return *this;
 }
 
-std::string SetAsideFile::asidePath() const {
-  return held_ ? (fs::path(path_).parent_path() / aside_).string() : std::string();
-}
-
-void SetAsideFile::drop() {
-  if (!held_) return;
-  held_ = false;
-  ::unlinkat(folder_.get(), aside_.c_str(), 0);
-  unlist();
-}
-
-void SetAsideFile::forget() {
-  if (!held_) return;
-  held_ = false;
-  unlist();
-}
-
-// A rename covers a file or a link that lies at the path, and fails on a folder. The place is
-// unlisted once the old file is back, or once it is known to stay where it was set aside.
-bool SetAsideFile::restore() {
-  if (!held_) return false;
-  held_ = false;
-  const bool back = ::renameat(folder_.get(), aside_.c_str(), folder_.get(), name_.c_str()) == 0;
-  const bool stays = !back && errno != ENOENT;
-  unlist();
-  if (stays) tellKeptFile(path_, (fs::path(path_).parent_path() / aside_).string());
-  return back;
-}
-
-void SetAsideFile::close() {
-  if (held_) unlist();
-  folder_.reset();
-  held_ = false;
-}
-
-// Listed once it lies aside. A file that cannot be looked at there, or listed, is known by its
-// place alone: it has moved, and nothing may throw before its writer holds it.
-void SetAsideFile::listFile() noexcept {
+bool PrivateFile::written() const {
   struct stat status {};
-  if (::fstatat(folder_.get(), aside_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-  try {
-    std::string file = fileKey(status);
-    SetAsidePlaces& places = setAsidePlaces();
-    std::lock_guard lock(places.mutex);
-    places.files.insert(file);
-    file_ = std::move(file);
-    ++places.changes;
-  } catch (...) {
-    file_.clear();
+  return !path_.empty() && ::lstat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool PrivateFile::moveIn() {
+  const std::optional<Placement> from = path_.empty() ? std::nullopt : placementOf(path_);
+  const std::optional<Placement> to = placementOf(target_);
+  if (!from || !to || !written()) {
+    discard();
+    return false;
+  }
+  createParentFolders(target_);
+  const Descriptor fromFolder = openFolder(from->folder);
+  const Descriptor toFolder = openFolder(to->folder);
+  Descriptor file(fromFolder.valid()
+                      ? ::openat(fromFolder.get(), from->name.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                      : -1);
+  struct stat status {};
+  const bool moved =
+      file.valid() && toFolder.valid() && ::fstat(file.get(), &status) == 0 &&
+      S_ISREG(status.st_mode) &&
+      putInPlace(std::move(file), fromFolder.get(), from->name, toFolder.get(), to->name);
+  if (moved) path_.clear();
+  discard();
+  return moved;
+}
+
+void PrivateFile::discard() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
+}
+
+std::string privateWritersFolder(const std::string& temporary) {
+  if (temporary.empty()) return {};
+  std::string folder = withoutTrailingSlash(temporary) + "/" + std::string(kPrivateWritersFolder);
+  ::mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
+void clearPrivateWritersFolder(const std::string& temporary) {
+  const std::string folder = privateWritersFolder(temporary);
+  if (folder.empty()) return;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code ignored;
+    fs::remove_all(entry->path(), ignored);
   }
 }
 
-void SetAsideFile::unlist() {
-  SetAsidePlaces& places = setAsidePlaces();
-  std::lock_guard lock(places.mutex);
-  const auto entry = places.places.find(place_);
-  if (entry != places.places.end()) places.places.erase(entry);
-  if (!file_.empty()) {
-    const auto file = places.files.find(file_);
-    if (file != places.files.end()) places.files.erase(file);
-    file_.clear();
-  }
-  ++places.changes;
-}
-
-NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
-
-void listenForKeptFiles(const void* owner, KeptFileListener listener) {
-  KeptFileListeners& kept = keptFileListeners();
-  std::lock_guard lock(kept.mutex);
-  kept.listeners.insert_or_assign(owner, std::move(listener));
-}
-
-void stopListeningForKeptFiles(const void* owner) {
-  KeptFileListener gone;
-  {
-    KeptFileListeners& kept = keptFileListeners();
-    std::lock_guard lock(kept.mutex);
-    const auto entry = kept.listeners.find(owner);
-    if (entry == kept.listeners.end()) return;
-    gone = std::move(entry->second);
-    kept.listeners.erase(entry);
-  }
+bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary) {
+  if (temporary.empty()) return false;
+  const std::string folder =
+      withoutTrailingSlash(temporary) + "/" + std::string(kPrivateWritersFolder);
+  const std::optional<fs::path> target = resolved(path);
+  const std::optional<fs::path> root = resolved(folder);
+  if (!target || !root) return false;
+  const std::string rootText = withoutTrailingSlash(root->string());
+  const std::string targetText = target->string();
+  return targetText == rootText || (targetText.size() > rootText.size() &&
+                                    targetText.compare(0, rootText.size(), rootText) == 0 &&
+                                    targetText[rootText.size()] == '/');
 }
 
 bool fileExists(const std::string& path) {
@@ -603,43 +449,9 @@ bool fileExists(const std::string& path) {
 
 bool holdsFileOrNothing(const std::string& path) {
   if (path.find('\0') != std::string::npos) return false;
-  return lookWithSetAsideSteady([&] {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
-    return errno == ENOENT && !missingAtSetAsideFile(fs::path(path).parent_path());
-  });
-}
-
-bool runsThroughSetAsideFile(const std::string& folder) {
-  if (folder.find('\0') != std::string::npos) return false;
-  return lookWithSetAsideSteady([&] { return makingMeetsSetAsideFile(fs::path(folder)); });
-}
-
-bool isSetAsideFile(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return false;
-  // A set-aside link is known by itself, a file also through the links that lead to it.
-  return lookWithSetAsideSteady([&] {
-    struct stat link {};
-    struct stat file {};
-    const bool named = ::lstat(path.c_str(), &link) == 0;
-    const bool reached = ::stat(path.c_str(), &file) == 0;
-    SetAsidePlaces& places = setAsidePlaces();
-    std::lock_guard lock(places.mutex);
-    return (named && places.files.contains(fileKey(link))) ||
-           (reached && places.files.contains(fileKey(file)));
-  });
-}
-
-std::string vacantNameBeside(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
-  std::string candidate;
-  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
-    candidate = (folder / drawnName()).string();
-    struct stat status {};
-    if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) return candidate;
-  }
-  // A name source of a test's that offers only taken names: the random names are never taken.
-  return (folder / randomName()).string();
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode);
+  return errno == ENOENT;
 }
 
 bool removeFile(const std::string& path) {
@@ -657,7 +469,7 @@ void createParentFolders(const std::string& path) {
     missing.push_back(folder);
   }
   for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-    if (!makeFolderUnlessSetAside(*folder)) return;
+    if (::mkdir(folder->c_str(), 0777) != 0 && errno != EEXIST) return;
   }
 }
 

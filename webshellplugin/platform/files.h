@@ -1,5 +1,6 @@
-// Whole-file reads, writes that replace a file only once they are whole, files set aside while
-// a write runs, and the path rules that keep the plugin's files in its folders.
+// Whole-file reads, writes that replace a file only once they are whole, private files that other
+// parties fill and that are moved in once whole, and the path rules that keep the plugin's files
+// in its folders.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,9 @@ class Descriptor {
 // once it is whole and on the disk, so that a write that fails, or a crash, leaves the target as
 // it was and nothing new beside it. The temporary name is short and drawn at random, so that it
 // fits beside a name of any length and no file or link made beforehand can stand in its way; the
-// file is made new, never through a link. Every step is taken relative to the opened folder, so a
+// file is made new, never through a link, and private (mode 0600) from its first byte, and takes
+// the old target's owner, mode and attributes through its descriptor before the rename (a new
+// target the mode a new file takes). Every step is taken relative to the opened folder, so a
 // target of any length the file system takes can be written.
 class FileReplacement {
  public:
@@ -81,93 +84,61 @@ class FileReplacement {
 // Writes `bytes` through a `FileReplacement`.
 bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// A file or link at a path, moved out of the way under a short name drawn at random in the same
-// folder, while something new is written there. The move covers nothing that is already at that
-// name. Nothing is set aside when the path holds no file or link, or on a file system that cannot
-// move a file without covering one: the path then keeps what it holds. Movable, so that set-aside
-// files can wait in a queue for the outcome of their writes. While a file is set aside, a link to
-// it still resolves to its place (`resolvedPath`). Whatever throws while a file is set aside
-// leaves it where it was, and its place as it was.
-class SetAsideFile {
- public:
-  SetAsideFile() = default;
-  explicit SetAsideFile(const std::string& path);
-  // Restores what it holds.
-  ~SetAsideFile();
-  SetAsideFile(SetAsideFile&& other) noexcept;
-  // Restores what this one held before it takes the other's.
-  SetAsideFile& operator=(SetAsideFile&& other) noexcept;
-
-  bool held() const { return held_; }
-  // Where the file lies while it is set aside; empty when none is.
-  std::string asidePath() const;
-  // Removes the old file: the new one is known to be good.
-  void drop();
-  // The file has gone from where it lay aside, removed there by another: nothing is put back, and
-  // nothing removed.
-  void forget();
-  // Puts the old file back in place of whatever file or link lies at the path now, which is what
-  // the failed write left there: the path's writers hold it from setting aside to restoring
-  // (path_holds.h), so no other writer's file lies there, and none makes a folder there
-  // (`createParentFolders`). A folder that another program made there stays, and so does the old
-  // file, under the name it was set aside under, which the kept-file listeners are told. Whether
-  // the old file is back.
-  bool restore();
-
- private:
-  void moveAside();
-  void listFile() noexcept;
-  void close();
-  // Forgets the place as one whose file is set aside.
-  void unlist();
-
-  Descriptor folder_;
-  std::string name_, path_, aside_;
-  std::string place_;  // the folder's device and inode, and the name
-  std::string file_;   // the set-aside file's device and inode, while it is listed
-  bool held_ = false;
-};
-
-// Where the names of temporary and set-aside files come from: short names drawn at random unless
+// Where the names of temporary and private files come from: short names drawn at random unless
 // a test puts a source of its own in place, to make a name come up that it has taken. Answers
 // the source that it replaces; nullptr brings back the random one.
 using NameSource = std::string (*)();
 NameSource replaceNameSource(NameSource source);
 
-// Told the path of an old file that could not be put back, as a folder has taken its name, and
-// the path under which it stays beside it, once it is known to stay there.
-using KeptFileListener = std::function<void(const std::string& path, const std::string& keptAt)>;
-// One listener for each owner, which replaces the owner's earlier one. Listeners are called one at
-// a time, on the thread that puts the file back; once `stopListeningForKeptFiles` returns, the
-// owner's listener is not being called and never will be again.
-void listenForKeptFiles(const void* owner, KeptFileListener listener);
-void stopListeningForKeptFiles(const void* owner);
+// A file that another party fills (the kit's output, an image the kit writes, an export), made
+// at a name of its own in a private folder of the plugin's on the target's volume, out of the
+// page's reach, and moved over the target in one rename once its writer has succeeded. The name
+// is drawn when the file is made and keeps the target's extension, by which the kit may choose
+// an encoding; nothing lies there until the writer makes it. Whatever lies at the name when the
+// file goes unmoved is removed, so a failed writer leaves nothing behind and the target as it
+// was.
+class PrivateFile {
+ public:
+  PrivateFile() = default;
+  // Draws the name in `folder`; with no folder there is none, and the writer cannot write.
+  PrivateFile(const std::string& folder, std::string target);
+  ~PrivateFile() { discard(); }
+  PrivateFile(PrivateFile&& other) noexcept
+      : path_(std::exchange(other.path_, {})), target_(std::move(other.target_)) {}
+  PrivateFile& operator=(PrivateFile&& other) noexcept;
+
+  // Empty for a file made of nothing, or one moved in or discarded.
+  const std::string& path() const { return path_; }
+  const std::string& target() const { return target_; }
+  // Whether the writer has left a regular file at the private name.
+  bool written() const;
+  // Puts the written file in the target's place as a whole-file write does (`FileReplacement`):
+  // flushed, given the old target's owner, mode and attributes, renamed over the target, the
+  // target's folder flushed and made first when missing. False, with the private file removed
+  // and the target untouched, when nothing was written or a step before the rename failed.
+  bool moveIn();
+  // Removes what lies at the private name.
+  void discard();
+
+ private:
+  std::string path_, target_;
+};
+
+// The plugin's private folder for writers in the application's temporary folder `temporary`,
+// made private (mode 0700) when missing; empty when there is no temporary folder.
+std::string privateWritersFolder(const std::string& temporary);
+// Removes every file in the private folder: what a crash left of writers that never ended.
+void clearPrivateWritersFolder(const std::string& temporary);
+// Whether `path` leads into the private folder of `temporary`.
+bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary);
 
 bool fileExists(const std::string& path);
 // Whether a write may go to `path`: it names a regular file or nothing. A FIFO or a device would
-// hold the writer, and a folder is no file. A path through a file that a writer has set aside is
-// answered as it is while the file lies in place: no, as for any path through a file.
+// hold the writer, and a folder is no file.
 bool holdsFileOrNothing(const std::string& path);
-// Whether making the folder `folder`, with the missing folders above it, would make one at the
-// name of a file that a writer has set aside: the folder then runs through a file, as it does
-// while the file lies in place. The one rule of every maker of folders: `createParentFolders`
-// keeps it as it makes each folder, and a folder that another maker is asked to make is refused
-// by it beforehand. Any name is read as a maker that makes each missing folder before the parts
-// below it meets it: ".." of a folder that exists is taken as the kernel takes it, and ".." of a
-// folder that the maker is to make leads back to where it is made, so "d/x/../p.png" meets
-// "d/p.png" while "d/x" is missing.
-bool runsThroughSetAsideFile(const std::string& folder);
-// Whether `path` leads to a file that a writer has set aside, by the name it lies aside under or
-// by another link to it: no file to write at, since it is to come back, or go, by its writer's
-// outcome.
-bool isSetAsideFile(const std::string& path);
-// A name in the folder of `path` at which nothing lies, drawn as set-aside names are.
-std::string vacantNameBeside(const std::string& path);
 bool removeFile(const std::string& path);
 // Creates the folder that is to hold `path`, with all folders above it, when it does not exist.
-// No folder is made at the name of a file that a writer has set aside (`runsThroughSetAsideFile`),
-// and no file is set aside at a folder's name while it is made. Every writer of the plugin makes
-// its folders here. Errors are left to the write that follows.
+// Every writer of the plugin makes its folders here. Errors are left to the write that follows.
 void createParentFolders(const std::string& path);
 // Whether both paths name one existing file, links followed: however each is spelled, or through
 // a hard link.
@@ -179,7 +150,7 @@ bool sameFile(const std::string& path, const std::string& other);
 // folder's own spelling, so that paths relative to it stay relative to it. Nothing when the path
 // leaves the folder, is relative, holds a NUL, is longer than the file system takes (PATH_MAX
 // with its NUL; refused before it is taken apart), or cannot be resolved (too long a name, a loop
-// of links, a link to nothing other than a file set aside by its writer).
+// of links, a link to nothing).
 std::optional<std::string> resolvedInside(const std::string& path, const std::string& folder);
 // Where the absolute `path` leads, read as `resolvedInside` reads it, wherever that lies.
 std::optional<std::string> resolvedPath(const std::string& path);

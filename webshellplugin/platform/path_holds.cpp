@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -33,8 +32,6 @@ struct PathQueues {
   // The tag of each held path's holder, from the moment the path is handed to it.
   std::map<std::string, const void*, std::less<>> holders;
   std::map<WriterOwner, int> dispatching;
-  // Where each path's own file lies, for the paths that a hold or a reader has in hand.
-  std::map<std::string, std::weak_ptr<OwnFilePlace>, std::less<>> places;
 };
 
 // Never destroyed: a hold or a writer that outlives every owner leaves the process's exit
@@ -81,63 +78,6 @@ thread_local std::deque<std::shared_ptr<const std::string>>* releasedHere = null
 
 }  // namespace
 
-// Where the path's own file lies: in place (or nothing lies there and no writer has looked), set
-// aside by the path's writer, or nowhere.
-enum class OwnFileAt { Path, Aside, Nowhere };
-
-// One for each path that a hold or a reader has in hand, shared by the path's successive writers
-// while a reader holds it. The lock is held for each step on the own file and for each reader's
-// act, never while a writer's turn is handed on.
-struct OwnFilePlace {
-  explicit OwnFilePlace(std::string listedAs = {}) : key(std::move(listedAs)) {}
-
-  std::string key;
-  std::mutex mutex;
-  SetAsideFile previous;
-  OwnFileAt at = OwnFileAt::Path;
-};
-
-namespace {
-
-// Unlisted as the last of its users lets it go, unless the key lists a newer one already. No
-// writer's work, which may keep a place, goes under the queues' lock: the queues only move it.
-void forgetPlace(OwnFilePlace* gone) {
-  {
-    PathQueues& queues = pathQueues();
-    std::lock_guard lock(queues.mutex);
-    const auto entry = queues.places.find(gone->key);
-    if (entry != queues.places.end() && entry->second.expired()) queues.places.erase(entry);
-  }
-  delete gone;
-}
-
-// Made outside the queues' lock, which its deleter takes; a place made in vain goes once the lock
-// is let go.
-std::shared_ptr<OwnFilePlace> sharedPlace(const std::string& key) {
-  PathQueues& queues = pathQueues();
-  {
-    std::lock_guard lock(queues.mutex);
-    const auto listed = queues.places.find(key);
-    if (listed != queues.places.end()) {
-      if (std::shared_ptr<OwnFilePlace> place = listed->second.lock()) return place;
-    }
-  }
-  std::shared_ptr<OwnFilePlace> made(new OwnFilePlace(key), forgetPlace);
-  std::lock_guard lock(queues.mutex);
-  std::weak_ptr<OwnFilePlace>& listed = queues.places[key];
-  if (std::shared_ptr<OwnFilePlace> place = listed.lock()) return place;
-  listed = made;
-  return made;
-}
-
-bool liesAFileOrLink(const std::string& path) {
-  std::error_code error;
-  const fs::file_type type = fs::symlink_status(path, error).type();
-  return type == fs::file_type::regular || type == fs::file_type::symlink;
-}
-
-}  // namespace
-
 std::string canonicalPath(const std::string& path) {
   if (const std::optional<std::string> resolved = resolvedPath(path)) return *resolved;
   return fs::path(path).lexically_normal().string();
@@ -148,7 +88,7 @@ bool samePlace(const std::string& path, const std::string& other) {
 }
 
 PathHold::PathHold(std::shared_ptr<const std::string> key, std::string path)
-    : key_(std::move(key)), path_(std::move(path)), place_(sharedPlace(*key_)) {}
+    : key_(std::move(key)), path_(std::move(path)) {}
 
 PathHold::~PathHold() { release(); }
 
@@ -157,61 +97,12 @@ PathHold& PathHold::operator=(PathHold&& other) noexcept {
     release();
     key_ = std::move(other.key_);
     path_ = std::move(other.path_);
-    place_ = std::move(other.place_);
   }
   return *this;
 }
 
-OwnFilePlace& PathHold::place() {
-  if (!place_) place_ = std::make_shared<OwnFilePlace>();
-  return *place_;
-}
-
-void PathHold::setAside() {
-  OwnFilePlace& own = place();
-  {
-    std::lock_guard lock(own.mutex);
-    own.previous = SetAsideFile(path_);
-    own.at = own.previous.held()      ? OwnFileAt::Aside
-             : liesAFileOrLink(path_) ? OwnFileAt::Path
-                                      : OwnFileAt::Nowhere;
-  }
-  createParentFolders(path_);
-}
-
-// A new file at the path is the path's own from now on; an old file that cannot come back where
-// it was set aside is the path's no longer.
-void PathHold::keepNewFile() {
-  OwnFilePlace& own = place();
-  std::lock_guard lock(own.mutex);
-  if (liesAFileOrLink(path_)) {
-    own.previous.drop();
-    own.at = OwnFileAt::Path;
-  } else if (own.previous.restore()) {
-    own.at = OwnFileAt::Path;
-  } else if (own.at == OwnFileAt::Aside) {
-    own.at = OwnFileAt::Nowhere;
-  }
-}
-
-void PathHold::restoreOldFile() {
-  OwnFilePlace& own = place();
-  std::lock_guard lock(own.mutex);
-  if (own.previous.restore()) {
-    own.at = OwnFileAt::Path;
-  } else if (own.at == OwnFileAt::Aside) {
-    own.at = OwnFileAt::Nowhere;
-  }
-}
-
 void PathHold::release() {
   if (!key_) return;
-  if (place_) {
-    std::lock_guard lock(place_->mutex);
-    place_->previous.restore();
-    place_->at = OwnFileAt::Path;
-  }
-  place_.reset();
   std::shared_ptr<const std::string> key = std::move(key_);
   if (releasedHere) return releasedHere->push_back(std::move(key));
   std::deque<std::shared_ptr<const std::string>> released{std::move(key)};
@@ -291,25 +182,6 @@ bool lastWriterIs(const std::string& path, const void* tag) {
   if (!entry->second.empty()) return entry->second.back().tag == tag;
   const auto holder = queues.holders.find(key);
   return holder != queues.holders.end() && holder->second == tag;
-}
-
-void actOnOwnFile(const std::string& path, const std::function<void(const std::string&)>& act) {
-  const std::shared_ptr<OwnFilePlace> place = sharedPlace(canonicalPath(path));
-  std::lock_guard lock(place->mutex);
-  switch (place->at) {
-    case OwnFileAt::Path:
-      return act(path);
-    case OwnFileAt::Nowhere:
-      return act(vacantNameBeside(path));
-    case OwnFileAt::Aside:
-      break;
-  }
-  const std::string aside = place->previous.asidePath();
-  act(aside);
-  if (!liesAFileOrLink(aside)) {
-    place->previous.forget();
-    place->at = OwnFileAt::Nowhere;
-  }
 }
 
 }  // namespace webshell::platform

@@ -1,12 +1,12 @@
 // The one rule for writers that meet on a path: they are served one at a time, in the order they
-// ask, and each holds the path from setting aside what lies there until it has been answered.
+// ask, and each holds the path from its turn until it has been answered. A writer asks as its
+// action arrives, on the action's thread, so that the order is the order the page sent.
 //
 // A writer asks for the path with its work. When no writer holds the path the work runs at once,
 // on the asking thread; otherwise it waits as queued work, never as a sleeping thread, and is
 // handed to the writer's dispatch when the path comes free. A path is known by one spelling
 // (`canonicalPath`), so that "a//b", "a/./b" and "a/../a/b" are one path, and a link is known by
-// its target, also while a writer has set the target aside. Writers into different paths never
-// wait for one another.
+// its target. Writers into different paths never wait for one another.
 //
 // The writer after a hold is never run inside the release of the hold: it is always handed to its
 // dispatch, and a hold let go while its thread is serving a path already (a dispatched block
@@ -33,14 +33,8 @@ std::string canonicalPath(const std::string& path);
 // Whether both paths are one place: one spelling, or one existing file however reached.
 bool samePlace(const std::string& path, const std::string& other);
 
-// What a writer's hold and the path's readers share: where the path's own file, the one from
-// before the writer, lies while the writer works (`actOnOwnFile`).
-struct OwnFilePlace;
-
-// A writer's hold on a path. What it sets aside is the file from before the writer; when the
-// hold goes without a success, that file comes back in place of whatever the writer left, which
-// can cover no other writer's success, since none wrote there meanwhile. When the hold goes the
-// next writer queued for the path is dispatched.
+// A writer's hold on a path. When the hold goes the next writer queued for the path is
+// dispatched.
 class PathHold {
  public:
   PathHold() = default;
@@ -51,15 +45,7 @@ class PathHold {
   bool held() const { return static_cast<bool>(key_); }
   // The path as its writer spelled it.
   const std::string& path() const { return path_; }
-  // Moves the file or link at the path aside, so that the writer finds the path empty. Where
-  // nothing can be set aside the path keeps it, and only its folders are made.
-  void setAside();
-  // The writer succeeded: the old file goes, when a new file or link lies at the path; a success
-  // that left none there puts the old file back.
-  void keepNewFile();
-  // The writer failed: the old file comes back, when there is one.
-  void restoreOldFile();
-  // Restores what is still set aside, then lets the path go.
+  // Lets the path go.
   void release();
 
  private:
@@ -69,12 +55,8 @@ class PathHold {
   // Hands the path to the writer that waits first for it, or lets it go when none waits.
   static void serveNext(std::shared_ptr<const std::string> key);
 
-  // The place of the path's own file; made for a hold of no path as it sets aside.
-  OwnFilePlace& place();
-
   std::shared_ptr<const std::string> key_;
   std::string path_;
-  std::shared_ptr<OwnFilePlace> place_;
 };
 
 using PathWork = std::function<void(PathHold)>;
@@ -104,15 +86,5 @@ std::size_t writersWaitingFor(const std::string& path);
 // Whether the writer with `tag` is the path's last: the last that waits for it, or, when none
 // waits, its holder from the moment the path is handed to it. False for a null tag.
 bool lastWriterIs(const std::string& path, const void* tag);
-
-// Runs `act` with the place where the path's own file lies now, for a reader or a remover that
-// acts on that file, never on what a writer leaves at the path: the path itself while no writer
-// holds it, or while its writer has yet to set the file aside or could not; where the file lies
-// aside while the writer has it set aside; and a name beside the path at which nothing lies once
-// the writer found no file there to set aside, or the file was removed for good. The writer sets
-// aside, puts back or drops nothing of that file while `act` runs, and a file that `act` removes
-// from where it lies aside is gone for good: the writer's outcome brings nothing back. Takes no
-// hold, and waits for no writer but for such a step of the path's own.
-void actOnOwnFile(const std::string& path, const std::function<void(const std::string&)>& act);
 
 }  // namespace webshell::platform

@@ -4,7 +4,7 @@ namespace webshell::testing {
 
 PluginHost::PluginHost() {
   kit.platform().paths().setRoots(
-      {documents.path(), documents.path(), documents.path(), documents.path()});
+      {documents.path(), documents.path(), documents.path(), documents.path(), temporary.path()});
 }
 
 PluginHost::~PluginHost() { kit.stopThreads(); }

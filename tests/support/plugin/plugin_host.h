@@ -31,6 +31,8 @@ struct PluginHost {
   void run(std::string_view action, host::Value argument);
 
   test_support::TempFolder documents;
+  // The app's temporary folder, apart from Documents, where the plugin's writers make their files.
+  test_support::TempFolder temporary;
   standin::Environment kit;
   bridge::Services services{kit};
   controls::Controls controls{services};

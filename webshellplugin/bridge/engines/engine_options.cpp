@@ -27,12 +27,13 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
       return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   }
   const host::Dictionary* processedImage = dictionaryEntry(*options, "ProcessedImage");
-  if (processedImage && leavesOutputAtForbiddenPath(processor_, *processedImage))
+  if (processedImage &&
+      leavesOutputAtForbiddenPath(processor_, outputs_.pagePath(), *processedImage))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   kit::Environment& kit = services_.environment();
   if (const host::Dictionary* processed = processedImage) {
     applyProcessedImageSettings(processor_, *processed);
-    outputs_.join();
+    outputs_.changed();
   }
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
@@ -72,11 +73,11 @@ host::Dictionary tvxPGEngines::describeOptions() const {
   return options;
 }
 
-// The processor writes its output there, so a path that names something other than a file, or a
-// file that a writer has set aside, fails as the parameters do. The path reaches the kit at once,
-// whatever starts are under way: whether a run under way sees it is the kit's, so each of them
-// joins the file before the page hears the kit's code, and the file's writers that ask after the
-// change wait for them.
+// The processor's output is moved over that path, so a path that names something other than a
+// file fails as the parameters do. The kit is given a private name for it at once, whatever
+// starts are under way: whether a run under way sees it is the kit's, so each of them joins the
+// file before the page hears the kit's code, and the file's writers that ask after the change wait
+// for them. The page is answered the path it named, never the private name.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -84,14 +85,12 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
       services_.imageArray().absoluteImagePathFromRelative(*path);
   if (!absolute || !takesProcessedOutput(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  const int code = processor_.specifyProcessedImageFilePath(*absolute);
-  outputs_.join();
-  sendCode(code, command);
+  sendCode(outputs_.specify(*absolute), command);
 }
 
 void tvxPGEngines::getProcessedImageFilePath(const host::Command& command) {
   const std::optional<std::string> path =
-      services_.imageArray().relativeImagePathFromAbsolute(processor_.getProcesedImageFilePath());
+      services_.imageArray().relativeImagePathFromAbsolute(outputs_.pagePath());
   delegate_.success(path ? host::Value(*path) : host::Value(), command->callbackId);
 }
 

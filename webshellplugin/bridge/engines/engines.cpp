@@ -11,6 +11,7 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/logging.h"
 #include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/app_paths.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
@@ -53,6 +54,11 @@ host::Dictionary busyAnswer() {
 std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
   auto engines = std::make_shared<tvxPGEngines>(services);
   engines->configuration_.set(services.environment().newImageProcessorConfiguration());
+  // A path that the kit holds already is the page's: the kit writes at a private name for it. A
+  // private name that earlier services gave the kit is no page's.
+  const std::optional<std::string> path = engines->processor_.getProcesedImageFilePath();
+  if (path && !platform::leadsIntoPrivateFolder(*path, services.platform().paths().temporary()))
+    (void)engines->outputs_.specify(*path);
   return engines;
 }
 
@@ -81,19 +87,21 @@ void tvxPGEngines::processImage(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
+  // The start takes its place in its file's order as it arrives; the kit is called in a
+  // background block once its turn has come.
   const ProcessingStart start{command, std::move(image),
                               std::make_shared<PendingStart>(shared_from_this())};
-  tvxHelperMethods::runInBackground(
-      services_,
-      [this, start](Presence::Visit& visit) {
-        processor_.setDelegate(weak_from_this());
-        outputs_.ask(
-            [this, start](OutputShares::Entry entry, Presence::Visit& granted) {
-              callProcessor(start, std::move(entry), granted);
-            },
-            startFailure(start.command, "qagProcessImage"), visit);
-      },
-      startFailure(command, "qagProcessImage"));
+  try {
+    outputs_.ask(
+        [this, start](OutputShares::Entry entry, Presence::Visit& visit) {
+          processor_.setDelegate(weak_from_this());
+          callProcessor(start, std::move(entry), visit);
+        },
+        startFailure(command, "qagProcessImage"));
+  } catch (...) {
+    // No private name could be drawn: the start leaves no run, and fails as a start's block does.
+    startFailure(command, "qagProcessImage")(textOfExceptionInFlight());
+  }
 }
 
 BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::string_view action) {
@@ -101,11 +109,9 @@ BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::strin
                        command->callbackId);
 }
 
-std::optional<std::string> tvxPGEngines::outputFile() const {
+bool tvxPGEngines::writesFile() const {
   const int representation = processor_.processedImageRepresentation();
-  if (representation != kit::IMAGE_REP_FILE && representation != kit::IMAGE_REP_BOTH)
-    return std::nullopt;
-  return processor_.getProcesedImageFilePath();
+  return representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
 }
 
 void tvxPGEngines::callProcessor(const ProcessingStart& start, OutputShares::Entry entry,
@@ -114,10 +120,12 @@ void tvxPGEngines::callProcessor(const ProcessingStart& start, OutputShares::Ent
   kit::tvxQAGImageProcessor& processor = processor_;
   int code = 0;
   std::exception_ptr thrown;
+  const std::string name = entry.outputName();
   // The services may go while the kit works, and their runs with them: the start then touches
   // nothing as the kit returns.
   const bool stayed = visit.outside([&] {
     try {
+      if (!name.empty()) (void)processor.specifyProcessedImageFilePath(name);
       code = configuration && *configuration ? processor.processImage(start.image, *configuration)
                                              : processor.processImage(start.image);
     } catch (...) {
@@ -333,7 +341,7 @@ void tvxPGEngines::imageOut(int status, const std::string&,
   tvxPGLoggingInternal& logging = services_.logging();
   // Every result ends its run, heard or not, so that a cancel after the last one is refused. Its
   // paths are held until the result has been delivered.
-  const OutputShares::Uses settled = outputs_.settle(status == 0);
+  const OutputShares::Uses settled = outputs_.settle(status == 0, outputImage.get());
   guardDelivery("imageOut", [&] {
     logging.log("imageOut delegate method\n");
     if (!imageOutListener_.isSet()) {
@@ -343,6 +351,11 @@ void tvxPGEngines::imageOut(int status, const std::string&,
     if (status != 0) {
       return sendToListener(imageOutListener_, false,
                             tvxError2Dictionary::getDictionaryFromErrorCode(errors, status));
+    }
+    // The kit's output could not take the page's path, which something other than a file holds.
+    if (settled.lost) {
+      return sendToListener(imageOutListener_, false,
+                            host::Value(std::string(kParametersIncorrect)));
     }
     if (!outputImage) return;
     logging.log("imageOut SUCCESS\n");

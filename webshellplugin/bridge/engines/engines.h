@@ -117,10 +117,11 @@ class tvxPGEngines : public ActionTarget,
 
   // The failure's answer, unless the services have begun to go.
   BlockFailure startFailure(const host::Command& command, std::string_view action);
-  // The file the processor's settings name for its output, when it writes one.
-  std::optional<std::string> outputFile() const;
-  // Calls the processor for the entered run, outside the visit, and answers once the visit is
-  // granted again; the entry keeps the start's file until then.
+  // Whether the processor's settings have it write its output to a file.
+  bool writesFile() const;
+  // Calls the processor for the entered run, its private output name given first, outside the
+  // visit, and answers once the visit is granted again; the entry keeps the start's file until
+  // then.
   void callProcessor(const ProcessingStart& start, OutputShares::Entry entry,
                      Presence::Visit& visit);
   // Serves the cancels that waited for a start which has ended.
@@ -136,7 +137,9 @@ class tvxPGEngines : public ActionTarget,
   DelegateRef delegate_;
   ListenerSlot<Configuration> configuration_;
   // How the runs share their output files.
-  OutputShares outputs_{services_, [this] { return outputFile(); }};
+  OutputShares outputs_{
+      services_, [this] { return writesFile(); },
+      [this](const std::string& name) { return processor_.specifyProcessedImageFilePath(name); }};
   mutable std::mutex startsMutex_;
   std::uint64_t nextStart_ = 0;
   std::vector<std::uint64_t> unansweredStarts_;

@@ -1,19 +1,15 @@
 #include "webshellplugin/bridge/engines/output_shares.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+
+#include "webshellplugin/platform/app_paths.h"
+#include "webshellplugin/platform/platform.h"
 
 namespace webshell::bridge {
 
 namespace {
-
-// Whether a file or a link lies at `path`: what a processor's output leaves there.
-bool liesAFile(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-  return std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status);
-}
 
 bool lists(const std::vector<std::uint64_t>& runs, std::uint64_t run) {
   return std::ranges::find(runs, run) != runs.end();
@@ -23,34 +19,40 @@ bool lists(const std::vector<std::uint64_t>& runs, std::uint64_t run) {
 
 OutputShares::Entry::Entry(Entry&& other) noexcept
     : shares_(std::exchange(other.shares_, nullptr)),
+      presence_(std::move(other.presence_)),
       run_(other.run_),
       share_(std::move(other.share_)),
+      outputName_(std::move(other.outputName_)),
       refused_(std::move(other.refused_)),
       returned_(other.returned_) {}
 
 OutputShares::Entry::~Entry() {
   if (!shares_) return;
+  const Presence::Visit visit(presence_);
+  if (!visit) return;
   if (!returned_) returned(false);
   if (share_) shares_->letGo(*share_);
   for (const Share& share : refused_) shares_->letGo(share);
 }
 
-// Looks before the run's end, so that what its start left counts as possibly its own.
 void OutputShares::Entry::returned(bool accepted) {
   if (!shares_ || std::exchange(returned_, true)) return;
   OutputShares& shares = *shares_;
   std::lock_guard lock(shares.mutex_);
-  shares.look(accepted ? std::nullopt : std::optional(run_));
+  Run& run = shares.runs_.at(run_);
   if (!accepted) {
-    refused_ = shares.runs_.at(run_).shares;
+    refused_ = run.shares;
     for (const Share& share : refused_) ++share.second->uses;
-    shares.end(run_, false);
+    shares.end(run_, false, nullptr);
+  } else if (run.heard) {
+    // Its result named its output while the start was inside the kit.
+    shares.end(run_, *run.heard, run.heardOutput);
   } else if (!shares.owed_.empty()) {
     const bool succeeded = shares.owed_.front();
     shares.owed_.pop_front();
-    shares.end(run_, succeeded);
+    shares.end(run_, succeeded, nullptr);
   } else {
-    shares.runs_.at(run_).state = State::Accepted;
+    run.state = State::Accepted;
     shares.accepted_.push_back(run_);
   }
   // A result owed to starts that were all refused was none of the service's.
@@ -64,20 +66,23 @@ OutputShares::Uses::~Uses() {
   for (const Share& share : held_) shares_.letGo(share);
 }
 
-OutputShares::OutputShares(Services& services, NamedOutput namedOutput)
-    : services_(services), namedOutput_(std::move(namedOutput)) {}
+OutputShares::OutputShares(Services& services, WritesFile writesFile, GiveName giveName)
+    : services_(services),
+      writesFile_(std::move(writesFile)),
+      giveName_(std::move(giveName)),
+      folder_(platform::privateWritersFolder(services.platform().paths().temporary())) {}
 
 OutputShares::~OutputShares() {
   std::lock_guard lock(mutex_);
   for (auto& [id, run] : runs_) run.state = State::Ended;
   accepted_.clear();
   for (const std::shared_ptr<File>& file : std::vector(files_)) {
-    if (Turn* const turn = grantedTurn(*file)) {
-      settleTurn(*file, *turn);
-      turn->hold.release();
-    }
+    if (Turn* const turn = grantedTurn(*file)) turn->hold.release();
   }
   files_.clear();
+  for (const std::shared_ptr<Output>& output : outputs_) output->file.discard();
+  outputs_.clear();
+  for (const std::string& name : removed_) ::unlink(name.c_str());
 }
 
 bool OutputShares::underWay() const {
@@ -85,73 +90,104 @@ bool OutputShares::underWay() const {
   return !accepted_.empty();
 }
 
-void OutputShares::ask(StartWork work, BlockFailure failed, Presence::Visit& visit) {
-  route(WaitingStart{std::move(work), std::move(failed)}, visit, nullptr);
+std::optional<std::string> OutputShares::pagePath() const {
+  std::lock_guard lock(mutex_);
+  return pagePath_;
 }
 
-// A start goes where the output's settings lead as it is made, since the kit takes its own from
-// them as it is called; one that waited for its turn reads them again once the turn has come.
-void OutputShares::route(WaitingStart start, Presence::Visit& visit,
-                         std::shared_ptr<Turn> granted) {
-  for (;;) {
-    std::uint64_t seen = 0;
-    {
-      std::lock_guard lock(mutex_);
-      seen = changes_;
+// The start's own name is drawn now, for the page's file named now; the kit is given it as the
+// start goes to the kit.
+void OutputShares::ask(StartWork work, BlockFailure failed) {
+  const bool toFile = writesFile_();
+  std::optional<Share> share;
+  std::shared_ptr<File> asked;
+  std::shared_ptr<Turn> askedTurn;
+  WaitingStart start{0, std::move(work), std::move(failed)};
+  {
+    std::lock_guard lock(mutex_);
+    // Drawn before the run is entered, so that a name that cannot be drawn leaves no run.
+    const std::shared_ptr<File> file = pagePath_ ? fileFor(*pagePath_) : nullptr;
+    const std::shared_ptr<Output> output = file ? newOutput(file) : nullptr;
+    const std::uint64_t id = start.run = nextRun_++;
+    Run& run = runs_[id];
+    run.state = State::Inside;
+    if (output) {
+      output->runs.push_back(id);
+      run.own = output;
+      run.outputs.push_back(output);
     }
-    const std::optional<std::string> output = namedOutput_();
-    std::optional<Entry> entry;
-    std::shared_ptr<File> file;
-    std::shared_ptr<Turn> asked;
-    {
-      std::lock_guard lock(mutex_);
-      // A change made as the settings were read found no run of this start to join.
-      if (changes_ != seen) continue;
-      if (output) file = fileFor(platform::canonicalPath(*output), *output);
-      Turn* const held = file ? grantedTurn(*file) : nullptr;
-      std::shared_ptr<Turn> turn = held   ? file->turns.front()
-                                   : file ? lastTurnAlone(*file)
-                                          : nullptr;
-      if (file && !turn) {
-        turn = file->turns.emplace_back(std::make_shared<Turn>());
-        asked = turn;
+    if (output && toFile) {
+      Turn* const held = grantedTurn(*file);
+      std::shared_ptr<Turn> turn = held ? file->turns.front() : lastTurnAlone(*file);
+      if (!turn) {
+        turn = askedTurn = file->turns.emplace_back(std::make_shared<Turn>());
+        asked = file;
       }
-      // A start that waited and goes elsewhere lets go of the turn it waited for.
-      if (turn != granted) {
-        if (turn) ++turn->uses;
-        if (granted) {
-          --granted->uses;
-          for (const std::shared_ptr<File>& listed : std::vector(files_)) {
-            if (std::ranges::find(listed->turns, granted) != listed->turns.end())
-              finishIfDone(listed, granted);
-          }
-        }
-      }
-      if (file && !held) {
-        turn->starts.push_back(std::move(start));
+      ++turn->uses;
+      attach(id, Share{file, turn});
+      if (held) {
+        share = Share{file, turn};
       } else {
-        const std::optional<Share> share = file ? std::optional(Share{file, turn}) : std::nullopt;
-        if (share && !turn->open) {
-          try {
-            openTurn(*turn);
-          } catch (...) {
-            letGoLocked(*share);
-            throw;
-          }
-        }
-        try {
-          look(std::nullopt, share ? share->first.get() : nullptr);
-        } catch (...) {
-          if (share) letGoLocked(*share);
-          throw;
-        }
-        entry.emplace(Entry(this, enter(share), share));
+        run.state = State::Waiting;
+        turn->starts.push_back(std::move(start));
       }
     }
-    if (entry) return start.work(std::move(*entry), visit);
-    if (asked) askFor(file, asked);
-    return;
   }
+  if (asked) return askFor(asked, askedTurn);
+  // A start waiting for its turn goes once it comes.
+  if (start.work) dispatch(std::move(start), std::move(share));
+}
+
+// The entry is made before the block is handed on, so that a block dropped unrun ends its run
+// as refused and lets its file go.
+void OutputShares::dispatch(WaitingStart start, std::optional<Share> share) {
+  std::string name;
+  {
+    std::lock_guard lock(mutex_);
+    const Run& run = runs_.at(start.run);
+    if (run.own) name = run.own->file.path();
+  }
+  auto entry = std::make_shared<Entry>(Entry(this, start.run, std::move(share), std::move(name)));
+  tvxHelperMethods::runInBackground(
+      services_,
+      [entry, work = std::move(start.work)](Presence::Visit& visit) {
+        work(std::move(*entry), visit);
+      },
+      std::move(start.failed));
+}
+
+// The starts that waited for one turn go to the kit one after another, in the order they were
+// sent, in one background block: none of them gives the kit its name while another start of the
+// turn is taking its own. What one of them throws is answered as its block's failure would be,
+// and the next goes on.
+void OutputShares::dispatchInOrder(std::vector<WaitingStart> starts, const Share& share) {
+  struct Queued {
+    std::shared_ptr<Entry> entry;
+    StartWork work;
+    BlockFailure failed;
+  };
+  auto queued = std::make_shared<std::vector<Queued>>();
+  for (WaitingStart& start : starts) {
+    std::string name;
+    {
+      std::lock_guard lock(mutex_);
+      const Run& run = runs_.at(start.run);
+      if (run.own) name = run.own->file.path();
+    }
+    queued->push_back({std::make_shared<Entry>(Entry(this, start.run, share, std::move(name))),
+                       std::move(start.work), std::move(start.failed)});
+  }
+  tvxHelperMethods::runInBackground(services_, [queued](Presence::Visit& visit) {
+    for (Queued& next : *queued) {
+      // The services went while a start was inside the kit: the others touch nothing.
+      if (!visit) return;
+      try {
+        next.work(std::move(*next.entry), visit);
+      } catch (...) {
+        if (next.failed) next.failed(textOfExceptionInFlight());
+      }
+    }
+  });
 }
 
 // Waits as queued work while other writers hold or wait for the path, known there by the turn.
@@ -168,8 +204,8 @@ void OutputShares::askFor(const std::shared_ptr<File>& file, const std::shared_p
   turn->queued = true;
 }
 
-// The runs that joined the file while it waited for its turn take it now; those that have ended
-// since need it no more. The starts that waited go to the kit, each as a block of its own.
+// The successes heard while the turn waited are moved in first, in the order heard; the starts
+// that waited go to the kit, each as a block of its own.
 void OutputShares::grant(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn,
                          platform::PathHold hold) {
   std::vector<WaitingStart> starts;
@@ -177,86 +213,187 @@ void OutputShares::grant(const std::shared_ptr<File>& file, const std::shared_pt
     std::lock_guard lock(mutex_);
     turn->hold = std::move(hold);
     turn->granted = true;
-    if (std::ranges::any_of(
-            turn->runs, [&](std::uint64_t run) { return runs_.at(run).state != State::Ended; })) {
-      openForJoiners(*turn);
-    }
+    for (const Move& move : std::exchange(turn->moves, {})) moveInOrder(*turn, move);
     starts.swap(turn->starts);
-    finishIfDone(file, turn);
+    for (const WaitingStart& start : starts) runs_.at(start.run).state = State::Inside;
+    dropEndedOutputs();
   }
-  for (WaitingStart& start : starts) {
-    BlockFailure failed = start.failed;
-    tvxHelperMethods::runInBackground(
-        services_,
-        [this, start = std::move(start), turn](Presence::Visit& visit) mutable {
-          route(std::move(start), visit, turn);
-        },
-        std::move(failed));
-  }
+  if (!starts.empty()) dispatchInOrder(std::move(starts), Share{file, turn});
+  std::lock_guard lock(mutex_);
+  finishIfDone(file, turn);
 }
 
-// The change has been made and answered: it waits for no turn, and the file's writers asking
-// after it wait for the runs.
-void OutputShares::join() {
-  const std::optional<std::string> output = namedOutput_();
+int OutputShares::specify(const std::string& pagePath) { return rename(pagePath); }
+
+void OutputShares::changed() { rename(pagePath()); }
+
+int OutputShares::rename(const std::optional<std::string>& pagePath) {
+  if (!pagePath) return 0;
+  std::shared_ptr<Output> output;
+  {
+    std::lock_guard lock(mutex_);
+    output = newOutput(fileFor(*pagePath));
+  }
+  const int code = giveName_(output->file.path());
+  const bool toFile = writesFile_();
   std::shared_ptr<File> file;
   std::shared_ptr<Turn> asked;
   {
     std::lock_guard lock(mutex_);
-    ++changes_;
-    if (!output) return;
-    const std::string key = platform::canonicalPath(*output);
-    std::vector<std::uint64_t> joining;
-    for (const auto& [id, run] : runs_) {
-      if (run.state == State::Ended) continue;
-      // A run that holds the file, or waits for it, takes no second place.
-      const bool shares = std::ranges::any_of(
-          run.shares, [&](const Share& share) { return share.first->key == key; });
-      if (!shares) joining.push_back(id);
+    if (code == 0) {
+      pagePath_ = *pagePath;
+      file = output->page;
+      for (auto& [id, run] : runs_) {
+        if (run.state == State::Ended) continue;
+        run.outputs.push_back(output);
+        output->runs.push_back(id);
+        // A run that holds the file, or waits for it, takes no second place.
+        if (!toFile || std::ranges::any_of(
+                           run.shares, [&](const Share& share) { return share.first == file; })) {
+          continue;
+        }
+        attach(id, Share{file, joiningTurn(*file, asked)});
+      }
     }
-    if (joining.empty()) return;
-    file = fileFor(key, *output);
-    std::shared_ptr<Turn> turn;
-    if (grantedTurn(*file) && platform::writersWaitingFor(file->path) == 0) {
-      turn = file->turns.front();
-    } else {
-      turn = lastTurnAlone(*file);
-    }
-    if (!turn) {
-      turn = file->turns.emplace_back(std::make_shared<Turn>());
-      asked = turn;
-    }
-    if (turn->granted) openForJoiners(*turn);
-    look();
-    for (const std::uint64_t run : joining) attach(run, Share{file, turn});
-    // What lies at the path goes aside, now that the joined runs may write there.
-    look();
+    dropEndedOutputs();
+    if (file && file->turns.empty()) std::erase(files_, file);
   }
   if (asked) askFor(file, asked);
+  return code;
 }
 
-// A result settles the run accepted first; one that comes while the starts are still inside the
-// kit settles the first of them to return accepted.
-OutputShares::Uses OutputShares::settle(bool succeeded) {
+std::shared_ptr<OutputShares::Turn> OutputShares::joiningTurn(File& file,
+                                                              std::shared_ptr<Turn>& asked) {
+  if (asked) return asked;
+  if (grantedTurn(file) && platform::writersWaitingFor(file.path) == 0) return file.turns.front();
+  if (std::shared_ptr<Turn> last = lastTurnAlone(file)) return last;
+  return asked = file.turns.emplace_back(std::make_shared<Turn>());
+}
+
+// A result settles the run of the private name its image names, or else the run accepted first;
+// one that comes while the starts are still inside the kit settles the first of them to return
+// accepted.
+OutputShares::Uses OutputShares::settle(bool succeeded, kit::tvxQAFImage* outputImage) {
   std::lock_guard lock(mutex_);
-  look(accepted_.empty() ? std::nullopt : std::optional(accepted_.front()));
-  if (accepted_.empty()) {
+  const std::shared_ptr<Output> named = namedOutput(outputImage);
+  const std::optional<std::uint64_t> run = settledRun(named);
+  // Nothing the page receives names a private file: the output image names the page's file.
+  struct PointAtPage {
+    kit::tvxQAFImage* image;
+    std::optional<std::string> page;
+    ~PointAtPage() {
+      if (image && page) (void)image->specifyFilePath(*page);
+    }
+  } pointAtPage{outputImage, std::nullopt};
+  if (outputImage && platform::leadsIntoPrivateFolder(outputImage->getFilePath().value_or(""),
+                                                      services_.platform().paths().temporary())) {
+    pointAtPage.page = named ? std::optional(named->page->path) : pagePath_;
+  }
+  if (!run) {
     const bool inside = std::ranges::any_of(
         runs_, [](const auto& entry) { return entry.second.state == State::Inside; });
     // A result with no run of the service's under way (one it did not start) settles nothing.
     if (inside) owed_.push_back(succeeded);
+    dropEndedOutputs();
     return Uses(*this, {});
   }
-  const std::uint64_t run = accepted_.front();
-  accepted_.pop_front();
-  std::vector<Share> held = runs_.at(run).shares;
+  Run& settled = runs_.at(*run);
+  if (settled.state == State::Inside) {
+    settled.heard = succeeded;
+    settled.heardOutput = named;
+    return Uses(*this, {});
+  }
+  if (!named && pointAtPage.page && settled.own) pointAtPage.page = settled.own->page->path;
+  std::vector<Share> held = settled.shares;
   for (const Share& share : held) ++share.second->uses;
-  end(run, succeeded);
-  return Uses(*this, std::move(held));
+  lost_ = false;
+  end(*run, succeeded, named);
+  return Uses(*this, std::move(held), lost_);
 }
 
-std::shared_ptr<OutputShares::File> OutputShares::fileFor(const std::string& key,
-                                                          const std::string& path) {
+std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
+    const kit::tvxQAFImage* image) const {
+  const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
+  if (!path) return nullptr;
+  // By the name handed to the kit, which stays the run's once its file has been moved in.
+  const auto found = std::ranges::find_if(outputs_, [&](const std::shared_ptr<Output>& output) {
+    return !output->name.empty() && output->name == *path;
+  });
+  return found == outputs_.end() ? nullptr : *found;
+}
+
+// Of the runs that may have written the named output, the first one accepted; else the run
+// accepted first, since the kit may have been handed another start's name as it took its own.
+// A result that comes while no accepted run is left names the run, still inside the kit, whose
+// start is to settle it.
+std::optional<std::uint64_t> OutputShares::settledRun(const std::shared_ptr<Output>& named) const {
+  if (named) {
+    for (const std::uint64_t run : accepted_) {
+      if (lists(named->runs, run)) return run;
+    }
+  }
+  if (!accepted_.empty()) return accepted_.front();
+  if (named) {
+    for (const std::uint64_t run : named->runs) {
+      const auto found = runs_.find(run);
+      if (found != runs_.end() && found->second.state == State::Inside && !found->second.heard)
+        return run;
+    }
+  }
+  return std::nullopt;
+}
+
+// A success moves the output written at the name its result named, or else at its start's own
+// name; a failure deletes its start's own name. The output image names the page's file.
+void OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<Output>& named) {
+  Run& run = runs_.at(id);
+  run.state = State::Ended;
+  std::erase(accepted_, id);
+  const std::shared_ptr<Output> own = run.own;
+  if (succeeded) {
+    // The kit writes at the name it holds as it writes: the latest that the run may write.
+    std::shared_ptr<Output> written = named && named->file.written() ? named : nullptr;
+    for (auto output = run.outputs.rbegin(); !written && output != run.outputs.rend(); ++output) {
+      if ((*output)->file.written()) written = *output;
+    }
+    if (written) lost_ |= !moveIn(id, written);
+  } else if (own && own->runs.size() == 1) {
+    removeName(*own);
+  }
+  const std::vector<Share> shares = run.shares;
+  if (shares.empty()) runs_.erase(id);
+  for (const Share& share : shares) finishIfDone(share.first, share.second);
+  dropEndedOutputs();
+}
+
+bool OutputShares::moveIn(std::uint64_t run, const std::shared_ptr<Output>& output) {
+  const std::vector<Share>& shares = runs_.at(run).shares;
+  const auto share = std::ranges::find_if(
+      shares, [&](const Share& held) { return held.first->key == output->page->key; });
+  // A run that holds no turn of the file wrote no file there as the settings stood.
+  if (share == shares.end()) {
+    output->file.discard();
+    return true;
+  }
+  Turn& turn = *share->second;
+  const Move move{output,
+                  static_cast<std::size_t>(std::ranges::find(turn.runs, run) - turn.runs.begin())};
+  if (!turn.granted) {
+    turn.moves.push_back(move);
+    return true;
+  }
+  return moveInOrder(turn, move);
+}
+
+bool OutputShares::moveInOrder(Turn& turn, const Move& move) {
+  if (turn.movedPlace && *turn.movedPlace > move.place) return true;
+  if (!move.output->file.moveIn()) return false;
+  turn.movedPlace = move.place;
+  return true;
+}
+
+std::shared_ptr<OutputShares::File> OutputShares::fileFor(const std::string& path) {
+  const std::string key = platform::canonicalPath(path);
   const auto listed = std::ranges::find(
       files_, key, [](const auto& file) -> const std::string& { return file->key; });
   if (listed != files_.end()) return *listed;
@@ -264,6 +401,15 @@ std::shared_ptr<OutputShares::File> OutputShares::fileFor(const std::string& key
   file->key = key;
   file->path = path;
   return files_.emplace_back(std::move(file));
+}
+
+std::shared_ptr<OutputShares::Output> OutputShares::newOutput(const std::shared_ptr<File>& file) {
+  platform::PrivateFile drawn(folder_, file->path);
+  auto output = std::make_shared<Output>();
+  output->file = std::move(drawn);
+  output->name = output->file.path();
+  output->page = file;
+  return outputs_.emplace_back(std::move(output));
 }
 
 OutputShares::Turn* OutputShares::grantedTurn(const File& file) {
@@ -280,127 +426,9 @@ std::shared_ptr<OutputShares::Turn> OutputShares::lastTurnAlone(const File& file
   return nullptr;
 }
 
-void OutputShares::openTurn(Turn& turn) {
-  turn.hold.setAside();
-  turn.oldStays = liesAFile(turn.hold.path());
-  turn.open = true;
-}
-
-void OutputShares::openForJoiners(Turn& turn) {
-  if (turn.open) return;
-  try {
-    openTurn(turn);
-  } catch (...) {
-    turn.oldStays = liesAFile(turn.hold.path());
-    turn.open = true;
-  }
-}
-
-std::uint64_t OutputShares::enter(const std::optional<Share>& share) {
-  const std::uint64_t run = nextRun_++;
-  runs_[run];
-  if (share) attach(run, *share);
-  return run;
-}
-
 void OutputShares::attach(std::uint64_t run, const Share& share) {
   runs_.at(run).shares.push_back(share);
   share.second->runs.push_back(run);
-}
-
-void OutputShares::look(std::optional<std::uint64_t> ending, const File* clearing) {
-  for (const std::shared_ptr<File>& file : files_) {
-    const Turn* const turn = grantedTurn(*file);
-    if (!turn || !turn->open || turn->oldStays) continue;
-    const bool lies = liesAFile(turn->hold.path());
-    const bool lastLies = !file->outputs.empty() && file->outputs.back().lying;
-    if (lastLies && !lies) {
-      file->outputs.pop_back();  // removed by another than the kit
-    } else if (lies && !lastLies) {
-      file->outputs.push_back(Output{{}, true, mayHaveWritten(*file, ending)});
-    }
-  }
-  narrowWriters();
-  for (const std::shared_ptr<File>& file : files_) {
-    if (file->outputs.empty() || !file->outputs.back().lying) continue;
-    Output& output = file->outputs.back();
-    const bool clears = file.get() == clearing;
-    if (!clears && !mayWriteOver(*file, output, ending)) continue;
-    try {
-      output.file = platform::SetAsideFile(file->turns.front()->hold.path());
-    } catch (...) {
-      if (clears) throw;
-      continue;  // it stays at the path, and counts as lying there
-    }
-    output.lying = !output.file.held();
-  }
-}
-
-// Results carry no run, so a run that left one output may still come with another: only the run
-// that alone may have left the output lying there can write over it without harm.
-bool OutputShares::mayWriteOver(const File& file, const Output& output,
-                                std::optional<std::uint64_t> ending) const {
-  for (const std::shared_ptr<Turn>& turn : file.turns) {
-    for (const std::uint64_t run : turn->runs) {
-      if (run == ending || runs_.at(run).state == State::Ended) continue;
-      if (output.writers.size() != 1 || output.writers.front() != run) return true;
-    }
-  }
-  return false;
-}
-
-// While starts into the file are inside the kit, what appears there is theirs, or the output of
-// the run whose result comes; at other times it may be the output of any run under way that holds
-// or awaits the file, since the kit may write a run's output between its calls.
-std::vector<std::uint64_t> OutputShares::mayHaveWritten(const File& file,
-                                                        std::optional<std::uint64_t> ending) const {
-  std::vector<std::uint64_t> open, inside;
-  bool startInside = false;
-  for (const std::shared_ptr<Turn>& turn : file.turns) {
-    for (const std::uint64_t run : turn->runs) {
-      const State state = runs_.at(run).state;
-      if (state == State::Ended || lists(open, run)) continue;
-      open.push_back(run);
-      startInside |= state == State::Inside;
-      if (state == State::Inside || run == ending) inside.push_back(run);
-    }
-  }
-  return startInside ? inside : open;
-}
-
-void OutputShares::narrowWriters() {
-  for (bool narrowed = true; narrowed;) {
-    narrowed = false;
-    for (const std::shared_ptr<File>& file : files_) {
-      for (const Output& known : file->outputs) {
-        if (known.writers.size() != 1) continue;
-        const std::uint64_t writer = known.writers.front();
-        for (const std::shared_ptr<File>& other : files_) {
-          for (Output& output : other->outputs) {
-            if (&output == &known || output.writers.size() < 2) continue;
-            narrowed |= std::erase(output.writers, writer) > 0;
-          }
-        }
-      }
-    }
-  }
-}
-
-void OutputShares::end(std::uint64_t run, bool succeeded) {
-  Run& ended = runs_.at(run);
-  ended.state = State::Ended;
-  ended.succeeded = succeeded;
-  std::erase(accepted_, run);
-  const std::vector<Share> shares = ended.shares;
-  if (shares.empty()) runs_.erase(run);
-  for (const Share& share : shares) finishIfDone(share.first, share.second);
-}
-
-bool OutputShares::keepsFile(const Output& output) const {
-  return std::ranges::any_of(output.writers, [&](std::uint64_t writer) {
-    const Run& run = runs_.at(writer);
-    return run.state != State::Ended || run.succeeded;
-  });
 }
 
 void OutputShares::letGo(const Share& share) {
@@ -415,42 +443,11 @@ void OutputShares::letGoLocked(const Share& share) {
 
 void OutputShares::finishIfDone(const std::shared_ptr<File>& file,
                                 const std::shared_ptr<Turn>& turn) {
-  if (!turn->granted || !turn->starts.empty()) return;
+  if (!turn->granted || !turn->starts.empty() || turn->uses > 0) return;
   if (std::ranges::any_of(turn->runs,
                           [&](std::uint64_t run) { return runs_.at(run).state != State::Ended; }))
     return;
-  settleTurn(*file, *turn);
-  if (turn->uses == 0) release(file, turn);
-}
-
-// The latest output that a success, or a run still to come to the file, may have left goes to
-// the path; the others go. Without one the file from before the turn comes back. A start into
-// the file that comes before the turn is let go opens it again.
-void OutputShares::settleTurn(File& file, Turn& turn) {
-  if (!turn.open) return;
-  // What a run still to come to the file wrote there since the last look counts too.
-  look();
-  const auto kept = std::ranges::find_if(file.outputs.rbegin(), file.outputs.rend(),
-                                         [&](const Output& output) { return keepsFile(output); });
-  for (auto output = file.outputs.rbegin(); output != file.outputs.rend(); ++output) {
-    if (output != kept && !output->lying) output->file.drop();
-  }
-  if (kept != file.outputs.rend()) {
-    if (!kept->lying) kept->file.restore();
-    turn.hold.keepNewFile();
-  } else {
-    // With no file from before to come back in its place, an output left lying goes.
-    if (!file.outputs.empty() && file.outputs.back().lying) {
-      try {
-        platform::SetAsideFile(turn.hold.path()).drop();
-      } catch (...) {
-        // It stays; the file from before, when there was one, comes back over it.
-      }
-    }
-    turn.hold.restoreOldFile();
-  }
-  file.outputs.clear();
-  turn.open = turn.oldStays = false;
+  release(file, turn);
 }
 
 void OutputShares::release(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn) {
@@ -465,6 +462,39 @@ void OutputShares::release(const std::shared_ptr<File>& file, const std::shared_
   }
   turn->runs.clear();
   if (file->turns.empty()) std::erase(files_, file);
+  dropEndedOutputs();
+}
+
+// A name goes once every run that may write it has ended, and no turn waits to move it in. Every
+// start that may write a file is given a name of its own, so the kit writes at no name that no
+// run under way may write.
+void OutputShares::dropEndedOutputs() {
+  std::erase_if(outputs_, [&](const std::shared_ptr<Output>& output) {
+    const bool writable = std::ranges::any_of(output->runs, [&](std::uint64_t run) {
+      const auto found = runs_.find(run);
+      return found != runs_.end() && found->second.state != State::Ended;
+    });
+    if (writable) return false;
+    for (const std::shared_ptr<File>& file : files_) {
+      for (const std::shared_ptr<Turn>& turn : file->turns) {
+        if (std::ranges::any_of(turn->moves,
+                                [&](const Move& move) { return move.output == output; }))
+          return false;
+      }
+    }
+    removeName(*output);
+    return true;
+  });
+  const bool runUnderWay = std::ranges::any_of(
+      runs_, [](const auto& entry) { return entry.second.state != State::Ended; });
+  if (runUnderWay) return;
+  for (const std::string& name : removed_) ::unlink(name.c_str());
+  removed_.clear();
+}
+
+void OutputShares::removeName(Output& output) {
+  if (!output.name.empty()) removed_.push_back(output.name);
+  output.file.discard();
 }
 
 }  // namespace webshell::bridge

@@ -122,20 +122,16 @@ void applyProcessedImageSettings(kit::tvxQAGImageProcessor& processor,
   }
 }
 
-bool takesProcessedOutput(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  return platform::holdsFileOrNothing(path) && !platform::isSetAsideFile(path) &&
-         !platform::runsThroughSetAsideFile(folder);
-}
+bool takesProcessedOutput(const std::string& path) { return platform::holdsFileOrNothing(path); }
 
 bool leavesOutputAtForbiddenPath(const kit::tvxQAGImageProcessor& processor,
+                                 const std::optional<std::string>& pagePath,
                                  const host::Dictionary& dictionary) {
   const std::string* name = usableText(dictionary, "representation");
   const int representation = name ? tvxHelperMethods::imageRepresentationFromString(*name)
                                   : processor.processedImageRepresentation();
   if (representation != kit::IMAGE_REP_FILE && representation != kit::IMAGE_REP_BOTH) return false;
-  const std::optional<std::string> path = processor.getProcesedImageFilePath();
-  return path && !takesProcessedOutput(*path);
+  return pagePath && !takesProcessedOutput(*pagePath);
 }
 
 std::shared_ptr<kit::tvxQAFBasicSettingsProfile> readBasicSettingsProfile(

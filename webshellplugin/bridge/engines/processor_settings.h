@@ -26,13 +26,13 @@ std::shared_ptr<kit::TVXImageProcessorConfiguration> formImageProcessorConfigura
 void applyProcessedImageSettings(kit::tvxQAGImageProcessor& processor,
                                  const host::Dictionary& dictionary);
 
-// Whether the processor may write its output at the absolute `path`: a file or nothing lies
-// there, and the path neither leads to a file that a writer has set aside nor runs through the
-// name of one, where that file is to come back.
+// Whether the processor's output may be moved over the absolute `path`: a file or nothing lies
+// there.
 bool takesProcessedOutput(const std::string& path);
 // Whether the "ProcessedImage" settings, applied to the processor, would leave its output a file
-// at a path that it may not write.
+// for the page's `pagePath`, where it may not go.
 bool leavesOutputAtForbiddenPath(const kit::tvxQAGImageProcessor& processor,
+                                 const std::optional<std::string>& pagePath,
                                  const host::Dictionary& dictionary);
 
 host::Dictionary describeProcessedImage(const kit::tvxQAGImageProcessor& processor);

@@ -61,20 +61,28 @@ void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
   sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
 }
 
+// A removal takes its place in the order of each image it names, behind their writes and deletes
+// sent before it.
 void tvxImageArray::cleanImageDictionary(const host::Command& command) {
-  inBackground(command, "qafRemoveImages", kParametersIncorrect, [this, command] {
-    const host::Array* imageIDs = firstArray(*command);
-    if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-    if (imageIDs->empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-    for (const host::Value& imageID : *imageIDs) {
-      freeAndRemove(platform::description(imageID));
-    }
-    sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
-  });
+  std::vector<std::string> listed;
+  if (const host::Array* imageIDs = firstArray(*command)) {
+    for (const host::Value& imageID : *imageIDs) listed.push_back(platform::description(imageID));
+  }
+  inImageOrder(
+      std::move(listed), command, "qafRemoveImages", kParametersIncorrect, [this, command] {
+        const host::Array* imageIDs = firstArray(*command);
+        if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+        if (imageIDs->empty())
+          return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+        for (const host::Value& imageID : *imageIDs) {
+          freeAndRemove(platform::description(imageID));
+        }
+        sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+      });
 }
 
 void tvxImageArray::removeAllImages(const host::Command& command) {
-  inBackground(command, "qafRemoveAllImages", kNoObjectFound, [this, command] {
+  inImageOrder(images_.ids(), command, "qafRemoveAllImages", kNoObjectFound, [this, command] {
     const std::vector<std::string> imageIDs = images_.ids();
     if (imageIDs.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
     for (const std::string& imageID : imageIDs) freeAndRemove(imageID);

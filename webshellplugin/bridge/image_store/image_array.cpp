@@ -1,6 +1,8 @@
 // The store's registry and its paths.
 #include "webshellplugin/bridge/image_store/image_array.h"
 
+#include <algorithm>
+
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
@@ -89,7 +91,7 @@ void tvxImageArray::freeAndRemove(const std::string& imageID) {
         representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
     if (hasFile && image->fileRepresentation() == kit::FILE_BUFFERED) image->clearFileBuffer();
     (void)image->clearImageBitmap();
-    if (image->getFilePath()) (void)onOwnFile(*image, &kit::tvxQAFImage::deleteFile);
+    if (image->getFilePath()) (void)image->deleteFile();
   }
   images_.remove(imageID);
 }
@@ -99,6 +101,86 @@ void tvxImageArray::inBackground(const host::Command& command, std::string_view 
   tvxHelperMethods::runInBackground(
       services_, std::move(work),
       failureAnswer(services_.logging(), delegate_, action, failure, command->callbackId));
+}
+
+// An action's place in the orders of its images; the place goes with the turn.
+class tvxImageArray::ImageTurn {
+ public:
+  ImageTurn(std::weak_ptr<tvxImageArray> store, std::uint64_t place)
+      : store_(std::move(store)), place_(place) {}
+  ImageTurn(const ImageTurn&) = delete;
+  ImageTurn& operator=(const ImageTurn&) = delete;
+  ~ImageTurn() {
+    if (const std::shared_ptr<tvxImageArray> images = store_.lock())
+      images->leaveImageOrder(place_);
+  }
+  std::uint64_t place() const { return place_; }
+
+ private:
+  std::weak_ptr<tvxImageArray> store_;
+  const std::uint64_t place_;
+};
+
+std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
+    std::vector<std::string> imageIDs) {
+  std::ranges::sort(imageIDs);
+  imageIDs.erase(std::ranges::unique(imageIDs).begin(), imageIDs.end());
+  std::lock_guard lock(ordersMutex_);
+  const std::uint64_t place = nextPlace_++;
+  OrderedAction& action = ordered_[place];
+  for (const std::string& imageID : imageIDs) {
+    std::deque<std::uint64_t>& order = orders_[imageID];
+    if (!order.empty()) ++action.ahead;
+    order.push_back(place);
+  }
+  action.imageIDs = std::move(imageIDs);
+  return std::make_shared<ImageTurn>(weak_from_this(), place);
+}
+
+void tvxImageArray::whenFirst(const std::shared_ptr<ImageTurn>& turn, std::function<void()> work) {
+  {
+    std::lock_guard lock(ordersMutex_);
+    OrderedAction& action = ordered_.at(turn->place());
+    if (action.ahead != 0) {
+      action.work = std::move(work);
+      return;
+    }
+  }
+  work();
+}
+
+// The actions that the place kept waiting go on once it has gone, outside the lock; each work
+// only hands its action on, so nothing is served inside the turn that ends.
+void tvxImageArray::leaveImageOrder(std::uint64_t place) {
+  std::vector<std::function<void()>> ready;
+  {
+    std::lock_guard lock(ordersMutex_);
+    const auto left = ordered_.find(place);
+    if (left == ordered_.end()) return;
+    for (const std::string& imageID : left->second.imageIDs) {
+      std::deque<std::uint64_t>& order = orders_.at(imageID);
+      const bool wasFirst = order.front() == place;
+      std::erase(order, place);
+      if (order.empty()) {
+        orders_.erase(imageID);
+        continue;
+      }
+      if (!wasFirst) continue;
+      OrderedAction& next = ordered_.at(order.front());
+      if (--next.ahead == 0 && next.work) ready.push_back(std::exchange(next.work, {}));
+    }
+    ordered_.erase(left);
+  }
+  for (std::function<void()>& work : ready) work();
+}
+
+void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
+                                 std::string_view action, std::string_view failure,
+                                 std::function<void()> work) {
+  const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
+  whenFirst(turn, [this, turn, command, action, failure, work = std::move(work)] {
+    inBackground(command, action, failure, [turn, work] { work(); });
+  });
 }
 
 std::shared_ptr<kit::tvxQAFImage> tvxImageArray::namedImage(const host::Command& command) const {

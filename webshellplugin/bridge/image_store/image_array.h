@@ -6,6 +6,10 @@
 // operations; the map is locked for each access alone.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,18 +79,40 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void freeAndRemove(const std::string& imageID);
   void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
                      std::string_view failure);
-  // The kit's operation on the named image, answered with its code. One on the image's own file
-  // acts on the page's picture, where it lies while a writer holds the image's path.
+  // The kit's operation on the named image, answered with its code, after the image's write
+  // sent before it.
   void answerKitCode(const host::Command& command, std::string_view action,
-                     int (kit::tvxQAFImage::*operation)(), const char* logText,
-                     bool onTheImagesOwnFile);
+                     int (kit::tvxQAFImage::*operation)(), const char* logText);
+  // The kit's operation on the named image, answered with its code, on the calling thread.
+  void answerKitCodeNow(const host::Command& command, int (kit::tvxQAFImage::*operation)(),
+                        const char* logText);
   // The action's work in a background block; should it throw, the command is answered the
   // failure and the log is told why.
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
-  // Runs a kit operation that reads or removes the image's file on the page's picture of the
-  // image's path, wherever a writer of that path has it lie.
-  static int onOwnFile(kit::tvxQAFImage& image, int (kit::tvxQAFImage::*operation)());
+  // One image, one order: the writes, deletes and removals of an image take their places in the
+  // image's order as they arrive, on the action's thread, and each is served once those sent
+  // before it have been answered. A place lasts as long as its turn.
+  class ImageTurn;
+  std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs);
+  // Runs `work` once the turn is first in the order of each of its images: at once when it is,
+  // else as the place before it goes. `work` keeps the turn until its action has been answered.
+  void whenFirst(const std::shared_ptr<ImageTurn>& turn, std::function<void()> work);
+  void leaveImageOrder(std::uint64_t place);
+  // The action's work in a background block once its place in the images' orders has come.
+  void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
+                    std::string_view action, std::string_view failure, std::function<void()> work);
+  // An image has one write at a time, and its reads, clears and size queries sent after a write
+  // are served once the write has been answered.
+  bool claimWrite(const std::shared_ptr<kit::tvxQAFImage>& image, const std::string& target);
+  void endWrite(const kit::tvxQAFImage* image);
+  std::optional<std::string> pendingWrite(const kit::tvxQAFImage* image) const;
+  // The files that the writes of the images, sent before now and not yet answered, go to.
+  std::vector<std::string> pendingWrites(const std::vector<std::string>& imageIDs) const;
+  std::vector<std::string> pendingWritesOfNamed(const host::Command& command) const;
+  void afterWrites(std::vector<std::string> targets, const host::Command& command,
+                   std::string_view action, std::string_view failure, std::function<void()> work);
+  struct WriteClaim;
   struct WriteRequest;
   WriteRequest readWriteRequest(const host::Command& command) const;
   void writeImageFile(std::shared_ptr<WriteRequest> request, const host::Command& command);
@@ -96,6 +122,17 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   Services& services_;
   DelegateRef delegate_;
   KeyedStore<kit::tvxQAFImage> images_;
+  mutable std::mutex writesMutex_;
+  std::map<const kit::tvxQAFImage*, std::string> writes_;  // each write's file, until answered
+  struct OrderedAction {
+    std::vector<std::string> imageIDs;
+    std::size_t ahead = 0;       // images in whose order it is not yet first
+    std::function<void()> work;  // waiting to run once it is first in each
+  };
+  std::mutex ordersMutex_;
+  std::uint64_t nextPlace_ = 0;
+  std::map<std::uint64_t, OrderedAction> ordered_;
+  std::map<std::string, std::deque<std::uint64_t>> orders_;  // each image's places, first first
 };
 
 }  // namespace webshell::bridge

@@ -1,6 +1,7 @@
 // The store's file actions: writing an image to a file under Documents, and the kit's own
 // read, clear, delete and size operations on a stored image.
 #include <exception>
+#include <vector>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -50,36 +51,6 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 
 }  // namespace
 
-// The kit reads and deletes an image's file by the image's own path. While a writer holds that
-// path the page's picture may lie aside from it, and the writer's output at it: the kit is
-// pointed at where the picture lies for the call, and an image that still has its file there
-// after it is pointed back at its path, also when the call throws. The writer settles nothing of
-// the picture meanwhile, and a picture deleted where it lies aside stays deleted.
-int tvxImageArray::onOwnFile(kit::tvxQAFImage& image, int (kit::tvxQAFImage::*operation)()) {
-  const std::optional<std::string> path = image.getFilePath();
-  if (!path) return (image.*operation)();
-  int code = 0;
-  platform::actOnOwnFile(*path, [&](const std::string& place) {
-    if (place == *path) {
-      code = (image.*operation)();
-      return;
-    }
-    code = image.specifyFilePath(place);
-    if (code != 0) return;
-    // A path that the page gave the image meanwhile stays.
-    struct PointBack {
-      kit::tvxQAFImage& image;
-      const std::string& path;
-      const std::string& place;
-      ~PointBack() {
-        if (image.getFilePath() == place) (void)image.specifyFilePath(path);
-      }
-    } pointBack{image, *path, place};
-    code = (image.*operation)();
-  });
-  return code;
-}
-
 // The request of a write whose arguments passed: the image, the MIME type to give it and the
 // absolute path to write; else the failure to answer.
 struct tvxImageArray::WriteRequest {
@@ -111,6 +82,57 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   return {std::move(image), choice->mimeType, *absolute, {}};
 }
 
+// One write of an image at a time: a second, sent while the first waits or runs, finds the image
+// in a file already.
+bool tvxImageArray::claimWrite(const std::shared_ptr<kit::tvxQAFImage>& image,
+                               const std::string& target) {
+  std::lock_guard lock(writesMutex_);
+  return writes_.try_emplace(image.get(), target).second;
+}
+
+void tvxImageArray::endWrite(const kit::tvxQAFImage* image) {
+  std::lock_guard lock(writesMutex_);
+  writes_.erase(image);
+}
+
+std::optional<std::string> tvxImageArray::pendingWrite(const kit::tvxQAFImage* image) const {
+  std::lock_guard lock(writesMutex_);
+  const auto found = writes_.find(image);
+  if (found == writes_.end()) return std::nullopt;
+  return found->second;
+}
+
+// The work goes to a background block once the writes of the images named, sent before it, have
+// been answered: it waits in each one's file behind the write, taking its place there as the
+// action arrives.
+void tvxImageArray::afterWrites(std::vector<std::string> targets, const host::Command& command,
+                                std::string_view action, std::string_view failure,
+                                std::function<void()> work) {
+  if (targets.empty()) return inBackground(command, action, failure, std::move(work));
+  const std::string target = std::move(targets.back());
+  targets.pop_back();
+  tvxHelperMethods::runWhenPathFree(
+      services_, target,
+      [self = shared_from_this(), targets = std::move(targets), command, action, failure,
+       work = std::move(work)](platform::PathHold hold) mutable {
+        hold.release();
+        self->afterWrites(std::move(targets), command, action, failure, std::move(work));
+      },
+      failureAnswer(services_.logging(), delegate_, action, failure, command->callbackId));
+}
+
+std::vector<std::string> tvxImageArray::pendingWrites(
+    const std::vector<std::string>& imageIDs) const {
+  std::vector<std::string> targets;
+  for (const std::string& imageID : imageIDs) {
+    const std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(imageID);
+    if (!image) continue;
+    if (std::optional<std::string> target = pendingWrite(image.get()))
+      targets.push_back(std::move(*target));
+  }
+  return targets;
+}
+
 // A write whose arguments fail is answered from a background block, as one that passes is; so is
 // one whose check threw, which the block throws again to have it answered and logged.
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
@@ -121,6 +143,8 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
   } catch (...) {
     thrown = std::current_exception();
   }
+  if (!thrown && request->failure.empty() && !claimWrite(request->image, request->path))
+    request->failure = kAlreadyInFile;
   if (thrown || !request->failure.empty()) {
     return inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
                         [this, command, request, thrown] {
@@ -131,28 +155,50 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
   writeImageFile(std::move(request), command);
 }
 
-// Asks for its turn behind the path's other writers; once the turn has come, at once or as queued
-// work, the write goes on in a background block, which holds the path while it waits to run and
-// lets it go should it be dropped unrun. It then sets aside the file it would replace, so that the
-// kit finds the path empty, and calls the kit. The specify code is answered when it failed, else
-// the write's; the write runs whatever the specify answered. The old file comes back in place of
-// whatever the kit left there whenever either call failed or threw. A file that cannot be set
-// aside stays for the kit to write over: a kit that fails before it writes then leaves it as it
-// was. The path is held until the answer has gone.
+// The write's claim on its image, let go once the write has been answered or dropped unrun.
+struct tvxImageArray::WriteClaim {
+  WriteClaim(std::weak_ptr<tvxImageArray> store, const kit::tvxQAFImage* image)
+      : store(std::move(store)), image(image) {}
+  WriteClaim(const WriteClaim&) = delete;
+  WriteClaim& operator=(const WriteClaim&) = delete;
+  std::weak_ptr<tvxImageArray> store;
+  const kit::tvxQAFImage* image;
+  ~WriteClaim() {
+    if (const std::shared_ptr<tvxImageArray> images = store.lock()) images->endWrite(image);
+  }
+};
+
+// Takes its places behind the path's other writers and in its image's order as the action
+// arrives; once the path's turn has come, at once or as queued work, and the image's actions sent
+// before it have been answered, the write goes on in a background block, which holds the path
+// while it waits to run and lets it go should it be dropped unrun. The path and the image's turn
+// are held until the answer has gone.
 void tvxImageArray::writeImageFile(std::shared_ptr<WriteRequest> request,
                                    const host::Command& command) {
   const std::string path = request->path;
+  auto claim = std::make_shared<WriteClaim>(weak_from_this(), request->image.get());
+  const std::shared_ptr<ImageTurn> turn = enterImageOrder({request->image->getImageID()});
   tvxHelperMethods::runWhenPathFree(
       services_, path,
-      [this, request, command](platform::PathHold hold) {
+      [this, request, command, claim, turn](platform::PathHold hold) {
         auto held = std::make_shared<platform::PathHold>(std::move(hold));
-        inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
-                     [this, request, command, held] { writeInTurn(*request, *held, command); });
+        whenFirst(turn, [this, request, command, held, claim, turn] {
+          inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
+                       [this, request, command, held, claim, turn] {
+                         writeInTurn(*request, *held, command);
+                       });
+        });
       },
       failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
                     command->callbackId));
 }
 
+// The kit writes the picture at a private name, which is moved over the page's path once the
+// kit answered success; the image then names the page's path, as it does after a failure, which
+// deletes what the kit left. The specify code is answered when it failed, else the write's; the
+// write runs whatever the specify answered. A success that wrote nothing leaves the page's file
+// as it was; one whose file cannot be moved in (a folder has taken the path, say) fails as the
+// parameters do, and leaves the image with no file.
 void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold& hold,
                                 const host::Command& command) {
   kit::tvxQAFImage& image = *request.image;
@@ -160,8 +206,14 @@ void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold&
   image.setImageMimeType(request.mimeType);
   kit::tvxError& errors = services_.environment().errors();
   tvxPGLoggingInternal& logging = services_.logging();
-  hold.setAside();
-  const int specified = image.specifyFilePath(hold.path());
+  platform::PrivateFile file(
+      platform::privateWritersFolder(services_.platform().paths().temporary()), hold.path());
+  struct PointAtPage {
+    kit::tvxQAFImage& image;
+    const std::string& path;
+    ~PointAtPage() { (void)image.specifyFilePath(path); }
+  } const pointAtPage{image, hold.path()};
+  const int specified = image.specifyFilePath(file.path());
   logging.logLazily([&] {
     return "Specify file path error code and error string is " + std::to_string(specified) + ", " +
            errors.findErrMsg(specified);
@@ -172,55 +224,67 @@ void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold&
            errors.findErrMsg(written);
   });
   const int code = specified != 0 ? specified : written;
-  if (code == 0) {
-    hold.keepNewFile();
-  } else {
-    hold.restoreOldFile();
+  if (code == 0 && file.written() && !file.moveIn()) {
+    (void)image.deleteFile();
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   }
+  file.discard();
   sendCodeAnswer(delegate_, errors, code, command->callbackId);
-  hold.release();
+}
+
+std::vector<std::string> tvxImageArray::pendingWritesOfNamed(const host::Command& command) const {
+  const host::Value* argument = firstArgument(*command);
+  const std::string* imageID = argument ? argument->asString() : nullptr;
+  return imageID ? pendingWrites({*imageID}) : std::vector<std::string>();
 }
 
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,
-                                  int (kit::tvxQAFImage::*operation)(), const char* logText,
-                                  bool onTheImagesOwnFile) {
-  inBackground(command, action, kParametersIncorrect,
-               [this, command, operation, logText, onTheImagesOwnFile] {
-                 const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-                 if (!image) return;
-                 const int code =
-                     onTheImagesOwnFile ? onOwnFile(*image, operation) : ((*image).*operation)();
-                 kit::tvxError& errors = services_.environment().errors();
-                 services_.logging().logLazily([&] {
-                   return std::string(logText) + std::to_string(code) + ", " +
-                          platform::description(
-                              tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
-                 });
-                 sendCodeAnswer(delegate_, errors, code, command->callbackId);
-               });
+                                  int (kit::tvxQAFImage::*operation)(), const char* logText) {
+  afterWrites(
+      pendingWritesOfNamed(command), command, action, kParametersIncorrect,
+      [this, command, operation, logText] { answerKitCodeNow(command, operation, logText); });
+}
+
+void tvxImageArray::answerKitCodeNow(const host::Command& command,
+                                     int (kit::tvxQAFImage::*operation)(), const char* logText) {
+  const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+  if (!image) return;
+  const int code = ((*image).*operation)();
+  kit::tvxError& errors = services_.environment().errors();
+  services_.logging().logLazily([&] {
+    return std::string(logText) + std::to_string(code) + ", " +
+           platform::description(tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
+  });
+  sendCodeAnswer(delegate_, errors, code, command->callbackId);
 }
 
 void tvxImageArray::imageReadFromFile(const host::Command& command) {
   answerKitCode(command, "qafImageReadFromFile", &kit::tvxQAFImage::imageReadFromFile,
-                "Image read from file error code and error string is ", true);
+                "Image read from file error code and error string is ");
 }
 
 void tvxImageArray::clearImageBitMap(const host::Command& command) {
   answerKitCode(command, "qafClearimageBitMap", &kit::tvxQAFImage::clearImageBitmap,
-                "Clear image bit map error code and error string is ", false);
+                "Clear image bit map error code and error string is ");
 }
 
+// A delete takes its place in its image's order, behind the image's write sent before it.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  answerKitCode(command, "qafDeleteFileFromDisk", &kit::tvxQAFImage::deleteFile,
-                "Delete file error code and error string is ", true);
+  const host::Value* argument = firstArgument(*command);
+  const std::string* imageID = argument ? argument->asString() : nullptr;
+  inImageOrder(imageID ? std::vector{*imageID} : std::vector<std::string>(), command,
+               "qafDeleteFileFromDisk", kParametersIncorrect, [this, command] {
+                 answerKitCodeNow(command, &kit::tvxQAFImage::deleteFile,
+                                  "Delete file error code and error string is ");
+               });
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
-  inBackground(command, "qafGetImageSize", kParametersIncorrect, [this, command] {
-    const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-    if (image)
-      delegate_.success(onOwnFile(*image, &kit::tvxQAFImage::getImageSize), command->callbackId);
-  });
+  afterWrites(pendingWritesOfNamed(command), command, "qafGetImageSize", kParametersIncorrect,
+              [this, command] {
+                const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+                if (image) delegate_.success(image->getImageSize(), command->callbackId);
+              });
 }
 
 }  // namespace webshell::bridge

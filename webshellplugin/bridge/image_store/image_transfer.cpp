@@ -7,7 +7,6 @@
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/platform/files.h"
-#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
 
@@ -22,23 +21,13 @@ bool hasSchemePrefix(std::string_view text, std::string_view prefix) {
   return text.size() > prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// Files are read where the page's own picture lies: aside, while a writer that holds the path
-// has set it aside, and never what the writer leaves at the path.
 std::optional<platform::PlatformImage> loadOwnFile(platform::ImageCodec& codec,
                                                    const std::optional<std::string>& path) {
-  std::optional<platform::PlatformImage> picture;
-  if (path) {
-    platform::actOnOwnFile(*path,
-                           [&](const std::string& place) { picture = codec.loadFile(place); });
-  }
-  return picture;
+  return path ? codec.loadFile(*path) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> readOwnFile(const std::string& path) {
-  std::optional<std::vector<std::uint8_t>> bytes;
-  platform::actOnOwnFile(path,
-                         [&](const std::string& place) { bytes = platform::readWholeFile(place); });
-  return bytes;
+  return platform::readWholeFile(path);
 }
 
 }  // namespace
@@ -120,8 +109,11 @@ void tvxImageArray::getImageFromFile(const host::Command& command) {
       const std::size_t var = text->find("/var");
       if (var == std::string::npos)
         return sendFailureText(delegate_, kUnableToGenerate, command->callbackId);
-      const std::optional<std::string> path = platform::resolvedInside(
+      std::optional<std::string> path = platform::resolvedInside(
           platform.paths().privateVarPath(text->substr(var + 4)), platform.paths().privateVar());
+      // The plugin's private folder, which may lie there, is no page's.
+      if (path && platform::leadsIntoPrivateFolder(*path, platform.paths().temporary()))
+        path.reset();
       return importPicture(command, loadOwnFile(platform.codec(), path), kUnableToGenerate);
     }
 

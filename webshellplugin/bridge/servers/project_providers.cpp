@@ -61,8 +61,11 @@ std::optional<std::string> givenPath(const host::InvokedCommand& command) {
 }
 
 // The path resolved inside one of the folders; nothing when it leaves them all.
-std::optional<std::string> insideFolders(const std::string& path,
+// The plugin's private folder for writers lies in the temporary folder, which on a device is
+// below the folder that "/private/var" names: no page path leads there.
+std::optional<std::string> insideFolders(const platform::AppPaths& paths, const std::string& path,
                                          std::initializer_list<std::string> folders) {
+  if (platform::leadsIntoPrivateFolder(path, paths.temporary())) return std::nullopt;
   for (const std::string& folder : folders) {
     if (std::optional<std::string> inside = platform::resolvedInside(path, folder)) return inside;
   }
@@ -73,7 +76,7 @@ std::optional<std::string> insideFolders(const std::string& path,
 // names: a page keeps no cache there and takes no bundle from elsewhere.
 std::optional<std::string> insideAppFolders(const platform::AppPaths& paths,
                                             const std::string& path) {
-  return insideFolders(path, {paths.documents(), paths.privateVar()});
+  return insideFolders(paths, path, {paths.documents(), paths.privateVar()});
 }
 
 // As `insideAppFolders`, or inside the app bundle, which ships projects: a provider over any
@@ -87,22 +90,7 @@ std::optional<std::string> inProjectFolders(const platform::AppPaths& paths,
       if (platform::sameFile(path, folder)) return folder;
     }
   }
-  return insideFolders(path, {paths.documents(), paths.privateVar(), paths.bundle()});
-}
-
-// Whether the folders that a cache action names for the kit to make, the project's, the version's
-// and the variant's below the cache's root, run through a file that a writer has set aside: the
-// kit would make a folder at its name, where the file is to come back. The names are joined as the
-// page sent them, ".." and all, and read as the kit's maker of folders would read them.
-bool cacheFoldersRunThroughSetAsideFile(const std::optional<std::string>& root,
-                                        const host::Dictionary& argument, bool variant) {
-  if (!root) return false;
-  std::string folder = *root;
-  for (const std::string_view key : {"projectName", "version", "variantName"}) {
-    if (key == "variantName" && !variant) break;
-    if (const kit::Text name = textKey(argument, key)) folder += "/" + *name;
-  }
-  return platform::runsThroughSetAsideFile(folder);
+  return insideFolders(paths, path, {paths.documents(), paths.privateVar(), paths.bundle()});
 }
 
 enum class QueryResult { HighestVersion, Path, None };
@@ -196,8 +184,6 @@ void tvxPGBundleCacheProvider::cacheBundle(const host::Command& command, bool va
     if (!file) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     bundle = services_.environment().newZipBundle(*file);
   }
-  if (cacheFoldersRunThroughSetAsideFile(bundlePath_, *argument, variant))
-    return sendFailureText(delegate_, kNoValidPath, command->callbackId);
   std::optional<kit::ErrorObject> error;
   kit::Text path;
   if (cache_) {

@@ -89,38 +89,36 @@ BlockFailure tvxPGAppStatistics::failureOf(const host::Command& command, std::st
                        command->callbackId);
 }
 
+// The step is run by the service, from its order, on the thread that serves it: the action's own
+// unless a step before it waits. It keeps no reference to the service: one would keep the service
+// and its order alive for ever once the services had gone.
 void tvxPGAppStatistics::changeStoreFile(const host::Command& command, std::string_view action,
                                          int (kit::tvxQAMAppStatistics::*operation)()) {
-  // The step is run by the service, from its order, so it keeps no reference to the service: one
-  // would keep the service and its order alive for ever once the services had gone.
   sendInStoreOrder({std::nullopt, [this, command, action, operation](const Turn& turn) {
-                      tvxHelperMethods::runInBackground(
-                          services_,
-                          [self = shared_from_this(), command, action, operation, turn] {
-                            self->whenStoreFree(command, action, operation, turn);
-                          },
-                          failureOf(command, action));
+                      whenStoreFree(command, action, operation, turn);
                     }});
 }
 
-// A write or a purge of the store is one of its file's writers: it waits its turn behind the
-// others, and holds the file until it has been answered. No change names another store before
-// it has called the recorder.
+// A write or a purge of the store is one of its file's writers: it takes its place behind the
+// others as it is served, and holds the file until it has been answered; the recorder is called
+// in a background block once its turn has come. No change names another store before it has
+// called the recorder.
 void tvxPGAppStatistics::whenStoreFree(const host::Command& command, std::string_view action,
                                        int (kit::tvxQAMAppStatistics::*operation)(),
                                        const Turn& turn) {
   const std::optional<std::string> store = appStatistics_.filePath();
-  if (!store) {
+  const auto call = [self = shared_from_this(), command, operation, turn] {
     turn->begin();
-    sendCode((appStatistics_.*operation)(), command);
-    return turn->end();
-  }
+    self->sendCode((self->appStatistics_.*operation)(), command);
+    turn->end();
+  };
+  if (!store) return tvxHelperMethods::runInBackground(services_, call, failureOf(command, action));
   tvxHelperMethods::runWhenPathFree(
       services_, *store,
-      [self = shared_from_this(), command, operation, turn](platform::PathHold) {
-        turn->begin();
-        self->sendCode((self->appStatistics_.*operation)(), command);
-        turn->end();
+      [self = shared_from_this(), command, action, call](platform::PathHold hold) {
+        auto held = std::make_shared<platform::PathHold>(std::move(hold));
+        tvxHelperMethods::runInBackground(
+            self->services_, [held, call] { call(); }, self->failureOf(command, action));
       },
       failureOf(command, action));
 }
@@ -348,21 +346,15 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
   delegate_.success(std::move(options), command->callbackId);
 }
 
-// Checks included, the whole export runs in the background. A target that leaves Documents,
-// names something other than a file or is the store itself fails as the parameters do: the export
-// reads the store as it writes the target. The export is one of the target's writers: it waits
-// its turn behind the others and holds the target until it has been answered, so that no store
-// change onto the target is made meanwhile. The file it replaces is set aside as the other
-// writers' are, and comes back unless the export succeeded.
+// A target that leaves Documents, names something other than a file or is the store itself fails
+// as the parameters do, answered from a background block: the export reads the store as it writes
+// the target. The export is one of the target's writers: it takes its place behind the others as
+// it is served from the store's order, and holds the target until it has been answered, so that
+// no store change onto the target is made meanwhile. The kit exports at a private name, which is
+// moved over the target once the kit answered success; a failure deletes it.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
-  sendInStoreOrder({std::nullopt, [this, command](const Turn& turn) {
-                      tvxHelperMethods::runInBackground(
-                          services_,
-                          [self = shared_from_this(), command, turn] {
-                            self->exportWhenTargetFree(command, turn);
-                          },
-                          failureOf(command, "qamAppStatsExport"));
-                    }});
+  sendInStoreOrder(
+      {std::nullopt, [this, command](const Turn& turn) { exportWhenTargetFree(command, turn); }});
 }
 
 void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, const Turn& turn) {
@@ -371,23 +363,43 @@ void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, cons
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
   const std::optional<std::string> absolute =
       filePath ? services_.imageArray().absoluteImagePathFromRelative(*filePath) : std::nullopt;
-  if (!format || !absolute)
-    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  if (!format || !absolute) {
+    return tvxHelperMethods::runInBackground(
+        services_,
+        [self = shared_from_this(), command, turn] {
+          sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
+        },
+        failureOf(command, "qamAppStatsExport"));
+  }
   const int exportFormat =
       format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
   tvxHelperMethods::runWhenPathFree(
       services_, *absolute,
       [self = shared_from_this(), command, exportFormat, turn](platform::PathHold hold) {
-        if (!platform::holdsFileOrNothing(hold.path()) || self->isStore(hold.path()))
-          return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-        hold.setAside();
-        turn->begin();
-        const int code = self->appStatistics_.exportWithFormat(hold.path(), exportFormat);
-        if (code == 0) hold.keepNewFile();
-        self->sendCode(code, command);
-        turn->end();
+        auto held = std::make_shared<platform::PathHold>(std::move(hold));
+        tvxHelperMethods::runInBackground(
+            self->services_,
+            [self, command, exportFormat, turn, held] {
+              self->exportInTurn(command, exportFormat, *turn, held->path());
+            },
+            self->failureOf(command, "qamAppStatsExport"));
       },
       failureOf(command, "qamAppStatsExport"));
+}
+
+void tvxPGAppStatistics::exportInTurn(const host::Command& command, int exportFormat,
+                                      StoreTurn& turn, const std::string& target) {
+  if (!platform::holdsFileOrNothing(target) || isStore(target))
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  platform::PrivateFile file(
+      platform::privateWritersFolder(services_.platform().paths().temporary()), target);
+  turn.begin();
+  int code = appStatistics_.exportWithFormat(file.path(), exportFormat);
+  if (code == 0 && file.written() && !file.moveIn())
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  file.discard();
+  sendCode(code, command);
+  turn.end();
 }
 
 // The same file however named, or the store's own path when nothing is there yet.

@@ -82,6 +82,8 @@ class tvxPGAppStatistics : public ActionTarget,
   void whenStoreFree(const host::Command& command, std::string_view action,
                      int (kit::tvxQAMAppStatistics::*operation)(), const Turn& turn);
   void exportWhenTargetFree(const host::Command& command, const Turn& turn);
+  void exportInTurn(const host::Command& command, int exportFormat, StoreTurn& turn,
+                    const std::string& target);
   struct StoreChange {
     host::Command command;
     std::string path;

@@ -1,0 +1,380 @@
+// The page's files while a run or an image write holds them: writers land in the order the page
+// sent them, reads and deletes meet the page's own file at its own path, no answer names any
+// other place, and an image goes into one file. Orders are forced by the kit's gates and the
+// global queue's steps; only where a sound plugin shows nothing to wait for does a case give a
+// faulty one a moment to show itself.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "output_bench.h"
+#include "test_host.h"
+#include "webshellplugin/platform/files.h"
+#include "webshellplugin/standin/error_codes.h"
+
+namespace webshell::testing {
+namespace {
+
+// An image write sent after a start into the same file lands after the run's output, even with
+// the start's background block kept until the write has arrived too.
+TEST(PageFiles, AnImageWriteSentAfterAStartLandsAfterTheRunsOutput) {
+  for (const bool runSucceeds : {true, false}) {
+    SCOPED_TRACE(runSucceeds ? "the run succeeds" : "the run fails");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/b.png", "old", testPicture(3, 3));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+    const std::string picture = bench.store("W", testPicture(5, 3));
+    host.platform().global().workers().setStepped(true);
+    bench.start("A");
+    bench.writeImage(picture, "out/b.png", "W");
+    host.platform().global().workers().setStepped(false);
+    ASSERT_TRUE(bench.answeredOk("A"));
+    host.settle();
+    EXPECT_TRUE(host.answersFor("W").empty());
+    bench.processor().end(run, runSucceeds ? standin::kSuccess : standin::kFileWriteFailed);
+    host.settle();
+    EXPECT_TRUE(bench.answeredOk("W"));
+    EXPECT_EQ(bench.whose("out/b.png"), "W");
+    EXPECT_EQ(bench.heard({"L", "W"}), (std::vector<std::string>{"L", "L", "W"}));
+    EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
+  }
+}
+
+// While a read, a size query or a delete of a picture in a file that a run holds is inside the
+// kit, the image names the page's path; each, and an export before them, acts on the page's
+// file there, which the run's failure leaves as it was.
+TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
+  struct Row {
+    const char* action;
+    Gate GatedImage::*gate;
+    const char* left;  // what b.png holds in the end
+  };
+  for (const Row& row : {Row{"qafImageReadFromFile", &GatedImage::read, "P"},
+                         Row{"qafGetImageSize", &GatedImage::size, "P"},
+                         Row{"qafDeleteFileFromDisk", &GatedImage::remove, "(none)"}}) {
+    SCOPED_TRACE(row.action);
+    OutputBench bench;
+    TestHost& host = bench.host();
+    const std::string picture = bench.store("P", testPicture(7, 3));
+    bench.writeImage(picture, "out/b.png", "P");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("P"));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+
+    // An export reads the page's picture at its path too.
+    const Answer exported = host.answer("qafGetImageAsBlob", "[\"" + picture + "\"]", "E");
+    ASSERT_TRUE(exported.ok());
+    const host::Bytes* bytes = exported.message.asBytes();
+    ASSERT_TRUE(bytes);
+    const auto decoded = host.platform().codec().decode(bytes->data(), bytes->size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 7);
+
+    Gate& gate = bench.image(picture).*row.gate;
+    gate.arm();
+    bench.onImage(row.action, picture, "X");
+    ASSERT_TRUE(gate.waitInside());
+    EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
+    gate.open();
+    host.settle();
+    EXPECT_TRUE(bench.answeredOk("X"));
+    bench.processor().end(run, standin::kFileWriteFailed);
+    host.settle();
+    EXPECT_EQ(bench.whose("out/b.png"), row.left);
+    if (row.gate != &GatedImage::remove) {
+      EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
+    }
+  }
+}
+
+// No path that the page can send reaches a run's private output, not even one that spells out
+// its name: a write there, however it is answered, leaves the run's output to land in the
+// page's file and nothing behind.
+TEST(PageFiles, NoPathThePageSendsReachesARunsOutput) {
+  for (const bool throughAFolderNamedLikeAPicture : {false, true}) {
+    SCOPED_TRACE(throughAFolderNamedLikeAPicture ? "through out/x.png/.." : "straight");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/b.png", "old", testPicture(3, 3));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::optional<std::string> handed = bench.processor().truth(run).handed;
+    ASSERT_TRUE(handed);
+    std::string relative = std::filesystem::relative(*handed, bench.documents()).generic_string();
+    EXPECT_TRUE(handed->starts_with(bench.temporary() + "/")) << *handed;
+    if (throughAFolderNamedLikeAPicture) {
+      // A folder whose name holds ".png", so that no extension is added to the path.
+      bench.makeFolder("out/x.png");
+      relative = "out/x.png/../../" + relative;
+    }
+    const std::string picture = bench.store("W", testPicture(5, 3));
+    bench.writeImage(picture, relative, "W");
+    host.settle();
+    bench.processor().end(run, standin::kSuccess);
+    host.settle();
+    EXPECT_EQ(bench.whose("out/b.png"), "A");
+  }
+}
+
+// An image only named to a file that a run holds reads the page's picture there, whether or not
+// the kit has written the run's output yet; the run's failure leaves the page's file.
+TEST(PageFiles, AnImageNamedToAHeldFileReadsThePagesPicture) {
+  for (const Write write : {Write::None, Write::AtStart}) {
+    SCOPED_TRACE(write == Write::None ? "nothing written yet" : "the run's output written");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/b.png", "page", testPicture(9, 4));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A", .write = write});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::string image = bench.store("N", testPicture(5, 5));
+    bench.giveImagePath(image, "out/b.png");
+    bench.onImage("qafImageReadFromFile", image, "R");
+    host.settle();
+    EXPECT_TRUE(bench.answeredOk("R"));
+    const Answer properties = host.answer("qafGetImageProperties", "[\"" + image + "\"]");
+    EXPECT_EQ(toJson(properties.at("width")), "4");  // the picture's height
+    EXPECT_EQ(toJson(properties.at("height")), "9");
+    EXPECT_EQ(bench.filePathOf(image), "out/b.png");
+    bench.processor().end(run, standin::kFileWriteFailed);
+    host.settle();
+    EXPECT_EQ(bench.whose("out/b.png"), "page");
+  }
+}
+
+// A path that the page gives an image while its read is under way stays the image's: so while
+// the kit reads, and so while the image's path is being set, the first or second time, where the
+// read sets it.
+TEST(PageFiles, APathGivenWhileAReadIsUnderWayStays) {
+  struct Row {
+    const char* where;
+    Gate GatedImage::*gate;
+    int skipped;
+  };
+  for (const Row& row : {Row{"inside the kit's read", &GatedImage::read, 0},
+                         Row{"as the path is first set", &GatedImage::name, 0},
+                         Row{"as the path is set again", &GatedImage::name, 1}}) {
+    SCOPED_TRACE(row.where);
+    OutputBench bench;
+    TestHost& host = bench.host();
+    const std::string picture = bench.store("P", testPicture(7, 3));
+    bench.writeImage(picture, "out/b.png", "P");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("P"));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+
+    Gate& gate = bench.image(picture).*row.gate;
+    gate.arm(row.skipped);
+    bench.onImage("qafImageReadFromFile", picture, "R");
+    // A read that sets no path is answered without passing the gate.
+    const auto giveUp = std::chrono::steady_clock::now() + kBenchGiveUp;
+    while (!gate.inside() && host.answersFor("R").empty() &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!gate.inside()) gate.open();  // the page's own change is not to be kept
+    bench.giveImagePath(picture, "out/c.png");
+    gate.open();
+    host.settle();
+    ASSERT_EQ(host.answersFor("R").size(), 1u);
+    EXPECT_EQ(bench.filePathOf(picture), "out/c.png");
+    bench.processor().end(run, standin::kFileWriteFailed);
+    host.settle();
+    EXPECT_EQ(bench.filePathOf(picture), "out/c.png");
+    EXPECT_EQ(bench.whose("out/b.png"), "P");
+  }
+}
+
+// A second write of one image, sent while the first is inside the kit, is answered as the write
+// of an image that has its file; only the first file is written.
+TEST(PageFiles, AnImageGoesIntoOneFile) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  const std::string picture = bench.store("I", testPicture(5, 3));
+  Gate& write = bench.image(picture).write;
+  write.arm();
+  bench.writeImage(picture, "out/q.png", "Q");
+  ASSERT_TRUE(write.waitInside());
+  bench.writeImage(picture, "out/r.png", "R");
+  // The second write is to wait for the first. Give it the time to show that it does not: to
+  // name its own file or be answered. A sound plugin only loses the time.
+  Gate& name = bench.image(picture).name;
+  const int named = name.calls();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (name.calls() == named && host.answersFor("R").empty() &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  write.open();
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("Q"));
+  ASSERT_EQ(host.answersFor("R").size(), 1u);
+  EXPECT_FALSE(host.answersFor("R").at(0).ok());
+  EXPECT_EQ(toJson(host.answersFor("R").at(0).message), toJson(host::Value(kAlreadyInFile)));
+  EXPECT_EQ(bench.whose("out/q.png"), "I");
+  EXPECT_EQ(bench.whose("out/r.png"), "(none)");
+  EXPECT_EQ(bench.filePathOf(picture), "out/q.png");
+}
+
+// A delete of an image whose write waits behind a run is served after the write: the file that
+// the write made is the one deleted.
+TEST(PageFiles, ADeleteSentAfterAWaitingWriteComesAfterIt) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  bench.nameOutput("out/q.png");
+  const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+  bench.start("A");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  const std::string picture = bench.store("I", testPicture(5, 3));
+  bench.writeImage(picture, "out/q.png", "W");
+  host.settle();
+  bench.onImage("qafDeleteFileFromDisk", picture, "D");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("W").empty());
+  EXPECT_TRUE(host.answersFor("D").empty());
+  bench.processor().end(run, standin::kSuccess);
+  host.settle();
+  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "L", "W", "D"}));
+  EXPECT_TRUE(bench.answeredOk("W"));
+  EXPECT_TRUE(bench.answeredOk("D"));
+  EXPECT_EQ(bench.whose("out/q.png"), "(none)");
+  EXPECT_EQ(bench.filePathOf(picture), "(none)");
+}
+
+// Run B, started into p.png, joins q.png, which run A holds and an image write waits for: B's
+// join takes its place behind the write, so that once A's result has come q.png ends with B's
+// output. (Were B's result to come first, the name at which the kit wrote it, which the change
+// gave both runs under way, would not tell whose output it is.)
+TEST(PageFiles, AJoinTakesItsPlaceBehindAWriteThatWaitsForTheFile) {
+  for (const bool bSucceeds : {true, false}) {
+    SCOPED_TRACE(bSucceeds ? "B succeeds" : "B fails");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/p.png", "old p", testPicture(3, 3));
+    bench.lay("out/q.png", "old q", testPicture(4, 3));
+    bench.nameOutput("out/q.png");
+    const std::size_t a = bench.plan({.name = "A", .write = Write::AtStart});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::string picture = bench.store("W", testPicture(5, 3));
+    bench.writeImage(picture, "out/q.png", "W");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("W").empty());
+    bench.nameOutput("out/p.png");
+    const std::size_t b = bench.plan({.name = "B", .write = Write::AtResult, .readsLate = true});
+    bench.start("B");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("B"));
+    bench.nameOutput("out/q.png");
+
+    bench.processor().end(a, standin::kSuccess);
+    host.settle();
+    EXPECT_TRUE(bench.answeredOk("W"));
+    EXPECT_EQ(bench.whose("out/q.png"), "W");
+    bench.processor().end(b, bSucceeds ? standin::kSuccess : standin::kFileWriteFailed);
+    host.settle();
+    EXPECT_EQ(bench.whose("out/q.png"), bSucceeds ? "B" : "W");
+    EXPECT_EQ(bench.whose("out/p.png"), "old p");
+  }
+}
+
+// A result that comes while the only start is inside the kit, which then refuses it, ends no
+// later run: the next accepted run keeps its file until its own result has been heard.
+TEST(PageFiles, AResultWhileARefusedStartIsInsideEndsNoLaterRun) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  bench.lay("out/q.png", "old", testPicture(3, 3));
+  bench.nameOutput("out/q.png");
+  bench.plan({.name = "A", .answer = standin::kProcessorBusy, .inside = [&](std::size_t run) {
+                bench.processor().result(run, standin::kFileWriteFailed);
+              }});
+  bench.start("A");
+  host.settle();
+  ASSERT_EQ(host.answersFor("A").size(), 1u);
+  EXPECT_FALSE(host.answersFor("A").at(0).ok());
+  const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
+  bench.start("B");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("B"));
+  const std::string picture = bench.store("W", testPicture(5, 3));
+  bench.writeImage(picture, "out/q.png", "W");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("W").empty());
+  bench.processor().end(b, standin::kSuccess);
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("W"));
+  ASSERT_FALSE(host.answersFor("L").empty());
+  EXPECT_TRUE(host.answersFor("L").back().ok());
+  const std::vector<std::string> order = bench.heard({"L", "W"});
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order.back(), "W");
+  EXPECT_EQ(bench.whose("out/q.png"), "W");
+}
+
+// A failure heard while its start is still inside the kit, which then accepts it, is a failure:
+// what the kit had written of the output goes, and the page's file stays.
+TEST(PageFiles, AFailureHeardInsideItsStartLeavesNoPartialOutput) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  bench.lay("out/q.png", "old", testPicture(3, 3));
+  bench.nameOutput("out/q.png");
+  bench.plan({.name = "A", .inside = [&](std::size_t run) {
+                if (const auto handed = bench.processor().truth(run).handed)
+                  bench.processor().writeOutput(run, *handed);
+                bench.processor().result(run, standin::kFileWriteFailed);
+              }});
+  bench.start("A");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  ASSERT_EQ(host.answersFor("L").size(), 2u);
+  EXPECT_FALSE(host.answersFor("L").at(1).ok());
+  EXPECT_EQ(bench.whose("out/q.png"), "old");
+}
+
+// An output that a crash left where the kit was handed its name is gone once the services have
+// started again, and the page's file is as it was.
+TEST(PageFiles, AnOutputThatACrashLeftIsGoneWhenTheServicesStartAgain) {
+  OutputBench bench;
+  bench.lay("out/b.png", "old", testPicture(3, 3));
+  bench.nameOutput("out/b.png");
+  const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+  bench.start("A");
+  bench.host().settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  const std::optional<std::string> handed = bench.processor().truth(run).handed;
+  ASSERT_TRUE(handed);
+  const std::optional<std::vector<std::uint8_t>> output = platform::readWholeFile(*handed);
+  ASSERT_TRUE(output);
+  bench.restartAfterCrash([&] {
+    std::filesystem::create_directories(std::filesystem::path(*handed).parent_path());
+    ASSERT_TRUE(platform::writeWholeFile(*handed, *output));
+  });
+  bench.host().settle();
+  bench.expectTidy("after the services started again");
+  EXPECT_EQ(bench.whose("out/b.png"), "old");
+}
+
+}  // namespace
+}  // namespace webshell::testing

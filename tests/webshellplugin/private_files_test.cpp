@@ -1,0 +1,174 @@
+// Files that the kit fills at a private name and that are moved over the page's file once whole:
+// what the moved file takes from the one it replaces, what a writer that does not succeed leaves,
+// and the order of one image's write and the actions on the image sent after it.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "folder_contents.h"
+#include "path_probes.h"
+#include "test_host.h"
+#include "tests/support/temp_folder.h"
+#include "webshellplugin/bridge/services.h"
+#include "webshellplugin/platform/files.h"
+#include "webshellplugin/standin/environment.h"
+
+namespace webshell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAlreadyInFile =
+    "Failed to write Image to File - Given Image already in File format.";
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+// A folder beside Documents, as the app's temporary folder is, with the writers' folder in it.
+struct Folders {
+  test_support::TempFolder root;
+  std::string documents = root.path() + "/Documents";
+  std::string temporary = root.path() + "/tmp";
+  Folders() {
+    fs::create_directory(documents);
+    fs::create_directory(temporary);
+  }
+  std::string writers() const { return platform::privateWritersFolder(temporary); }
+};
+
+// A written file replaces its target whole, with the target's mode and extended attributes, and
+// nothing is left in the private folder; a target that did not exist gets the mode a new file
+// takes.
+TEST(PrivateFiles, AMovedInFileTakesTheTargetsModeAndAttributesAndLeavesNothingBehind) {
+  Folders folders;
+  const std::string target = folders.documents + "/t.png";
+  writeFile(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const bool attributes = ::setxattr(target.c_str(), "user.kept", "yes", 3, 0) == 0;
+
+  platform::PrivateFile file(folders.writers(), target);
+  ASSERT_FALSE(file.path().empty());
+  EXPECT_EQ(fs::path(file.path()).parent_path(), folders.writers());
+  EXPECT_EQ(fs::path(file.path()).extension(), ".png");
+  EXPECT_FALSE(file.written());
+  ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("new")));
+  ASSERT_TRUE(file.written());
+  ASSERT_TRUE(file.moveIn());
+  EXPECT_EQ(contentOf(target), "new");
+  EXPECT_EQ(modeOf(target), 0640u);
+  if (attributes) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(target.c_str(), "user.kept", value, sizeof value), 3);
+    EXPECT_EQ(std::string(value, 3), "yes");
+  }
+  EXPECT_TRUE(namesIn(folders.writers()).empty());
+  EXPECT_EQ(namesIn(folders.documents), std::set<std::string>{"t.png"});
+
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const std::string fresh = folders.documents + "/new/f.png";
+  platform::PrivateFile made(folders.writers(), fresh);
+  ASSERT_TRUE(platform::writeWholeFile(made.path(), bytesOf("made")));
+  ASSERT_TRUE(made.moveIn());
+  EXPECT_EQ(contentOf(fresh), "made");
+  EXPECT_EQ(modeOf(fresh), 0666u & ~mask);
+}
+
+// A writer that wrote nothing, that failed, or whose target a folder has taken leaves the target
+// as it was and nothing in the private folder.
+TEST(PrivateFiles, AWriterThatDoesNotSucceedLeavesTheTargetAndNothingBehind) {
+  enum class End { NothingWritten, Discarded, Dropped, FolderAtTheTarget };
+  for (const End end :
+       {End::NothingWritten, End::Discarded, End::Dropped, End::FolderAtTheTarget}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    Folders folders;
+    const std::string target = folders.documents + "/t.png";
+    if (end == End::FolderAtTheTarget) {
+      fs::create_directory(target);
+    } else {
+      writeFile(target, "old");
+    }
+    {
+      platform::PrivateFile file(folders.writers(), target);
+      if (end != End::NothingWritten) {
+        ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("x")));
+      }
+      if (end == End::Discarded) file.discard();
+      if (end == End::NothingWritten || end == End::FolderAtTheTarget) {
+        EXPECT_FALSE(file.moveIn());
+      }
+    }
+    if (end == End::FolderAtTheTarget) {
+      EXPECT_TRUE(fs::is_directory(target));
+    } else {
+      EXPECT_EQ(contentOf(target), "old");
+    }
+    EXPECT_TRUE(namesIn(folders.writers()).empty());
+  }
+}
+
+// What a crash left in the private folder goes as the services start; a path that leads there
+// from the folders the page may name is known for what it is.
+TEST(PrivateFiles, TheServicesStartClearsThePrivateFolder) {
+  Folders folders;
+  writeFile(folders.writers() + "/wLeftByACrash.png", "left");
+  EXPECT_TRUE(platform::leadsIntoPrivateFolder(folders.writers() + "/wLeftByACrash.png",
+                                               folders.temporary));
+  fs::create_directory_symlink(folders.writers(), folders.documents + "/inside");
+  EXPECT_TRUE(
+      platform::leadsIntoPrivateFolder(folders.documents + "/inside/x.png", folders.temporary));
+  EXPECT_FALSE(platform::leadsIntoPrivateFolder(folders.documents + "/x.png", folders.temporary));
+
+  standin::Environment kit;
+  kit.platform().paths().setRoots({folders.documents, folders.root.path(), folders.root.path(),
+                                   folders.root.path(), folders.temporary});
+  { const bridge::Services services(kit); }
+  EXPECT_TRUE(namesIn(folders.writers()).empty());
+  kit.stopThreads();
+}
+
+std::string writeArguments(const std::string& imageID, const std::string& relative) {
+  return R"([{"imageID": ")" + imageID + R"(", "filePath": ")" + relative + R"("}])";
+}
+
+// One image, one order: a second write of an image sent while its first waits behind another
+// writer finds the image in a file already, and a delete sent after the write is served once the
+// write has been answered, deleting the file the write made.
+TEST(PrivateFiles, AnImagesLaterActionsWaitForItsWrite) {
+  TestHost host;
+  const std::string q = host.documents() + "/q.png", r = host.documents() + "/r.png";
+  platform::PathHold other = holdOf(q);
+  const std::string image = host.storePicture(testPicture(6, 4));
+  host.call("qafImageWriteToFile", writeArguments(image, "q.png"), "first");
+  host.call("qafImageWriteToFile", writeArguments(image, "r.png"), "second");
+  host.call("qafDeleteFileFromDisk", "[\"" + image + "\"]", "delete");
+  host.settle();
+  ASSERT_EQ(host.answersFor("second").size(), 1u);
+  EXPECT_EQ(host.answersFor("second")[0].message, host::Value(kAlreadyInFile));
+  EXPECT_TRUE(host.answersFor("first").empty());
+  EXPECT_TRUE(host.answersFor("delete").empty());
+
+  other.release();
+  host.settle();
+  ASSERT_EQ(host.answersFor("first").size(), 1u);
+  EXPECT_TRUE(host.answersFor("first")[0].ok());
+  ASSERT_EQ(host.answersFor("delete").size(), 1u);
+  EXPECT_TRUE(host.answersFor("delete")[0].ok());
+  EXPECT_FALSE(fs::exists(q));
+  EXPECT_FALSE(fs::exists(r));
+  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+}
+
+}  // namespace
+}  // namespace webshell::testing
