@@ -124,7 +124,7 @@ class tvxImageArray::ImageTurn {
 std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
     std::vector<std::string> imageIDs) {
   std::ranges::sort(imageIDs);
-  imageIDs.erase(std::ranges::unique(imageIDs).begin(), imageIDs.end());
+  imageIDs.erase(std::unique(imageIDs.begin(), imageIDs.end()), imageIDs.end());
   std::lock_guard lock(ordersMutex_);
   const std::uint64_t place = nextPlace_++;
   OrderedAction& action = ordered_[place];
