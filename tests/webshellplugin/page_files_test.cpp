@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,22 @@ TEST(PageFiles, AnImageWriteSentAfterAStartLandsAfterTheRunsOutput) {
   }
 }
 
+// The page's picture P written into out/b.png, then a run A started into that file, which it
+// holds with its output written: the picture's ID and the run.
+std::pair<std::string, std::size_t> holdPicture(OutputBench& bench) {
+  TestHost& host = bench.host();
+  const std::string picture = bench.store("P", testPicture(7, 3));
+  bench.writeImage(picture, "out/b.png", "P");
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("P"));
+  bench.nameOutput("out/b.png");
+  const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+  bench.start("A");
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("A"));
+  return {picture, run};
+}
+
 // While a read, a size query or a delete of a picture in a file that a run holds is inside the
 // kit, the image names the page's path; each, and an export before them, acts on the page's
 // file there, which the run's failure leaves as it was.
@@ -64,15 +81,10 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     SCOPED_TRACE(row.action);
     OutputBench bench;
     TestHost& host = bench.host();
-    const std::string picture = bench.store("P", testPicture(7, 3));
-    bench.writeImage(picture, "out/b.png", "P");
-    host.settle();
-    ASSERT_TRUE(bench.answeredOk("P"));
-    bench.nameOutput("out/b.png");
-    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
-    bench.start("A");
-    host.settle();
-    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::pair<std::string, std::size_t> held = holdPicture(bench);
+    if (::testing::Test::HasFailure()) return;
+    const std::string& picture = held.first;
+    const std::size_t run = held.second;
 
     // An export reads the page's picture at its path too.
     const Answer exported = host.answer("qafGetImageAsBlob", "[\"" + picture + "\"]", "E");
@@ -175,15 +187,10 @@ TEST(PageFiles, APathGivenWhileAReadIsUnderWayStays) {
     SCOPED_TRACE(row.where);
     OutputBench bench;
     TestHost& host = bench.host();
-    const std::string picture = bench.store("P", testPicture(7, 3));
-    bench.writeImage(picture, "out/b.png", "P");
-    host.settle();
-    ASSERT_TRUE(bench.answeredOk("P"));
-    bench.nameOutput("out/b.png");
-    const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
-    bench.start("A");
-    host.settle();
-    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::pair<std::string, std::size_t> held = holdPicture(bench);
+    if (::testing::Test::HasFailure()) return;
+    const std::string& picture = held.first;
+    const std::size_t run = held.second;
 
     Gate& gate = bench.image(picture).*row.gate;
     gate.arm(row.skipped);

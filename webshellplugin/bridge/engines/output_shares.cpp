@@ -43,14 +43,14 @@ void OutputShares::Entry::returned(bool accepted) {
   if (!accepted) {
     refused_ = run.shares;
     for (const Share& share : refused_) ++share.second->uses;
-    shares.end(run_, false, nullptr);
+    (void)shares.end(run_, false, nullptr);
   } else if (run.heard) {
     // Its result named its output while the start was inside the kit.
-    shares.end(run_, *run.heard, run.heardOutput);
+    (void)shares.end(run_, *run.heard, run.heardOutput);
   } else if (!shares.owed_.empty()) {
     const bool succeeded = shares.owed_.front();
     shares.owed_.pop_front();
-    shares.end(run_, succeeded, nullptr);
+    (void)shares.end(run_, succeeded, nullptr);
   } else {
     run.state = State::Accepted;
     shares.accepted_.push_back(run_);
@@ -306,9 +306,8 @@ OutputShares::Uses OutputShares::settle(bool succeeded, kit::tvxQAFImage* output
   if (!named && pointAtPage.page && settled.own) pointAtPage.page = settled.own->page->path;
   std::vector<Share> held = settled.shares;
   for (const Share& share : held) ++share.second->uses;
-  lost_ = false;
-  end(*run, succeeded, named);
-  return Uses(*this, std::move(held), lost_);
+  const bool lost = end(*run, succeeded, named);
+  return Uses(*this, std::move(held), lost);
 }
 
 std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
@@ -345,8 +344,9 @@ std::optional<std::uint64_t> OutputShares::settledRun(const std::shared_ptr<Outp
 
 // A success moves the output written at the name its result named, or else at its start's own
 // name; a failure deletes its start's own name. The output image names the page's file.
-void OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<Output>& named) {
+bool OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<Output>& named) {
   Run& run = runs_.at(id);
+  bool lost = false;
   run.state = State::Ended;
   std::erase(accepted_, id);
   const std::shared_ptr<Output> own = run.own;
@@ -356,7 +356,7 @@ void OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<O
     for (auto output = run.outputs.rbegin(); !written && output != run.outputs.rend(); ++output) {
       if ((*output)->file.written()) written = *output;
     }
-    if (written) lost_ |= !moveIn(id, written);
+    if (written) lost = !moveIn(id, written);
   } else if (own && own->runs.size() == 1) {
     removeName(*own);
   }
@@ -364,6 +364,7 @@ void OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<O
   if (shares.empty()) runs_.erase(id);
   for (const Share& share : shares) finishIfDone(share.first, share.second);
   dropEndedOutputs();
+  return lost;
 }
 
 bool OutputShares::moveIn(std::uint64_t run, const std::shared_ptr<Output>& output) {

@@ -211,7 +211,8 @@ class OutputShares {
   // The run that the result settles, and the output its image names.
   std::optional<std::uint64_t> settledRun(const std::shared_ptr<Output>& named) const;
   std::shared_ptr<Output> namedOutput(const kit::tvxQAFImage* image) const;
-  void end(std::uint64_t run, bool succeeded, const std::shared_ptr<Output>& named);
+  // Whether a success's output was lost, as its file could not be moved in.
+  bool end(std::uint64_t run, bool succeeded, const std::shared_ptr<Output>& named);
   // Moves the output over its page's file in the run's turn there, at once when that turn has
   // come, else once it comes. False when a move at once failed.
   bool moveIn(std::uint64_t run, const std::shared_ptr<Output>& output);
@@ -242,7 +243,6 @@ class OutputShares {
   std::vector<std::shared_ptr<File>> files_;
   std::vector<std::shared_ptr<Output>> outputs_;  // every private name not yet gone
   std::vector<std::string> removed_;              // names removed while runs were under way
-  bool lost_ = false;                             // of the result being settled
 };
 
 }  // namespace webshell::bridge

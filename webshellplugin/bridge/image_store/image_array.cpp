@@ -122,12 +122,22 @@ class tvxImageArray::ImageTurn {
 };
 
 std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
-    std::vector<std::string> imageIDs) {
+    std::vector<std::string> imageIDs, bool write) {
   std::ranges::sort(imageIDs);
   imageIDs.erase(std::unique(imageIDs.begin(), imageIDs.end()), imageIDs.end());
   std::lock_guard lock(ordersMutex_);
+  if (write) {
+    for (const std::string& imageID : imageIDs) {
+      const auto order = orders_.find(imageID);
+      if (order != orders_.end() && std::ranges::any_of(order->second, [&](std::uint64_t place) {
+            return ordered_.at(place).write;
+          }))
+        return nullptr;
+    }
+  }
   const std::uint64_t place = nextPlace_++;
   OrderedAction& action = ordered_[place];
+  action.write = write;
   for (const std::string& imageID : imageIDs) {
     std::deque<std::uint64_t>& order = orders_[imageID];
     if (!order.empty()) ++action.ahead;
@@ -181,6 +191,12 @@ void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::
   whenFirst(turn, [this, turn, command, action, failure, work = std::move(work)] {
     inBackground(command, action, failure, [turn, work] { work(); });
   });
+}
+
+std::vector<std::string> tvxImageArray::namedImageIDs(const host::Command& command) {
+  const host::Value* argument = firstArgument(*command);
+  const std::string* imageID = argument ? argument->asString() : nullptr;
+  return imageID ? std::vector{*imageID} : std::vector<std::string>();
 }
 
 std::shared_ptr<kit::tvxQAFImage> tvxImageArray::namedImage(const host::Command& command) const {

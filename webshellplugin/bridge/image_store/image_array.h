@@ -76,11 +76,12 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
  private:
   // The image that the command's argument names, or a failure answered and nothing.
   std::shared_ptr<kit::tvxQAFImage> namedImage(const host::Command& command) const;
+  // The image ID that the command's argument names, as the images of its place in their orders.
+  static std::vector<std::string> namedImageIDs(const host::Command& command);
   void freeAndRemove(const std::string& imageID);
   void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
                      std::string_view failure);
-  // The kit's operation on the named image, answered with its code, after the image's write
-  // sent before it.
+  // The kit's operation on the named image, answered with its code, in the image's order.
   void answerKitCode(const host::Command& command, std::string_view action,
                      int (kit::tvxQAFImage::*operation)(), const char* logText);
   // The kit's operation on the named image, answered with its code, on the calling thread.
@@ -90,11 +91,13 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // failure and the log is told why.
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
-  // One image, one order: the writes, deletes and removals of an image take their places in the
-  // image's order as they arrive, on the action's thread, and each is served once those sent
-  // before it have been answered. A place lasts as long as its turn.
+  // One image, one order: every action on an image's picture or file (a write, read, clear, size
+  // query, delete or removal) takes its place in the image's order as it arrives, on the action's
+  // thread, and is served once those sent before it have been answered. A place lasts as long as
+  // its turn. An image has one write at a time: a write that finds one in its image's order is
+  // given no place.
   class ImageTurn;
-  std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs);
+  std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs, bool write = false);
   // Runs `work` once the turn is first in the order of each of its images: at once when it is,
   // else as the place before it goes. `work` keeps the turn until its action has been answered.
   void whenFirst(const std::shared_ptr<ImageTurn>& turn, std::function<void()> work);
@@ -102,31 +105,20 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // The action's work in a background block once its place in the images' orders has come.
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work);
-  // An image has one write at a time, and its reads, clears and size queries sent after a write
-  // are served once the write has been answered.
-  bool claimWrite(const std::shared_ptr<kit::tvxQAFImage>& image, const std::string& target);
-  void endWrite(const kit::tvxQAFImage* image);
-  std::optional<std::string> pendingWrite(const kit::tvxQAFImage* image) const;
-  // The files that the writes of the images, sent before now and not yet answered, go to.
-  std::vector<std::string> pendingWrites(const std::vector<std::string>& imageIDs) const;
-  std::vector<std::string> pendingWritesOfNamed(const host::Command& command) const;
-  void afterWrites(std::vector<std::string> targets, const host::Command& command,
-                   std::string_view action, std::string_view failure, std::function<void()> work);
-  struct WriteClaim;
   struct WriteRequest;
   WriteRequest readWriteRequest(const host::Command& command) const;
-  void writeImageFile(std::shared_ptr<WriteRequest> request, const host::Command& command);
+  void writeImageFile(std::shared_ptr<WriteRequest> request, std::shared_ptr<ImageTurn> turn,
+                      const host::Command& command);
   void writeInTurn(const WriteRequest& request, platform::PathHold& hold,
                    const host::Command& command);
 
   Services& services_;
   DelegateRef delegate_;
   KeyedStore<kit::tvxQAFImage> images_;
-  mutable std::mutex writesMutex_;
-  std::map<const kit::tvxQAFImage*, std::string> writes_;  // each write's file, until answered
   struct OrderedAction {
     std::vector<std::string> imageIDs;
     std::size_t ahead = 0;       // images in whose order it is not yet first
+    bool write = false;          // of the image's picture to a file
     std::function<void()> work;  // waiting to run once it is first in each
   };
   std::mutex ordersMutex_;

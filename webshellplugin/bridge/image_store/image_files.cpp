@@ -82,57 +82,6 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   return {std::move(image), choice->mimeType, *absolute, {}};
 }
 
-// One write of an image at a time: a second, sent while the first waits or runs, finds the image
-// in a file already.
-bool tvxImageArray::claimWrite(const std::shared_ptr<kit::tvxQAFImage>& image,
-                               const std::string& target) {
-  std::lock_guard lock(writesMutex_);
-  return writes_.try_emplace(image.get(), target).second;
-}
-
-void tvxImageArray::endWrite(const kit::tvxQAFImage* image) {
-  std::lock_guard lock(writesMutex_);
-  writes_.erase(image);
-}
-
-std::optional<std::string> tvxImageArray::pendingWrite(const kit::tvxQAFImage* image) const {
-  std::lock_guard lock(writesMutex_);
-  const auto found = writes_.find(image);
-  if (found == writes_.end()) return std::nullopt;
-  return found->second;
-}
-
-// The work goes to a background block once the writes of the images named, sent before it, have
-// been answered: it waits in each one's file behind the write, taking its place there as the
-// action arrives.
-void tvxImageArray::afterWrites(std::vector<std::string> targets, const host::Command& command,
-                                std::string_view action, std::string_view failure,
-                                std::function<void()> work) {
-  if (targets.empty()) return inBackground(command, action, failure, std::move(work));
-  const std::string target = std::move(targets.back());
-  targets.pop_back();
-  tvxHelperMethods::runWhenPathFree(
-      services_, target,
-      [self = shared_from_this(), targets = std::move(targets), command, action, failure,
-       work = std::move(work)](platform::PathHold hold) mutable {
-        hold.release();
-        self->afterWrites(std::move(targets), command, action, failure, std::move(work));
-      },
-      failureAnswer(services_.logging(), delegate_, action, failure, command->callbackId));
-}
-
-std::vector<std::string> tvxImageArray::pendingWrites(
-    const std::vector<std::string>& imageIDs) const {
-  std::vector<std::string> targets;
-  for (const std::string& imageID : imageIDs) {
-    const std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(imageID);
-    if (!image) continue;
-    if (std::optional<std::string> target = pendingWrite(image.get()))
-      targets.push_back(std::move(*target));
-  }
-  return targets;
-}
-
 // A write whose arguments fail is answered from a background block, as one that passes is; so is
 // one whose check threw, which the block throws again to have it answered and logged.
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
@@ -143,7 +92,11 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
   } catch (...) {
     thrown = std::current_exception();
   }
-  if (!thrown && request->failure.empty() && !claimWrite(request->image, request->path))
+  // One write of an image at a time: a second, sent while the first waits or runs, finds the
+  // image in a file already.
+  std::shared_ptr<ImageTurn> turn;
+  if (!thrown && request->failure.empty() &&
+      !(turn = enterImageOrder({request->image->getImageID()}, true)))
     request->failure = kAlreadyInFile;
   if (thrown || !request->failure.empty()) {
     return inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
@@ -152,21 +105,8 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
                           sendFailureText(delegate_, request->failure, command->callbackId);
                         });
   }
-  writeImageFile(std::move(request), command);
+  writeImageFile(std::move(request), std::move(turn), command);
 }
-
-// The write's claim on its image, let go once the write has been answered or dropped unrun.
-struct tvxImageArray::WriteClaim {
-  WriteClaim(std::weak_ptr<tvxImageArray> store, const kit::tvxQAFImage* image)
-      : store(std::move(store)), image(image) {}
-  WriteClaim(const WriteClaim&) = delete;
-  WriteClaim& operator=(const WriteClaim&) = delete;
-  std::weak_ptr<tvxImageArray> store;
-  const kit::tvxQAFImage* image;
-  ~WriteClaim() {
-    if (const std::shared_ptr<tvxImageArray> images = store.lock()) images->endWrite(image);
-  }
-};
 
 // Takes its places behind the path's other writers and in its image's order as the action
 // arrives; once the path's turn has come, at once or as queued work, and the image's actions sent
@@ -174,19 +114,16 @@ struct tvxImageArray::WriteClaim {
 // while it waits to run and lets it go should it be dropped unrun. The path and the image's turn
 // are held until the answer has gone.
 void tvxImageArray::writeImageFile(std::shared_ptr<WriteRequest> request,
-                                   const host::Command& command) {
+                                   std::shared_ptr<ImageTurn> turn, const host::Command& command) {
   const std::string path = request->path;
-  auto claim = std::make_shared<WriteClaim>(weak_from_this(), request->image.get());
-  const std::shared_ptr<ImageTurn> turn = enterImageOrder({request->image->getImageID()});
   tvxHelperMethods::runWhenPathFree(
       services_, path,
-      [this, request, command, claim, turn](platform::PathHold hold) {
+      [this, request, command, turn](platform::PathHold hold) {
         auto held = std::make_shared<platform::PathHold>(std::move(hold));
-        whenFirst(turn, [this, request, command, held, claim, turn] {
-          inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
-                       [this, request, command, held, claim, turn] {
-                         writeInTurn(*request, *held, command);
-                       });
+        whenFirst(turn, [this, request, command, held, turn] {
+          inBackground(
+              command, "qafImageWriteToFile", kParametersIncorrect,
+              [this, request, command, held, turn] { writeInTurn(*request, *held, command); });
         });
       },
       failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
@@ -232,16 +169,10 @@ void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold&
   sendCodeAnswer(delegate_, errors, code, command->callbackId);
 }
 
-std::vector<std::string> tvxImageArray::pendingWritesOfNamed(const host::Command& command) const {
-  const host::Value* argument = firstArgument(*command);
-  const std::string* imageID = argument ? argument->asString() : nullptr;
-  return imageID ? pendingWrites({*imageID}) : std::vector<std::string>();
-}
-
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,
                                   int (kit::tvxQAFImage::*operation)(), const char* logText) {
-  afterWrites(
-      pendingWritesOfNamed(command), command, action, kParametersIncorrect,
+  inImageOrder(
+      namedImageIDs(command), command, action, kParametersIncorrect,
       [this, command, operation, logText] { answerKitCodeNow(command, operation, logText); });
 }
 
@@ -268,23 +199,17 @@ void tvxImageArray::clearImageBitMap(const host::Command& command) {
                 "Clear image bit map error code and error string is ");
 }
 
-// A delete takes its place in its image's order, behind the image's write sent before it.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  const host::Value* argument = firstArgument(*command);
-  const std::string* imageID = argument ? argument->asString() : nullptr;
-  inImageOrder(imageID ? std::vector{*imageID} : std::vector<std::string>(), command,
-               "qafDeleteFileFromDisk", kParametersIncorrect, [this, command] {
-                 answerKitCodeNow(command, &kit::tvxQAFImage::deleteFile,
-                                  "Delete file error code and error string is ");
-               });
+  answerKitCode(command, "qafDeleteFileFromDisk", &kit::tvxQAFImage::deleteFile,
+                "Delete file error code and error string is ");
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
-  afterWrites(pendingWritesOfNamed(command), command, "qafGetImageSize", kParametersIncorrect,
-              [this, command] {
-                const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-                if (image) delegate_.success(image->getImageSize(), command->callbackId);
-              });
+  inImageOrder(namedImageIDs(command), command, "qafGetImageSize", kParametersIncorrect,
+               [this, command] {
+                 const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+                 if (image) delegate_.success(image->getImageSize(), command->callbackId);
+               });
 }
 
 }  // namespace webshell::bridge
