@@ -118,12 +118,19 @@ TestHost::TestHost(std::unique_ptr<standin::Environment> kit)
       kit_(*ownKit_),
       plugin_(delegate_, std::make_shared<platform::WebView>(platform::Rect{0, 0, 375, 667}),
               services_, controls_) {
+  plugin::registerPluginClasses(classes_, controls_);
+}
+
+standin::Environment& TestHost::laidOut(standin::Environment& kit) {
   std::filesystem::create_directory(documents());
   std::filesystem::create_directory(bundle());
   std::filesystem::create_directory(temporary());
-  kit_.platform().paths().setRoots(
-      {documents(), bundle(), resources(), privateVar_.path(), temporary()});
-  plugin::registerPluginClasses(classes_, controls_);
+  // A kit whose folders its maker laid out keeps them.
+  if (kit.platform().paths().documents().empty()) {
+    kit.platform().paths().setRoots(
+        {documents(), bundle(), resources(), privateVar_.path(), temporary()});
+  }
+  return kit;
 }
 
 std::shared_ptr<host::Plugin> TestHost::createPlugin(std::string_view className) {

@@ -113,10 +113,14 @@ class TestHost {
   std::string storePicture(const platform::PlatformImage& picture);
 
  private:
+  standin::Environment& laidOut(standin::Environment& kit);
+
   test_support::TempFolder container_, privateVar_;
   std::unique_ptr<standin::Environment> ownKit_;
   standin::Environment& kit_;
-  bridge::Services services_{kit_};
+  // The kit's folders are laid out before the services start, which make their writers' folder
+  // then.
+  bridge::Services services_{laidOut(kit_)};
   controls::Controls controls_{services_};
   RecordingDelegate delegate_;
   plugin::tvxPlugin plugin_;

@@ -25,6 +25,9 @@ namespace webshell::bridge {
 // be any writer's of these services.
 Services::Services(kit::Environment& environment) : environment_(environment) {
   platform::clearPrivateWritersFolder(platform().paths().temporary());
+  std::string problem;
+  writersFolder_ = platform::WritersFolder::open(platform().paths().temporary(),
+                                                 platform().paths().documents(), problem);
 }
 // The visits under way on other threads end first, and no other begins; the writers that still wait
 // for a path go next, and with them what their work holds of these objects; the objects then go,

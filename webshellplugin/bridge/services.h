@@ -21,6 +21,7 @@
 
 #include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/kit/environment.h"
+#include "webshellplugin/platform/files.h"
 
 namespace webshell::bridge {
 
@@ -58,6 +59,8 @@ class Services {
   // them: work of theirs that ended them from inside, such as a host tearing them down from an
   // answer, would go on over what has gone, so a host lets them go from outside their work.
   const std::shared_ptr<Presence>& presence() const { return presence_; }
+  // The folder in which the writers that the kit fills make their private files.
+  const platform::WritersFolder& writersFolder() const { return writersFolder_; }
 
   tvxPGLoggingInternal& logging();
   tvxImageArray& imageArray();
@@ -92,6 +95,7 @@ class Services {
 
   kit::Environment& environment_;
   std::shared_ptr<Presence> presence_ = std::make_shared<Presence>();
+  platform::WritersFolder writersFolder_;
   Lazy<tvxPGLoggingInternal> logging_;
   Lazy<tvxImageArray> imageArray_;
   Lazy<tvxPGEngines> engines_;

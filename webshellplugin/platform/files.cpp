@@ -367,6 +367,31 @@ PrivateFile::PrivateFile(const std::string& folder, std::string target)
   path_ = folder + "/w" + randomName().substr(1) + kept;
 }
 
+PrivateFile::PrivateFile(const WritersFolder& folder, std::string target)
+    : PrivateFile(folder.path(), std::move(target)) {}
+
+WritersFolder WritersFolder::open(const std::string& temporary, const std::string& documents,
+                                  std::string& problem) {
+  WritersFolder folder;
+  folder.path_ = privateWritersFolder(temporary);
+  folder.documents_ = documents;
+  if (folder.path_.empty()) problem = "the application has no temporary folder";
+  return folder;
+}
+
+WritersFolder::~WritersFolder() = default;
+
+WritersFolder::WritersFolder(WritersFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), documents_(std::move(other.documents_)) {}
+
+WritersFolder& WritersFolder::operator=(WritersFolder&& other) noexcept {
+  if (this != &other) {
+    path_ = std::exchange(other.path_, {});
+    documents_ = std::move(other.documents_);
+  }
+  return *this;
+}
+
 PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
   if (this != &other) {
     discard();

@@ -97,10 +97,12 @@ NameSource replaceNameSource(NameSource source);
 // an encoding; nothing lies there until the writer makes it. Whatever lies at the name when the
 // file goes unmoved is removed, so a failed writer leaves nothing behind and the target as it
 // was.
+class WritersFolder;
 class PrivateFile {
  public:
   PrivateFile() = default;
-  // Draws the name in `folder`; with no folder there is none, and the writer cannot write.
+  // Draws the name in `folder`; with no usable folder there is none, and the writer cannot write.
+  PrivateFile(const WritersFolder& folder, std::string target);
   PrivateFile(const std::string& folder, std::string target);
   ~PrivateFile() { discard(); }
   PrivateFile(PrivateFile&& other) noexcept
@@ -122,6 +124,31 @@ class PrivateFile {
 
  private:
   std::string path_, target_;
+};
+
+// The folder of one set of services for the private files of their writers, in the plugin's own
+// folder of the application's temporary folder: out of the page's reach, on Documents' volume.
+// It is removed, with what lies in it, when it goes.
+class WritersFolder {
+ public:
+  // No folder: no writer has a place.
+  WritersFolder() = default;
+  // Opens a folder for these services below the temporary folder `temporary`, for targets in
+  // `documents`; unusable, with `problem` saying why, when it cannot be had.
+  static WritersFolder open(const std::string& temporary, const std::string& documents,
+                            std::string& problem);
+  ~WritersFolder();
+  WritersFolder(WritersFolder&& other) noexcept;
+  WritersFolder& operator=(WritersFolder&& other) noexcept;
+
+  bool usable() const { return !path_.empty(); }
+  // The folder's absolute path; empty when unusable.
+  const std::string& path() const { return path_; }
+  // The Documents folder that its files are moved into.
+  const std::string& documents() const { return documents_; }
+
+ private:
+  std::string path_, documents_;
 };
 
 // The plugin's private folder for writers in the application's temporary folder `temporary`,

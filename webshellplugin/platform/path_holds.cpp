@@ -145,6 +145,59 @@ void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
   work(PathHold(std::move(key), path));
 }
 
+// A place's turn and what its writer asks to do in it, whichever comes first.
+struct PathPlace::State {
+  std::mutex mutex;
+  std::optional<PathHold> hold;
+  std::function<void(PathHold&)> inTurn;
+  bool finished = false;
+};
+
+PathPlace::PathPlace(const std::string& path, PathDispatch dispatch, WriterOwner owner)
+    : state_(std::make_shared<State>()), path_(path) {
+  whenPathFree(
+      path,
+      [state = state_](PathHold hold) {
+        std::unique_lock lock(state->mutex);
+        if (!state->finished) {
+          state->hold.emplace(std::move(hold));
+          return;
+        }
+        std::function<void(PathHold&)> inTurn = std::move(state->inTurn);
+        lock.unlock();
+        if (inTurn) inTurn(hold);
+      },
+      std::move(dispatch), owner);
+}
+
+PathPlace::~PathPlace() {
+  if (state_) finish(nullptr);
+}
+
+PathPlace& PathPlace::operator=(PathPlace&& other) noexcept {
+  if (this != &other) {
+    if (state_) finish(nullptr);
+    state_ = std::move(other.state_);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void PathPlace::finish(std::function<void(PathHold&)> inTurn) {
+  const std::shared_ptr<State> state = std::move(state_);
+  if (!state) return;
+  std::unique_lock lock(state->mutex);
+  state->finished = true;
+  if (!state->hold) {
+    state->inTurn = std::move(inTurn);
+    return;
+  }
+  PathHold hold = std::move(*state->hold);
+  state->hold.reset();
+  lock.unlock();
+  if (inTurn) inTurn(hold);
+}
+
 void dropWritersOf(WriterOwner owner) {
   std::vector<WaitingWriter> dropped;
   {

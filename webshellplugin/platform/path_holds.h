@@ -80,6 +80,34 @@ void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
 // free.
 void dropWritersOf(WriterOwner owner);
 
+// A writer's place in a path's queue, taken on the action's thread as its action arrives, for a
+// writer that does its work at once elsewhere (at a private name) and needs the path only to put
+// that work in place. What the writer asks to be done in its turn (`finish`) runs once both the
+// turn has come and it has asked, and the path then goes on to the next writer. A place that goes
+// unfinished lets its turn pass with nothing done.
+class PathPlace {
+ public:
+  PathPlace() = default;
+  PathPlace(const std::string& path, PathDispatch dispatch, WriterOwner owner = nullptr);
+  // Lets the turn pass unused, unless `finish` was called.
+  ~PathPlace();
+  PathPlace(PathPlace&& other) noexcept = default;
+  PathPlace& operator=(PathPlace&& other) noexcept;
+
+  bool taken() const { return static_cast<bool>(state_); }
+  // The path as its writer spelled it.
+  const std::string& path() const { return path_; }
+  // What to do in the turn: run at once, on this thread, when the turn has come, else in the
+  // block dispatched as it comes. It goes unrun when the owner's writers are dropped first. The
+  // place is used up.
+  void finish(std::function<void(PathHold&)> inTurn);
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  std::string path_;
+};
+
 // How many writers wait behind the one that holds the path.
 std::size_t writersWaitingFor(const std::string& path);
 

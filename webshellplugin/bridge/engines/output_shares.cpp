@@ -67,10 +67,7 @@ OutputShares::Uses::~Uses() {
 }
 
 OutputShares::OutputShares(Services& services, WritesFile writesFile, GiveName giveName)
-    : services_(services),
-      writesFile_(std::move(writesFile)),
-      giveName_(std::move(giveName)),
-      folder_(platform::privateWritersFolder(services.platform().paths().temporary())) {}
+    : services_(services), writesFile_(std::move(writesFile)), giveName_(std::move(giveName)) {}
 
 OutputShares::~OutputShares() {
   std::lock_guard lock(mutex_);
@@ -405,7 +402,7 @@ std::shared_ptr<OutputShares::File> OutputShares::fileFor(const std::string& pat
 }
 
 std::shared_ptr<OutputShares::Output> OutputShares::newOutput(const std::shared_ptr<File>& file) {
-  platform::PrivateFile drawn(folder_, file->path);
+  platform::PrivateFile drawn(services_.writersFolder(), file->path);
   auto output = std::make_shared<Output>();
   output->file = std::move(drawn);
   output->name = output->file.path();

@@ -233,7 +233,6 @@ class OutputShares {
   Services& services_;
   const WritesFile writesFile_;
   const GiveName giveName_;
-  const std::string folder_;  // the private folder for the kit's outputs
   mutable std::mutex mutex_;
   std::optional<std::string> pagePath_;
   std::uint64_t nextRun_ = 0;

@@ -143,8 +143,7 @@ void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold&
   image.setImageMimeType(request.mimeType);
   kit::tvxError& errors = services_.environment().errors();
   tvxPGLoggingInternal& logging = services_.logging();
-  platform::PrivateFile file(
-      platform::privateWritersFolder(services_.platform().paths().temporary()), hold.path());
+  platform::PrivateFile file(services_.writersFolder(), hold.path());
   struct PointAtPage {
     kit::tvxQAFImage& image;
     const std::string& path;

@@ -391,8 +391,7 @@ void tvxPGAppStatistics::exportInTurn(const host::Command& command, int exportFo
                                       StoreTurn& turn, const std::string& target) {
   if (!platform::holdsFileOrNothing(target) || isStore(target))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  platform::PrivateFile file(
-      platform::privateWritersFolder(services_.platform().paths().temporary()), target);
+  platform::PrivateFile file(services_.writersFolder(), target);
   turn.begin();
   int code = appStatistics_.exportWithFormat(file.path(), exportFormat);
   if (code == 0 && file.written() && !file.moveIn())
