@@ -1,5 +1,6 @@
 #include "engine/api/files/byte_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
@@ -726,11 +727,56 @@ constexpr int kAppendOpenFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Each further try follows a write that replaced the file while the lock was awaited.
 constexpr int kAppendTries = 16;
 
-// The whole file, also as it grows. A signal does not end the wait.
+// Whether the kernel lists a lock of a process (fcntl) or of an open file description beside
+// descriptor `file` of this process: one that it holds, or that its description holds.
+bool lists_lock(int file) {
+  const File info(std::fopen(format_text("/proc/self/fdinfo/%d", file).c_str(), "re"));
+  if (!info) return false;
+  std::array<char, 256> line{};
+  while (std::fgets(line.data(), line.size(), info.get())) {
+    const std::string_view text = line.data();
+    if (text.starts_with("lock:") && (text.find(" POSIX ") != std::string_view::npos ||
+                                      text.find(" OFDLCK ") != std::string_view::npos)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether this process holds a lock on the file that `file` is open on, which its wait for a lock
+// of its own would never see go: a process's lock (fcntl), or a lock of an open file description
+// that one of the process's descriptors holds. The system names no owner of the second kind to
+// one that asks for the lock, but lists the locks of each descriptor.
+bool locked_by_this_process(int file) {
+  struct stat facts {};
+  DIR* const folder = fstat(file, &facts) == 0 ? opendir("/proc/self/fd") : nullptr;
+  if (!folder) return false;
+  bool locked = false;
+  while (const dirent* entry = readdir(folder)) {
+    const int other = number_of(entry->d_name);
+    struct stat open {};
+    if (other >= 0 && other != file && other != dirfd(folder) && fstat(other, &open) == 0 &&
+        same_file(open, facts) && lists_lock(other)) {
+      locked = true;
+      break;
+    }
+  }
+  closedir(folder);
+  return locked;
+}
+
+// The whole file, also as it grows. A signal does not end the wait. A lock that this process holds
+// would hold it for ever: that is refused with EDEADLK.
 bool lock_file(int file) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
+  if (fcntl(file, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno != EAGAIN && errno != EACCES) return false;
+  if (locked_by_this_process(file)) {
+    errno = EDEADLK;
+    return false;
+  }
   int result = 0;
   while ((result = fcntl(file, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
   }

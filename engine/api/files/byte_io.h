@@ -248,7 +248,8 @@ class ByteSink {
 // leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
 // old bytes it kept, then cuts the file back to its old size, or removes the file that it made.
 // Its reads, writes, flushes and cut are made again through signals as ByteSink's are; the wait
-// for the lock goes on through any number of them.
+// for the lock goes on through any number of them. A lock that this process holds on the file,
+// which the wait would never see go, refuses the append with EDEADLK.
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.
