@@ -260,27 +260,30 @@ TEST_F(OpenFiles, ALinkToADeletedFileThatIsOpenReachesThatFile) {
 }
 
 // /proc/<pid>/fd/N of another process stands for that process's descriptor N, which is opened
-// anew through the link, as the system opens it: a pipe takes the picture, and a file is written
-// whole in place under its name. This process's own descriptor N, open on something else, is
-// never written.
+// anew through the link, as the system opens it: a pipe takes the picture, a file is written whole
+// in place under its name, and a socket, which cannot be opened so, is refused. This process's own
+// descriptor N, open on something else of the same kind, is never written.
 TEST_F(OpenFiles, AnotherProcesssDescriptorIsNeverTakenForOursOfTheSameNumber) {
   // Small, so that a pipe takes it whole without a reader, and a write into the wrong one shows
   // rather than waits.
   const Image image = random_image({37, 26, 8, 1, 300, 300});
   const std::string expected = encoded(image);
-  for (const bool pipes : {true, false}) {
-    SCOPED_TRACE(pipes ? "pipes" : "files");
+  enum class Kind { kPipe, kFile, kSocket };
+  for (const Kind kind : {Kind::kPipe, Kind::kFile, Kind::kSocket}) {
+    SCOPED_TRACE(kind == Kind::kPipe ? "pipes" : kind == Kind::kFile ? "files" : "sockets");
+    // Each pair: where what was written is read, and the descriptor written to.
     int theirs[2] = {-1, -1};
     int ours[2] = {-1, -1};
-    if (pipes) {
-      ASSERT_EQ(pipe2(theirs, O_CLOEXEC), 0);
-      ASSERT_EQ(pipe2(ours, O_CLOEXEC | O_NONBLOCK), 0);
-    } else {
-      for (int* ends : {theirs, ours}) {
-        const std::string path = path_of(ends == theirs ? "theirs" : "ours");
-        write_file(ends == theirs ? "theirs" : "ours", "a log\n");
-        ends[0] = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ends[1] = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    for (int* ends : {theirs, ours}) {
+      const char* const name = ends == theirs ? "theirs" : "ours";
+      if (kind == Kind::kPipe) {
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+      } else if (kind == Kind::kSocket) {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
+      } else {
+        write_file(name, "a log\n");
+        ends[0] = open(path_of(name).c_str(), O_RDONLY | O_CLOEXEC);
+        ends[1] = open(path_of(name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         ASSERT_TRUE(ends[0] >= 0 && ends[1] >= 0);
       }
     }
@@ -288,6 +291,8 @@ TEST_F(OpenFiles, AnotherProcesssDescriptorIsNeverTakenForOursOfTheSameNumber) {
     const int number = fcntl(ours[1], F_DUPFD_CLOEXEC, 100);
     ASSERT_GE(number, 0);
     close(ours[1]);
+    struct stat held {};
+    ASSERT_EQ(fstat(theirs[1], &held), 0);
     int go[2];
     ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
     const pid_t child = fork();
@@ -297,16 +302,10 @@ TEST_F(OpenFiles, AnotherProcesssDescriptorIsNeverTakenForOursOfTheSameNumber) {
     }
     close(theirs[1]);
     close(go[0]);
-    // Until the child holds its pipe or file at the number.
+    // Until the child holds its own at the number.
     const std::string name = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(number);
-    const auto reached = [&] {
-      struct stat at_name {};
-      struct stat at_theirs {};
-      return stat(name.c_str(), &at_name) == 0 && fstat(theirs[0], &at_theirs) == 0 &&
-             at_name.st_ino == at_theirs.st_ino;
-    };
-    for (int waited = 0; waited < 10'000 && !reached(); ++waited) usleep(1000);
-    ASSERT_TRUE(reached());
+    for (int waited = 0; waited < 10'000 && inode_of(name) != held.st_ino; ++waited) usleep(1000);
+    ASSERT_EQ(inode_of(name), held.st_ino);
     const ino_t inode = inode_of(path_of("theirs"));
 
     const int status =
@@ -317,15 +316,21 @@ TEST_F(OpenFiles, AnotherProcesssDescriptorIsNeverTakenForOursOfTheSameNumber) {
     int wait_status = 0;
     EXPECT_EQ(waitpid(child, &wait_status, 0), child);
 
-    EXPECT_EQ(status, 0) << std::strerror(reason);
-    if (pipes) {
-      EXPECT_TRUE(read_to_end(theirs[0]) == expected);
-      std::string left(16, '\0');
-      EXPECT_EQ(read(ours[0], left.data(), left.size()), -1) << "the picture went into our pipe";
+    if (kind == Kind::kSocket) {
+      EXPECT_LT(status, 0);
+      EXPECT_EQ(reason, ENXIO) << std::strerror(reason);
     } else {
+      EXPECT_EQ(status, 0) << std::strerror(reason);
+    }
+    if (kind == Kind::kFile) {
       EXPECT_TRUE(read_file(path_of("theirs")) == expected);
       EXPECT_EQ(inode_of(path_of("theirs")), inode);
       EXPECT_EQ(read_file(path_of("ours")), "a log\n");
+    } else {
+      ASSERT_EQ(fcntl(theirs[0], F_SETFL, 0), 0);
+      EXPECT_TRUE(read_to_end(theirs[0]) == (kind == Kind::kPipe ? expected : ""));
+      char left = 0;
+      EXPECT_EQ(read(ours[0], &left, 1), -1) << "the picture went into ours";
     }
     close(theirs[0]);
     close(ours[0]);
