@@ -143,23 +143,24 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 
 // Adds a page to a TIFF file, creating it if need be. Any other type is VEQPX_UNKNOWN_FILETYPE.
 //
-// The page is added at the end of the file where it stands, which a link leads to as for a write,
-// and the earlier pages are not rewritten: of their bytes only the link to the new page changes,
-// and only once the new page is on the disk; the link is flushed in its turn. An append that fails
-// puts that link back and cuts the file to its old size, or removes the file that it made, so that
-// the old pages stay as they were under every name of the file. A process killed, or a system that
-// crashes, during an append may leave bytes past the old end; the old pages stay readable. So may
-// an append that fails and whose put-back or cut fails in its turn (an error of the device); it
-// answers the failure that it met first. Its calls that a signal interrupts are made again as a
-// write's are; it waits for another append to the file through any number of signals.
-// VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
-// pipe, a socket, a device, a folder), for a file that the process may not both read and write,
-// and for a file on which this process itself holds a lock, which the append would wait for
-// without end: a process's lock (fcntl, F_SETLK), or a lock of an open file description (F_OFD_*)
-// that one of the process's descriptors holds. A FIFO is refused at once, also when no process
-// reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder, EINVAL
-// for another path that is no regular file and for a file that is no TIFF that a page can be added
-// to, EDEADLK for a file that this process holds locked.
+// The page is added at the end of the file where it stands, which a link leads to as for a write
+// (one of the kernel's links to an open file is opened anew, and the page goes at the file's end
+// whatever a descriptor's offset), and the earlier pages are not rewritten: of their bytes only the
+// link to the new page changes, and only once the new page is on the disk; the link is flushed in
+// its turn. An append that fails puts that link back and cuts the file to its old size, or removes
+// the file that it made, so that the old pages stay as they were under every name of the file. A
+// process killed, or a system that crashes, during an append may leave bytes past the old end; the
+// old pages stay readable. So may an append that fails and whose put-back or cut fails in its turn
+// (an error of the device); it answers the failure that it met first. Its calls that a signal
+// interrupts are made again as a write's are; it waits for another append to the file through any
+// number of signals. VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is
+// no regular file (a pipe, a socket, a device, a folder), for a file that the process may not both
+// read and write, and for a file on which this process itself holds a lock, which the append would
+// wait for without end: a process's lock (fcntl, F_SETLK), or a lock of an open file description
+// (F_OFD_*) that one of the process's descriptors holds. A FIFO is refused at once, also when no
+// process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder,
+// EINVAL for another path that is no regular file and for a file that is no TIFF that a page can be
+// added to, EDEADLK for a file that this process holds locked.
 //
 // Appends to one file take turns, also across processes: each holds an open file description lock
 // (F_OFD_SETLKW) on the whole file for its length, and waits while another process holds a lock
