@@ -87,11 +87,17 @@ enum {
 // leaves nothing behind; elsewhere its name never gives more access than the old file does. Before
 // its first byte it takes the old file's owner, extended attributes (access lists among them) and
 // mode; a new file gets the mode of any new file of the process. A write through a link reaches
-// the file that the link names; through one of the kernel's links to what a process holds open
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), it reaches what the link stands for, also a pipe, a
-// socket or a deleted file, which it writes in place: a pipe or a socket of the process's own
-// through its descriptor, which it leaves open and as it was (one that does not block is waited
-// for all the same).
+// the file that the link names, but for the kernel's links to what a process holds open, which
+// stand for the open file whatever their text names. One of this process's own (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N) is written through that descriptor, whatever it is open on, which
+// the write leaves open and as it was (one that does not block is waited for all the same): a
+// regular file, also a deleted one, at the descriptor's offset, or at its end where it was opened
+// to append, as the host's own writes would be, with nothing past the picture cut, the offset
+// after the picture and the file's name left alone; a pipe, a socket or a device as it takes the
+// bytes. One of another process's (/proc/<pid>/fd/N) is that process's descriptor, never this
+// process's own of the same number: it is opened anew through the link, as the system opens it,
+// and a regular file is written in place from its start, cut to the new length; a socket, which
+// cannot be opened so, fails with ENXIO.
 //
 // The system has no call that links a file over a name that stands, so the new file is linked
 // under a passing name beside the path and then renamed over it. A process killed, or a system
@@ -103,23 +109,29 @@ enum {
 //
 // What cannot be replaced so is written in place: a path that is no regular file (a device, a
 // pipe, a socket), a file with further hard links, one whose owner or extended attributes the
-// process cannot give a new file, and one in a folder where the process cannot make a file. A
-// regular file so written keeps its old bytes until the whole new content is encoded, is known to
-// fit the size limit (a content longer than the limit allows is refused before any byte of it is
-// written), the old bytes are read and room for it is reserved; a write that stops after that puts
-// those bytes back and cuts the file to its old length. A file longer than the new content is cut
-// to its length; no other is cut. The new bytes are flushed to the disk (fdatasync) before the
-// write succeeds; a flush that fails is a write that stops. An encoder's refusal, a lack of memory,
-// a size limit, a full disk or an error of the device during the write thus leaves it as it was.
-// What can still leave such a file part written is a put-back that fails in its turn (an error of
-// the device, a size limit lowered again meanwhile, a file system whose overwrites need room of
-// their own, as one that copies on write does), a process killed during the write, and a file that
-// the process may write but not read, whose old bytes cannot be read: an error of the device, or a
-// full disk where no room can be reserved, stops its write part way. A crash of the system during a
-// write in place, or during a put-back, may leave the old bytes, the new ones, or a mix of the two,
-// at either length; after a success the new bytes stand. Pipes and devices take the bytes as they
-// are encoded; a write to a FIFO that no process reads waits in its open until a reader comes. A
-// file that the process may not write is refused.
+// process cannot give a new file, one reached through a descriptor as above, and one in a folder
+// where the process cannot make a file. A regular file so written keeps its old bytes until the
+// whole new content is encoded, is known to fit the size limit where it goes (a content that would
+// pass the limit is refused before any byte of it is written), the old bytes that it overwrites
+// are read and room for it is reserved; a write that stops after that puts those bytes back and
+// cuts the file to its old length, and leaves a descriptor's offset where it was. A file opened by
+// its name that is longer than the new content is cut to its length; no other is cut. The new bytes
+// are flushed to the disk (fdatasync) before the write succeeds; a flush that fails is a write that
+// stops. An encoder's refusal, a lack of memory, a size limit, a full disk or an error of the
+// device during the write thus leaves it as it was. What can still leave such a file part written
+// is a put-back that fails in its turn (an error of the device, a size limit lowered again
+// meanwhile, a file system whose overwrites need room of their own, as one that copies on write
+// does), a process killed during the write, and a file that the process may write but not read,
+// whose old bytes cannot be read: an error of the device, or a full disk where no room can be
+// reserved, stops its write part way. A crash of the system during a write in place, or during a
+// put-back, may leave the old bytes, the new ones, or a mix of the two, at either length; after a
+// success the new bytes stand. Pipes and devices take the bytes as they are encoded. A file that
+// the process may not write is refused.
+//
+// Some waits have no end: a write into a pipe, a FIFO or a socket whose reader never reads waits
+// for as long, and one to a FIFO that no process opens to read waits in its open until one does.
+// While a write or an append waits, the process's other file calls answer
+// VEQPX_FILE_IO_ACCESS_BUSY.
 //
 // A call of the write to a regular file, in place or of the new file, that a signal interrupts
 // before it moved a byte is made again until it has been interrupted 16 times in a row; then the
@@ -131,23 +143,29 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 
 // Adds a page to a TIFF file, creating it if need be. Any other type is VEQPX_UNKNOWN_FILETYPE.
 //
-// The page is added at the end of the file where it stands, which a link leads to as for a write,
-// and the earlier pages are not rewritten: of their bytes only the link to the new page changes,
-// and only once the new page is on the disk; the link is flushed in its turn. An append that fails
-// puts that link back and cuts the file to its old size, or removes the file that it made, so that
-// the old pages stay as they were under every name of the file. A process killed, or a system that
-// crashes, during an append may leave bytes past the old end; the old pages stay readable. Its
-// calls that a signal interrupts are made again as a write's are; it waits for another append to
-// the file through any number of signals.
-// VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is no regular file (a
-// pipe, a socket, a device, a folder) and for a file that the process may not both read and
-// write; a FIFO is refused at once, also when no process reads it. `errno` after
-// VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder, EINVAL for another path that is
-// no regular file and for a file that is no TIFF that a page can be added to.
+// The page is added at the end of the file where it stands, which a link leads to as for a write
+// (one of the kernel's links to an open file is opened anew, and the page goes at the file's end
+// whatever a descriptor's offset), and the earlier pages are not rewritten: of their bytes only the
+// link to the new page changes, and only once the new page is on the disk; the link is flushed in
+// its turn. An append that fails puts that link back and cuts the file to its old size, or removes
+// the file that it made, so that the old pages stay as they were under every name of the file. A
+// process killed, or a system that crashes, during an append may leave bytes past the old end; the
+// old pages stay readable. So may an append that fails and whose put-back or cut fails in its turn
+// (an error of the device); it answers the failure that it met first. Its calls that a signal
+// interrupts are made again as a write's are; it waits for another append to the file through any
+// number of signals. VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is
+// no regular file (a pipe, a socket, a device, a folder), for a file that the process may not both
+// read and write, and for a file on which this process itself holds a lock, which the append would
+// wait for without end: a process's lock (fcntl, F_SETLK), or a lock of an open file description
+// (F_OFD_*) that one of the process's descriptors holds. A FIFO is refused at once, also when no
+// process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder,
+// EINVAL for another path that is no regular file and for a file that is no TIFF that a page can be
+// added to, EDEADLK for a file that this process holds locked.
 //
 // Appends to one file take turns, also across processes: each holds an open file description lock
-// (F_OFD_SETLKW) on the whole file for its length, and waits while another holds one. While it
-// waits, the process's other file calls answer VEQPX_FILE_IO_ACCESS_BUSY.
+// (F_OFD_SETLKW) on the whole file for its length, and waits while another process holds a lock
+// on it, with no end while that process never lets it go. While it waits, the process's other file
+// calls answer VEQPX_FILE_IO_ACCESS_BUSY.
 EQPX_EXPORT int EQPX_AppendImageToFile(const char* path, int type, int quality,
                                        const char* metadata, eqpx_image_type image);
 

@@ -1,5 +1,6 @@
 #include "engine/api/files/byte_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -136,17 +138,58 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The kernel's links to what a process holds open (/proc/<pid>/fd/N, to which /dev/fd/N and
-// /dev/stdout lead) need not name a file: their text may be "pipe:[N]", "socket:[N]", or the old
-// name of a deleted file with " (deleted)" after it. Opening the link itself reaches what it
-// stands for. True for such a link whose text does not lead to the file that the link reaches.
+// The number that `text` spells in decimal digits; -1 if it spells none.
+int number_of(std::string_view text) {
+  if (text.empty() || text.size() > 9 ||
+      !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  int number = -1;
+  std::from_chars(text.data(), text.data() + text.size(), number);
+  return number;
+}
+
+bool on_process_file_system(const String& folder) {
+  struct statfs system {};
+  return statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 &&
+         system.f_type == PROC_SUPER_MAGIC;
+}
+
+// The process whose descriptors the links in `folder` are, when it is one of the kernel's folders
+// of them: "<pid>/fd", or "<pid>/task/<tid>/fd" for one of its threads, under any name that leads
+// there (/proc/self/fd, /dev/fd). -1 for any other folder.
+int process_of_descriptor_folder(const String& folder) {
+  std::array<char, PATH_MAX> real{};
+  if (!on_process_file_system(folder) ||
+      !realpath(folder.empty() ? "." : folder.c_str(), real.data())) {
+    return -1;
+  }
+  std::string_view rest = real.data();
+  const auto take_last = [&rest] {
+    const size_t slash = rest.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
+    return last;
+  };
+  if (take_last() != "fd") return -1;
+  std::string_view number = take_last();
+  if (rest.ends_with("/task")) {
+    rest.remove_suffix(std::string_view("/task").size());
+    number = take_last();
+  }
+  return number_of(number);
+}
+
+// The kernel's links to what a process holds open (/proc/<pid>/fd/N, to which /proc/self/fd/N,
+// /dev/fd/N and /dev/stdout lead) stand for an open file, whatever their text says: it may be
+// "pipe:[N]", "socket:[N]", the old name of a deleted file with " (deleted)" after it, or the name
+// of a file that another has taken the place of since. Opening the link itself reaches what it
+// stands for. So do the kernel's other links to open files whose text does not lead to the file
+// that the link reaches.
 bool stands_for_open_file(const String& link, const String& text) {
   const String folder = folder_of(link);
-  struct statfs system {};
-  if (statfs(folder.empty() ? "." : folder.c_str(), &system) != 0 ||
-      system.f_type != PROC_SUPER_MAGIC) {
-    return false;
-  }
+  if (!on_process_file_system(folder)) return false;
+  if (process_of_descriptor_folder(folder) >= 0) return true;
   struct stat reached {};
   struct stat named {};
   return text.front() != '/' || stat(link.c_str(), &reached) != 0 ||
@@ -170,33 +213,18 @@ String resolve_links(const char* path) {
   return resolved;
 }
 
-// Parses the last part of `path` as a descriptor number; -1 if it is none.
-int descriptor_number(const String& path) {
+// The descriptor of this process that `path`, one of the kernel's links to what a process holds
+// open, stands for; -1 for any other path. A link into another process's table is told apart by
+// its folder, and by the file: this process's descriptor of the link's number must be what the
+// link reaches, so that a descriptor that another process holds under the same number is never
+// taken for this process's own.
+int own_descriptor(const String& path) {
   const size_t slash = path.rfind('/');
-  const String number = slash == String::npos ? path : path.substr(slash + 1);
-  if (number.empty() || number.size() > 9 ||
-      !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) {
-    return -1;
-  }
-  return std::atoi(number.c_str());
-}
-
-// The descriptor of this process that `path`, one of the kernel's links to an open file, stands
-// for when it names no file: a pipe or a socket, which only the descriptor itself reaches for sure
-// (a socket cannot be opened again). -1 for any other path, and for a link into another process's
-// table whose number here is something else.
-int held_descriptor(const String& path) {
-  std::array<char, PATH_MAX> named{};
-  const ssize_t length = readlink(path.c_str(), named.data(), named.size());
-  if (length <= 0 || static_cast<size_t>(length) >= named.size() || named[0] == '/' ||
-      !stands_for_open_file(path, String(named.data(), length))) {
-    return -1;
-  }
-  const int file = descriptor_number(path);
+  const int file = number_of(std::string_view(path).substr(slash == String::npos ? 0 : slash + 1));
   struct stat reached {};
   struct stat held {};
-  if (file < 0 || stat(path.c_str(), &reached) != 0 || fstat(file, &held) != 0 ||
-      !same_file(reached, held) || !(S_ISFIFO(held.st_mode) || S_ISSOCK(held.st_mode))) {
+  if (file < 0 || process_of_descriptor_folder(folder_of(path)) != getpid() ||
+      stat(path.c_str(), &reached) != 0 || fstat(file, &held) != 0 || !same_file(reached, held)) {
     return -1;
   }
   return file;
@@ -379,9 +407,10 @@ bool take_facts_of(const String& target, const struct stat& facts, int file) {
 }  // namespace
 
 FileReplacement::FileReplacement(const char* target) : target_(resolve_links(target)) {
-  held_ = held_descriptor(target_);
+  held_ = own_descriptor(target_);
   if (held_ >= 0) {
-    regular_ = false;
+    struct stat facts {};
+    regular_ = fstat(held_, &facts) == 0 && S_ISREG(facts.st_mode);
     return;
   }
   struct stat facts {};
@@ -565,10 +594,12 @@ namespace {
 // Room for the whole new content, so that a full disk refuses it before any old byte changes;
 // true also where the file system reserves none. Asked of the file system itself: the C library's
 // stand-in for a file system without reservations reads the file block by block, and so fails on
-// a descriptor opened for writing.
-bool reserve(int file, off_t size) {
-  if (size == 0) return true;
-  return again_while_interrupted([&] { return fallocate(file, 0, 0, size); }) == 0 ||
+// a descriptor opened for writing. A file that is appended to keeps its size, so that the bytes
+// go where its end stood.
+bool reserve(int file, off_t offset, off_t count, bool appends) {
+  if (count == 0) return true;
+  const int mode = appends ? FALLOC_FL_KEEP_SIZE : 0;
+  return again_while_interrupted([&] { return fallocate(file, mode, offset, count); }) == 0 ||
          errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
@@ -613,35 +644,58 @@ class SizeLimitSignalHeld {
 
 }  // namespace
 
-// The old bytes, for a write that stops part way to put back: all of them, since a longer file is
-// cut before the flush that may fail. A file that the process may write but not read keeps none.
-bool ByteSink::keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept) {
-  if (!reads(in_place_)) return true;
+// The old bytes at `offset` that a write that stops part way puts back. A descriptor of the host's
+// that is open only for writing is read through a description of its own; a file that the process
+// may write but not read keeps none.
+bool ByteSink::keep_old_bytes(uint64_t offset, uint64_t count, Vector<PlacedBytes>& kept) {
+  if (count == 0) return true;
+  const int reader = reads(in_place_)
+                         ? in_place_
+                         : ::open(name_of_descriptor(in_place_).c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader < 0) return true;
+  bool read = false;
   try {
-    kept.push_back({0, Bytes(old_size)});
+    kept.push_back({offset, Bytes(count)});
+    read = read_at(reader, offset, kept.front().bytes);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
-    return fail();
   }
-  return read_at(in_place_, 0, kept.front().bytes) || fail();
+  if (!read) fail();
+  if (reader != in_place_) ::close(reader);
+  return read;
 }
 
-// No old byte changes until the content is known to fit the size limit, the old bytes are kept and
-// room for the whole new content is reserved; a write that stops after that puts them back. A
-// content that the limit would stop is refused first, and a limit lowered meanwhile stops the
-// write with EFBIG, its old bytes put back, before the signal comes. Only a file longer than the
-// content is cut: the reservation or the write leaves any other exactly as long as the content.
-// The new bytes are on the disk before the write succeeds.
+// No old byte changes until the content is known to fit the size limit, the old bytes that it
+// overwrites are kept and room for it is reserved; a write that stops after that puts them back
+// and cuts the file to its old length. A content that the limit would stop is refused first, and
+// a limit lowered meanwhile stops the write with EFBIG, its old bytes put back, before the signal
+// comes. A file opened here is written from its start and, where it was longer than the content,
+// cut to its length: the reservation or the write leaves any other exactly as long as the
+// content. A descriptor of the host's is written at its offset, or at its end where it appends,
+// as its own writes would be: nothing past the new bytes is cut, and its offset then stands after
+// them. The new bytes are on the disk before the write succeeds.
 bool ByteSink::write_in_place() {
   const SizeLimitSignalHeld signal_held;
-  if (!fits_size_limit(whole_.size())) return fail();
   struct stat facts {};
   if (fstat(in_place_, &facts) != 0) return fail();
-  Vector<PlacedBytes> kept;
-  if (!keep_old_bytes(facts.st_size, kept)) return false;
+  const bool at_offset = replacement_->held() >= 0;
+  const int flags = fcntl(in_place_, F_GETFL);
+  if (flags < 0) return fail();
+  const bool appends = (flags & O_APPEND) != 0;
+  off_t start = 0;
+  if (at_offset) {
+    start = appends ? facts.st_size : lseek(in_place_, 0, SEEK_CUR);
+    if (start < 0) return fail();
+  }
   const off_t size = static_cast<off_t>(whole_.size());
-  if (reserve(in_place_, size) && write_at(in_place_, 0, whole_) &&
-      (facts.st_size <= size || cut_to(in_place_, size)) && flush(in_place_)) {
+  if (!fits_size_limit(start + size)) return fail();
+  // All of a file that is cut, since it is cut before the flush that may fail.
+  const off_t old_end = at_offset ? std::min(facts.st_size, start + size) : facts.st_size;
+  Vector<PlacedBytes> kept;
+  if (start < old_end && !keep_old_bytes(start, old_end - start, kept)) return false;
+  if (reserve(in_place_, start, size, appends) && write_at(in_place_, start, whole_) &&
+      (at_offset || facts.st_size <= size || cut_to(in_place_, size)) && flush(in_place_) &&
+      (!at_offset || lseek(in_place_, start + size, SEEK_SET) >= 0)) {
     return true;
   }
   fail();
@@ -673,11 +727,56 @@ constexpr int kAppendOpenFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Each further try follows a write that replaced the file while the lock was awaited.
 constexpr int kAppendTries = 16;
 
-// The whole file, also as it grows. A signal does not end the wait.
+// Whether the kernel lists a lock of a process (fcntl) or of an open file description beside
+// descriptor `file` of this process: one that it holds, or that its description holds.
+bool lists_lock(int file) {
+  const File info(std::fopen(format_text("/proc/self/fdinfo/%d", file).c_str(), "re"));
+  if (!info) return false;
+  std::array<char, 256> line{};
+  while (std::fgets(line.data(), line.size(), info.get())) {
+    const std::string_view text = line.data();
+    if (text.starts_with("lock:") && (text.find(" POSIX ") != std::string_view::npos ||
+                                      text.find(" OFDLCK ") != std::string_view::npos)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether this process holds a lock on the file that `file` is open on, which its wait for a lock
+// of its own would never see go: a process's lock (fcntl), or a lock of an open file description
+// that one of the process's descriptors holds. The system names no owner of the second kind to
+// one that asks for the lock, but lists the locks of each descriptor.
+bool locked_by_this_process(int file) {
+  struct stat facts {};
+  DIR* const folder = fstat(file, &facts) == 0 ? opendir("/proc/self/fd") : nullptr;
+  if (!folder) return false;
+  bool locked = false;
+  while (const dirent* entry = readdir(folder)) {
+    const int other = number_of(entry->d_name);
+    struct stat open {};
+    if (other >= 0 && other != file && other != dirfd(folder) && fstat(other, &open) == 0 &&
+        same_file(open, facts) && lists_lock(other)) {
+      locked = true;
+      break;
+    }
+  }
+  closedir(folder);
+  return locked;
+}
+
+// The whole file, also as it grows. A signal does not end the wait. A lock that this process holds
+// would hold it for ever: that is refused with EDEADLK.
 bool lock_file(int file) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
+  if (fcntl(file, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno != EAGAIN && errno != EACCES) return false;
+  if (locked_by_this_process(file)) {
+    errno = EDEADLK;
+    return false;
+  }
   int result = 0;
   while ((result = fcntl(file, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
   }

@@ -109,18 +109,20 @@ class ByteSource {
 // target's owner, extended attributes (access lists among them) and mode; a new target gets the
 // mode of any new file. Its bytes reach the disk before it takes the target's name, and the folder
 // is flushed after, so that a crash leaves the old file or the new one, whole; a folder that cannot
-// be flushed does not fail the write. A link leads the new file to the file that the link names;
-// one of the kernel's links to what a process holds open (/proc/self/fd/N, /dev/stdout), whose
-// text may name no file ("pipe:[N]", a deleted file), leads to what it stands for: a pipe or a
-// socket of this process through the descriptor itself, since a socket cannot be opened again.
+// be flushed does not fail the write. A link leads the new file to the file that the link names,
+// but for the kernel's links to what a process holds open, which stand for an open file whatever
+// their text names ("pipe:[N]", a deleted file, a file whose name another has taken since): one
+// to a descriptor of this process (/proc/self/fd/N, /dev/fd/N, /dev/stdout) is written through
+// that descriptor, whatever it is open on, and leaves its file's name alone; one into another
+// process's table (/proc/<pid>/fd/N) is opened anew, as the system opens it.
 // No call links a file over a name that stands, so an unnamed new file is linked under a passing
 // name (".<16 hex digits>.part") and renamed over the target: a process killed between the two,
 // or while a named one is written, leaves it beside the target.
 // Targets that cannot be replaced as they are are written in place (see ByteSink): what is no
 // regular file (a device, a pipe), a file with further hard links, one whose owner or attributes
 // the process cannot give a new file, one reached through a link to an open file, and one in a
-// folder where no file can be made. A file that
-// the process may not write is left to the writer, which is refused.
+// folder where no file can be made. A file that the process may not write is left to the writer,
+// which is refused.
 class FileReplacement {
  public:
   explicit FileReplacement(const char* target);
@@ -137,8 +139,8 @@ class FileReplacement {
   const char* path() const { return in_place() ? target_.c_str() : temporary_.c_str(); }
   // False for a target that stands and is no regular file (a device, a pipe).
   bool regular() const { return regular_; }
-  // The process's own descriptor of the pipe or socket that the target, a link to it that names no
-  // file, stands for; -1 for any other target. It is written through, and stays the host's.
+  // The process's own descriptor that the target, a link to it, stands for; -1 for any other
+  // target. It is written through, and stays the host's.
   int held() const { return held_; }
 
   // Puts the new file in the target's place; kImageWrite, with the target as it was and the reason
@@ -182,8 +184,10 @@ class ByteSink {
   // is a put-back that fails in its turn (an error of the device, a file system whose overwrites
   // need room of their own, as one that copies on write), a process killed during the write, and a
   // file that the process may write but not read, whose old bytes cannot be read: an error of the
-  // device, or a full disk where no room can be reserved, stops its write part way. Pipes and
-  // devices take the bytes as they come.
+  // device, or a full disk where no room can be reserved, stops its write part way. A regular file
+  // reached through the host's own descriptor is so written at that descriptor's offset, or at its
+  // end where it appends, and nothing past the new bytes is cut. Pipes and devices take the bytes
+  // as they come.
   //
   // Each call that writes, reads back, cuts or flushes a regular file is made again when a signal
   // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then
@@ -216,7 +220,7 @@ class ByteSink {
   bool fail() noexcept;  // Notes errno and the lost bytes; answers false.
   bool send_to_stream(ByteSpan bytes) noexcept;
   bool flush_block() noexcept;
-  bool keep_old_bytes(uint64_t old_size, Vector<PlacedBytes>& kept);
+  bool keep_old_bytes(uint64_t offset, uint64_t count, Vector<PlacedBytes>& kept);
   bool write_to_stream(ByteSpan bytes) noexcept;
   bool write_in_place();
 
@@ -244,7 +248,8 @@ class ByteSink {
 // leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
 // old bytes it kept, then cuts the file back to its old size, or removes the file that it made.
 // Its reads, writes, flushes and cut are made again through signals as ByteSink's are; the wait
-// for the lock goes on through any number of them.
+// for the lock goes on through any number of them. A lock that this process holds on the file,
+// which the wait would never see go, refuses the append with EDEADLK.
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.

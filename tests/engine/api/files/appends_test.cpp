@@ -451,6 +451,55 @@ bool lock_awaited(ino_t inode) {
   return false;
 }
 
+// A lock that this process holds on the file would hold its append waiting for ever, and every
+// other file call busy meanwhile: a process's lock (fcntl), also one to read, and a lock of an
+// open file description of its own are refused at once, with nothing written.
+TEST_F(Appends, ALockThatThisProcessHoldsIsRefusedAtOnce) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const std::string old = read_file(path);
+  const struct {
+    const char* what;
+    int command;
+    short type;
+  } locks[] = {
+      {"a process's lock", F_SETLK, F_WRLCK},
+      {"a process's lock to read", F_SETLK, F_RDLCK},
+      {"a lock of an open file description", F_OFD_SETLK, F_WRLCK},
+  };
+  for (const auto& [what, command, type] : locks) {
+    SCOPED_TRACE(what);
+    int told[2];
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    // In a process of its own, whose locks are its own, and which an append that waits for ever
+    // does not outlive.
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(10);
+      struct flock lock {};
+      lock.l_type = type;
+      lock.l_whence = SEEK_SET;
+      const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      if (held < 0 || fcntl(held, command, &lock) != 0) _exit(2);
+      int count = 0;
+      int result[3] = {append(path, page_of_width(60)), errno, 0};
+      result[2] = EQPX_GetNumImages(path.c_str(), &count);
+      _exit(write(told[1], result, sizeof result) == sizeof result ? 0 : 2);
+    }
+    close(told[1]);
+    int result[3] = {1, 0, 1};
+    EXPECT_EQ(read(told[0], result, sizeof result), ssize_t(sizeof result));
+    close(told[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(result[0], -11);
+    EXPECT_EQ(result[1], EDEADLK) << std::strerror(result[1]);
+    EXPECT_EQ(result[2], 0) << "the next file call";
+    EXPECT_TRUE(read_file(path) == old);
+  }
+}
+
 TEST_F(Appends, WaitWhileAnotherProcessAppends) {
   if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "The system shows no table of locks.";
   const std::string path = path_of("pages.tif");

@@ -450,6 +450,50 @@ TEST_F(FailedWrites, FilesNoLongerThanTheNewContentAreNotCut) {
   }
 }
 
+// Through the host's own descriptor a write that fails leaves the file's old bytes, its length and
+// the descriptor's offset as they were: under a size limit that the new bytes would pass at that
+// offset, and after they were written, with a flush that fails. A descriptor open only for writing
+// has its old bytes read through a description of their own.
+TEST_F(FailedWrites, WritesThroughTheHostsDescriptorLeaveItsFileAndOffsetAsTheyWere) {
+  using stepping::FailedCalls;
+  const Image image = random_image({300, 300, 8, 1, 300, 300}, 2);
+  const std::string old(60'000, 'o');
+  constexpr off_t kOffset = 50'000;  // The new bytes overwrite the old ones past it, and go on.
+  enum class Failure { kSizeLimit, kFlush };
+  for (const int access : {O_RDWR, O_WRONLY}) {
+    for (const Failure failure : {Failure::kSizeLimit, Failure::kFlush}) {
+      SCOPED_TRACE(testing::Message()
+                   << (access == O_RDWR ? "read and written" : "written")
+                   << (failure == Failure::kFlush ? ", the flush failing" : ", a size limit"));
+      write_file("old", old);
+      const int held = open(target_.c_str(), access | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(lseek(held, kOffset, SEEK_SET), kOffset);
+      const std::string name = "/proc/self/fd/" + std::to_string(held);
+      int status = 1;
+      int reason = 0;
+      if (failure == Failure::kSizeLimit) {
+        const FileSizeLimit limit(kOffset + 20'000);
+        status = call(Call::kWrite, name, EQPX_FILE_PNG, image);
+        reason = errno;
+      } else if (!stepping::run_failing_calls(
+                     [&] {
+                       status = call(Call::kWrite, name, EQPX_FILE_PNG, image);
+                       reason = errno;
+                     },
+                     FailedCalls{SYS_fdatasync, 1, 1, EIO})) {
+        close(held);
+        GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+      }
+      EXPECT_EQ(status, -11);
+      EXPECT_EQ(reason, failure == Failure::kFlush ? EIO : EFBIG) << std::strerror(reason);
+      EXPECT_TRUE(read_file(target_) == old) << read_file(target_).size() << " bytes";
+      EXPECT_EQ(lseek(held, 0, SEEK_CUR), kOffset);
+      close(held);
+    }
+  }
+}
+
 // The new bytes, and the length they leave, are on the disk before the write answers success.
 TEST_F(FailedWrites, FilesWrittenInPlaceAreOnTheDiskBeforeTheWriteSucceeds) {
   const Image new_image = random_image({300, 300, 8, 1, 300, 300}, 2);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,6 +30,11 @@ using namespace test_support;
 
 // Larger than a pipe's buffer, so that the writer waits for its reader part way.
 Image picture() { return random_image({400, 400, 8, 1, 300, 300}, 5); }
+
+ino_t inode_of(const std::string& path) {
+  struct stat facts {};
+  return stat(path.c_str(), &facts) == 0 ? facts.st_ino : 0;
+}
 
 std::string read_to_end(int file) {
   std::string bytes;
@@ -66,6 +72,34 @@ struct ChildResult {
   int reason = 0;
 };
 
+// Runs `call` in a child process whose standard output is `output`, and `meanwhile` here, once the
+// child has started; answers the call's result and errno after it.
+template <typename Call>
+ChildResult call_in_child(int output, Call call, const std::function<void()>& meanwhile) {
+  int told[2];
+  EXPECT_EQ(pipe(told), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(told[0]);
+    if (dup2(output, STDOUT_FILENO) < 0) _exit(2);
+    if (output != STDOUT_FILENO) close(output);
+    const int result[2] = {call(), errno};
+    if (::write(told[1], result, sizeof result) != sizeof result) _exit(2);
+    _exit(0);
+  }
+  close(told[1]);
+  meanwhile();
+  ChildResult outcome;
+  int result[2] = {-100, 0};
+  if (read(told[0], result, sizeof result) != sizeof result) result[0] = -100;
+  outcome.status = result[0];
+  outcome.reason = result[1];
+  close(told[0]);
+  int wait_status = 0;
+  EXPECT_EQ(waitpid(child, &wait_status, 0), child);
+  return outcome;
+}
+
 // What standard output is: a pipe as a shell gives one, or a socket as a service manager does,
 // which may not block.
 enum class Output { kPipe, kSocket, kSocketThatDoesNotBlock };
@@ -84,33 +118,16 @@ ChildResult run_with_output_to(Output output, Write write) {
       EXPECT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
     }
   }
-  int told[2];
-  EXPECT_EQ(pipe(told), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ends[0]);
-    close(told[0]);
-    if (dup2(ends[1], STDOUT_FILENO) < 0) _exit(2);
+  std::string carried;
+  ChildResult outcome = call_in_child(ends[1], write, [&] {
     close(ends[1]);
-    const int result[2] = {write(), errno};
-    if (::write(told[1], result, sizeof result) != sizeof result) _exit(2);
-    _exit(0);
-  }
-  close(ends[1]);
-  close(told[1]);
-  if (output == Output::kSocketThatDoesNotBlock) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ChildResult outcome;
-  outcome.carried = read_to_end(ends[0]);
-  int result[2] = {-100, 0};
-  if (read(told[0], result, sizeof result) != sizeof result) result[0] = -100;
-  outcome.status = result[0];
-  outcome.reason = result[1];
+    if (output == Output::kSocketThatDoesNotBlock) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    carried = read_to_end(ends[0]);
+  });
   close(ends[0]);
-  close(told[0]);
-  int wait_status = 0;
-  EXPECT_EQ(waitpid(child, &wait_status, 0), child);
+  outcome.carried = std::move(carried);
   return outcome;
 }
 
@@ -151,27 +168,175 @@ TEST_F(OpenFiles, WhatStandardOutputIsTakesThePictureWholeUnderEachOfItsNames) {
   }
 }
 
+// `bytes` written at `offset`, or at the end for a descriptor that appends, as write() puts them.
+void written_at(std::string& file, size_t& offset, bool appends, const std::string& bytes) {
+  if (appends) offset = file.size();
+  file.replace(offset, std::min(bytes.size(), file.size() - offset), bytes);
+  offset += bytes.size();
+}
+
+// With standard output a file, as "host > log" or "host >> log" leaves it, the picture goes where
+// the host's own writes go: at the descriptor's offset, or at the end where it appends. What the
+// file held stays, nothing past the picture is cut, and what the host writes afterwards follows
+// the picture, into the same file under the same name.
+TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsName) {
+  const Image image = picture();
+  const std::string expected = encoded(image);
+  const std::string log = path_of("log");
+  const struct {
+    const char* what;
+    int flags;
+    std::string old;
+    off_t moved_to;  // Where the host puts its offset before it writes; -1 to leave it.
+  } opens[] = {
+      {"made anew", O_WRONLY | O_CREAT | O_TRUNC, "", -1},
+      {"appended to, its offset moved back", O_WRONLY | O_APPEND, "old lines\n", 0},
+      {"read and written, in mid-file", O_RDWR, std::string(expected.size() + 900, 'o'), 10},
+  };
+  for (const auto& [what, flags, old, moved_to] : opens) {
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      SCOPED_TRACE(testing::Message() << what << ", named " << name);
+      write_file("log", old);
+      const ino_t inode = inode_of(log);
+      const int output = open(log.c_str(), flags | O_CLOEXEC, 0600);
+      ASSERT_GE(output, 0);
+      const ChildResult written = call_in_child(
+          output,
+          [&] {
+            if (moved_to >= 0 && lseek(STDOUT_FILENO, moved_to, SEEK_SET) != moved_to) return -100;
+            if (::write(STDOUT_FILENO, "before\n", 7) != 7) return -100;
+            const int status =
+                EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, image.record());
+            const int reason = errno;
+            if (::write(STDOUT_FILENO, "after\n", 6) != 6) return -100;
+            errno = reason;
+            return status;
+          },
+          [] {});
+      close(output);
+      EXPECT_EQ(written.status, 0) << std::strerror(written.reason);
+
+      std::string file = old;
+      size_t offset = moved_to >= 0 ? moved_to : 0;
+      const bool appends = (flags & O_APPEND) != 0;
+      for (const std::string& bytes : {std::string("before\n"), expected, std::string("after\n")}) {
+        written_at(file, offset, appends, bytes);
+      }
+      const std::string bytes = read_file(log);
+      EXPECT_TRUE(bytes == file) << bytes.size() << " bytes, not " << file.size();
+      EXPECT_EQ(inode_of(log), inode);
+      EXPECT_EQ(names_in_folder(), std::set<std::string>{"log"});
+    }
+  }
+}
+
 // The kernel's link to a deleted file reads "<its old name> (deleted)": the write reaches the open
-// file, and makes no file of that name.
+// file, at its offset, and makes no file of that name.
 TEST_F(OpenFiles, ALinkToADeletedFileThatIsOpenReachesThatFile) {
   const Image image = picture();
   const std::string expected = encoded(image);
   for (const char* folder : {"/proc/self/fd/", "/dev/fd/"}) {
     SCOPED_TRACE(folder);
-    const std::string path = write_file("deleted", std::string(300'000, 'o'));
+    std::string old(300'000, 'o');
+    const std::string path = write_file("deleted", old);
     const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(file, 0);
     ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(lseek(file, 1000, SEEK_SET), 1000);
     const std::string name = folder + std::to_string(file);
     EXPECT_EQ(EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, image.record()), 0)
         << std::strerror(errno);
+    size_t offset = 1000;
+    written_at(old, offset, false, expected);
+    EXPECT_EQ(lseek(file, 0, SEEK_CUR), off_t(offset));
     struct stat facts {};
     ASSERT_EQ(fstat(file, &facts), 0);
     std::string bytes(facts.st_size, '\0');
     EXPECT_EQ(pread(file, bytes.data(), bytes.size(), 0), facts.st_size);
-    EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes";
+    EXPECT_TRUE(bytes == old) << bytes.size() << " bytes";
     EXPECT_TRUE(names_in_folder().empty());
     close(file);
+  }
+}
+
+// /proc/<pid>/fd/N of another process stands for that process's descriptor N, which is opened
+// anew through the link, as the system opens it: a pipe takes the picture, a file is written whole
+// in place under its name, and a socket, which cannot be opened so, is refused. This process's own
+// descriptor N, open on something else of the same kind, is never written.
+TEST_F(OpenFiles, AnotherProcesssDescriptorIsNeverTakenForOursOfTheSameNumber) {
+  // Small, so that a pipe takes it whole without a reader, and a write into the wrong one shows
+  // rather than waits.
+  const Image image = random_image({37, 26, 8, 1, 300, 300});
+  const std::string expected = encoded(image);
+  enum class Kind { kPipe, kFile, kSocket };
+  for (const Kind kind : {Kind::kPipe, Kind::kFile, Kind::kSocket}) {
+    SCOPED_TRACE(kind == Kind::kPipe ? "pipes" : kind == Kind::kFile ? "files" : "sockets");
+    // Each pair: where what was written is read, and the descriptor written to.
+    int theirs[2] = {-1, -1};
+    int ours[2] = {-1, -1};
+    for (int* ends : {theirs, ours}) {
+      const char* const name = ends == theirs ? "theirs" : "ours";
+      if (kind == Kind::kPipe) {
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+      } else if (kind == Kind::kSocket) {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
+      } else {
+        write_file(name, "a log\n");
+        ends[0] = open(path_of(name).c_str(), O_RDONLY | O_CLOEXEC);
+        ends[1] = open(path_of(name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_TRUE(ends[0] >= 0 && ends[1] >= 0);
+      }
+    }
+    // The same free number in both processes.
+    const int number = fcntl(ours[1], F_DUPFD_CLOEXEC, 100);
+    ASSERT_GE(number, 0);
+    close(ours[1]);
+    struct stat held {};
+    ASSERT_EQ(fstat(theirs[1], &held), 0);
+    int go[2];
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      char byte = 0;
+      _exit(dup2(theirs[1], number) == number && read(go[0], &byte, 1) == 1 ? 0 : 2);
+    }
+    close(theirs[1]);
+    close(go[0]);
+    // Until the child holds its own at the number.
+    const std::string name = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(number);
+    for (int waited = 0; waited < 10'000 && inode_of(name) != held.st_ino; ++waited) usleep(1000);
+    ASSERT_EQ(inode_of(name), held.st_ino);
+    const ino_t inode = inode_of(path_of("theirs"));
+
+    const int status =
+        EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, image.record());
+    const int reason = errno;
+    EXPECT_EQ(write(go[1], "!", 1), 1);
+    close(go[1]);
+    int wait_status = 0;
+    EXPECT_EQ(waitpid(child, &wait_status, 0), child);
+
+    if (kind == Kind::kSocket) {
+      EXPECT_LT(status, 0);
+      EXPECT_EQ(reason, ENXIO) << std::strerror(reason);
+    } else {
+      EXPECT_EQ(status, 0) << std::strerror(reason);
+    }
+    if (kind == Kind::kFile) {
+      EXPECT_TRUE(read_file(path_of("theirs")) == expected);
+      EXPECT_EQ(inode_of(path_of("theirs")), inode);
+      EXPECT_EQ(read_file(path_of("ours")), "a log\n");
+    } else {
+      ASSERT_EQ(fcntl(theirs[0], F_SETFL, 0), 0);
+      EXPECT_TRUE(read_to_end(theirs[0]) == (kind == Kind::kPipe ? expected : ""));
+      char left = 0;
+      EXPECT_EQ(read(ours[0], &left, 1), -1) << "the picture went into ours";
+    }
+    close(theirs[0]);
+    close(ours[0]);
+    close(number);
+    fs::remove(path_of("theirs"));
+    fs::remove(path_of("ours"));
   }
 }
 
