@@ -13,9 +13,10 @@ JOBS=2
 export JOBS
 # A miniature project for the real ctest, whose tests say what the outputs below hold: a case that
 # gtest skipped, and that passed as another user; one that gtest skipped inside a trace's scope;
-# a script that skipped by its exit status; one that ran and left out a part; one that left out a
-# part only after more than ctest keeps of a passed test's output; one disabled; and one that ran,
-# and fails where RAN_EXIT says.
+# one that gtest ran, and passed, though the set-up of its suite skipped, and one that it passed
+# unrun when its program's set-up skipped; a script that skipped by its exit status; one that ran
+# and left out a part; one that left out a part only after more than ctest keeps of a passed test's
+# output; one disabled; and one that ran, and fails where RAN_EXIT says.
 mkdir -p "$root/build" "$root/tests" "$work/said"
 cat >"$work/say" <<'TOOL'
 #!/bin/sh
@@ -26,7 +27,9 @@ cat >"$root/build/CTestTestfile.cmake" <<CMAKE
 add_test(Files.SkipAsRoot sh $work/say Files.SkipAsRoot 0)
 add_test(Files.SkipAsRoot.unprivileged sh $work/say Files.SkipAsRoot.unprivileged 0)
 add_test(Store.CutRows sh $work/say Store.CutRows 0)
-set_tests_properties(Files.SkipAsRoot Store.CutRows PROPERTIES
+add_test(Scenes.Corners sh $work/say Scenes.Corners 0)
+add_test(Engine.Starts sh $work/say Engine.Starts 0)
+set_tests_properties(Files.SkipAsRoot Store.CutRows Scenes.Corners Engine.Starts PROPERTIES
                      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 add_test(script sh $work/say script 77)
 set_tests_properties(script PROPERTIES SKIP_RETURN_CODE 77)
@@ -55,6 +58,34 @@ Google Test trace:
 tests/store_test.cpp:31: cut 2 from the end
 [  SKIPPED ] Store.CutRows (1 ms)
 SAID
+cat >"$work/said/Scenes.Corners" <<'SAID'
+Note: Google Test filter = Scenes.Corners
+[==========] Running 1 test from 1 test suite.
+[----------] Global test environment set-up.
+[----------] 1 test from Scenes
+tests/scenes_test.cpp:20: Skipped
+no scene drawn
+[ RUN      ] Scenes.Corners
+[       OK ] Scenes.Corners (0 ms)
+[----------] 1 test from Scenes (0 ms total)
+
+[----------] Global test environment tear-down
+[==========] 1 test from 1 test suite ran. (0 ms total)
+[  PASSED  ] 1 test.
+SAID
+cat >"$work/said/Engine.Starts" <<'SAID'
+Note: Google Test filter = Engine.Starts
+[==========] Running 1 test from 1 test suite.
+[----------] Global test environment set-up.
+tests/engine_started.cpp:9: Skipped
+no engine
+to start
+no engine
+to start
+[----------] Global test environment tear-down
+[==========] 1 test from 1 test suite ran. (0 ms total)
+[  PASSED  ] 1 test.
+SAID
 echo 'not run as uid 65534: setpriv is missing' >"$work/said/script"
 echo 'Skipped part "a write onto a full disk": no loop device' >"$work/said/examples.page"
 # 100,000 bytes before the part's line.
@@ -72,6 +103,8 @@ cat >"$work/allowed" <<'LIST'
 
 another-user Files.SkipAsRoot: the superuser may write a read-only file & folder
 unchecked Store.CutRows: this file cannot be made append-only
+unchecked Scenes.Corners: no scene drawn
+unchecked Engine.Starts: no engine to start
 unchecked script: not run as uid 65534: setpriv is missing
 unchecked examples.page "a write onto a full disk": no loop device
 unchecked Files.Long "after all that": the rest
@@ -86,6 +119,8 @@ fail() {
 
 expected="Skipped Files.SkipAsRoot: the superuser may write a read-only file & folder
 Skipped Store.CutRows: this file cannot be made append-only
+Skipped Scenes.Corners: no scene drawn
+Skipped Engine.Starts: no engine to start
 Skipped script: not run as uid 65534: setpriv is missing
 Skipped examples.page \"a write onto a full disk\": no loop device
 Skipped Files.Long \"after all that\": the rest
@@ -123,6 +158,8 @@ done <<'TABLE'
 1|s/setpriv is missing/no temporary folder/|script, which
 1|s/^unchecked Store/another-user Store/|Store.CutRows.unprivileged
 1|/after all that/d|Files.Long "after all that", which
+1|/Scenes.Corners/d|Scenes.Corners, which
+1|/Engine.Starts/d|Engine.Starts, which
 1|/Files.Off/d|Files.Off, which
 TABLE
 # A skip that is not allowed keeps ctest's own failure.

@@ -70,8 +70,8 @@ constexpr char kCardTop[] = "I<UTOD23145890<7349<<<<<<<<<<<";
 constexpr char kCardNames[] = "STEVENSON<<PETER<JOHN<<<<<<<<<";
 
 // Issuing states and nationalities: those of ISO 3166-1 in three letters or two, those that ICAO
-// adds, and a card's nationality in digits or all fillers are taken; anything else is refused,
-// whether or not the check digits are judged.
+// adds, and a card's nationality in digits or all fillers are taken; anything else, codes that
+// ISO 3166-1 withdrew among them, is refused, whether or not the check digits are judged.
 TEST(ZoneJudgement, TakesOnlyCodesThatAStateOrOrganisationHas) {
   struct Case {
     std::vector<std::string> lines;
@@ -97,6 +97,12 @@ TEST(ZoneJudgement, TakesOnlyCodesThatAStateOrOrganisationHas) {
       {passport("QQQ", "XYZ"),
        "issuing state QQQ, not a country's code; nationality XYZ, not a country's code"},
       {passport("<<<", "UTO"), "issuing state <<<, not a country's code"},
+      // Codes that ISO 3166-1 withdrew and that ICAO does not add: the Netherlands Antilles,
+      // Yugoslavia, Serbia and Montenegro, and Burma.
+      {passport("ANT", "YUG"),
+       "issuing state ANT, not a country's code; nationality YUG, not a country's code"},
+      {passport("SCG", "BUR"),
+       "issuing state SCG, not a country's code; nationality BUR, not a country's code"},
       {card("UTO", "123"), ""},
       {card("UTO", "<<<"), ""},
       {card("UTO", "12<"), ""},

@@ -49,11 +49,14 @@ TEST(MrzRules, ComputeCheckDigitsAndRepairLetters) {
   EXPECT_EQ(MRZParserCommon::correctDigitsOCRError(L"I2O4S6iosB<"), L"120456i05B<");
 }
 
+// Of the codes that ISO 3166-1 withdrew, those of the further table are known (the Netherlands
+// Antilles, the Neutral Zone, Zaire) and no other: not Yugoslavia, Serbia and Montenegro or Burma.
 TEST(MrzRules, KnowCountriesByTheirExactCodes) {
-  for (const wchar_t* code : {L"DE", L"DEU", L"D", L"XXA", L"SSD", L"ROM"}) {
+  for (const wchar_t* code :
+       {L"DE", L"DEU", L"D", L"XXA", L"SSD", L"ROM", L"ANT", L"NTZ", L"ZAR"}) {
     EXPECT_TRUE(MRZParserCommon::checkCountryValid(code)) << code;
   }
-  for (const wchar_t* code : {L"", L"deu", L"D<<", L"EUE", L"WWW"}) {
+  for (const wchar_t* code : {L"", L"deu", L"D<<", L"EUE", L"WWW", L"YUG", L"SCG", L"BUR"}) {
     EXPECT_FALSE(MRZParserCommon::checkCountryValid(code)) << code;
   }
   const auto distinct = [](auto table) {

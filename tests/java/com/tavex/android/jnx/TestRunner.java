@@ -1,5 +1,7 @@
 package com.tavex.android.jnx;
 
+import java.io.PrintStream;
+import org.junit.Ignore;
 import org.junit.internal.TextListener;
 import org.junit.runner.Description;
 import org.junit.runner.JUnitCore;
@@ -18,17 +20,7 @@ public final class TestRunner {
   public static void main(String[] classNames) throws ClassNotFoundException {
     JUnitCore core = new JUnitCore();
     core.addListener(new TextListener(System.out));
-    core.addListener(new RunListener() {
-      @Override
-      public void testAssumptionFailure(Failure failure) {
-        skipped(failure.getDescription(), failure.getMessage());
-      }
-
-      @Override
-      public void testIgnored(Description description) {
-        skipped(description, "ignored");
-      }
-    });
+    core.addListener(skipsTo(System.out));
     Class<?>[] classes = new Class<?>[ classNames.length ];
     for (int i = 0; i < classNames.length; ++i) {
       classes[i] = Class.forName(classNames[i]);
@@ -37,10 +29,31 @@ public final class TestRunner {
     System.exit(result.wasSuccessful() ? 0 : 1);
   }
 
+  /**
+   * Names on {@code out} each test skipped, or each class where all of its tests were: by an
+   * assumption that failed in the test or before the class, or by {@code @Ignore}; the reason is
+   * the assumption's message or the annotation's value.
+   */
+  static RunListener skipsTo(PrintStream out) {
+    return new RunListener() {
+      @Override
+      public void testAssumptionFailure(Failure failure) {
+        skipped(out, failure.getDescription(), failure.getMessage());
+      }
+
+      @Override
+      public void testIgnored(Description description) {
+        Ignore ignore = description.getAnnotation(Ignore.class);
+        skipped(out, description, ignore == null ? null : ignore.value());
+      }
+    };
+  }
+
   // On a line of its own, after the dot that JUnit's listener prints for each test.
-  private static void skipped(Description test, String reason) {
-    System.out.println();
-    System.out.println("Skipped part \"" + test.getMethodName()
-        + "\": " + (reason == null ? "no reason" : reason));
+  private static void skipped(PrintStream out, Description test, String reason) {
+    String name = test.getMethodName() != null ? test.getMethodName() : test.getClassName();
+    out.println();
+    out.println("Skipped part \"" + name
+        + "\": " + (reason == null || reason.isEmpty() ? "no reason" : reason));
   }
 }
