@@ -226,17 +226,22 @@ TEST(WritersFolders, AFilePutInPlaceTakesTheOldFilesOwner) {
 
 // A move finds the page's folder again as it renames, from Documents: a folder swapped for a link
 // out of Documents while the writer worked is not followed, and the move fails with nothing
-// written outside; a link that stays inside Documents is followed.
+// written outside; a link that stays inside Documents is followed, where the kernel confines the
+// lookup, and refused where it cannot.
 TEST(WritersFolders, AMoveFollowsNoLinkOutOfDocuments) {
   struct Row {
     const char* name;
-    bool leadsOut, relative;
+    bool leadsOut, relative, kernel;
   };
-  for (const Row& row :
-       {Row{"a link out of Documents", true, false},
-        Row{"a relative link out of Documents", true, true}, Row{"a link inside it", false, false},
-        Row{"a relative link inside it", false, true}}) {
+  for (const Row& row : {Row{"a link out of Documents", true, false, true},
+                         Row{"a relative link out of Documents", true, true, true},
+                         Row{"a link inside it", false, false, true},
+                         Row{"a relative link inside it", false, true, true},
+                         Row{"a link out, walked", true, false, false},
+                         Row{"a relative link out, walked", true, true, false},
+                         Row{"a link inside, walked", false, false, false}}) {
     SCOPED_TRACE(row.name);
+    const bool moves = !row.leadsOut && row.kernel;
     test_support::TempFolder root;
     const std::string documents = root.path() + "/Documents";
     const std::string outside = root.path() + "/outside";
@@ -257,10 +262,12 @@ TEST(WritersFolders, AMoveFollowsNoLinkOutOfDocuments) {
     fs::create_directory_symlink(
         row.relative ? fs::path(to).lexically_relative(documents) : fs::path(to),
         documents + "/out");
-    EXPECT_EQ(file.moveIn(), !row.leadsOut);
+    const bool kernel = platform::confineLookupsByKernel(row.kernel);
+    EXPECT_EQ(file.moveIn(), moves);
+    platform::confineLookupsByKernel(kernel);
     EXPECT_EQ(contentOf(outside + "/p.png"), "theirs");
     EXPECT_EQ(namesIn(outside), std::set<std::string>{"p.png"});
-    EXPECT_EQ(contentOf(documents + "/inner/p.png"), row.leadsOut ? "(none)" : "new");
+    EXPECT_EQ(contentOf(documents + "/inner/p.png"), moves ? "new" : "(none)");
     EXPECT_EQ(contentOf(documents + "/moved/p.png"), "old");
     EXPECT_TRUE(namesIn(folder.path()).empty());
   }

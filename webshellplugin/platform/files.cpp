@@ -493,6 +493,8 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 
 NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
 
+bool confineLookupsByKernel(bool confine) { return kernelConfines.exchange(confine); }
+
 struct PrivateFile::Folders {
   Descriptor plugin, own, documents;
   std::string name, path, documentsSpelling;

@@ -91,6 +91,11 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 using NameSource = std::string (*)();
 NameSource replaceNameSource(NameSource source);
 
+// Whether a move's lookups below Documents are confined by the kernel, which a kernel before
+// Linux 5.6 cannot do; a test turns that off to take the way such a kernel takes, in which no
+// link is followed at all. Answers the setting that it replaces.
+bool confineLookupsByKernel(bool confine);
+
 // A file that another party fills (the kit's output, an image the kit writes, an export), made
 // at a name of its own in the writers' folder of a set of services, out of the page's reach, and
 // moved over the target in one rename once its writer has succeeded. The name is drawn when the
