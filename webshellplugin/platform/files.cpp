@@ -290,7 +290,8 @@ Descriptor openConfined(int root, const std::string& relative) {
       if (opened >= 0) return Descriptor(static_cast<int>(opened));
       if (errno != EAGAIN) break;
     }
-    if (errno != ENOSYS) return {};
+    // A kernel before confined lookups, or a sandbox that forbids the call.
+    if (errno != ENOSYS && errno != EPERM) return {};
     kernelConfines.store(false);
   }
   // Without the kernel's help a link cannot be judged as the lookup goes, so none is taken.
