@@ -114,6 +114,31 @@ TEST(WritersFolders, APluginFolderThatIsNotThePluginsOwnIsRefusedAndNothingGoesT
   }
 }
 
+// Two sets of services over one temporary folder keep each other's files: the second's start
+// leaves the first's image write, which waits for its turn in the page's file, to land there.
+TEST(WritersFolders, TwoServicesOverOneTemporaryFolderKeepEachOthersWritesInFlight) {
+  LaidOutHost first;
+  const std::string q = first.documents + "/q.png";
+  writeFile(q, "old");
+  platform::PathHold other = holdOf(q);
+  const std::string image = first.host->storePicture(testPicture(6, 4));
+  first.host->call("qafImageWriteToFile", writeArguments(image, "q.png"), "write");
+  first.host->settle();
+
+  auto kit = std::make_unique<standin::Environment>();
+  const std::string& container = first.container.path();
+  kit->platform().paths().setRoots(
+      {first.documents, container, container, container, first.temporary});
+  const TestHost second(std::move(kit));
+  EXPECT_NE(second.writersFolder(), first.host->writersFolder());
+  other.release();
+  first.host->settle();
+  ASSERT_EQ(first.host->answersFor("write").size(), 1u);
+  EXPECT_TRUE(first.host->answersFor("write")[0].ok());
+  EXPECT_NE(contentOf(q), "old");
+  EXPECT_TRUE(namesIn(first.host->writersFolder()).empty());
+}
+
 // A tmpfs over the test's folder while it lasts; none where the process may not mount one.
 struct Tmpfs {
   std::string at;
