@@ -434,7 +434,7 @@ TEST(OutputChanges, NoOutputPathLeadsIntoThePrivateFolder) {
   late.start("run");
   late.name("b");
   EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
-  const std::string privateFolder = host.temporary() + "/plugin-writers";
+  const std::string privateFolder = host.writersFolder();
   ASSERT_TRUE(fs::is_directory(privateFolder));
   fs::create_directory_symlink(privateFolder, late.folder + "/inside");
   for (const std::string path :
@@ -466,7 +466,7 @@ TEST(OutputChanges, APathChangeReachesTheKitAtOnceAndIsAnsweredWithItsCode) {
   late.name("b");
   const std::optional<std::string> kitsName = late.processor.getProcesedImageFilePath();
   ASSERT_TRUE(kitsName);
-  EXPECT_EQ(kitsName->rfind(host.temporary() + "/plugin-writers/", 0), 0u);
+  EXPECT_EQ(kitsName->rfind(host.writersFolder() + "/", 0), 0u);
   EXPECT_EQ(host.answer("qagGetProcessedImageFilePath").message, host::Value("out/b.png"));
 
   late.processor.refusesPathWith = standin::kInvalidParameter;

@@ -424,5 +424,66 @@ TEST(PathHolds, AWriteThroughLinksToAHeldTargetWaitsItsTurn) {
   }
 }
 
+// A place is the writer's from the moment it is taken: what the writer asks to do in it runs in
+// the turn, whether the turn came first or the asking did, and the writer behind it is served only
+// after; a place that goes unfinished, or whose owner's writers are dropped, lets its turn pass
+// with nothing done.
+TEST(PathHolds, APlaceServesItsWritersFinishInItsTurnWhicheverComesFirst) {
+  test_support::TempFolder folder;
+  const std::string path = folder.path() + "/p.png";
+  HeldBlocks blocks;
+  const auto freeNow = [&] { return holdFree(path).has_value(); };
+
+  {
+    SCOPED_TRACE("the turn before the finish");
+    platform::PathPlace place(path, blocks.dispatch());
+    std::vector<std::string> done;
+    platform::whenPathFree(
+        path, [&](PathHold) { done.push_back("behind"); }, blocks.dispatch());
+    place.finish([&](PathHold& hold) { done.push_back("finish at " + hold.path()); });
+    EXPECT_EQ(done, std::vector<std::string>{"finish at " + path});
+    blocks.runAll();
+    EXPECT_EQ(done, (std::vector<std::string>{"finish at " + path, "behind"}));
+    EXPECT_TRUE(freeNow());
+  }
+  {
+    SCOPED_TRACE("the finish before the turn");
+    std::optional<PathHold> other = holdFree(path);
+    platform::PathPlace place(path, blocks.dispatch());
+    bool finished = false;
+    place.finish([&](PathHold& hold) { finished = hold.held(); });
+    EXPECT_FALSE(finished);
+    other.reset();
+    EXPECT_FALSE(finished);
+    blocks.runAll();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(freeNow());
+  }
+  {
+    SCOPED_TRACE("dropped unfinished");
+    std::optional<PathHold> other = holdFree(path);
+    { const platform::PathPlace waiting(path, blocks.dispatch()); }
+    { const platform::PathPlace granted; }
+    other.reset();
+    blocks.runAll();
+    EXPECT_TRUE(freeNow());
+    { const platform::PathPlace granted(path, blocks.dispatch()); }
+    EXPECT_TRUE(freeNow());
+  }
+  {
+    SCOPED_TRACE("the owner's writers dropped");
+    const int owner = 0;
+    std::optional<PathHold> other = holdFree(path);
+    platform::PathPlace place(path, blocks.dispatch(), &owner);
+    bool finished = false;
+    place.finish([&](PathHold&) { finished = true; });
+    platform::dropWritersOf(&owner);
+    other.reset();
+    blocks.runAll();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(freeNow());
+  }
+}
+
 }  // namespace
 }  // namespace webshell::testing

@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,16 +36,24 @@ mode_t modeOf(const std::string& path) {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-// A folder beside Documents, as the app's temporary folder is, with the writers' folder in it.
+// A folder beside Documents, as the app's temporary folder is, with a writers' folder in it.
 struct Folders {
   test_support::TempFolder root;
   std::string documents = root.path() + "/Documents";
   std::string temporary = root.path() + "/tmp";
+  std::string plugin = temporary + "/plugin-writers";
+  platform::WritersFolder writers;
   Folders() {
     fs::create_directory(documents);
     fs::create_directory(temporary);
+    writers = open();
   }
-  std::string writers() const { return platform::privateWritersFolder(temporary); }
+  platform::WritersFolder open() const {
+    std::string problem;
+    platform::WritersFolder folder = platform::WritersFolder::open(temporary, documents, problem);
+    EXPECT_TRUE(folder.usable()) << problem;
+    return folder;
+  }
 };
 
 // A written file replaces its target whole, with the target's mode and extended attributes, and
@@ -57,9 +66,9 @@ TEST(PrivateFiles, AMovedInFileTakesTheTargetsModeAndAttributesAndLeavesNothingB
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   const bool attributes = ::setxattr(target.c_str(), "user.kept", "yes", 3, 0) == 0;
 
-  platform::PrivateFile file(folders.writers(), target);
+  platform::PrivateFile file(folders.writers, target);
   ASSERT_FALSE(file.path().empty());
-  EXPECT_EQ(fs::path(file.path()).parent_path(), folders.writers());
+  EXPECT_EQ(fs::path(file.path()).parent_path(), folders.writers.path());
   EXPECT_EQ(fs::path(file.path()).extension(), ".png");
   EXPECT_FALSE(file.written());
   ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("new")));
@@ -72,13 +81,13 @@ TEST(PrivateFiles, AMovedInFileTakesTheTargetsModeAndAttributesAndLeavesNothingB
     EXPECT_EQ(::getxattr(target.c_str(), "user.kept", value, sizeof value), 3);
     EXPECT_EQ(std::string(value, 3), "yes");
   }
-  EXPECT_TRUE(namesIn(folders.writers()).empty());
+  EXPECT_TRUE(namesIn(folders.writers.path()).empty());
   EXPECT_EQ(namesIn(folders.documents), std::set<std::string>{"t.png"});
 
   const mode_t mask = ::umask(022);
   ::umask(mask);
   const std::string fresh = folders.documents + "/new/f.png";
-  platform::PrivateFile made(folders.writers(), fresh);
+  platform::PrivateFile made(folders.writers, fresh);
   ASSERT_TRUE(platform::writeWholeFile(made.path(), bytesOf("made")));
   ASSERT_TRUE(made.moveIn());
   EXPECT_EQ(contentOf(fresh), "made");
@@ -100,7 +109,7 @@ TEST(PrivateFiles, AWriterThatDoesNotSucceedLeavesTheTargetAndNothingBehind) {
       writeFile(target, "old");
     }
     {
-      platform::PrivateFile file(folders.writers(), target);
+      platform::PrivateFile file(folders.writers, target);
       if (end != End::NothingWritten) {
         ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("x")));
       }
@@ -114,28 +123,53 @@ TEST(PrivateFiles, AWriterThatDoesNotSucceedLeavesTheTargetAndNothingBehind) {
     } else {
       EXPECT_EQ(contentOf(target), "old");
     }
-    EXPECT_TRUE(namesIn(folders.writers()).empty());
+    EXPECT_TRUE(namesIn(folders.writers.path()).empty());
   }
 }
 
-// What a crash left in the private folder goes as the services start; a path that leads there
-// from the folders the page may name is known for what it is.
-TEST(PrivateFiles, TheServicesStartClearsThePrivateFolder) {
+// Each set of services has a folder of its own and keeps it locked: a second set over the same
+// temporary folder leaves the first's files in flight, and removes only what services that have
+// gone left, a crash say (a folder no one locks, or a file of an older layout). A folder goes with
+// its files when its services go, and a private file that outlives it writes nowhere.
+TEST(PrivateFiles, EachServicesKeepAFolderOfTheirOwnAndTheNextStartRemovesWhatACrashLeft) {
   Folders folders;
-  writeFile(folders.writers() + "/wLeftByACrash.png", "left");
-  EXPECT_TRUE(platform::leadsIntoPrivateFolder(folders.writers() + "/wLeftByACrash.png",
-                                               folders.temporary));
-  fs::create_directory_symlink(folders.writers(), folders.documents + "/inside");
-  EXPECT_TRUE(
-      platform::leadsIntoPrivateFolder(folders.documents + "/inside/x.png", folders.temporary));
-  EXPECT_FALSE(platform::leadsIntoPrivateFolder(folders.documents + "/x.png", folders.temporary));
+  fs::create_directory(folders.plugin + "/sLeftByACrash");
+  writeFile(folders.plugin + "/sLeftByACrash/wOutput.png", "left");
+  writeFile(folders.plugin + "/wOfAnOlderLayout.png", "left");
+  const std::string target = folders.documents + "/t.png";
+  platform::PrivateFile inFlight(folders.writers, target);
+  ASSERT_TRUE(platform::writeWholeFile(inFlight.path(), bytesOf("first's")));
 
-  standin::Environment kit;
-  kit.platform().paths().setRoots({folders.documents, folders.root.path(), folders.root.path(),
-                                   folders.root.path(), folders.temporary});
-  { const bridge::Services services(kit); }
-  EXPECT_TRUE(namesIn(folders.writers()).empty());
-  kit.stopThreads();
+  std::optional<platform::WritersFolder> second = folders.open();
+  EXPECT_NE(second->path(), folders.writers.path());
+  EXPECT_EQ(namesIn(folders.plugin),
+            (std::set<std::string>{fs::path(folders.writers.path()).filename(),
+                                   fs::path(second->path()).filename()}));
+  ASSERT_TRUE(inFlight.written());
+  ASSERT_TRUE(inFlight.moveIn());
+  EXPECT_EQ(contentOf(target), "first's");
+
+  platform::PrivateFile outliving(*second, target);
+  ASSERT_TRUE(platform::writeWholeFile(outliving.path(), bytesOf("second's")));
+  second.reset();
+  EXPECT_EQ(namesIn(folders.plugin),
+            std::set<std::string>{fs::path(folders.writers.path()).filename()});
+  EXPECT_FALSE(outliving.written());
+  EXPECT_FALSE(outliving.moveIn());
+  EXPECT_EQ(contentOf(target), "first's");
+}
+
+// A path that leads into the plugin's folder from the folders the page may name is known for what
+// it is, whichever services' folder it reaches.
+TEST(PrivateFiles, APathIntoAnyServicesFolderLeadsIntoThePrivateFolder) {
+  Folders folders;
+  const platform::WritersFolder second = folders.open();
+  fs::create_directory_symlink(second.path(), folders.documents + "/inside");
+  for (const std::string& path : {folders.writers.path() + "/wAny.png", second.path() + "/wAny.png",
+                                  folders.plugin, folders.documents + "/inside/x.png"}) {
+    EXPECT_TRUE(platform::leadsIntoPrivateFolder(path, folders.temporary)) << path;
+  }
+  EXPECT_FALSE(platform::leadsIntoPrivateFolder(folders.documents + "/x.png", folders.temporary));
 }
 
 std::string writeArguments(const std::string& imageID, const std::string& relative) {
@@ -167,7 +201,7 @@ TEST(PrivateFiles, AnImagesLaterActionsWaitForItsWrite) {
   EXPECT_TRUE(host.answersFor("delete")[0].ok());
   EXPECT_FALSE(fs::exists(q));
   EXPECT_FALSE(fs::exists(r));
-  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+  EXPECT_TRUE(namesIn(host.writersFolder()).empty());
 }
 
 }  // namespace

@@ -590,7 +590,7 @@ TEST(ProcessedOutput, OnlyASuccessReplacesTheFileThere) {
           EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>{false});
           EXPECT_EQ(contentOf(target), succeeds ? "new" : "old");
           EXPECT_EQ(namesIn(fs::path(target).parent_path()).size(), 1u);
-          EXPECT_TRUE(namesIn(scripted.host.temporary() + "/plugin-writers").empty());
+          EXPECT_TRUE(namesIn(scripted.host.writersFolder()).empty());
           EXPECT_FALSE(scripted.host.services().engines().isProcessing());
         }
       }
@@ -730,7 +730,7 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
         const bool laterSucceeds = later.result == standin::kSuccess;
         EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
         EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
-        EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+        EXPECT_TRUE(namesIn(host.writersFolder()).empty());
         EXPECT_FALSE(host.services().engines().isProcessing());
       }
     }
@@ -796,7 +796,7 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
   }
   EXPECT_EQ(contentOf(target), expected);
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"q.png"});
-  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+  EXPECT_TRUE(namesIn(host.writersFolder()).empty());
   EXPECT_EQ(processor.startsThatFoundAFile(), std::vector<bool>(3, false));
   EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_TRUE(host.answersFor("cancel").empty());
@@ -926,7 +926,7 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   EXPECT_TRUE(host.answersFor("change").at(0).ok());
   const std::optional<std::string> changeName = processor.getProcesedImageFilePath();
   ASSERT_TRUE(changeName);
-  EXPECT_EQ(changeName->rfind(host.temporary() + "/plugin-writers/", 0), 0u);
+  EXPECT_EQ(changeName->rfind(host.writersFolder() + "/", 0), 0u);
   std::optional<std::string> seen;
   processor.duringNextStart([&] { seen = processor.getProcesedImageFilePath(); });
   host.call("qagProcessImage", scripted.image(), "C");
@@ -934,7 +934,7 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   EXPECT_TRUE(host.answersFor("C").at(0).ok());
   ASSERT_TRUE(seen);
   EXPECT_NE(seen, changeName);
-  EXPECT_EQ(seen->rfind(host.temporary() + "/plugin-writers/", 0), 0u);
+  EXPECT_EQ(seen->rfind(host.writersFolder() + "/", 0), 0u);
   EXPECT_TRUE(host.answersFor("A").empty());
   goOn.set_value();
   ASSERT_TRUE(host.delegate().waitFor("A", 1));
@@ -1033,7 +1033,7 @@ TEST(ProcessedOutput, AResultOwedWhileTheStartIsInsideTheKitEndsItsRunAsItSaid) 
     ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
     host.settle();
     EXPECT_EQ(contentOf(target), status == standin::kSuccess ? "written" : "old");
-    EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+    EXPECT_TRUE(namesIn(host.writersFolder()).empty());
     EXPECT_FALSE(host.services().engines().isProcessing());
   }
 }
@@ -1058,7 +1058,7 @@ TEST(ProcessedOutput, AResultOwedToAStartThatIsRefusedEndsNoLaterRun) {
   host.settle();
   EXPECT_EQ(contentOf(target), "new");
   EXPECT_FALSE(host.services().engines().isProcessing());
-  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+  EXPECT_TRUE(namesIn(host.writersFolder()).empty());
 }
 
 // A run into a.png joins p.png, which a run of the plugin's holds while an image write waits
@@ -1091,7 +1091,7 @@ TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
   EXPECT_TRUE(host.answersFor("W")[0].ok());
   EXPECT_EQ(contentOf(target), "R's output");
   EXPECT_FALSE(fs::exists(host.documents() + "/out/a.png"));
-  EXPECT_TRUE(namesIn(host.temporary() + "/plugin-writers").empty());
+  EXPECT_TRUE(namesIn(host.writersFolder()).empty());
   EXPECT_FALSE(pathHeld(target));
 }
 

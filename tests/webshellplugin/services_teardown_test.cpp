@@ -63,13 +63,17 @@ class KeepingKit : public standin::Environment {
   KeepsItsFirstRun processor{*this};
 };
 
-// A host whose Documents is the test's, so that the next host finds what this one left.
+// A host whose Documents is the test's, so that the next host finds what this one left. Its other
+// folders lie beside Documents, laid out before the services start.
 std::unique_ptr<TestHost> hostOver(const std::string& documents,
                                    std::unique_ptr<standin::Environment> kit) {
-  auto host = std::make_unique<TestHost>(std::move(kit));
-  host->kit().platform().paths().setRoots(
-      {documents, host->bundle(), host->resources(), host->privateVar(), host->temporary()});
-  return host;
+  const std::string beside = fs::path(documents).parent_path().string();
+  fs::create_directories(beside + "/App.app/resources");
+  fs::create_directories(beside + "/var");
+  fs::create_directories(beside + "/tmp");
+  kit->platform().paths().setRoots({documents, beside + "/App.app", beside + "/App.app/resources",
+                                    beside + "/var", beside + "/tmp"});
+  return std::make_unique<TestHost>(std::move(kit));
 }
 
 // Holds a file as one of its writers would, until `release`: the test's own writer, which

@@ -108,6 +108,8 @@ class TestHost {
   std::string privateVar() const { return privateVar_.path(); }
   // The application's temporary folder, beside Documents on the same volume, as on a device.
   std::string temporary() const { return container_.path() + "/tmp"; }
+  // The writers' folder of the host's services, where the kit fills its private files.
+  std::string writersFolder() const { return services_.writersFolder().path(); }
 
   // Stores a picture as the base64 import would, and answers its image ID.
   std::string storePicture(const platform::PlatformImage& picture);

@@ -21,13 +21,18 @@
 
 namespace webshell::bridge {
 
-// What a crash left of the writers' private files goes as the services start: none of them can
-// be any writer's of these services.
+// The writers' folder is had as the services start. Where it cannot be, the writers that the kit
+// fills cannot write, and each that is refused says why in the trace channel: it is off as the
+// services start, so a line then would never be read.
 Services::Services(kit::Environment& environment) : environment_(environment) {
-  platform::clearPrivateWritersFolder(platform().paths().temporary());
   std::string problem;
   writersFolder_ = platform::WritersFolder::open(platform().paths().temporary(),
                                                  platform().paths().documents(), problem);
+  writersFolder_.onRefusedWriter([this](const std::string& why) {
+    logging().log("The plugin's writers cannot write: " + why +
+                  ". The application's temporary folder must be on Documents' volume and outside "
+                  "Documents.");
+  });
 }
 // The visits under way on other threads end first, and no other begins; the writers that still wait
 // for a path go next, and with them what their work holds of these objects; the objects then go,

@@ -14,7 +14,8 @@ class AppPaths {
     std::string resources;   // the bundle's resources
     std::string privateVar;  // the folder that "/private/var" names
     // The application's temporary folder: outside Documents, on the volume that holds it, so
-    // that a file made there can be renamed into Documents.
+    // that a file made there can be renamed into Documents. The services check both as they
+    // start, and their writers cannot write where it is not so.
     std::string temporary;
   };
 

@@ -1,8 +1,12 @@
 #include "webshellplugin/platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -259,9 +263,150 @@ bool putInPlace(Descriptor file, int fromFolder, const std::string& from, int to
 }
 
 // The private folder's name in the application's temporary folder.
-constexpr std::string_view kPrivateWritersFolder = "plugin-writers";
+constexpr const char* kPrivateWritersFolder = "plugin-writers";
 // The longest extension that a private name keeps of its target's.
 constexpr std::size_t kMaxKeptExtension = 16;
+// How deep below a writers' folder its removal goes: the kit writes files, never folders, so
+// anything deeper was made by another hand, and stays.
+constexpr int kRemovedDepth = 8;
+// A lookup confined below its folder fails with EAGAIN while a rename elsewhere may have moved
+// its way; it is tried again a few times.
+constexpr int kConfinedLookupTries = 8;
+
+// Whether the kernel confines a lookup below its folder; when it does not, the folder is walked
+// part by part, no link followed.
+std::atomic<bool> kernelConfines{true};
+
+// The folder that `relative` names below the folder `root`, reached with no link leading out of
+// `root`: links inside it are followed, and ".." may not climb above it.
+Descriptor openConfined(int root, const std::string& relative) {
+  if (relative.empty()) return Descriptor(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (kernelConfines.load()) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 0; attempt < kConfinedLookupTries; ++attempt) {
+      const long opened = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+      if (opened >= 0) return Descriptor(static_cast<int>(opened));
+      if (errno != EAGAIN) break;
+    }
+    // A kernel before confined lookups, or a sandbox that forbids the call.
+    if (errno != ENOSYS && errno != EPERM) return {};
+    kernelConfines.store(false);
+  }
+  // Without the kernel's help a link cannot be judged as the lookup goes, so none is taken.
+  Descriptor folder(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const fs::path& part : fs::path(relative)) {
+    if (!folder.valid()) return folder;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      errno = EXDEV;
+      return {};
+    }
+    folder = Descriptor(
+        ::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  return folder;
+}
+
+// As `openConfined`, for the folder `root` spelled `spelling`. A link that the confined lookup
+// cannot judge (an absolute one, which it never follows) is read for where it leads, and the
+// folder is then looked up by that way, confined again: a link swapped in meanwhile is judged as
+// any other.
+Descriptor openBeneath(int root, const std::string& spelling, const std::string& relative) {
+  Descriptor found = openConfined(root, relative);
+  if (found.valid() || errno != EXDEV) return found;
+  const std::optional<std::string> inside = resolvedInside(spelling + "/" + relative, spelling);
+  if (!inside) return {};
+  const std::string way = inside->substr(spelling.size() + 1);
+  if (way == relative) return {};
+  return openConfined(root, way);
+}
+
+// As `openBeneath`, making the folders that are missing on the way, each found again from `root`
+// as it is made.
+Descriptor folderBeneath(int root, const std::string& spelling, const std::string& relative) {
+  Descriptor found = openBeneath(root, spelling, relative);
+  if (found.valid() || errno != ENOENT) return found;
+  std::string reached;
+  for (const fs::path& part : fs::path(relative)) {
+    if (part.empty()) continue;
+    const std::string above = reached;
+    reached += (reached.empty() ? "" : "/") + part.string();
+    if (openBeneath(root, spelling, reached).valid()) continue;
+    if (errno != ENOENT) return {};
+    const Descriptor parent = openBeneath(root, spelling, above);
+    if (!parent.valid() || (::mkdirat(parent.get(), part.c_str(), 0777) != 0 && errno != EEXIST)) {
+      return {};
+    }
+  }
+  return openBeneath(root, spelling, relative);
+}
+
+// The names in the opened folder `folder`, read before any is acted on.
+std::vector<std::string> namesIn(int folder) {
+  std::vector<std::string> names;
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (!listing) {
+    if (listed >= 0) ::close(listed);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(listing);
+  return names;
+}
+
+// Removes what lies in the opened folder `folder`: files and links by name, folders down to
+// `depth` levels, nothing followed.
+void removeContents(int folder, int depth) {
+  for (const std::string& name : namesIn(folder)) {
+    if (::unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR || depth <= 0) continue;
+    const Descriptor inner(
+        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner.valid()) continue;
+    removeContents(inner.get(), depth - 1);
+    ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+// Whether the opened `folder` is `other` or lies below it, found by climbing from it to the root.
+bool liesWithin(int folder, int other) {
+  struct stat target {};
+  if (::fstat(other, &target) != 0) return false;
+  Descriptor at(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (int level = 0; at.valid() && level < PATH_MAX; ++level) {
+    struct stat here {};
+    if (::fstat(at.get(), &here) != 0) return false;
+    if (here.st_dev == target.st_dev && here.st_ino == target.st_ino) return true;
+    Descriptor up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat above {};
+    if (!up.valid() || ::fstat(up.get(), &above) != 0 ||
+        (above.st_dev == here.st_dev && above.st_ino == here.st_ino)) {
+      return false;  // the root
+    }
+    at = std::move(up);
+  }
+  return false;
+}
+
+// Whether a file can be renamed from one opened folder into the other: one mount of one file
+// system.
+bool oneVolume(int folder, int other) {
+  struct statx first {};
+  struct statx second {};
+  if (::statx(folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &first) != 0 ||
+      ::statx(other, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &second) != 0) {
+    return false;
+  }
+  const bool mounts = (first.stx_mask & second.stx_mask & STATX_MNT_ID) != 0;
+  return first.stx_dev_major == second.stx_dev_major &&
+         first.stx_dev_minor == second.stx_dev_minor &&
+         (!mounts || first.stx_mnt_id == second.stx_mnt_id);
+}
 
 }  // namespace
 
@@ -349,52 +494,134 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 
 NameSource replaceNameSource(NameSource source) { return nameSource.exchange(source); }
 
-PrivateFile::PrivateFile(const std::string& folder, std::string target)
-    : target_(std::move(target)) {
-  if (folder.empty()) return;  // an app without a temporary folder: no writer has a place
+bool confineLookupsByKernel(bool confine) { return kernelConfines.exchange(confine); }
+
+struct PrivateFile::Folders {
+  Descriptor plugin, own, documents;
+  std::string name, path, documentsSpelling;
+};
+
+namespace {
+
+// Removes the writers' folders in the plugin's folder whose services have gone without removing
+// them, a crash say: a folder that no services lock. Whatever else lies there is no one's.
+void removeLeftFolders(int plugin) {
+  for (const std::string& name : namesIn(plugin)) {
+    const Descriptor folder(::openat(plugin, name.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!folder.valid()) {
+      if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(plugin, name.c_str(), 0);
+      continue;
+    }
+    if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its services still run
+    removeContents(folder.get(), kRemovedDepth);
+    ::unlinkat(plugin, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+// Makes and locks a writers' folder of its own in the plugin's folder. The lock is waited for,
+// since a start that clears what a crash left may hold it for a moment, and may have removed the
+// folder meanwhile; a folder so removed is passed for another.
+std::optional<std::string> makeOwnFolder(int plugin, Descriptor& own) {
+  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
+    std::string name = "s" + randomName().substr(1);
+    if (::mkdirat(plugin, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    own =
+        Descriptor(::openat(plugin, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!own.valid() || ::flock(own.get(), LOCK_EX) != 0 || ::fstat(own.get(), &status) != 0)
+      return std::nullopt;
+    if (status.st_nlink == 0) continue;
+    if (::fchmod(own.get(), 0700) != 0) return std::nullopt;
+    return name;
+  }
+  return std::nullopt;
+}
+
+std::optional<PrivateFile::Folders> openWritersFolder(const std::string& temporary,
+                                                      const std::string& documents,
+                                                      std::string& problem) {
+  PrivateFile::Folders folders;
+  const auto refused = [&](std::string why) {
+    problem = std::move(why);
+    return std::nullopt;
+  };
+  if (temporary.empty()) return refused("the application has no temporary folder");
+  folders.documents = openFolder(documents);
+  if (documents.empty() || !folders.documents.valid())
+    return refused("Documents (" + documents + ") cannot be opened");
+  const Descriptor parent = openFolder(temporary);
+  if (!parent.valid()) return refused("the temporary folder " + temporary + " cannot be opened");
+  if (liesWithin(parent.get(), folders.documents.get()))
+    return refused("the temporary folder " + temporary + " lies inside Documents");
+  if (!oneVolume(parent.get(), folders.documents.get()))
+    return refused("the temporary folder " + temporary + " is not on Documents' volume");
+
+  const std::string pluginPath = withoutTrailingSlash(temporary) + "/" + kPrivateWritersFolder;
+  const bool made = ::mkdirat(parent.get(), kPrivateWritersFolder, 0700) == 0;
+  folders.plugin = Descriptor(::openat(parent.get(), kPrivateWritersFolder,
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folders.plugin.valid()) {
+    return refused(pluginPath + (errno == ELOOP || errno == ENOTDIR
+                                     ? " is a link or no folder"
+                                     : " cannot be opened: " + std::string(std::strerror(errno))));
+  }
+  if (made) ::fchmod(folders.plugin.get(), 0700);
+  struct stat status {};
+  if (::fstat(folders.plugin.get(), &status) != 0) return refused(pluginPath + " cannot be read");
+  if (status.st_uid != ::geteuid()) return refused(pluginPath + " belongs to another user");
+  if ((status.st_mode & 07777) != 0700) return refused(pluginPath + " is open to others");
+  if (!oneVolume(folders.plugin.get(), folders.documents.get()))
+    return refused(pluginPath + " is not on Documents' volume");
+
+  removeLeftFolders(folders.plugin.get());
+  const std::optional<std::string> name = makeOwnFolder(folders.plugin.get(), folders.own);
+  if (!name) return refused("no writers' folder can be made in " + pluginPath);
+  folders.name = *name;
+  folders.path = pluginPath + "/" + *name;
+  folders.documentsSpelling = withoutTrailingSlash(fs::path(documents).lexically_normal().string());
+  return folders;
+}
+
+}  // namespace
+
+PrivateFile::PrivateFile(const WritersFolder& folder, std::string target)
+    : folders_(folder.folders_), target_(std::move(target)) {
+  if (!folders_) {
+    // An app whose writers' folder cannot be had: no writer has a place.
+    if (folder.tell_) folder.tell_(folder.problem_);
+    return;
+  }
   const std::string extension = fs::path(target_).extension().string();
   const std::string kept = extension.size() <= kMaxKeptExtension ? extension : std::string();
-  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
+  for (unsigned attempt = 0; attempt < kNamingTries && name_.empty(); ++attempt) {
     // Drawn names begin with a dot; a private name needs no hiding.
-    std::string candidate = folder + "/w" + drawnName().substr(1) + kept;
+    std::string candidate = "w" + drawnName().substr(1) + kept;
     struct stat status {};
-    if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) {
-      path_ = std::move(candidate);
-      return;
+    if (::fstatat(folders_->own.get(), candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT) {
+      name_ = std::move(candidate);
     }
   }
   // A name source of a test's that offers only taken names: the random names are never taken.
-  path_ = folder + "/w" + randomName().substr(1) + kept;
+  if (name_.empty()) name_ = "w" + randomName().substr(1) + kept;
+  path_ = folders_->path + "/" + name_;
 }
 
-PrivateFile::PrivateFile(const WritersFolder& folder, std::string target)
-    : PrivateFile(folder.path(), std::move(target)) {}
-
-WritersFolder WritersFolder::open(const std::string& temporary, const std::string& documents,
-                                  std::string& problem) {
-  WritersFolder folder;
-  folder.path_ = privateWritersFolder(temporary);
-  folder.documents_ = documents;
-  if (folder.path_.empty()) problem = "the application has no temporary folder";
-  return folder;
-}
-
-WritersFolder::~WritersFolder() = default;
-
-WritersFolder::WritersFolder(WritersFolder&& other) noexcept
-    : path_(std::exchange(other.path_, {})), documents_(std::move(other.documents_)) {}
-
-WritersFolder& WritersFolder::operator=(WritersFolder&& other) noexcept {
-  if (this != &other) {
-    path_ = std::exchange(other.path_, {});
-    documents_ = std::move(other.documents_);
-  }
-  return *this;
-}
+PrivateFile::PrivateFile(PrivateFile&& other) noexcept
+    : folders_(std::move(other.folders_)),
+      name_(std::exchange(other.name_, {})),
+      path_(std::exchange(other.path_, {})),
+      target_(std::move(other.target_)) {}
 
 PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
   if (this != &other) {
     discard();
+    folders_ = std::move(other.folders_);
+    name_ = std::exchange(other.name_, {});
     path_ = std::exchange(other.path_, {});
     target_ = std::move(other.target_);
   }
@@ -403,60 +630,83 @@ PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
 
 bool PrivateFile::written() const {
   struct stat status {};
-  return !path_.empty() && ::lstat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return !name_.empty() &&
+         ::fstatat(folders_->own.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode);
 }
 
 bool PrivateFile::moveIn() {
-  const std::optional<Placement> from = path_.empty() ? std::nullopt : placementOf(path_);
-  const std::optional<Placement> to = placementOf(target_);
-  if (!from || !to || !written()) {
+  const std::string& root = name_.empty() ? std::string() : folders_->documentsSpelling;
+  const bool inside = !root.empty() && target_.size() > root.size() + 1 &&
+                      target_.compare(0, root.size(), root) == 0 && target_[root.size()] == '/';
+  const std::optional<Placement> to =
+      inside ? placementOf(target_.substr(root.size() + 1)) : std::nullopt;
+  if (!to || !written()) {
     discard();
     return false;
   }
-  createParentFolders(target_);
-  const Descriptor fromFolder = openFolder(from->folder);
-  const Descriptor toFolder = openFolder(to->folder);
-  Descriptor file(fromFolder.valid()
-                      ? ::openat(fromFolder.get(), from->name.c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
-                      : -1);
+  const Descriptor toFolder = folderBeneath(folders_->documents.get(), root, to->folder);
+  Descriptor file(::openat(folders_->own.get(), name_.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status {};
   const bool moved =
       file.valid() && toFolder.valid() && ::fstat(file.get(), &status) == 0 &&
       S_ISREG(status.st_mode) &&
-      putInPlace(std::move(file), fromFolder.get(), from->name, toFolder.get(), to->name);
-  if (moved) path_.clear();
+      putInPlace(std::move(file), folders_->own.get(), name_, toFolder.get(), to->name);
+  if (moved) name_.clear();
   discard();
   return moved;
 }
 
 void PrivateFile::discard() {
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!name_.empty()) ::unlinkat(folders_->own.get(), name_.c_str(), 0);
+  name_.clear();
   path_.clear();
 }
 
-std::string privateWritersFolder(const std::string& temporary) {
-  if (temporary.empty()) return {};
-  std::string folder = withoutTrailingSlash(temporary) + "/" + std::string(kPrivateWritersFolder);
-  ::mkdir(folder.c_str(), 0700);
+WritersFolder WritersFolder::open(const std::string& temporary, const std::string& documents,
+                                  std::string& problem) {
+  WritersFolder folder;
+  folder.documents_ = documents;
+  std::optional<PrivateFile::Folders> opened = openWritersFolder(temporary, documents, problem);
+  if (opened) {
+    folder.folders_ = std::make_shared<const PrivateFile::Folders>(std::move(*opened));
+  } else {
+    folder.problem_ = problem;
+  }
   return folder;
 }
 
-void clearPrivateWritersFolder(const std::string& temporary) {
-  const std::string folder = privateWritersFolder(temporary);
-  if (folder.empty()) return;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    std::error_code ignored;
-    fs::remove_all(entry->path(), ignored);
+const std::string& WritersFolder::path() const {
+  static const std::string none;
+  return folders_ ? folders_->path : none;
+}
+
+WritersFolder::~WritersFolder() { remove(); }
+
+WritersFolder& WritersFolder::operator=(WritersFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    folders_ = std::move(other.folders_);
+    documents_ = std::move(other.documents_);
+    problem_ = std::move(other.problem_);
+    tell_ = std::move(other.tell_);
   }
+  return *this;
+}
+
+// The folder goes with what lies in it; a private file that outlives it finds nothing at its
+// name, and its writer nowhere to write.
+void WritersFolder::remove() {
+  if (!folders_) return;
+  removeContents(folders_->own.get(), kRemovedDepth);
+  ::unlinkat(folders_->plugin.get(), folders_->name.c_str(), AT_REMOVEDIR);
+  folders_.reset();
 }
 
 bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary) {
   if (temporary.empty()) return false;
-  const std::string folder =
-      withoutTrailingSlash(temporary) + "/" + std::string(kPrivateWritersFolder);
+  const std::string folder = withoutTrailingSlash(temporary) + "/" + kPrivateWritersFolder;
   const std::optional<fs::path> target = resolved(path);
   const std::optional<fs::path> root = resolved(folder);
   if (!target || !root) return false;

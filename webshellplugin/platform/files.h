@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -90,23 +91,26 @@ bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 using NameSource = std::string (*)();
 NameSource replaceNameSource(NameSource source);
 
+// Whether a move's lookups below Documents are confined by the kernel, which a kernel before
+// Linux 5.6 cannot do; a test turns that off to take the way such a kernel takes, in which no
+// link is followed at all. Answers the setting that it replaces.
+bool confineLookupsByKernel(bool confine);
+
 // A file that another party fills (the kit's output, an image the kit writes, an export), made
-// at a name of its own in a private folder of the plugin's on the target's volume, out of the
-// page's reach, and moved over the target in one rename once its writer has succeeded. The name
-// is drawn when the file is made and keeps the target's extension, by which the kit may choose
-// an encoding; nothing lies there until the writer makes it. Whatever lies at the name when the
-// file goes unmoved is removed, so a failed writer leaves nothing behind and the target as it
-// was.
+// at a name of its own in the writers' folder of a set of services, out of the page's reach, and
+// moved over the target in one rename once its writer has succeeded. The name is drawn when the
+// file is made and keeps the target's extension, by which the kit may choose an encoding; nothing
+// lies there until the writer makes it. Whatever lies at the name when the file goes unmoved is
+// removed, so a failed writer leaves nothing behind and the target as it was. Every step is taken
+// relative to the opened folders, so no link swapped in between a check and an act is followed.
 class WritersFolder;
 class PrivateFile {
  public:
   PrivateFile() = default;
   // Draws the name in `folder`; with no usable folder there is none, and the writer cannot write.
   PrivateFile(const WritersFolder& folder, std::string target);
-  PrivateFile(const std::string& folder, std::string target);
   ~PrivateFile() { discard(); }
-  PrivateFile(PrivateFile&& other) noexcept
-      : path_(std::exchange(other.path_, {})), target_(std::move(other.target_)) {}
+  PrivateFile(PrivateFile&& other) noexcept;
   PrivateFile& operator=(PrivateFile&& other) noexcept;
 
   // Empty for a file made of nothing, or one moved in or discarded.
@@ -116,19 +120,28 @@ class PrivateFile {
   bool written() const;
   // Puts the written file in the target's place as a whole-file write does (`FileReplacement`):
   // flushed, given the old target's owner, mode and attributes, renamed over the target, the
-  // target's folder flushed and made first when missing. False, with the private file removed
-  // and the target untouched, when nothing was written or a step before the rename failed.
+  // target's folder flushed and made first when missing. The target's folder is found again as
+  // the file is moved, from the opened Documents folder, and no link in the way may lead out of
+  // it. False, with the private file removed and the target untouched, when nothing was written,
+  // the target lies outside Documents or a step before the rename failed.
   bool moveIn();
   // Removes what lies at the private name.
   void discard();
 
+  struct Folders;
+
  private:
-  std::string path_, target_;
+  std::shared_ptr<const Folders> folders_;
+  std::string name_, path_, target_;
 };
 
-// The folder of one set of services for the private files of their writers, in the plugin's own
-// folder of the application's temporary folder: out of the page's reach, on Documents' volume.
-// It is removed, with what lies in it, when it goes.
+// The folder of one set of services for the private files of their writers: a folder of its own
+// in the plugin's folder "plugin-writers" of the application's temporary folder, which must lie
+// on Documents' volume and outside Documents. The plugin's folder is made and opened with no link
+// followed, and is used only while the process owns it and no one else may enter it (mode 0700).
+// A set of services locks its own folder for as long as it keeps it, so that the folders of
+// services that still run are left alone, and those that a crash left are removed as the next
+// services start. It is removed, with what lies in it, when it goes.
 class WritersFolder {
  public:
   // No folder: no writer has a place.
@@ -138,25 +151,30 @@ class WritersFolder {
   static WritersFolder open(const std::string& temporary, const std::string& documents,
                             std::string& problem);
   ~WritersFolder();
-  WritersFolder(WritersFolder&& other) noexcept;
+  WritersFolder(WritersFolder&& other) noexcept = default;
   WritersFolder& operator=(WritersFolder&& other) noexcept;
 
-  bool usable() const { return !path_.empty(); }
+  bool usable() const { return static_cast<bool>(folders_); }
   // The folder's absolute path; empty when unusable.
-  const std::string& path() const { return path_; }
+  const std::string& path() const;
   // The Documents folder that its files are moved into.
   const std::string& documents() const { return documents_; }
+  // Why the folder is unusable; empty when it is usable.
+  const std::string& problem() const { return problem_; }
+  // Told the problem whenever a writer is refused a name for want of a usable folder.
+  void onRefusedWriter(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
 
  private:
-  std::string path_, documents_;
+  friend class PrivateFile;
+  void remove();
+
+  std::shared_ptr<const PrivateFile::Folders> folders_;
+  std::string documents_, problem_;
+  std::function<void(const std::string&)> tell_;
 };
 
-// The plugin's private folder for writers in the application's temporary folder `temporary`,
-// made private (mode 0700) when missing; empty when there is no temporary folder.
-std::string privateWritersFolder(const std::string& temporary);
-// Removes every file in the private folder: what a crash left of writers that never ended.
-void clearPrivateWritersFolder(const std::string& temporary);
-// Whether `path` leads into the private folder of `temporary`.
+// Whether `path` leads into the plugin's folder of `temporary`, which holds the writers' folders
+// of every set of services.
 bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary);
 
 bool fileExists(const std::string& path);
