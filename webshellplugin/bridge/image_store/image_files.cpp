@@ -63,7 +63,7 @@ struct tvxImageArray::WriteRequest {
 
 // Checked as the action arrives, so that the write can take its place in the file then: writes
 // into one file are moved in in the order the page sent them. Whether the image has a file is
-// asked again once the image's turn has come, since an action sent before may have given it one.
+// asked once the image's turn has come: the actions sent before it may give it one or take it.
 tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command& command) const {
   const host::Dictionary* argument = firstDictionary(*command);
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
@@ -71,7 +71,6 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   if (!filePath || !imageID) return {.failure = kParametersIncorrect};
   std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(*imageID);
   if (!image) return {.failure = kImageIdNotValid};
-  if (image->getFilePath()) return {.failure = kAlreadyInFile};
 
   const std::optional<FileChoice> choice = chooseFile(image->imageMimeType(), *filePath);
   if (!choice) return {.failure = kExtensionDiffers};
