@@ -150,8 +150,10 @@ void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& requ
   if (code != 0) {
     (void)image.specifyFilePath(request->path);
     file->discard();
+    // Answered before the file's next writer is let go, so that the file's answers keep its order.
+    sendCodeAnswer(delegate_, errors, code, command->callbackId);
     request->place = {};
-    return sendCodeAnswer(delegate_, errors, code, command->callbackId);
+    return;
   }
   request->place.finish([this, request, turn, command, file](platform::PathHold&) {
     kit::tvxQAFImage& image = *request->image;

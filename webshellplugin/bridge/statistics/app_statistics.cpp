@@ -395,8 +395,8 @@ void tvxPGAppStatistics::exportAtPrivateName(const host::Command& command, int e
   const int code = appStatistics_.exportWithFormat(file->path(), exportFormat);
   if (code != 0) {
     file->discard();
-    place = {};
     sendCode(code, command);
+    place = {};
     return turn->end();
   }
   place.finish([self = shared_from_this(), command, file, turn](platform::PathHold&) {
