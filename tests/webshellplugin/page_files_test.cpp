@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_contents.h"
 #include "output_bench.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
@@ -350,6 +351,36 @@ TEST(PageFiles, AWriteFindsItsImageAsTheActionsAheadOfItLeftIt) {
     EXPECT_EQ(bench.whose("out/w.png"), "(none)");
     if (!removed) EXPECT_EQ(bench.filePathOf(image), "out/r.png");
   }
+}
+
+// An export into a file that a run holds is made at once, at a private name, and is moved in and
+// answered once the run's result has been heard: the file then holds the export.
+TEST(PageFiles, AnExportIntoAHeldFileIsMadeAtOnceAndAnsweredOnceInPlace) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  bench.name("stats.csv");
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.csv"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsStartRecord").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "c"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  bench.lay("out/b.csv", "old", testPicture(3, 3));
+  bench.nameOutput("out/b.csv");
+  const std::size_t run = bench.plan({.name = "A"});
+  bench.start("A");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  host.call("qamAppStatsExport", R"([{"filePath": "out/b.csv", "format": "CSV"}])", "E");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("E").empty());
+  std::size_t made = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(bench.temporary()))
+    made += entry.is_regular_file();
+  EXPECT_EQ(made, 1u) << "the export, at its private name";
+  bench.processor().end(run, standin::kFileWriteFailed);
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("E"));
+  EXPECT_EQ(bench.heard({"L", "E"}), (std::vector<std::string>{"L", "L", "E"}));
+  EXPECT_TRUE(contentOf(bench.path("out/b.csv")).starts_with("sequence,"));
 }
 
 // A second write of one image, sent while the first is inside the kit, is answered as the write
