@@ -151,7 +151,10 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
           ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
           : std::nullopt;
   if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  StoreChange change{command, *absolute};
+  // The change's place in its file is taken as it arrives, ahead of the writers sent after it.
+  StoreChange change{command, *absolute, 0,
+                     std::make_shared<platform::PathPlace>(tvxHelperMethods::takePathPlace(
+                         services_, *absolute, failureOf(command, "qamAppStatsSetOptions")))};
   {
     std::lock_guard lock(storeMutex_);
     change.number = ++changesSent_;
@@ -239,8 +242,8 @@ bool tvxPGAppStatistics::aChangeWaits() const {
 }
 
 void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
-  // Once the path has been asked for, the change waits for its file, or has it already, and the
-  // steps behind it go on.
+  // Once it has asked for its turn in its file, the change waits for it, or has it already, and
+  // the steps behind it go on.
   struct Asked {
     tvxPGAppStatistics& statistics;
     ~Asked() {
@@ -248,12 +251,9 @@ void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
       --statistics.changesUnderWay_;
     }
   } const asked{*this};
-  tvxHelperMethods::runWhenPathFree(
-      services_, change.path,
-      [self = shared_from_this(), change](platform::PathHold file) {
-        self->storeChangeFileFree(change, std::move(file));
-      },
-      failureOf(change.command, "qamAppStatsSetOptions"));
+  change.place->finish([self = shared_from_this(), change](platform::PathHold& file) {
+    self->storeChangeFileFree(change, std::move(file));
+  });
 }
 
 // The change has its file, and is made in the order's own loop, once no other change is being

@@ -89,6 +89,7 @@ class tvxPGAppStatistics : public ActionTarget,
     host::Command command;
     std::string path;
     std::uint64_t number = 0;
+    std::shared_ptr<platform::PathPlace> place;  // in the file it names, taken as it arrived
   };
   // A store change, or else a write, purge or export, which `operation` starts. A change whose
   // file has come free holds it in `file` until it has been made and answered.
