@@ -20,10 +20,6 @@
 #include "webshellplugin/bridge/keyed_store.h"
 #include "webshellplugin/kit/image.h"
 
-namespace webshell::platform {
-class PathPlace;
-}
-
 namespace webshell::bridge {
 
 class Services;
