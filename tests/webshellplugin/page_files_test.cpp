@@ -216,6 +216,8 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
       ASSERT_TRUE(gate->waitInside());
     } else {
       host.settle(false);
+      // Written at its private name, which is no page's to hear of.
+      EXPECT_EQ(bench.filePathOf(image), "(none)");
     }
     givePathAtOnce(host, image);
     EXPECT_TRUE(host.answersFor("S").empty());
