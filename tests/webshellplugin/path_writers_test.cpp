@@ -339,8 +339,10 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
   writeFile(target, "before");
 
   std::vector<Held> writes;
-  std::vector<std::string> callbacks;
-  std::vector<bool> earlierAnswered(steps.size(), true);
+  // Sized before the first writer goes: the kits read the entries of the writers before theirs
+  // while later ones are filled in.
+  std::vector<std::string> callbacks(steps.size());
+  std::vector<char> earlierAnswered(steps.size(), true);
   const std::vector<std::vector<std::size_t>> groups = servedGroups(steps);
   std::vector<std::size_t> served;
   for (const std::vector<std::size_t>& group : groups)
@@ -384,29 +386,29 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
         if (!answered(earlier)) earlierAnswered[index] = false;
     };
     writes.push_back(write);
-    callbacks.push_back("W" + std::to_string(index));
+    callbacks[index] = "W" + std::to_string(index);
     const std::string spelled = kSpellings[(spelling + index) % 4];
     switch (step.writer) {
       case Writer::ImageWrite:
-        held.writeImage(spelled, write, callbacks.back());
+        held.writeImage(spelled, write, callbacks[index]);
         break;
       case Writer::ProcessedFile:
       case Writer::ProcessedBoth:
         held.useRepresentation(step.writer == Writer::ProcessedFile ? "IMAGE_REP_FILE"
                                                                     : "IMAGE_REP_BOTH");
-        held.process(spelled, write, callbacks.back());
+        held.process(spelled, write, callbacks[index]);
         break;
       case Writer::Export:
-        held.exportInto(spelled, write, callbacks.back());
+        held.exportInto(spelled, write, callbacks[index]);
         break;
       case Writer::StoreWrite:
-        held.writeStore(write, callbacks.back());
+        held.writeStore(write, callbacks[index]);
         break;
     }
     if (index == 0) {
       ASSERT_TRUE(write->waitUntilArrived());
     } else if (std::ranges::find(groups.front(), index) != groups.front().end()) {
-      ASSERT_TRUE(host.delegate().waitFor(callbacks.back(), 1));
+      ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
     } else {
       ASSERT_TRUE(held.waitUntilWaiting(target, waitingAfter(index)));
     }
