@@ -1,9 +1,12 @@
 // Pairs and triples of the page's actions on one file and one image: a processing start, the
-// change that names the file as the output, an image write into it, and a read, a delete and a
-// removal of the image, in every order of sending, with the run's result after each of them, a
-// success or a failure. Each case is checked against a model of the page's rules: one queue of
-// writers per file, in the order sent, a run's place lasting until its result has been heard;
-// reads and deletes acting at once on what lies at the path; one order per image.
+// change that names the file as the output, an image write into it, a change of the image's path
+// to it, and a read, a delete, a removal of the image and a removal of every image, in every
+// order, each settled before the next or all sent at once, with the run's result after any of
+// them, a success or a failure. Each case is checked against a model of the page's rules: one
+// order per file, in which each writer takes its place as it is sent (a run in the file named at
+// its start, or at a change while it is under way), only the move of a writer's file waiting for
+// its place; reads and deletes acting on what lies at the path; one order per image, in which
+// every action on it is served once those sent before it have been answered.
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "named_values.h"
 #include "output_bench.h"
 #include "test_host.h"
 #include "webshellplugin/standin/error_codes.h"
@@ -21,26 +25,17 @@
 namespace webshell::testing {
 namespace {
 
-enum class Act { Start, Change, Write, Read, Delete, Remove };
+enum class Act { Start, Change, Write, SetPath, Read, Delete, Remove, RemoveAll };
 
-constexpr Act kActs[] = {Act::Start, Act::Change, Act::Write, Act::Read, Act::Delete, Act::Remove};
+constexpr Act kActs[] = {Act::Start, Act::Change, Act::Write,  Act::SetPath,
+                         Act::Read,  Act::Delete, Act::Remove, Act::RemoveAll};
 
-const char* callbackOf(Act act) {
-  switch (act) {
-    case Act::Start:
-      return "S";
-    case Act::Change:
-      return "C";
-    case Act::Write:
-      return "W";
-    case Act::Read:
-      return "R";
-    case Act::Delete:
-      return "D";
-    case Act::Remove:
-      return "X";
-  }
-  return "?";
+std::string callbackOf(Act act) {
+  constexpr Named<Act> kCallbacks[] = {
+      {Act::Start, "S"}, {Act::Change, "C"}, {Act::Write, "W"},  {Act::SetPath, "P"},
+      {Act::Read, "R"},  {Act::Delete, "D"}, {Act::Remove, "X"}, {Act::RemoveAll, "Y"},
+  };
+  return nameIn(kCallbacks, act);
 }
 
 struct Case {
@@ -52,104 +47,197 @@ struct Case {
 
 // What the page is to hear and find.
 struct Expected {
-  std::vector<std::string> heard;          // callbacks in the order answered
-  std::map<std::string, bool> answeredOk;  // the answers whose outcome the rules fix
-  std::string file = "old";                // whose picture out/f.png holds
-  std::optional<std::string> imagePath;    // the image's "filePath"; nothing once removed
+  std::vector<std::string> heard;            // every answer in order, when each is settled
+  std::map<std::string, bool> answeredOk;    // the outcomes that the rules fix
+  std::map<std::string, int> resultsBefore;  // how many results are heard before each
+  std::vector<std::string> imageOrder;       // the image's answers, in the order served
+  std::string file = "old";                  // whose picture out/f.png holds
+  std::optional<std::string> imagePath;      // the image's "filePath"; nothing once removed
 };
 
 // The page's rules, played in order. The image starts stored without a file; out/f.png holds the
-// page's old picture; no output is named until the change.
-Expected modelOf(const Case& played) {
-  Expected expected;
-  expected.heard.push_back("L");
-  bool named = false, runUnderWay = false, runHoldsFile = false;
-  bool stored = true, hasFile = false;
-  std::deque<Act> waiting;      // the image's writers behind the run's place in the file
-  std::set<Act> sentThisGroup;  // the image's writers sent at once since the last result
-  const auto answer = [&](Act act, std::optional<bool> ok) {
-    expected.heard.push_back(callbackOf(act));
-    if (ok) expected.answeredOk[callbackOf(act)] = *ok;
+// page's old picture; no output is named until the change. Every path given is out/f.png.
+class Model {
+ public:
+  explicit Model(const Case& played) : played_(played) { expected_.heard.push_back("L"); }
+
+  Expected play() {
+    for (std::size_t index = 0; index < played_.acts.size(); ++index) {
+      send(played_.acts[index]);
+      if (played_.resultAfter == index) result();
+    }
+    if (stored_) expected_.imagePath = hasFile_ ? "out/f.png" : "(none)";
+    return expected_;
+  }
+
+ private:
+  struct Waiting {
+    Act act;
+    bool withOutput = false;  // a removal of all that found the run's output stored
   };
-  const auto serve = [&](Act act) {
-    switch (act) {
+
+  void send(Act act) {
+    if (act == Act::Start) {
+      runUnderWay_ = true;
+      runPlaced_ = named_;
+      return answer("S", true);
+    }
+    if (act == Act::Change) {
+      named_ = true;
+      runPlaced_ |= runUnderWay_;
+      return;
+    }
+    const Waiting sent{act, act == Act::RemoveAll && outputStored_};
+    // A write, a property change and a removal of all look for the image as they arrive: one
+    // that a removal took before is answered at once, outside the image's order.
+    const bool looksAtArrival = act == Act::Write || act == Act::SetPath || act == Act::RemoveAll;
+    if (looksAtArrival && !stored_) {
+      // The store never empties: it holds the inputs of the starts too.
+      if (act == Act::RemoveAll && sent.withOutput) removeOutput();
+      return answerOpen(callbackOf(act), act == Act::RemoveAll);
+    }
+    if (!waiting_.empty()) return waiting_.push_back(sent);
+    serve(sent);
+  }
+
+  void serve(const Waiting& next) {
+    const std::string callback = callbackOf(next.act);
+    switch (next.act) {
       case Act::Write:
-        if (!stored || hasFile) return answer(act, false);
-        expected.file = "I";
-        hasFile = true;
-        return answer(act, true);
-      case Act::Delete:
-        if (!stored || !hasFile) return answer(act, false);
-        expected.file = "(none)";
-        hasFile = false;
-        return answer(act, true);
+        if (!stored_ || hasFile_) return answer(callback, false);
+        if (runUnderWay_ && runPlaced_) {
+          // The kit writes at once; the move, and every action on the image after it, waits for
+          // the run's place in the file.
+          writeBehindRun_ = true;
+          waiting_.push_front(next);
+          return;
+        }
+        return writeIn();
+      case Act::SetPath:
+        if (stored_) pathGiven_ = true;
+        return answer(callback, stored_);
+      case Act::Read: {
+        const bool read = stored_ && (hasFile_ || pathGiven_) && file_ != "(none)";
+        if (read) hasFile_ = true;
+        return answer(callback, read);
+      }
+      case Act::Delete: {
+        const bool deleted = stored_ && hasFile_ && file_ != "(none)";
+        if (deleted) file_ = "(none)";
+        // The kit forgets the path only of an image that had a file.
+        if (stored_ && hasFile_) hasFile_ = pathGiven_ = false;
+        return answer(callback, stored_ && deleted);
+      }
       case Act::Remove:
-        if (hasFile) expected.file = "(none)";
-        stored = hasFile = false;
-        return answer(act, true);
-      case Act::Read:
-        return answer(act, stored && hasFile && expected.file != "(none)");
+      case Act::RemoveAll:
+        if (stored_ && hasFile_) file_ = "(none)";
+        stored_ = hasFile_ = pathGiven_ = false;
+        if (next.withOutput) removeOutput();
+        return answer(callback, true);
       default:
         return;
     }
-  };
-  const auto result = [&] {
-    runUnderWay = false;
-    if (played.succeeds && runHoldsFile) expected.file = "run";
-    expected.heard.push_back("L");
-    expected.answeredOk["L"] = played.succeeds;
-    for (; !waiting.empty(); waiting.pop_front()) serve(waiting.front());
-    sentThisGroup.clear();
-  };
-  for (std::size_t index = 0; index < played.acts.size(); ++index) {
-    const Act act = played.acts[index];
-    switch (act) {
-      case Act::Start:
-        runUnderWay = true;
-        runHoldsFile = named;
-        answer(act, true);
-        break;
-      case Act::Change:
-        named = true;
-        runHoldsFile |= runUnderWay;
-        break;
-      case Act::Write:
-      case Act::Delete:
-      case Act::Remove:
-        if (!waiting.empty() || (act == Act::Write && stored && runUnderWay && runHoldsFile)) {
-          waiting.push_back(act);
-        } else {
-          serve(act);
-        }
-        sentThisGroup.insert(act);
-        break;
-      case Act::Read:
-        // A read keeps no place behind the image's writers: behind a waiting one, or sent at once
-        // after one, what it finds is not fixed.
-        if (!waiting.empty() || (played.atOnce && !sentThisGroup.empty())) {
-          answer(act, std::nullopt);
-        } else {
-          serve(act);
-        }
-        break;
-    }
-    if (played.resultAfter == index) result();
   }
-  if (stored) expected.imagePath = hasFile ? "out/f.png" : "(none)";
-  return expected;
-}
+
+  void writeIn() {
+    file_ = "I";
+    hasFile_ = pathGiven_ = true;
+    answer("W", true);
+  }
+
+  // The run's output image goes, and with it the file it names.
+  void removeOutput() {
+    if (outputInFile_) file_ = "(none)";
+    outputStored_ = outputInFile_ = false;
+  }
+
+  void result() {
+    runUnderWay_ = false;
+    if (played_.succeeds && runPlaced_) file_ = "run";
+    expected_.heard.push_back("L");
+    expected_.answeredOk["L"] = played_.succeeds;
+    outputStored_ = played_.succeeds;
+    outputInFile_ = played_.succeeds && runPlaced_;
+    ++results_;
+    std::deque<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    if (writeBehindRun_) {
+      writeBehindRun_ = false;
+      waiting.pop_front();
+      writeIn();
+    }
+    for (const Waiting& next : waiting) serve(next);
+  }
+
+  // Served in the image's order.
+  void answer(const std::string& callback, bool ok) {
+    expected_.heard.push_back(callback);
+    expected_.answeredOk[callback] = ok;
+    expected_.resultsBefore[callback] = results_;
+    if (callback != "S") expected_.imageOrder.push_back(callback);
+  }
+  // Answered at once, outside the image's order: where it falls among the image's answers is the
+  // rules' only when each action is settled.
+  void answerOpen(const std::string& callback, bool ok) {
+    expected_.heard.push_back(callback);
+    expected_.answeredOk[callback] = ok;
+    expected_.resultsBefore[callback] = results_;
+  }
+
+  const Case& played_;
+  Expected expected_;
+  bool named_ = false, runUnderWay_ = false, runPlaced_ = false;
+  bool stored_ = true, hasFile_ = false, pathGiven_ = false;
+  bool outputStored_ = false, outputInFile_ = false;
+  bool writeBehindRun_ = false;
+  int results_ = 0;
+  std::string& file_ = expected_.file;
+  std::deque<Waiting> waiting_;
+};
 
 std::string describe(const Case& played) {
   std::string text = played.atOnce ? "sent at once:" : "each settled:";
   for (std::size_t index = 0; index < played.acts.size(); ++index) {
-    text += std::string(" ") + callbackOf(played.acts[index]);
+    text += " " + callbackOf(played.acts[index]);
     if (played.resultAfter == index) text += played.succeeds ? " [run succeeds]" : " [run fails]";
   }
   return text;
 }
 
+void send(OutputBench& bench, Act act, const std::string& image) {
+  TestHost& host = bench.host();
+  switch (act) {
+    case Act::Start:
+      // An input of its own, stored as it is sent, which no removal sent before it finds.
+      host.call("qagProcessImage", "[\"" + host.storePicture(testPicture(6, 4)) + "\"]", "S");
+      return;
+    case Act::Change:
+      bench.nameOutput("out/f.png");
+      return;
+    case Act::Write:
+      bench.writeImage(image, "out/f.png", "W");
+      return;
+    case Act::SetPath:
+      host.call("qafSetImageProperties",
+                R"([{"imageID": ")" + image + R"(", "filePath": "out/f.png"}])", "P");
+      return;
+    case Act::Read:
+      bench.onImage("qafImageReadFromFile", image, "R");
+      return;
+    case Act::Delete:
+      bench.onImage("qafDeleteFileFromDisk", image, "D");
+      return;
+    case Act::Remove:
+      host.call("qafRemoveImages", "[[\"" + image + "\"]]", "X");
+      return;
+    case Act::RemoveAll:
+      host.call("qafRemoveAllImages", "[]", "Y");
+      return;
+  }
+}
+
 void play(const Case& played) {
-  const Expected expected = modelOf(played);
+  const Expected expected = Model(played).play();
   OutputBench bench;
   TestHost& host = bench.host();
   bench.lay("out/f.png", "old", testPicture(3, 3));
@@ -157,27 +245,9 @@ void play(const Case& played) {
   std::optional<std::size_t> run;
   for (std::size_t index = 0; index < played.acts.size(); ++index) {
     const Act act = played.acts[index];
-    switch (act) {
-      case Act::Start:
-        run = bench.plan({.name = "run", .write = Write::AtResult, .readsLate = true});
-        bench.start("S");
-        break;
-      case Act::Change:
-        bench.nameOutput("out/f.png");
-        break;
-      case Act::Write:
-        bench.writeImage(image, "out/f.png", "W");
-        break;
-      case Act::Read:
-        bench.onImage("qafImageReadFromFile", image, "R");
-        break;
-      case Act::Delete:
-        bench.onImage("qafDeleteFileFromDisk", image, "D");
-        break;
-      case Act::Remove:
-        host.call("qafRemoveImages", "[[\"" + image + "\"]]", "X");
-        break;
-    }
+    if (act == Act::Start)
+      run = bench.plan({.name = "run", .write = Write::AtResult, .readsLate = true});
+    send(bench, act, image);
     if (!played.atOnce || played.resultAfter == index) host.settle();
     if (played.resultAfter == index && run) {
       bench.processor().end(*run, played.succeeds ? standin::kSuccess : standin::kFileWriteFailed);
@@ -189,9 +259,8 @@ void play(const Case& played) {
   std::set<std::string> callbacks{"L"};
   for (const Act act : played.acts) callbacks.insert(callbackOf(act));
   callbacks.erase("C");
-  if (!played.atOnce) {
-    EXPECT_EQ(bench.heard(callbacks), expected.heard);
-  }
+  const std::vector<std::string> heard = bench.heard(callbacks);
+  if (!played.atOnce) EXPECT_EQ(heard, expected.heard);
   for (const std::string& callback : callbacks) {
     const std::size_t count = callback == "L" ? (run ? 2u : 1u) : 1u;
     EXPECT_EQ(host.answersFor(callback).size(), count) << callback;
@@ -202,6 +271,22 @@ void play(const Case& played) {
       EXPECT_EQ(answers.back().ok(), ok) << callback << ": " << toJson(answers.back().message);
     }
   }
+  // Where each answer falls among the results, and the image's answers in its order.
+  std::map<std::string, int> resultsBefore;
+  std::vector<std::string> imageOrder;
+  int results = -1;
+  for (const std::string& callback : heard) {
+    if (callback == "L") {
+      ++results;
+      continue;
+    }
+    resultsBefore[callback] = results;
+    if (std::ranges::find(expected.imageOrder, callback) != expected.imageOrder.end())
+      imageOrder.push_back(callback);
+  }
+  for (const auto& [callback, before] : expected.resultsBefore)
+    EXPECT_EQ(resultsBefore[callback], before) << "results heard before " << callback;
+  EXPECT_EQ(imageOrder, expected.imageOrder);
   EXPECT_EQ(bench.whose("out/f.png"), expected.file);
   if (expected.imagePath) {
     EXPECT_EQ(bench.filePathOf(image), *expected.imagePath);

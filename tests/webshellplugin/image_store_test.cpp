@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "test_host.h"
+#include "tests/support/temp_folder.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/codec.h"
+#include "webshellplugin/standin/environment.h"
 
 namespace webshell::testing {
 namespace {
@@ -220,6 +223,31 @@ TEST_F(ImageStore, ImportsFromFileUrlsUnderPrivateVar) {
   }
   platform::writeWholeFile(host.documents() + "/r.png", standin::encodePngBytes(picture));
   EXPECT_TRUE(host.answer("qafGetImageFromFilePath", R"(["r.png"])").ok());
+}
+
+// On a device the temporary folder lies under the folder that "/private/var" names, and so does
+// the plugin's private folder in it: a "file://" URL that leads there, to a file that a writer is
+// filling, is refused, while one that leads beside it is read.
+TEST(ImageStoreImports, AFileUrlIntoThePrivateFolderIsRefused) {
+  test_support::TempFolder container;
+  const std::string var = container.path();
+  auto kit = std::make_unique<standin::Environment>();
+  kit->platform().paths().setRoots(
+      {var + "/Documents", var + "/App.app", var + "/App.app/resources", var, var + "/tmp"});
+  fs::create_directories(var + "/Documents");
+  fs::create_directories(var + "/tmp");
+  TestHost host(std::move(kit));
+  const std::string writers = host.services().writersFolder().path();
+  ASSERT_TRUE(writers.starts_with(var + "/tmp/")) << writers;
+  const std::vector<std::uint8_t> png = standin::encodePngBytes(testPicture(30, 20));
+  ASSERT_TRUE(platform::writeWholeFile(writers + "/w.png", png));
+  ASSERT_TRUE(platform::writeWholeFile(var + "/tmp/beside.png", png));
+  const std::string inside = "file:///var" + writers.substr(var.size()) + "/w.png";
+  EXPECT_EQ(host.answer("qafGetImageFromFilePath", quoted(inside)).message,
+            host::Value(kUnableToGenerate))
+      << inside;
+  EXPECT_TRUE(host.answer("qafGetImageFromFilePath", quoted("file:///var/tmp/beside.png")).ok());
+  fs::remove(writers + "/w.png");
 }
 
 TEST_F(ImageStore, ImportsFromThePhotoLibraryOnItsThread) {

@@ -325,6 +325,8 @@ class OutputBench {
     EXPECT_TRUE(platform::writeWholeFile(file.string(),
                                          host_->kit().platform().codec().encodePng(picture)));
   }
+  // Counts a file that the page makes through other actions as the page's own.
+  void name(const std::string& relative) { named_.insert(relative); }
   // Makes a folder as the page's own.
   void makeFolder(const std::string& relative) {
     named_.insert(relative + "/");

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_contents.h"
 #include "output_bench.h"
 #include "test_host.h"
+#include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/standin/error_codes.h"
 
@@ -172,45 +175,214 @@ TEST(PageFiles, AnImageNamedToAHeldFileReadsThePagesPicture) {
   }
 }
 
-// A path that the page gives an image while its read is under way stays the image's: so while
-// the kit reads, and so while the image's path is being set, the first or second time, where the
-// read sets it.
-TEST(PageFiles, APathGivenWhileAReadIsUnderWayStays) {
-  struct Row {
-    const char* where;
-    Gate GatedImage::*gate;
-    int skipped;
-  };
-  for (const Row& row : {Row{"inside the kit's read", &GatedImage::read, 0},
-                         Row{"as the path is first set", &GatedImage::name, 0},
-                         Row{"as the path is set again", &GatedImage::name, 1}}) {
-    SCOPED_TRACE(row.where);
+// The properties change that gives an image the path out/c.png, sent on the page's own thread;
+// answered under "S".
+void givePathAtOnce(TestHost& host, const std::string& imageID) {
+  host.call("qafSetImageProperties",
+            R"([{"imageID": ")" + imageID + R"(", "filePath": "out/c.png"}])", "S");
+}
+
+// A path that the page gives an image while an action on it is under way takes its turn behind
+// that action, and stands from its answer on: so while the kit reads the image's file, while the
+// kit writes its picture, and while its write waits behind a run for its file.
+TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
+  enum class Under { Read, WriteInsideTheKit, WriteBehindARun };
+  for (const Under under : {Under::Read, Under::WriteInsideTheKit, Under::WriteBehindARun}) {
+    SCOPED_TRACE(under == Under::Read                ? "inside the kit's read"
+                 : under == Under::WriteInsideTheKit ? "inside the kit's write"
+                                                     : "while the write waits behind a run");
     OutputBench bench;
     TestHost& host = bench.host();
     const std::pair<std::string, std::size_t> held = holdPicture(bench);
     if (::testing::Test::HasFailure()) return;
-    const std::string& picture = held.first;
     const std::size_t run = held.second;
-
-    Gate& gate = bench.image(picture).*row.gate;
-    gate.arm(row.skipped);
-    bench.onImage("qafImageReadFromFile", picture, "R");
-    // A read that sets no path is answered without passing the gate.
-    const auto giveUp = std::chrono::steady_clock::now() + kBenchGiveUp;
-    while (!gate.inside() && host.answersFor("R").empty() &&
-           std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!gate.inside()) gate.open();  // the page's own change is not to be kept
-    bench.giveImagePath(picture, "out/c.png");
-    gate.open();
-    host.settle();
-    ASSERT_EQ(host.answersFor("R").size(), 1u);
-    EXPECT_EQ(bench.filePathOf(picture), "out/c.png");
+    std::string image = held.first;
+    Gate* gate = nullptr;
+    if (under == Under::Read) {
+      gate = &bench.image(image).read;
+      gate->arm();
+      bench.onImage("qafImageReadFromFile", image, "A1");
+    } else {
+      image = bench.store("X", testPicture(5, 3));
+      if (under == Under::WriteInsideTheKit) {
+        gate = &bench.image(image).write;
+        gate->arm();
+        bench.writeImage(image, "out/p.png", "A1");
+      } else {
+        bench.writeImage(image, "out/b.png", "A1");
+      }
+    }
+    if (gate) {
+      ASSERT_TRUE(gate->waitInside());
+    } else {
+      host.settle(false);
+      // Written at its private name, which is no page's to hear of.
+      EXPECT_EQ(bench.filePathOf(image), "(none)");
+    }
+    givePathAtOnce(host, image);
+    EXPECT_TRUE(host.answersFor("S").empty());
+    if (gate) gate->open();
     bench.processor().end(run, standin::kFileWriteFailed);
     host.settle();
-    EXPECT_EQ(bench.filePathOf(picture), "out/c.png");
-    EXPECT_EQ(bench.whose("out/b.png"), "P");
+    EXPECT_TRUE(bench.answeredOk("A1"));
+    EXPECT_TRUE(bench.answeredOk("S"));
+    EXPECT_EQ(bench.heard({"A1", "S"}), (std::vector<std::string>{"A1", "S"}));
+    EXPECT_EQ(bench.filePathOf(image), "out/c.png");
+    EXPECT_EQ(bench.whose("out/b.png"), under == Under::WriteBehindARun ? "X" : "P");
+    if (under == Under::WriteInsideTheKit) EXPECT_EQ(bench.whose("out/p.png"), "X");
   }
+}
+
+// The answer of an image write goes once the file is in place and the image names the page's
+// path, so that a page that asks for the properties as it hears the answer reads that path; a
+// success whose file cannot be moved in, since a folder has taken the path while the write waited
+// behind a run, is the kit's write failure, and the image has no file.
+TEST(PageFiles, AnImageWriteIsAnsweredOnceItsFileIsInPlace) {
+  for (const bool folderTakesThePath : {false, true}) {
+    SCOPED_TRACE(folderTakesThePath ? "a folder takes the path" : "the file is moved in");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/b.png", "old", testPicture(3, 3));
+    bench.nameOutput("out/b.png");
+    const std::size_t run = bench.plan({.name = "A"});
+    bench.start("A");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("A"));
+    const std::string image = bench.store("X", testPicture(5, 3));
+    std::optional<std::string> heardPath;
+    std::optional<std::string> heardFile;
+    host.delegate().onDelivery("W", [&] {
+      heardFile = bench.whose("out/b.png");
+      const host::Dictionary properties =
+          host.services().imageArray().getImagePropertiesWithID(image);
+      const auto path = properties.find("filePath");
+      heardPath =
+          path != properties.end() && path->second.asString() ? *path->second.asString() : "(none)";
+    });
+    bench.writeImage(image, "out/b.png", "W");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("W").empty());
+    if (folderTakesThePath) {
+      std::filesystem::remove(bench.path("out/b.png"));
+      bench.makeFolder("out/b.png");
+    }
+    bench.processor().end(run, standin::kFileWriteFailed);
+    host.settle();
+    ASSERT_EQ(host.answersFor("W").size(), 1u);
+    const Answer answer = host.answersFor("W").at(0);
+    if (folderTakesThePath) {
+      EXPECT_FALSE(answer.ok());
+      EXPECT_EQ(toJson(answer.message),
+                toJson(host::Value(host::Dictionary{
+                    {"ErrorMsg", host.kit().errors().findErrMsg(standin::kFileWriteFailed)},
+                    {"ErrorDesc", host.kit().errors().findErrDesc(standin::kFileWriteFailed)}})));
+      EXPECT_EQ(heardPath, "(none)");
+      EXPECT_EQ(bench.filePathOf(image), "(none)");
+    } else {
+      EXPECT_TRUE(answer.ok());
+      EXPECT_EQ(heardPath, "out/b.png");
+      EXPECT_EQ(heardFile, "X");
+    }
+  }
+}
+
+// A removal of every image takes those stored as it was sent: a run's output stored while the
+// removal waits behind a read stays, with its file.
+TEST(PageFiles, ARemovalOfAllImagesLeavesThoseStoredAfterItWasSent) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  const std::string picture = bench.store("P", testPicture(7, 3));
+  bench.writeImage(picture, "out/p.png", "P");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("P"));
+  bench.nameOutput("out/q.png");
+  const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+  bench.start("A");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  Gate& read = bench.image(picture).read;
+  read.arm();
+  bench.onImage("qafImageReadFromFile", picture, "R");
+  ASSERT_TRUE(read.waitInside());
+  host.call("qafRemoveAllImages", "[]", "X");
+  bench.processor().end(run, standin::kSuccess);
+  ASSERT_TRUE(bench.answeredOk("L", 2));
+  const Answer event = host.answersFor("L").at(1);
+  const host::Value* outputID = event.message.find("ID");
+  ASSERT_TRUE(outputID && outputID->asString());
+  const std::string output = *outputID->asString();
+  read.open();
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("X"));
+  EXPECT_EQ(bench.filePathOf(output), "out/q.png");
+  EXPECT_EQ(bench.whose("out/q.png"), "A");
+  EXPECT_EQ(bench.whose("out/p.png"), "(none)");
+  EXPECT_FALSE(host.answer("qafGetImageProperties", "[\"" + picture + "\"]", "gone").ok());
+}
+
+// An action on an image that its removal, sent before it, has removed by its turn finds no image;
+// so does a write, which finds no image in a file already either: a write of an image given a
+// file by the actions ahead of it fails as that of an image in a file, and writes nothing.
+TEST(PageFiles, AWriteFindsItsImageAsTheActionsAheadOfItLeftIt) {
+  for (const bool removed : {true, false}) {
+    SCOPED_TRACE(removed ? "removed ahead of the write" : "given a file ahead of the write");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/r.png", "r", testPicture(9, 4));
+    const std::string image = bench.store("I", testPicture(5, 3));
+    Gate& read = bench.image(image).read;
+    read.arm();
+    bench.onImage("qafImageReadFromFile", image, "R");
+    ASSERT_TRUE(read.waitInside());
+    if (removed) {
+      host.call("qafRemoveImages", "[[\"" + image + "\"]]", "X");
+    } else {
+      host.call("qafSetImageProperties",
+                R"([{"imageID": ")" + image + R"(", "filePath": "out/r.png"}])", "S");
+      bench.onImage("qafImageReadFromFile", image, "X");
+    }
+    bench.writeImage(image, "out/w.png", "W");
+    read.open();
+    host.settle();
+    EXPECT_TRUE(bench.answeredOk("X"));
+    ASSERT_EQ(host.answersFor("W").size(), 1u);
+    EXPECT_FALSE(host.answersFor("W").at(0).ok());
+    EXPECT_EQ(
+        toJson(host.answersFor("W").at(0).message),
+        toJson(host::Value(removed ? "The image id you have sent is not valid." : kAlreadyInFile)));
+    EXPECT_EQ(bench.whose("out/w.png"), "(none)");
+    if (!removed) EXPECT_EQ(bench.filePathOf(image), "out/r.png");
+  }
+}
+
+// An export into a file that a run holds is made at once, at a private name, and is moved in and
+// answered once the run's result has been heard: the file then holds the export.
+TEST(PageFiles, AnExportIntoAHeldFileIsMadeAtOnceAndAnsweredOnceInPlace) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  bench.name("stats.csv");
+  ASSERT_TRUE(host.answer("qamAppStatsSetOptions", R"([{"filePath": "stats.csv"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsStartRecord").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsBeginSession", R"([{"category": "c"}])").ok());
+  ASSERT_TRUE(host.answer("qamAppStatsWriteToFile").ok());
+  bench.lay("out/b.csv", "old", testPicture(3, 3));
+  bench.nameOutput("out/b.csv");
+  const std::size_t run = bench.plan({.name = "A"});
+  bench.start("A");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  host.call("qamAppStatsExport", R"([{"filePath": "out/b.csv", "format": "CSV"}])", "E");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("E").empty());
+  std::size_t made = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(bench.temporary()))
+    made += entry.is_regular_file();
+  EXPECT_EQ(made, 1u) << "the export, at its private name";
+  bench.processor().end(run, standin::kFileWriteFailed);
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("E"));
+  EXPECT_EQ(bench.heard({"L", "E"}), (std::vector<std::string>{"L", "L", "E"}));
+  EXPECT_TRUE(contentOf(bench.path("out/b.csv")).starts_with("sequence,"));
 }
 
 // A second write of one image, sent while the first is inside the kit, is answered as the write

@@ -315,6 +315,10 @@ std::vector<std::vector<std::size_t>> servedGroups(const std::vector<Step>& step
   return groups;
 }
 
+bool writesAtOnce(Writer writer) {
+  return writer == Writer::ImageWrite || writer == Writer::Export;
+}
+
 // Runs the writers in order into one path: the first is held in its kit while the others ask for
 // the path, or are started when they join its run, then each is let go in the order they are
 // served. Checks that each kit came only once every writer served before it had been answered,
@@ -335,8 +339,10 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
   writeFile(target, "before");
 
   std::vector<Held> writes;
-  std::vector<std::string> callbacks;
-  std::vector<bool> earlierAnswered(steps.size(), true);
+  // Sized before the first writer goes: the kits read the entries of the writers before theirs
+  // while later ones are filled in.
+  std::vector<std::string> callbacks(steps.size());
+  std::vector<char> earlierAnswered(steps.size(), true);
   const std::vector<std::vector<std::size_t>> groups = servedGroups(steps);
   std::vector<std::size_t> served;
   for (const std::vector<std::size_t>& group : groups)
@@ -380,29 +386,29 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
         if (!answered(earlier)) earlierAnswered[index] = false;
     };
     writes.push_back(write);
-    callbacks.push_back("W" + std::to_string(index));
+    callbacks[index] = "W" + std::to_string(index);
     const std::string spelled = kSpellings[(spelling + index) % 4];
     switch (step.writer) {
       case Writer::ImageWrite:
-        held.writeImage(spelled, write, callbacks.back());
+        held.writeImage(spelled, write, callbacks[index]);
         break;
       case Writer::ProcessedFile:
       case Writer::ProcessedBoth:
         held.useRepresentation(step.writer == Writer::ProcessedFile ? "IMAGE_REP_FILE"
                                                                     : "IMAGE_REP_BOTH");
-        held.process(spelled, write, callbacks.back());
+        held.process(spelled, write, callbacks[index]);
         break;
       case Writer::Export:
-        held.exportInto(spelled, write, callbacks.back());
+        held.exportInto(spelled, write, callbacks[index]);
         break;
       case Writer::StoreWrite:
-        held.writeStore(write, callbacks.back());
+        held.writeStore(write, callbacks[index]);
         break;
     }
     if (index == 0) {
       ASSERT_TRUE(write->waitUntilArrived());
     } else if (std::ranges::find(groups.front(), index) != groups.front().end()) {
-      ASSERT_TRUE(host.delegate().waitFor(callbacks.back(), 1));
+      ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
     } else {
       ASSERT_TRUE(held.waitUntilWaiting(target, waitingAfter(index)));
     }
@@ -418,7 +424,9 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     for (const std::size_t index : group) {
       SCOPED_TRACE("writer " + std::to_string(index));
       ASSERT_TRUE(writes[index]->waitUntilArrived());
-      EXPECT_TRUE(earlierAnswered[index]);
+      // An image write and an export go to the kit at once, at their private names; only their
+      // moves wait for the writers before them.
+      if (!writesAtOnce(steps[index].writer)) EXPECT_TRUE(earlierAnswered[index]);
       // Every writer but the store's, which the kit updates in place, writes at a private name
       // of its own; starts that go to the kit together may find the name that another start gave
       // the kit last, which the kit cannot be told apart.
@@ -592,7 +600,8 @@ TEST(PathWriters, AStoreChangeOntoAHeldPathFreesTheMainThreadAndIsAnsweredAfterT
 }
 
 // Three image writes into a path whose first kit holds, and a fourth into another path: the
-// fourth is answered while the kit still holds, since the writes that wait hold no worker.
+// second and third write at once and wait for their moves, and the fourth is answered while the
+// kit still holds, since the writes that wait hold no worker; the three are answered in turn.
 TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
   HeldHost held;
   TestHost& host = held.host;
@@ -600,24 +609,25 @@ TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
   std::vector<Held> writes;
   for (int index = 0; index < 3; ++index) {
     writes.push_back(std::make_shared<HeldWrite>("write " + std::to_string(index), End::Success));
+    if (index > 0) writes.back()->release();
     held.writeImage("t.png", writes.back(), "W" + std::to_string(index));
-    // Each asks for the path before the next is made, so that they wait in this order.
-    if (index == 0) {
-      ASSERT_TRUE(writes.back()->waitUntilArrived());
-    } else {
-      ASSERT_TRUE(held.waitUntilWaiting(target, static_cast<std::size_t>(index)));
-    }
+    ASSERT_TRUE(writes.back()->waitUntilArrived());
+    if (index > 0) ASSERT_TRUE(held.waitUntilWaiting(target, static_cast<std::size_t>(index)));
   }
   held.writeImage("other.png", nullptr, "other");
   ASSERT_TRUE(host.delegate().waitFor("other", 1));
   EXPECT_TRUE(host.answersFor("other").at(0).ok());
-  EXPECT_TRUE(host.answersFor("W0").empty());
+  for (int index = 0; index < 3; ++index)
+    EXPECT_TRUE(host.answersFor("W" + std::to_string(index)).empty());
+  writes[0]->release();
   for (int index = 0; index < 3; ++index) {
-    ASSERT_TRUE(writes[index]->waitUntilArrived());
-    writes[index]->release();
     ASSERT_TRUE(host.delegate().waitFor("W" + std::to_string(index), 1));
     EXPECT_TRUE(host.answersFor("W" + std::to_string(index)).at(0).ok());
   }
+  std::vector<std::string> heard;
+  for (const Answer& answer : host.delegate().answers())
+    if (answer.callbackId.starts_with("W")) heard.push_back(answer.callbackId);
+  EXPECT_EQ(heard, (std::vector<std::string>{"W0", "W1", "W2"}));
   EXPECT_EQ(contentOf(target), "write 2");
 }
 

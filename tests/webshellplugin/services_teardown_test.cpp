@@ -398,7 +398,9 @@ TEST(ServicesTeardown, StatisticsWorkLeftWaitingGoesWithTheServices) {
       host->settle();
       for (const char* callback : {"E", "C", "W", "P"})
         EXPECT_TRUE(host->answersFor(callback).empty()) << callback;
-      EXPECT_EQ(platform::writersWaitingFor(target), 1u);
+      // Each writer of the target takes its place as it arrives.
+      const bool bothOntoTarget = waiting.exportFirst && std::string(waiting.changedTo) == "t.csv";
+      EXPECT_EQ(platform::writersWaitingFor(target), bothOntoTarget ? 2u : 1u);
 
       host.reset();
       EXPECT_EQ(platform::writersWaitingFor(target), 0u);

@@ -425,8 +425,8 @@ TEST(StatisticsStoreChanges, AChangeWaitsForAWriteOrPurgeSentBeforeItToHaveItsSt
 }
 
 // With the background held, an export sent before a change onto its file is made first, from the
-// store before the change, and the change then keeps it: the export takes its place in the file as
-// it arrives, ahead of a writer that asks after it, and the change waits for it. A write sent
+// store before the change, and the change then keeps it: the export and the change each take their
+// place in the file as they arrive, and the change waits for the export. A write sent
 // before three changes goes to the store before them, and the last of them is the store.
 TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBeforeIt) {
   TestHost host;
@@ -440,7 +440,7 @@ TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBe
   EXPECT_TRUE(host.answersFor("C").empty());
   {
     HeldFile holding(e);
-    EXPECT_EQ(platform::writersWaitingFor(e), 1u);
+    EXPECT_EQ(platform::writersWaitingFor(e), 2u);
     while (workers.step()) {
     }
     EXPECT_EQ(platform::writersWaitingFor(e), 0u);
@@ -463,6 +463,25 @@ TEST(StatisticsStoreChanges, OperationsSentBeforeAChangeAreMadeAgainstTheStoreBe
   for (const char* store : {"a.csv", "b.csv", "c.csv"}) expectAnsweredOnce(host, store);
   EXPECT_NE(contentOf(e).find(",SessionEvent,,sent-first,"), std::string::npos);
   EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/c.csv"));
+}
+
+// A change onto a file, sent while a write before it waits in the background, takes its place in
+// the file as it arrives: an export onto that file sent after it comes after it, and is refused
+// as an export onto the store, rather than holding the file that the change waits for.
+TEST(StatisticsStoreChanges, AnExportSentAfterAWaitingChangeOntoItsFileComesAfterIt) {
+  TestHost host;
+  fillStore(host, "s.csv");
+  standin::WorkerThreads& workers = host.platform().global().workers();
+  workers.setStepped(true);
+  ASSERT_TRUE(host.call("qamAppStatsWriteToFile", "[]", "W"));
+  ASSERT_TRUE(host.call("qamAppStatsSetOptions", storeArguments("e.csv"), "C"));
+  ASSERT_TRUE(host.call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "e.csv"}])", "E"));
+  workers.setStepped(false);
+  host.settle();
+  expectAnsweredOnce(host, "W");
+  expectAnsweredOnce(host, "C");
+  expectAnsweredOnce(host, "E", false);
+  EXPECT_EQ(storeOf(host), host::Value(host.documents() + "/e.csv"));
 }
 
 // A write waits in the background while a change onto a free file is sent, then holds on its way

@@ -222,6 +222,16 @@ void tvxHelperMethods::runWhenPathFree(Services& services, const std::string& pa
       &services.platform());
 }
 
+platform::PathPlace tvxHelperMethods::takePathPlace(Services& services, const std::string& path,
+                                                    BlockFailure failed) {
+  return platform::PathPlace(
+      path,
+      [&services, failed = std::move(failed)](platform::Block block) {
+        runInBackground(services, std::move(block), failed);
+      },
+      &services.platform());
+}
+
 void tvxHelperMethods::dropPathWriters(platform::Platform& platform) {
   platform::dropWritersOf(&platform);
 }

@@ -72,6 +72,11 @@ struct tvxHelperMethods {
   // unrun with them (`dropPathWriters`).
   static void runWhenPathFree(Services& services, const std::string& path, platform::PathWork work,
                               BlockFailure failed = {});
+  // A writer's place in the path's order, taken now; what it finishes with runs in its turn, at
+  // once or as a block of `runInBackground`, with `failed` told should it throw. A place whose
+  // turn has not come when the services go is dropped with them, its work unrun.
+  static platform::PathPlace takePathPlace(Services& services, const std::string& path,
+                                           BlockFailure failed = {});
   // Drops the writers that wait through `platform`; none of them is dispatched afterwards.
   static void dropPathWriters(platform::Platform& platform);
 };

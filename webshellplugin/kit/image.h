@@ -19,6 +19,10 @@
 
 namespace webshell::kit {
 
+// The kit's code for a file it could not write; the plugin answers it too for a file written at a
+// private name that could not be put at the page's path.
+constexpr int kFileWriteFailedCode = 20482;
+
 class tvxQAFImage {
  public:
   virtual ~tvxQAFImage() = default;

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "webshellplugin/kit/errors.h"
+#include "webshellplugin/kit/image.h"
 
 namespace webshell::standin {
 
 enum ErrorCode : int {
   kSuccess = 0,
   kInvalidParameter = 20481,
-  kFileWriteFailed = 20482,
+  kFileWriteFailed = kit::kFileWriteFailedCode,
   kProcessorBusy = 20483,
   kNoBitmap = 20484,
   kNoFilePath = 20485,

@@ -27,30 +27,45 @@ void tvxImageArray::getImagePropertiesWithImageID(const host::Command& command) 
   }
 }
 
+// The change takes its place in the image's order: made at once, on the action's thread, when
+// nothing is ahead of it, else in a background block once the actions sent before it have been
+// answered, so that a path it gives stands from its answer on.
 void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
   const host::Dictionary* properties = firstDictionary(*command);
   if (!properties) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const std::string* imageID = stringEntry(*properties, "imageID");
+  if (!imageID || !getImageObjectWithID(*imageID))
+    return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+  const std::shared_ptr<ImageTurn> turn = enterImageOrder({*imageID});
+  std::function<void()> later = [this, turn, command] {
+    inBackground(command, "qafSetImageProperties", kParametersIncorrect,
+                 [this, turn, command] { setProperties(command); });
+  };
+  if (firstOrLater(turn, later)) setProperties(command);
+}
+
+void tvxImageArray::setProperties(const host::Command& command) {
+  const host::Dictionary& properties = *firstDictionary(*command);
   const std::shared_ptr<kit::tvxQAFImage> image =
-      imageID ? getImageObjectWithID(*imageID) : nullptr;
+      getImageObjectWithID(*stringEntry(properties, "imageID"));
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
-  if (const std::string* mimeType = stringEntry(*properties, "mimeType")) {
+  if (const std::string* mimeType = stringEntry(properties, "mimeType")) {
     image->setImageMimeType(tvxHelperMethods::mimeTypefromString(*mimeType));
   }
-  if (const host::Value* tag = presentEntry(*properties, "tag")) {
+  if (const host::Value* tag = presentEntry(properties, "tag")) {
     image->setImageTag(platform::description(*tag));
   }
-  if (const host::Value* dateTime = presentEntry(*properties, "createDateTime")) {
+  if (const host::Value* dateTime = presentEntry(properties, "createDateTime")) {
     image->setImageCreateDateTime(*dateTime);
   }
-  if (const host::Value* dpi = presentEntry(*properties, "dpi")) {
+  if (const host::Value* dpi = presentEntry(properties, "dpi")) {
     image->setImageDPI(platform::intValue(*dpi));
   }
-  if (const host::Value* quality = presentEntry(*properties, "jpegQuality")) {
+  if (const host::Value* quality = presentEntry(properties, "jpegQuality")) {
     image->setJpegQuality(platform::intValue(*quality));
   }
-  const std::string* filePath = stringEntry(*properties, "filePath");
+  const std::string* filePath = stringEntry(properties, "filePath");
   if (filePath && !filePath->empty()) {
     const std::optional<std::string> absolute = absoluteImagePathFromRelative(*filePath);
     if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -81,13 +96,17 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
       });
 }
 
+// The images stored as the removal arrives are the ones it removes, each in its order; an image
+// stored after it was sent, a run's output say, stays.
 void tvxImageArray::removeAllImages(const host::Command& command) {
-  inImageOrder(images_.ids(), command, "qafRemoveAllImages", kNoObjectFound, [this, command] {
-    const std::vector<std::string> imageIDs = images_.ids();
-    if (imageIDs.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-    for (const std::string& imageID : imageIDs) freeAndRemove(imageID);
-    sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
-  });
+  std::vector<std::string> stored = images_.ids();
+  const bool none = stored.empty();
+  inImageOrder(
+      stored, command, "qafRemoveAllImages", kNoObjectFound, [this, command, stored, none] {
+        if (none) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+        for (const std::string& imageID : stored) freeAndRemove(imageID);
+        sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+      });
 }
 
 }  // namespace webshell::bridge

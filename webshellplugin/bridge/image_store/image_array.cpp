@@ -147,16 +147,13 @@ std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
   return std::make_shared<ImageTurn>(weak_from_this(), place);
 }
 
-void tvxImageArray::whenFirst(const std::shared_ptr<ImageTurn>& turn, std::function<void()> work) {
-  {
-    std::lock_guard lock(ordersMutex_);
-    OrderedAction& action = ordered_.at(turn->place());
-    if (action.ahead != 0) {
-      action.work = std::move(work);
-      return;
-    }
-  }
-  work();
+bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
+                                 std::function<void()> later) {
+  std::lock_guard lock(ordersMutex_);
+  OrderedAction& action = ordered_.at(turn->place());
+  if (action.ahead == 0) return true;
+  action.work = std::move(later);
+  return false;
 }
 
 // The actions that the place kept waiting go on once it has gone, outside the lock; each work
@@ -188,9 +185,10 @@ void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::
                                  std::string_view action, std::string_view failure,
                                  std::function<void()> work) {
   const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
-  whenFirst(turn, [this, turn, command, action, failure, work = std::move(work)] {
+  std::function<void()> serve = [this, turn, command, action, failure, work = std::move(work)] {
     inBackground(command, action, failure, [turn, work] { work(); });
-  });
+  };
+  if (firstOrLater(turn, serve)) serve();
 }
 
 std::vector<std::string> tvxImageArray::namedImageIDs(const host::Command& command) {

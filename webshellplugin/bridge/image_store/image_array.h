@@ -20,10 +20,6 @@
 #include "webshellplugin/bridge/keyed_store.h"
 #include "webshellplugin/kit/image.h"
 
-namespace webshell::platform {
-class PathHold;
-}
-
 namespace webshell::bridge {
 
 class Services;
@@ -91,26 +87,26 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // failure and the log is told why.
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
-  // One image, one order: every action on an image's picture or file (a write, read, clear, size
-  // query, delete or removal) takes its place in the image's order as it arrives, on the action's
-  // thread, and is served once those sent before it have been answered. A place lasts as long as
-  // its turn. An image has one write at a time: a write that finds one in its image's order is
-  // given no place.
+  // One image, one order: every action on an image's picture, file or properties (a write, read,
+  // clear, size query, export, delete, property change or removal) takes its place in the image's
+  // order as it arrives, on the action's thread, and is served once those sent before it have been
+  // answered. A place lasts as long as its turn. An image has one write at a time: a write that
+  // finds one in its image's order is given no place.
   class ImageTurn;
   std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs, bool write = false);
-  // Runs `work` once the turn is first in the order of each of its images: at once when it is,
-  // else as the place before it goes. `work` keeps the turn until its action has been answered.
-  void whenFirst(const std::shared_ptr<ImageTurn>& turn, std::function<void()> work);
+  // Whether the turn is first in the order of each of its images now; when it is not, `later`
+  // runs as the place before it goes, on the thread that lets that place go.
+  bool firstOrLater(const std::shared_ptr<ImageTurn>& turn, std::function<void()> later);
   void leaveImageOrder(std::uint64_t place);
-  // The action's work in a background block once its place in the images' orders has come.
+  // The action's work in a background block once its place in the images' orders has come. The
+  // work keeps the turn until its action has been answered.
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work);
   struct WriteRequest;
   WriteRequest readWriteRequest(const host::Command& command) const;
-  void writeImageFile(std::shared_ptr<WriteRequest> request, std::shared_ptr<ImageTurn> turn,
-                      const host::Command& command);
-  void writeInTurn(const WriteRequest& request, platform::PathHold& hold,
-                   const host::Command& command);
+  void writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
+                          const std::shared_ptr<ImageTurn>& turn, const host::Command& command);
+  void setProperties(const host::Command& command);
 
   Services& services_;
   DelegateRef delegate_;

@@ -51,18 +51,19 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 
 }  // namespace
 
-// The request of a write whose arguments passed: the image, the MIME type to give it and the
-// absolute path to write; else the failure to answer.
+// The request of a write whose arguments passed: the image, the MIME type to give it, the
+// absolute path to write and the write's place in that path's order; else the failure to answer.
 struct tvxImageArray::WriteRequest {
   std::shared_ptr<kit::tvxQAFImage> image;
   int mimeType = kit::MIMETYPE_UNKNOWN;
   std::string path;
   std::string_view failure;
+  platform::PathPlace place;
 };
 
-// Checked as the action arrives, so that the write can ask for its turn in the file then: writes
-// into one file are served in the order the page sent them. Whether the image has a file is asked
-// again once the turn has come, since a write sent before may have given it one.
+// Checked as the action arrives, so that the write can take its place in the file then: writes
+// into one file are moved in in the order the page sent them. Whether the image has a file is
+// asked once the image's turn has come: the actions sent before it may give it one or take it.
 tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command& command) const {
   const host::Dictionary* argument = firstDictionary(*command);
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
@@ -70,7 +71,6 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   if (!filePath || !imageID) return {.failure = kParametersIncorrect};
   std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(*imageID);
   if (!image) return {.failure = kImageIdNotValid};
-  if (image->getFilePath()) return {.failure = kAlreadyInFile};
 
   const std::optional<FileChoice> choice = chooseFile(image->imageMimeType(), *filePath);
   if (!choice) return {.failure = kExtensionDiffers};
@@ -79,11 +79,12 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
       absoluteImagePathFromRelative(*filePath + std::string(choice->suffix));
   if (!absolute || !platform::holdsFileOrNothing(*absolute))
     return {.failure = kParametersIncorrect};
-  return {std::move(image), choice->mimeType, *absolute, {}};
+  return {std::move(image), choice->mimeType, *absolute, {}, {}};
 }
 
 // A write whose arguments fail is answered from a background block, as one that passes is; so is
-// one whose check threw, which the block throws again to have it answered and logged.
+// one whose check threw, which the block throws again to have it answered and logged. One that
+// passes takes its place in its image's order and in its file's as the action arrives.
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
   std::shared_ptr<WriteRequest> request;
   std::exception_ptr thrown;
@@ -105,51 +106,37 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
                           sendFailureText(delegate_, request->failure, command->callbackId);
                         });
   }
-  writeImageFile(std::move(request), std::move(turn), command);
-}
-
-// Takes its places behind the path's other writers and in its image's order as the action
-// arrives; once the path's turn has come, at once or as queued work, and the image's actions sent
-// before it have been answered, the write goes on in a background block, which holds the path
-// while it waits to run and lets it go should it be dropped unrun. The path and the image's turn
-// are held until the answer has gone.
-void tvxImageArray::writeImageFile(std::shared_ptr<WriteRequest> request,
-                                   std::shared_ptr<ImageTurn> turn, const host::Command& command) {
-  const std::string path = request->path;
-  tvxHelperMethods::runWhenPathFree(
-      services_, path,
-      [this, request, command, turn](platform::PathHold hold) {
-        auto held = std::make_shared<platform::PathHold>(std::move(hold));
-        whenFirst(turn, [this, request, command, held, turn] {
-          inBackground(
-              command, "qafImageWriteToFile", kParametersIncorrect,
-              [this, request, command, held, turn] { writeInTurn(*request, *held, command); });
-        });
-      },
+  request->place = tvxHelperMethods::takePathPlace(
+      services_, request->path,
       failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
                     command->callbackId));
+  std::function<void()> serve = [this, request, turn, command] {
+    inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
+                 [this, request, turn, command] { writeAtPrivateName(request, turn, command); });
+  };
+  if (firstOrLater(turn, serve)) serve();
 }
 
-// The kit writes the picture at a private name, which is moved over the page's path once the
-// kit answered success; the image then names the page's path, as it does after a failure, which
-// deletes what the kit left. The specify code is answered when it failed, else the write's; the
-// write runs whatever the specify answered. A success that wrote nothing leaves the page's file
-// as it was; one whose file cannot be moved in (a folder has taken the path, say) fails as the
-// parameters do, and leaves the image with no file.
-void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold& hold,
-                                const host::Command& command) {
-  kit::tvxQAFImage& image = *request.image;
+// In the image's turn the kit writes the picture at once, at a private name; in the file's turn
+// that is moved over the page's path, the image is pointed at the page's path, and only then is
+// the write answered. A failure points the image at the page's path too, deletes what the kit
+// left and is answered at once: the file is as it was. The specify code is answered when it
+// failed, else the write's; the write runs whatever the specify answered. A success that wrote
+// nothing leaves the page's file as it was; one whose file cannot be moved in (a folder has taken
+// the path, say) fails as a write the kit could not make, and leaves the image with no file.
+void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
+                                       const std::shared_ptr<ImageTurn>& turn,
+                                       const host::Command& command) {
+  kit::tvxQAFImage& image = *request->image;
+  // Removed since it was sent, or in a file by an action sent before it.
+  if (getImageObjectWithID(image.getImageID()) != request->image)
+    return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
   if (image.getFilePath()) return sendFailureText(delegate_, kAlreadyInFile, command->callbackId);
-  image.setImageMimeType(request.mimeType);
+  image.setImageMimeType(request->mimeType);
   kit::tvxError& errors = services_.environment().errors();
   tvxPGLoggingInternal& logging = services_.logging();
-  platform::PrivateFile file(services_.writersFolder(), hold.path());
-  struct PointAtPage {
-    kit::tvxQAFImage& image;
-    const std::string& path;
-    ~PointAtPage() { (void)image.specifyFilePath(path); }
-  } const pointAtPage{image, hold.path()};
-  const int specified = image.specifyFilePath(file.path());
+  auto file = std::make_shared<platform::PrivateFile>(services_.writersFolder(), request->path);
+  const int specified = image.specifyFilePath(file->path());
   logging.logLazily([&] {
     return "Specify file path error code and error string is " + std::to_string(specified) + ", " +
            errors.findErrMsg(specified);
@@ -160,12 +147,25 @@ void tvxImageArray::writeInTurn(const WriteRequest& request, platform::PathHold&
            errors.findErrMsg(written);
   });
   const int code = specified != 0 ? specified : written;
-  if (code == 0 && file.written() && !file.moveIn()) {
-    (void)image.deleteFile();
-    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  if (code != 0) {
+    (void)image.specifyFilePath(request->path);
+    file->discard();
+    // Answered before the file's next writer is let go, so that the file's answers keep its order.
+    sendCodeAnswer(delegate_, errors, code, command->callbackId);
+    request->place = {};
+    return;
   }
-  file.discard();
-  sendCodeAnswer(delegate_, errors, code, command->callbackId);
+  request->place.finish([this, request, turn, command, file](platform::PathHold&) {
+    kit::tvxQAFImage& image = *request->image;
+    kit::tvxError& errors = services_.environment().errors();
+    if (file->written() && !file->moveIn()) {
+      (void)image.deleteFile();
+      return sendCodeAnswer(delegate_, errors, kit::kFileWriteFailedCode, command->callbackId);
+    }
+    file->discard();
+    (void)image.specifyFilePath(request->path);
+    sendCodeAnswer(delegate_, errors, 0, command->callbackId);
+  });
 }
 
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,

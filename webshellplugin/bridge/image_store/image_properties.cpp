@@ -2,6 +2,7 @@
 #include "webshellplugin/bridge/corner_dictionary.h"
 #include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
+#include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
 
 namespace webshell::bridge {
@@ -22,7 +23,7 @@ host::Dictionary feedbackDictionary(const kit::tvxQAFQuickAnalysisFeedback& feed
 // The properties of an image, or of none: "width" holds the height and "height" the width, and
 // "outputColor" the text of the file buffer's size, as pages rely on.
 host::Dictionary describe(const tvxImageArray& store, const std::string& imageID,
-                          const kit::tvxQAFImage* image) {
+                          const kit::tvxQAFImage* image, std::optional<std::string> filePath) {
   host::Dictionary properties;
   const std::int64_t bufferSize = image ? image->imageFileBufferSize() : 0;
   properties.emplace("ID", imageID);
@@ -53,9 +54,7 @@ host::Dictionary describe(const tvxImageArray& store, const std::string& imageID
 
   putIfGiven(properties, "srcID", image->imageSourceID());
   putIfGiven(properties, "metaData", image->imageMetaData());
-  if (auto path = store.relativeImagePathFromAbsolute(image->getFilePath())) {
-    properties.emplace("filePath", std::move(*path));
-  }
+  if (filePath) properties.emplace("filePath", std::move(*filePath));
   if (auto profile = image->basicSettingsProfileUsed()) {
     properties.emplace("basicSettingsProfileUsed", store.convertImageProfiletoDict(*profile));
   }
@@ -72,7 +71,12 @@ host::Dictionary describe(const tvxImageArray& store, const std::string& imageID
 
 host::Dictionary tvxImageArray::getImagePropertiesWithID(const std::string& imageID) const {
   const std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(imageID);
-  return describe(*this, imageID, image.get());
+  // A file at a private name, which a write is filling, is no page's: the page hears of it once
+  // it has been put at the page's path.
+  std::optional<std::string> filePath = image ? image->getFilePath() : std::nullopt;
+  const std::string& writers = services_.writersFolder().path();
+  if (filePath && !writers.empty() && filePath->starts_with(writers + "/")) filePath.reset();
+  return describe(*this, imageID, image.get(), relativeImagePathFromAbsolute(filePath));
 }
 
 // The basic profile as texts: numbers as values, not option names, and edges in "%f" form.

@@ -52,49 +52,53 @@ void tvxImageArray::getImageFromBase64String(const host::Command& command) {
 }
 
 void tvxImageArray::image_getBase64ImageData(const host::Command& command) {
-  inBackground(command, "qafGetImageToBase64", kParametersIncorrect, [this, command] {
-    const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-    if (!image) return;
-    platform::ImageCodec& codec = services_.platform().codec();
-    std::optional<platform::PlatformImage> picture = image->getImageBitmap();
-    if (!picture) picture = loadOwnFile(codec, image->getFilePath());
-    std::string text;
-    if (picture && !picture->empty()) {
-      text = platform::base64Encode(codec.encodeJpeg(*picture, kStrongestJpegCompression));
-    }
-    delegate_.success(std::move(text), command->callbackId);
-  });
+  inImageOrder(
+      namedImageIDs(command), command, "qafGetImageToBase64", kParametersIncorrect,
+      [this, command] {
+        const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+        if (!image) return;
+        platform::ImageCodec& codec = services_.platform().codec();
+        std::optional<platform::PlatformImage> picture = image->getImageBitmap();
+        if (!picture) picture = loadOwnFile(codec, image->getFilePath());
+        std::string text;
+        if (picture && !picture->empty()) {
+          text = platform::base64Encode(codec.encodeJpeg(*picture, kStrongestJpegCompression));
+        }
+        delegate_.success(std::move(text), command->callbackId);
+      });
 }
 
 void tvxImageArray::getImageAsBlob(const host::Command& command) {
-  inBackground(command, "qafGetImageAsBlob", kParametersIncorrect, [this, command] {
-    const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-    if (!image) return;
-    std::optional<std::vector<std::uint8_t>> bytes;
-    const int representation = image->imageRepresentation();
-    if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
-      if (const std::optional<std::string> path = image->getFilePath()) bytes = readOwnFile(*path);
-    }
-    if (!bytes) {
-      if (image->imageMimeType() == kit::MIMETYPE_UNKNOWN)
-        image->setImageMimeType(kit::MIMETYPE_TIFF);
-      const int code = image->imageWriteToFileBuffer();
-      tvxPGLoggingInternal& logging = services_.logging();
-      logging.logLazily([&] {
-        return "Write To file status code " + std::to_string(code) + " and error is " +
-               services_.environment().errors().findErrMsg(code);
+  inImageOrder(
+      namedImageIDs(command), command, "qafGetImageAsBlob", kParametersIncorrect, [this, command] {
+        const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+        if (!image) return;
+        std::optional<std::vector<std::uint8_t>> bytes;
+        const int representation = image->imageRepresentation();
+        if (representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH) {
+          if (const std::optional<std::string> path = image->getFilePath())
+            bytes = readOwnFile(*path);
+        }
+        if (!bytes) {
+          if (image->imageMimeType() == kit::MIMETYPE_UNKNOWN)
+            image->setImageMimeType(kit::MIMETYPE_TIFF);
+          const int code = image->imageWriteToFileBuffer();
+          tvxPGLoggingInternal& logging = services_.logging();
+          logging.logLazily([&] {
+            return "Write To file status code " + std::to_string(code) + " and error is " +
+                   services_.environment().errors().findErrMsg(code);
+          });
+          bytes = image->getImageFileBuffer();
+          image->clearFileBuffer();
+          if (code != 0) {
+            return sendCodeAnswer(delegate_, services_.environment().errors(), code,
+                                  command->callbackId);
+          }
+        }
+        services_.logging().logLazily(
+            [&] { return "final image data length is " + std::to_string(bytes->size()); });
+        delegate_.success(host::Bytes(std::move(*bytes)), command->callbackId);
       });
-      bytes = image->getImageFileBuffer();
-      image->clearFileBuffer();
-      if (code != 0) {
-        return sendCodeAnswer(delegate_, services_.environment().errors(), code,
-                              command->callbackId);
-      }
-    }
-    services_.logging().logLazily(
-        [&] { return "final image data length is " + std::to_string(bytes->size()); });
-    delegate_.success(host::Bytes(std::move(*bytes)), command->callbackId);
-  });
 }
 
 void tvxImageArray::getImageFromFile(const host::Command& command) {

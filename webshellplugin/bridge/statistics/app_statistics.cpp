@@ -11,6 +11,7 @@
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
 
@@ -150,7 +151,10 @@ void tvxPGAppStatistics::setOptions(const host::Command& command) {
           ? services_.imageArray().absoluteImagePathFromRelative(*filePath->asString())
           : std::nullopt;
   if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  StoreChange change{command, *absolute};
+  // The change's place in its file is taken as it arrives, ahead of the writers sent after it.
+  StoreChange change{command, *absolute, 0,
+                     std::make_shared<platform::PathPlace>(tvxHelperMethods::takePathPlace(
+                         services_, *absolute, failureOf(command, "qamAppStatsSetOptions")))};
   {
     std::lock_guard lock(storeMutex_);
     change.number = ++changesSent_;
@@ -238,8 +242,8 @@ bool tvxPGAppStatistics::aChangeWaits() const {
 }
 
 void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
-  // Once the path has been asked for, the change waits for its file, or has it already, and the
-  // steps behind it go on.
+  // Once it has asked for its turn in its file, the change waits for it, or has it already, and
+  // the steps behind it go on.
   struct Asked {
     tvxPGAppStatistics& statistics;
     ~Asked() {
@@ -247,12 +251,9 @@ void tvxPGAppStatistics::startStoreChange(const StoreChange& change) {
       --statistics.changesUnderWay_;
     }
   } const asked{*this};
-  tvxHelperMethods::runWhenPathFree(
-      services_, change.path,
-      [self = shared_from_this(), change](platform::PathHold file) {
-        self->storeChangeFileFree(change, std::move(file));
-      },
-      failureOf(change.command, "qamAppStatsSetOptions"));
+  change.place->finish([self = shared_from_this(), change](platform::PathHold& file) {
+    self->storeChangeFileFree(change, std::move(file));
+  });
 }
 
 // The change has its file, and is made in the order's own loop, once no other change is being
@@ -347,58 +348,62 @@ void tvxPGAppStatistics::getOptions(const host::Command& command) {
 }
 
 // A target that leaves Documents, names something other than a file or is the store itself fails
-// as the parameters do, answered from a background block: the export reads the store as it writes
-// the target. The export is one of the target's writers: it takes its place behind the others as
-// it is served from the store's order, and holds the target until it has been answered, so that
-// no store change onto the target is made meanwhile. The kit exports at a private name, which is
-// moved over the target once the kit answered success; a failure deletes it.
+// as the parameters do, answered from a background block. The export is one of the target's
+// writers: it takes its place in the target's order as it arrives, and is served from the store's
+// order, since it reads the store. The kit exports at once, at a private name; in the target's
+// turn that is moved over the target and only then is the export answered. A failure deletes it
+// and is answered at once.
 void tvxPGAppStatistics::exportStatistics(const host::Command& command) {
-  sendInStoreOrder(
-      {std::nullopt, [this, command](const Turn& turn) { exportWhenTargetFree(command, turn); }});
-}
-
-void tvxPGAppStatistics::exportWhenTargetFree(const host::Command& command, const Turn& turn) {
   const host::Dictionary* argument = firstDictionary(*command);
   const host::Value* format = argument ? presentEntry(*argument, "format") : nullptr;
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
   const std::optional<std::string> absolute =
       filePath ? services_.imageArray().absoluteImagePathFromRelative(*filePath) : std::nullopt;
-  if (!format || !absolute) {
-    return tvxHelperMethods::runInBackground(
-        services_,
-        [self = shared_from_this(), command, turn] {
-          sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
-        },
-        failureOf(command, "qamAppStatsExport"));
+  std::shared_ptr<platform::PathPlace> place;
+  if (format && absolute) {
+    place = std::make_shared<platform::PathPlace>(tvxHelperMethods::takePathPlace(
+        services_, *absolute, failureOf(command, "qamAppStatsExport")));
   }
-  const int exportFormat =
-      format->isString() && *format->asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
-  tvxHelperMethods::runWhenPathFree(
-      services_, *absolute,
-      [self = shared_from_this(), command, exportFormat, turn](platform::PathHold hold) {
-        auto held = std::make_shared<platform::PathHold>(std::move(hold));
-        tvxHelperMethods::runInBackground(
-            self->services_,
-            [self, command, exportFormat, turn, held] {
-              self->exportInTurn(command, exportFormat, *turn, held->path());
-            },
-            self->failureOf(command, "qamAppStatsExport"));
+  sendInStoreOrder({std::nullopt, [this, command, place](const Turn& turn) {
+                      exportWhenServed(command, place, turn);
+                    }});
+}
+
+void tvxPGAppStatistics::exportWhenServed(const host::Command& command,
+                                          const std::shared_ptr<platform::PathPlace>& place,
+                                          const Turn& turn) {
+  tvxHelperMethods::runInBackground(
+      services_,
+      [self = shared_from_this(), command, place, turn] {
+        if (!place)
+          return sendFailureText(self->delegate_, kParametersIncorrect, command->callbackId);
+        const host::Value& format = *presentEntry(*firstDictionary(*command), "format");
+        const int exportFormat =
+            format.isString() && *format.asString() == "SQL" ? kit::kExportSql : kit::kExportRows;
+        self->exportAtPrivateName(command, exportFormat, *place, turn);
       },
       failureOf(command, "qamAppStatsExport"));
 }
 
-void tvxPGAppStatistics::exportInTurn(const host::Command& command, int exportFormat,
-                                      StoreTurn& turn, const std::string& target) {
+void tvxPGAppStatistics::exportAtPrivateName(const host::Command& command, int exportFormat,
+                                             platform::PathPlace& place, const Turn& turn) {
+  const std::string target = place.path();
   if (!platform::holdsFileOrNothing(target) || isStore(target))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  platform::PrivateFile file(services_.writersFolder(), target);
-  turn.begin();
-  int code = appStatistics_.exportWithFormat(file.path(), exportFormat);
-  if (code == 0 && file.written() && !file.moveIn())
-    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  file.discard();
-  sendCode(code, command);
-  turn.end();
+  auto file = std::make_shared<platform::PrivateFile>(services_.writersFolder(), target);
+  turn->begin();
+  const int code = appStatistics_.exportWithFormat(file->path(), exportFormat);
+  if (code != 0) {
+    file->discard();
+    sendCode(code, command);
+    place = {};
+    return turn->end();
+  }
+  place.finish([self = shared_from_this(), command, file, turn](platform::PathHold&) {
+    const bool lost = file->written() && !file->moveIn();
+    self->sendCode(lost ? kit::kFileWriteFailedCode : 0, command);
+    turn->end();
+  });
 }
 
 // The same file however named, or the store's own path when nothing is there yet.

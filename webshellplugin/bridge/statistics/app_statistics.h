@@ -81,13 +81,15 @@ class tvxPGAppStatistics : public ActionTarget,
   using Turn = std::shared_ptr<StoreTurn>;
   void whenStoreFree(const host::Command& command, std::string_view action,
                      int (kit::tvxQAMAppStatistics::*operation)(), const Turn& turn);
-  void exportWhenTargetFree(const host::Command& command, const Turn& turn);
-  void exportInTurn(const host::Command& command, int exportFormat, StoreTurn& turn,
-                    const std::string& target);
+  void exportWhenServed(const host::Command& command,
+                        const std::shared_ptr<platform::PathPlace>& place, const Turn& turn);
+  void exportAtPrivateName(const host::Command& command, int exportFormat,
+                           platform::PathPlace& place, const Turn& turn);
   struct StoreChange {
     host::Command command;
     std::string path;
     std::uint64_t number = 0;
+    std::shared_ptr<platform::PathPlace> place;  // in the file it names, taken as it arrived
   };
   // A store change, or else a write, purge or export, which `operation` starts. A change whose
   // file has come free holds it in `file` until it has been made and answered.
