@@ -285,10 +285,10 @@ TEST(OutputChanges, ARunTakesItsTurnInAFileThatAnotherWriterHolds) {
   }
 }
 
-// Two runs under way, the second started into b.png once it had joined the first, when the page
-// names c.png: they join it together, in one turn. When the services go, with c.png still held by
-// another writer or taken by the runs, every file comes back and every path comes free, the turn
-// that still waits going with them. The page's bytes stay in every file throughout.
+// Two runs under way, the second started into b.png once the first had taken a place there, when
+// the page names c.png: each takes a place of its own in it. When the services go, with c.png still
+// held by another writer or taken by the runs, every file comes back and every path comes free, the
+// turn that still waits going with them. The page's bytes stay in every file throughout.
 TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
   for (const bool cHeldByAnother : {true, false}) {
     SCOPED_TRACE(cHeldByAnother ? "c.png held by another writer" : "c.png taken by the runs");
@@ -305,7 +305,7 @@ TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
     late->name("b");
     late->start("second");
     late->name("c");
-    EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), cHeldByAnother ? 1u : 0u);
+    EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), cHeldByAnother ? 2u : 1u);
     for (const char* name : {"a", "b", "c"})
       EXPECT_EQ(contentOf(pathOf(name)), std::string("old ") + name) << name;
 

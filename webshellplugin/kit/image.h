@@ -19,6 +19,9 @@
 
 namespace webshell::kit {
 
+// Code of an image whose file could not be written.
+constexpr int kFileWriteFailedCode = 20482;
+
 class tvxQAFImage {
  public:
   virtual ~tvxQAFImage() = default;
