@@ -126,7 +126,9 @@ void OutputShares::close() {
     }
     outputs_.clear();
     for (const std::string& name : removed_) ::unlink(name.c_str());
+    for (const std::string& name : gone_) ::unlink(name.c_str());
     removed_.clear();
+    gone_.clear();
   }
   runAll(after);
 }
@@ -327,10 +329,12 @@ void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
       run.places.erase(place);
     }
   }
-  bool lost = false;
-  if (!inTurn) {
+  // What the kit wrote at a private name that no output has goes with the names.
+  bool lost = unmovable(result);
+  if (inTurn) {
+    lost = false;
+  } else {
     output = nullptr;
-    lost = unmovable(result);
     // Told in the turn of its start's place all the same, so that the page hears of its runs in
     // the order it sent them among the file's writers.
     if (!run.places.empty()) {
@@ -418,6 +422,7 @@ void OutputShares::dropEndedOutputs() {
   });
   if (!runs_.empty()) return;
   for (const std::string& name : removed_) ::unlink(name.c_str());
+  gone_.insert(gone_.end(), removed_.begin(), removed_.end());
   removed_.clear();
 }
 

@@ -182,6 +182,7 @@ class OutputShares {
   std::vector<std::shared_ptr<Output>> outputs_;  // every private name not yet gone
   std::vector<std::shared_ptr<Move>> moves_;      // waiting for their turn
   std::vector<std::string> removed_;              // names gone while runs were under way
+  std::vector<std::string> gone_;                 // and removed since, which the kit may write late
   bool closed_ = false;
 };
 
