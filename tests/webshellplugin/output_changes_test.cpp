@@ -455,6 +455,27 @@ TEST(OutputChanges, NoOutputPathLeadsIntoThePrivateFolder) {
   EXPECT_TRUE(namesIn(privateFolder).empty());
 }
 
+// The kit's shared processor outlives the services: a private name that earlier services gave it
+// is no page's path, so new services take none from it, and a run then writes no page's file.
+TEST(OutputChanges, ThePrivateNameOfEarlierServicesIsNoPagesPath) {
+  test_support::TempFolder place;
+  const std::string documents = place.path() + "/Documents", temporary = place.path() + "/tmp";
+  fs::create_directories(documents);
+  fs::create_directories(temporary + "/plugin-writers");
+  auto kit = std::make_unique<standin::Environment>();
+  kit->platform().paths().setRoots(
+      {documents, place.path(), place.path(), place.path(), temporary});
+  const std::string earlier = temporary + "/plugin-writers/wEarlier.png";
+  ASSERT_EQ(kit->imageProcessorInstance().specifyProcessedImageFilePath(earlier),
+            standin::kSuccess);
+  {
+    TestHost host(std::move(kit));
+    EXPECT_TRUE(host.answer("qagGetProcessedImageFilePath").message.isNull());
+  }
+  EXPECT_TRUE(namesIn(temporary + "/plugin-writers").empty());
+  EXPECT_TRUE(namesIn(documents).empty());
+}
+
 // The change of the path is the kit's at once, as a private name of its own, also while a run is
 // under way, and the page hears the kit's own code for it: a path that the kit refuses is answered
 // with its code's failure, and the kit and the page keep the names they had.
