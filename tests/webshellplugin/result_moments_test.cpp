@@ -74,40 +74,44 @@ TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
 }
 
 // A result comes while the only start is inside the kit; the page starts B, which enters the kit
-// before the first returns refused. The result was none of B's: B stays under way until its own
-// result, which moves its output in.
+// too, and the two return in either order, the first refused. The result was none of B's: B stays
+// under way until its own result, which moves its output in.
 TEST(ResultMoments, AResultHeardInsideAStartSettlesNoStartSentAfterIt) {
-  OutputBench bench;
-  TellingProcessor& kit = bench.processor();
-  bench.lay("out/q.png", "old q", testPicture(4, 3));
-  bench.nameOutput("out/q.png");
-  const std::size_t a = bench.plan({.name = "A", .answer = standin::kProcessorBusy});
-  kit.gate(a).arm();
-  bench.start("A");
-  ASSERT_TRUE(kit.gate(a).waitInside());
-  kit.end(a, standin::kFileWriteFailed);
+  for (const bool firstReturnsFirst : {true, false}) {
+    SCOPED_TRACE(firstReturnsFirst ? "the refused start returns first" : "B returns first");
+    OutputBench bench;
+    TellingProcessor& kit = bench.processor();
+    bench.lay("out/q.png", "old q", testPicture(4, 3));
+    bench.nameOutput("out/q.png");
+    const std::size_t a = bench.plan({.name = "A", .answer = standin::kProcessorBusy});
+    kit.gate(a).arm();
+    bench.start("A");
+    ASSERT_TRUE(kit.gate(a).waitInside());
+    kit.end(a, standin::kFileWriteFailed);
 
-  const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
-  kit.gate(b).arm();
-  bench.start("B");
-  ASSERT_TRUE(kit.gate(b).waitInside());
-  kit.gate(a).open();
-  ASSERT_TRUE(bench.host().delegate().waitFor("A", 1));
-  EXPECT_FALSE(bench.host().answersFor("A").at(0).ok());
-  kit.gate(b).open();
-  ASSERT_TRUE(bench.answeredOk("B"));
-  bench.host().settle();
-  EXPECT_TRUE(bench.processingUnderWay());
-  EXPECT_EQ(bench.whose("out/q.png"), "old q");
+    const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
+    kit.gate(b).arm();
+    bench.start("B");
+    ASSERT_TRUE(kit.gate(b).waitInside());
+    for (const std::size_t run : firstReturnsFirst ? std::vector{a, b} : std::vector{b, a}) {
+      kit.gate(run).open();
+      ASSERT_TRUE(bench.host().delegate().waitFor(run == a ? "A" : "B", 1));
+    }
+    EXPECT_FALSE(bench.host().answersFor("A").at(0).ok());
+    EXPECT_TRUE(bench.host().answersFor("B").at(0).ok());
+    bench.host().settle();
+    EXPECT_TRUE(bench.processingUnderWay());
+    EXPECT_EQ(bench.whose("out/q.png"), "old q");
 
-  kit.end(b, standin::kSuccess);
-  bench.host().settle();
-  EXPECT_EQ(bench.whose("out/q.png"), "B");
-  const std::vector<Answer> events = imageOuts(bench);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_FALSE(events[0].ok());  // the result heard inside A, which was no run's
-  EXPECT_TRUE(events[1].ok());
-  EXPECT_EQ(filePathIn(events[1]), "out/q.png");
+    kit.end(b, standin::kSuccess);
+    bench.host().settle();
+    EXPECT_EQ(bench.whose("out/q.png"), "B");
+    const std::vector<Answer> events = imageOuts(bench);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0].ok());  // the result heard inside A, which was no run's
+    EXPECT_TRUE(events[1].ok());
+    EXPECT_EQ(filePathIn(events[1]), "out/q.png");
+  }
 }
 
 // A run's success is heard before its place in q.png has come, another writer holding the file:
