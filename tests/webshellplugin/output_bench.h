@@ -193,6 +193,41 @@ class TellingProcessor : public TakenStarts {
     }
     if (const auto delegate = listener().lock()) delegate->imageOut(status, "", output);
   }
+  // Delivers a success for the run whose output image names `path`, where its picture is written
+  // first: a kit that names a file of its own choosing.
+  void endNaming(std::size_t run, const std::string& path) {
+    writeOutput(run, path);
+    auto image = kit_.makeImage(pictureOf(run));
+    image->setImageMimeType(kit::MIMETYPE_PNG);
+    image->specifyFilePath(path);
+    image->imageReadFromFile();
+    {
+      std::lock_guard lock(mutex_);
+      runs_.at(run)->truth.status = standin::kSuccess;
+    }
+    std::thread kitThread([&] {
+      const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
+      if (const auto delegate = listener().lock()) delegate->imageOut(standin::kSuccess, "", image);
+    });
+    kitThread.join();
+  }
+  // Runs `hook` inside the next call that hands the kit an output name: before the kit takes the
+  // name, or after, with the name.
+  void atNextName(bool afterTaking, std::function<void(const std::string& name)> hook) {
+    std::lock_guard lock(mutex_);
+    nameHook_ = {afterTaking, std::move(hook)};
+  }
+  int specifyProcessedImageFilePath(const std::string& path) override {
+    std::pair<bool, std::function<void(const std::string&)>> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = std::exchange(nameHook_, {});
+    }
+    if (hook.second && !hook.first) hook.second(path);
+    const int code = TakenStarts::specifyProcessedImageFilePath(path);
+    if (hook.second && hook.first) hook.second(path);
+    return code;
+  }
   // Writes the run's picture at `path` now, as a kit that writes between its calls.
   void writeOutput(std::size_t run, const std::string& path) {
     const platform::EncodedBytes bytes = kit_.platform().codec().encodePng(pictureOf(run));
@@ -239,6 +274,7 @@ class TellingProcessor : public TakenStarts {
   std::mutex mutex_;
   std::vector<std::unique_ptr<Run>> runs_;
   std::deque<std::size_t> planned_;
+  std::pair<bool, std::function<void(const std::string&)>> nameHook_;
 };
 
 // The stand-in kit with the telling processor as its shared one, and gated working images.
@@ -438,6 +474,11 @@ class OutputBench {
           << "left in the temporary folder: "
           << std::filesystem::relative(entry->path(), temporary()).generic_string();
     }
+  }
+  // Lets the queued work run out and the services go, with no check.
+  void closeServices() {
+    host_->settle();
+    host_.reset();
   }
   // Lets the queued work run out, checks the folders, lets the services go and checks again.
   // The bench does so as it goes, where the case has not.

@@ -285,10 +285,10 @@ TEST(OutputChanges, ARunTakesItsTurnInAFileThatAnotherWriterHolds) {
   }
 }
 
-// Two runs under way, the second started into b.png once it had joined the first, when the page
-// names c.png: they join it together, in one turn. When the services go, with c.png still held by
-// another writer or taken by the runs, every file comes back and every path comes free, the turn
-// that still waits going with them. The page's bytes stay in every file throughout.
+// Two runs under way, the second started into b.png once the first had taken a place there, when
+// the page names c.png: each takes a place of its own in it. When the services go, with c.png still
+// held by another writer or taken by the runs, every file comes back and every path comes free, the
+// turn that still waits going with them. The page's bytes stay in every file throughout.
 TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
   for (const bool cHeldByAnother : {true, false}) {
     SCOPED_TRACE(cHeldByAnother ? "c.png held by another writer" : "c.png taken by the runs");
@@ -305,7 +305,7 @@ TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
     late->name("b");
     late->start("second");
     late->name("c");
-    EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), cHeldByAnother ? 1u : 0u);
+    EXPECT_EQ(platform::writersWaitingFor(pathOf("c")), cHeldByAnother ? 2u : 1u);
     for (const char* name : {"a", "b", "c"})
       EXPECT_EQ(contentOf(pathOf(name)), std::string("old ") + name) << name;
 
@@ -453,6 +453,27 @@ TEST(OutputChanges, NoOutputPathLeadsIntoThePrivateFolder) {
   EXPECT_EQ(late.whatLiesAt("c"), "old c");
   EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png", "inside"}));
   EXPECT_TRUE(namesIn(privateFolder).empty());
+}
+
+// The kit's shared processor outlives the services: a private name that earlier services gave it
+// is no page's path, so new services take none from it, and a run then writes no page's file.
+TEST(OutputChanges, ThePrivateNameOfEarlierServicesIsNoPagesPath) {
+  test_support::TempFolder place;
+  const std::string documents = place.path() + "/Documents", temporary = place.path() + "/tmp";
+  fs::create_directories(documents);
+  fs::create_directories(temporary + "/plugin-writers");
+  auto kit = std::make_unique<standin::Environment>();
+  kit->platform().paths().setRoots(
+      {documents, place.path(), place.path(), place.path(), temporary});
+  const std::string earlier = temporary + "/plugin-writers/wEarlier.png";
+  ASSERT_EQ(kit->imageProcessorInstance().specifyProcessedImageFilePath(earlier),
+            standin::kSuccess);
+  {
+    TestHost host(std::move(kit));
+    EXPECT_TRUE(host.answer("qagGetProcessedImageFilePath").message.isNull());
+  }
+  EXPECT_TRUE(namesIn(temporary + "/plugin-writers").empty());
+  EXPECT_TRUE(namesIn(documents).empty());
 }
 
 // The change of the path is the kit's at once, as a private name of its own, also while a run is

@@ -97,39 +97,6 @@ TEST(PathHolds, AFileNamedInAnyWayWaitsForItsWriterAndAnotherFileDoesNot) {
   }
 }
 
-// A writer known by its tag is the path's last until another asks behind it, also from the moment
-// the path is handed to it until it lets go: what a sharer of a turn asks before joining it.
-TEST(PathHolds, AWriterIsThePathsLastUntilAnotherAsksBehindItOrItLetsGo) {
-  test_support::TempFolder folder;
-  const std::string file = folder.path() + "/p.png";
-  std::optional<PathHold> first = holdFree(file);
-  HeldBlocks dispatch;
-  const int firstTag = 0;
-  const int secondTag = 0;
-  EXPECT_FALSE(platform::lastWriterIs(file, &firstTag));
-  platform::whenPathFree(
-      file, [](PathHold) {}, dispatch.dispatch(), nullptr, &firstTag);
-  EXPECT_TRUE(platform::lastWriterIs(folder.path() + "/./p.png", &firstTag));
-  EXPECT_FALSE(platform::lastWriterIs(file, nullptr));
-  std::optional<PathHold> second;
-  platform::whenPathFree(
-      file, [&](PathHold hold) { second.emplace(std::move(hold)); }, dispatch.dispatch(), nullptr,
-      &secondTag);
-  EXPECT_FALSE(platform::lastWriterIs(file, &firstTag));
-  EXPECT_TRUE(platform::lastWriterIs(file, &secondTag));
-  first.reset();
-  dispatch.runAll();
-  // The second has been handed the path, its block not yet run, and none waits behind it.
-  ASSERT_EQ(dispatch.blocks.size(), 1u);
-  EXPECT_FALSE(platform::lastWriterIs(file, &firstTag));
-  EXPECT_TRUE(platform::lastWriterIs(file, &secondTag));
-  dispatch.runAll();
-  EXPECT_TRUE(platform::lastWriterIs(file, &secondTag));
-  second.reset();
-  EXPECT_FALSE(platform::lastWriterIs(file, &secondTag));
-  EXPECT_EQ(platform::writersWaitingFor(file), 0u);
-}
-
 // The stand-in's global queue, stepped, stands in for the platform's: a block runs only when the
 // test steps it, so a writer run inside the release shows.
 TEST(PathHolds, TheNextWriterIsPostedToTheGlobalQueueAndItsFailureIsAnswered) {

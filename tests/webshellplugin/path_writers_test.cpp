@@ -297,21 +297,11 @@ struct Step {
   End end;
 };
 
-// The writers in the order they are served, each group after the one before it has been
-// answered: the first writer, then the others in the order they ask for the path, but for the
-// processed outputs, which never wait for one another: those after the first go with it, when it
-// is one, and else with the first of them to ask.
+// The writers in the order they are served, each after the one before it has been answered: the
+// order they were sent, each in a place of its own.
 std::vector<std::vector<std::size_t>> servedGroups(const std::vector<Step>& steps) {
   std::vector<std::vector<std::size_t>> groups;
-  std::optional<std::size_t> processed;
-  for (std::size_t index = 0; index < steps.size(); ++index) {
-    if (isProcessed(steps[index].writer) && processed) {
-      groups[*processed].push_back(index);
-      continue;
-    }
-    if (isProcessed(steps[index].writer)) processed = groups.size();
-    groups.push_back({index});
-  }
+  for (std::size_t index = 0; index < steps.size(); ++index) groups.push_back({index});
   return groups;
 }
 
@@ -350,8 +340,7 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
   const auto servedBefore = [&](std::size_t index) {
     return std::vector<std::size_t>(served.begin(), std::ranges::find(served, index));
   };
-  // Each writer that is not the first of its group joins a run that holds the path already, or
-  // waits with the first of its group; the first of each later group waits for the path.
+  // Each writer after the first waits for the path behind those sent before it.
   const auto waitingAfter = [&](std::size_t index) {
     return static_cast<std::size_t>(std::ranges::count_if(
                groups, [&](const auto& group) { return group.front() <= index; })) -
@@ -381,7 +370,10 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     auto write =
         std::make_shared<HeldWrite>(std::string(nameOf(step.writer)) + " " + std::to_string(index),
                                     step.end, step.writer != Writer::StoreWrite);
+    // A processed output is made at once at its private name; only its move waits, and its
+    // image-out with it.
     write->atArrival = [&, index] {
+      if (isProcessed(steps[index].writer)) return;
       for (const std::size_t earlier : servedBefore(index))
         if (!answered(earlier)) earlierAnswered[index] = false;
     };
@@ -411,6 +403,9 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
       ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
     } else {
       ASSERT_TRUE(held.waitUntilWaiting(target, waitingAfter(index)));
+      // A start goes to the kit at once: answered before the next is sent, it reaches the kit
+      // in the order sent, and the kit's writes can be told apart by it.
+      if (isProcessed(step.writer)) ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
     }
   }
   for (const std::vector<std::size_t>& group : groups) {
@@ -461,6 +456,33 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
     EXPECT_EQ(answer.ok(), steps[index].end == End::Success);
     if (isProcessed(steps[index].writer)) {
       EXPECT_TRUE(host.answersFor(callbacks[index]).at(0).ok());  // the start
+    }
+  }
+  // Each success is answered after every writer of the groups served before its own: it reports
+  // a file in place. A failure is final as it comes, and leaves the file as it was.
+  std::vector<std::size_t> answeredAt(steps.size());
+  std::vector<std::size_t> processedSteps;
+  for (std::size_t index = 0; index < steps.size(); ++index)
+    if (isProcessed(steps[index].writer)) processedSteps.push_back(index);
+  const std::vector<Answer> all = host.delegate().answers();
+  std::size_t eventsSeen = 0;
+  for (std::size_t position = 0; position < all.size(); ++position) {
+    if (all[position].callbackId == "L") {
+      if (eventsSeen > 0) answeredAt[processedSteps.at(eventsSeen - 1)] = position;
+      ++eventsSeen;
+      continue;
+    }
+    for (std::size_t index = 0; index < steps.size(); ++index)
+      if (!isProcessed(steps[index].writer) && all[position].callbackId == callbacks[index])
+        answeredAt[index] = position;
+  }
+  for (std::size_t group = 1; group < groups.size(); ++group) {
+    for (const std::size_t index : groups[group]) {
+      if (steps[index].end != End::Success) continue;
+      for (std::size_t before = 0; before < group; ++before) {
+        for (const std::size_t earlier : groups[before])
+          EXPECT_LT(answeredAt[earlier], answeredAt[index]) << earlier << " before " << index;
+      }
     }
   }
   EXPECT_EQ(contentOf(target), expected);
@@ -612,7 +634,9 @@ TEST(PathWriters, WritesWaitingForAHeldPathHoldNoWorker) {
     if (index > 0) writes.back()->release();
     held.writeImage("t.png", writes.back(), "W" + std::to_string(index));
     ASSERT_TRUE(writes.back()->waitUntilArrived());
-    if (index > 0) ASSERT_TRUE(held.waitUntilWaiting(target, static_cast<std::size_t>(index)));
+    if (index > 0) {
+      ASSERT_TRUE(held.waitUntilWaiting(target, static_cast<std::size_t>(index)));
+    }
   }
   held.writeImage("other.png", nullptr, "other");
   ASSERT_TRUE(host.delegate().waitFor("other", 1));

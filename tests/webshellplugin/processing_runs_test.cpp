@@ -986,9 +986,10 @@ TEST(ProcessedOutput, AStartIsAnsweredWhileTheResultBeforeItIsDelivered) {
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
 }
 
-// Starts that come while another writer holds their path wait for it together: once it has been
-// let go, each of them goes to the processor and is answered, without a result coming between.
-TEST(ProcessedOutput, StartsThatWaitedBehindAnotherWriterAreAllAnsweredOnceItEnds) {
+// Starts that come while another writer holds their path go to the processor at once and are
+// answered; each takes a place of its own behind the writer, and their failures leave the file
+// as it was once the writer lets it go.
+TEST(ProcessedOutput, StartsBehindAnotherWriterAreAnsweredAtOnce) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
   ScriptedProcessor& processor = scripted.processor;
@@ -999,20 +1000,19 @@ TEST(ProcessedOutput, StartsThatWaitedBehindAnotherWriterAreAllAnsweredOnceItEnd
   host.call("qagProcessImage", scripted.image(), "A");
   host.call("qagProcessImage", scripted.image(), "B");
   host.settle();
-  EXPECT_TRUE(host.answersFor("A").empty());
-  EXPECT_TRUE(host.answersFor("B").empty());
-  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
-  write.release();
-  host.settle();
   ASSERT_EQ(host.answersFor("A").size(), 1u);
   ASSERT_EQ(host.answersFor("B").size(), 1u);
   EXPECT_TRUE(host.answersFor("A").at(0).ok());
   EXPECT_TRUE(host.answersFor("B").at(0).ok());
+  EXPECT_EQ(platform::writersWaitingFor(target), 2u);
   EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
   processor.deliver(standin::kFileWriteFailed);
   processor.deliver(standin::kFileWriteFailed);
+  write.release();
+  host.settle();
   EXPECT_EQ(contentOf(target), "old");
   EXPECT_EQ(namesIn(host.documents() + "/out"), std::set<std::string>{"p.png"});
+  EXPECT_FALSE(pathHeld(target));
 }
 
 // A result that comes while the only start is still inside the kit is owed to that start, as
@@ -1061,9 +1061,9 @@ TEST(ProcessedOutput, AResultOwedToAStartThatIsRefusedEndsNoLaterRun) {
   EXPECT_TRUE(namesIn(host.writersFolder()).empty());
 }
 
-// A run into a.png joins p.png, which a run of the plugin's holds while an image write waits
-// behind it: the joining run takes a turn of its own behind the write, so its success lands after
-// the write's picture even though its result comes while the first run still holds the file.
+// A run into a.png is placed in p.png, which a run of the plugin's holds while an image write
+// waits behind it: its place comes behind the write, so its success lands after the write's
+// picture even though its result comes while the first run still holds the file.
 TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
@@ -1081,7 +1081,8 @@ TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
   scripted.processIntoFile("out/p.png");
   const std::optional<std::string> joined = processor.getProcesedImageFilePath();
   ASSERT_TRUE(joined);
-  EXPECT_EQ(platform::writersWaitingFor(target), 2u);
+  // The write, then a place each for S and R.
+  EXPECT_EQ(platform::writersWaitingFor(target), 3u);
 
   writeFile(*joined, "R's output");
   processor.deliver(standin::kFileWriteFailed);  // S's

@@ -118,17 +118,14 @@ TEST(ServicesTeardown, HeldPathsComeFreeWithTheirOldFilesWhenTheServicesGo) {
   host->call("qagProcessImage", input, "third");
   host->settle();
   EXPECT_TRUE(host->answersFor("write").empty());
-  // A start that waits for the path is a writer waiting; one that reached the kit is refused.
-  std::size_t startsWaiting = 0;
+  // Each start reaches the kit at once, which refuses it as busy; its place stays in the queue,
+  // behind the write, to pass unused as its turn comes.
   for (const char* start : {"second", "third"}) {
     const std::vector<Answer> answers = host->answersFor(start);
-    if (answers.empty()) {
-      ++startsWaiting;
-    } else {
-      EXPECT_FALSE(answers[0].ok()) << start;
-    }
+    ASSERT_EQ(answers.size(), 1u) << start;
+    EXPECT_FALSE(answers[0].ok()) << start;
   }
-  EXPECT_EQ(platform::writersWaitingFor(target), 1 + startsWaiting);
+  EXPECT_EQ(platform::writersWaitingFor(target), 3u);
 
   host.reset();
   EXPECT_EQ(contentOf(target), "before");
@@ -183,21 +180,21 @@ class AcceptingKit : public standin::Environment {
   AcceptsEveryStart processor;
 };
 
-// The services go while the processor's starts wait: a second start joined to the first run, which
-// holds the path, the first run's result a success or not yet come, or a start that waits for a
-// path another writer holds, with a cancel waiting for its answer. The first run's output is at
+// The services go while the processor's runs hold places in the path: a second run behind the
+// first, which holds the path, the first run's result a success or not yet come, or a success
+// whose move waits for a path another writer holds. The first run's output is at
 // the path once it has succeeded, else the old file stays, or no file where there was none;
 // the path is free for new services, and nothing of the gone services reaches the processor or
 // the page once they have gone.
 TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
-  enum class Left { JoinedRuns, JoinedOntoNoFile, JoinedAfterASuccess, WaitingCancel };
+  enum class Left { JoinedRuns, JoinedOntoNoFile, JoinedAfterASuccess, WaitingMove };
   for (const Left left :
-       {Left::JoinedRuns, Left::JoinedOntoNoFile, Left::JoinedAfterASuccess, Left::WaitingCancel}) {
-    const bool joined = left != Left::WaitingCancel;
-    SCOPED_TRACE(left == Left::JoinedRuns            ? "a start joined to the first run"
-                 : left == Left::JoinedOntoNoFile    ? "a start joined to a run into a new file"
-                 : left == Left::JoinedAfterASuccess ? "a start joined to a run that succeeded"
-                                                     : "a cancel waiting for a start");
+       {Left::JoinedRuns, Left::JoinedOntoNoFile, Left::JoinedAfterASuccess, Left::WaitingMove}) {
+    const bool joined = left != Left::WaitingMove;
+    SCOPED_TRACE(left == Left::JoinedRuns            ? "a second run behind the first"
+                 : left == Left::JoinedOntoNoFile    ? "a second run behind one into a new file"
+                 : left == Left::JoinedAfterASuccess ? "a second run behind one that succeeded"
+                                                     : "a success whose move waits");
     test_support::TempFolder folder;
     const std::string documents = folder.path() + "/Documents";
     fs::create_directory(documents);
@@ -224,21 +221,17 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
                                                                      : "before");
     } else {
       held.emplace(target);
-      host->call("qagProcessImage", input, "first");
-      host->call("qagCancelImageProcess", "[]", "cancel");
+      ASSERT_TRUE(host->answer("qagProcessImage", input, "first").ok());
+      processor.deliver(standin::kSuccess);
       host->settle();
       EXPECT_EQ(platform::writersWaitingFor(target), 1u);
-      EXPECT_TRUE(host->answersFor("first").empty());
-      EXPECT_TRUE(host->answersFor("cancel").empty());
-    }
-    if (!joined) {
-      EXPECT_TRUE(fs::exists(fs::symlink_status(target)));  // the page's, while the start waits
+      EXPECT_EQ(contentOf(target), "before");  // the page's, while the move waits
     }
 
     host.reset();
     EXPECT_EQ(platform::writersWaitingFor(target), 0u);
     held.reset();
-    EXPECT_EQ(given->starts, joined ? 2 : 0);
+    EXPECT_EQ(given->starts, joined ? 2 : 1);
     EXPECT_EQ(given->cancels, 0);
     if (left == Left::JoinedOntoNoFile) {
       EXPECT_TRUE(namesIn(documents).empty());

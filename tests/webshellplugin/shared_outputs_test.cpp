@@ -186,8 +186,8 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
 }
 
 // A result that comes while both starts into q.png are still inside the kit settles the run
-// whose file it names, whichever start returns first; the other run's failure then leaves that
-// output.
+// whose file it names, whichever start returns first, in that run's place, behind an image write
+// sent between the starts; the other run's failure then leaves that output.
 TEST(SharedOutputs, AResultWhileEveryStartIsInsideSettlesTheRunItNames) {
   for (const bool firstReturnsFirst : {true, false}) {
     SCOPED_TRACE(firstReturnsFirst ? "A returns first" : "B returns first");
@@ -201,6 +201,7 @@ TEST(SharedOutputs, AResultWhileEveryStartIsInsideSettlesTheRunItNames) {
     kit.gate(b).arm();
     bench.start("A");
     ASSERT_TRUE(kit.gate(a).waitInside());
+    bench.writeImage(bench.store("W", testPicture(5, 5)), "out/q.png", "W");
     bench.start("B");
     ASSERT_TRUE(kit.gate(b).waitInside());
     kit.end(b, standin::kSuccess);
@@ -211,6 +212,7 @@ TEST(SharedOutputs, AResultWhileEveryStartIsInsideSettlesTheRunItNames) {
     kit.end(a, standin::kFileWriteFailed);
     bench.host().settle();
     EXPECT_EQ(bench.host().answersFor("L").size(), 3u);
+    EXPECT_TRUE(bench.answeredOk("W"));
     EXPECT_EQ(bench.whose("out/q.png"), "B");
     EXPECT_FALSE(bench.processingUnderWay());
   }

@@ -20,7 +20,6 @@ struct WaitingWriter {
   PathWork work;
   PathDispatch dispatch;
   WriterOwner owner = nullptr;
-  const void* tag = nullptr;
 };
 
 // A path is held while its key is listed; its queue holds the writers that wait for it. An
@@ -29,8 +28,6 @@ struct PathQueues {
   std::mutex mutex;
   std::condition_variable dispatched;
   std::map<std::string, std::deque<WaitingWriter>, std::less<>> held;
-  // The tag of each held path's holder, from the moment the path is handed to it.
-  std::map<std::string, const void*, std::less<>> holders;
   std::map<WriterOwner, int> dispatching;
 };
 
@@ -50,11 +47,9 @@ std::optional<WaitingWriter> nextWriter(const std::string& key) {
   if (entry == queues.held.end()) return std::nullopt;
   if (entry->second.empty()) {
     queues.held.erase(entry);
-    queues.holders.erase(key);
     return std::nullopt;
   }
   WaitingWriter next = std::move(entry->second.front());
-  queues.holders[key] = next.tag;
   entry->second.pop_front();
   ++queues.dispatching[next.owner];
   return next;
@@ -129,18 +124,17 @@ void PathHold::serveNext(std::shared_ptr<const std::string> key) {
   dispatchEnded(next->owner);
 }
 
-void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch, WriterOwner owner,
-                  const void* tag) {
+void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
+                  WriterOwner owner) {
   auto key = std::make_shared<const std::string>(canonicalPath(path));
   {
     PathQueues& queues = pathQueues();
     std::lock_guard lock(queues.mutex);
     const auto [entry, free] = queues.held.try_emplace(*key);
     if (!free) {
-      entry->second.push_back({path, std::move(work), std::move(dispatch), owner, tag});
+      entry->second.push_back({path, std::move(work), std::move(dispatch), owner});
       return;
     }
-    queues.holders[*key] = tag;
   }
   work(PathHold(std::move(key), path));
 }
@@ -224,17 +218,6 @@ std::size_t writersWaitingFor(const std::string& path) {
   std::lock_guard lock(queues.mutex);
   const auto entry = queues.held.find(key);
   return entry == queues.held.end() ? 0 : entry->second.size();
-}
-
-bool lastWriterIs(const std::string& path, const void* tag) {
-  const std::string key = canonicalPath(path);
-  PathQueues& queues = pathQueues();
-  std::lock_guard lock(queues.mutex);
-  const auto entry = queues.held.find(key);
-  if (!tag || entry == queues.held.end()) return false;
-  if (!entry->second.empty()) return entry->second.back().tag == tag;
-  const auto holder = queues.holders.find(key);
-  return holder != queues.holders.end() && holder->second == tag;
 }
 
 }  // namespace webshell::platform

@@ -50,7 +50,7 @@ class PathHold {
 
  private:
   friend void whenPathFree(const std::string&, std::function<void(PathHold)>,
-                           std::function<void(Block)>, const void*, const void*);
+                           std::function<void(Block)>, const void*);
   PathHold(std::shared_ptr<const std::string> key, std::string path);
   // Hands the path to the writer that waits first for it, or lets it go when none waits.
   static void serveNext(std::shared_ptr<const std::string> key);
@@ -70,9 +70,8 @@ using WriterOwner = const void*;
 // writers that asked before; it is then handed to `dispatch` when its turn comes. Should the
 // dispatched block be dropped unrun, or `dispatch` throw, the hold goes with it and the next
 // writer is served.
-// `tag` names the writer while it waits and holds the path (`lastWriterIs`).
 void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
-                  WriterOwner owner = nullptr, const void* tag = nullptr);
+                  WriterOwner owner = nullptr);
 
 // Drops, unrun, every writer that `owner` has waiting, wherever it waits; once it returns, none
 // of its writers is being handed to a dispatch, and none of those dropped ever will be. The holds
@@ -110,9 +109,5 @@ class PathPlace {
 
 // How many writers wait behind the one that holds the path.
 std::size_t writersWaitingFor(const std::string& path);
-
-// Whether the writer with `tag` is the path's last: the last that waits for it, or, when none
-// waits, its holder from the moment the path is handed to it. False for a null tag.
-bool lastWriterIs(const std::string& path, const void* tag);
 
 }  // namespace webshell::platform

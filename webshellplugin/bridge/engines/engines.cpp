@@ -87,21 +87,23 @@ void tvxPGEngines::processImage(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
-  // The start takes its place in its file's order as it arrives; the kit is called in a
-  // background block once its turn has come.
-  const ProcessingStart start{command, std::move(image),
-                              std::make_shared<PendingStart>(shared_from_this())};
+  // The start takes its place in the output's file and hands the kit its name as it arrives, and
+  // goes to the kit at once in a background block.
+  std::shared_ptr<OutputShares::Entry> entry;
   try {
-    outputs_.ask(
-        [this, start](OutputShares::Entry entry, Presence::Visit& visit) {
-          processor_.setDelegate(weak_from_this());
-          callProcessor(start, std::move(entry), visit);
-        },
-        startFailure(command, "qagProcessImage"));
+    entry = std::make_shared<OutputShares::Entry>(outputs_.start());
   } catch (...) {
     // No private name could be drawn: the start leaves no run, and fails as a start's block does.
-    startFailure(command, "qagProcessImage")(textOfExceptionInFlight());
+    return startFailure(command, "qagProcessImage")(textOfExceptionInFlight());
   }
+  auto pending = std::make_shared<PendingStart>(shared_from_this());
+  tvxHelperMethods::runInBackground(
+      services_,
+      [this, command, image = std::move(image), entry, pending](Presence::Visit& visit) {
+        processor_.setDelegate(weak_from_this());
+        callProcessor(command, image, *entry, *pending, visit);
+      },
+      startFailure(command, "qagProcessImage"));
 }
 
 BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::string_view action) {
@@ -109,40 +111,38 @@ BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::strin
                        command->callbackId);
 }
 
-bool tvxPGEngines::writesFile() const {
-  const int representation = processor_.processedImageRepresentation();
-  return representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
-}
-
-void tvxPGEngines::callProcessor(const ProcessingStart& start, OutputShares::Entry entry,
+void tvxPGEngines::callProcessor(const host::Command& command,
+                                 const std::shared_ptr<kit::tvxQAFImage>& image,
+                                 OutputShares::Entry& entry, PendingStart& pending,
                                  Presence::Visit& visit) {
   const std::optional<Configuration> configuration = configuration_.get();
   kit::tvxQAGImageProcessor& processor = processor_;
   int code = 0;
   std::exception_ptr thrown;
-  const std::string name = entry.outputName();
+  entry.entering();
   // The services may go while the kit works, and their runs with them: the start then touches
   // nothing as the kit returns.
   const bool stayed = visit.outside([&] {
     try {
-      if (!name.empty()) (void)processor.specifyProcessedImageFilePath(name);
-      code = configuration && *configuration ? processor.processImage(start.image, *configuration)
-                                             : processor.processImage(start.image);
+      code = configuration && *configuration ? processor.processImage(image, *configuration)
+                                             : processor.processImage(image);
     } catch (...) {
       thrown = std::current_exception();
     }
   });
   if (!stayed) return entry.forget();
-  // The file is let go once the start has been answered, as the entry goes.
+  // A start that threw ends as refused once its failure has been answered, as the entry goes.
   if (thrown) std::rethrow_exception(thrown);
-  entry.returned(code == 0);
+  const std::function<void()> afterAnswer = entry.returned(code == 0);
   if (code == 0) {
     // Cancels that waited for this start reach the processor before the page hears of it.
-    start.pending->end(true);
-    return answerStart(code, start.command);
+    pending.end(true);
+    answerStart(code, command);
+  } else {
+    answerStart(code, command);
+    pending.end(false);
   }
-  answerStart(code, start.command);
-  start.pending->end(false);
+  afterAnswer();
 }
 
 bool tvxPGEngines::isProcessing() const { return outputs_.underWay(); }
@@ -333,29 +333,32 @@ void tvxPGEngines::guardDelivery(std::string_view event, const std::function<voi
   }
 }
 
-// Each result, from a kit thread, touches nothing once the services have begun to go.
+// Each result, from a kit thread, touches nothing once the services have begun to go. It reaches
+// the listener once its output is in the page's file, or its failure is final.
 void tvxPGEngines::imageOut(int status, const std::string&,
                             std::shared_ptr<kit::tvxQAFImage> outputImage) {
   const Presence::Visit visit(presence_);
   if (!visit) return;
+  // Every result ends its run, heard or not, so that a cancel after the last one is refused.
+  outputs_.settle(status == 0, outputImage, [this, status, outputImage](bool lost) {
+    deliverImageOut(status, outputImage, lost);
+  });
+}
+
+void tvxPGEngines::deliverImageOut(int status, std::shared_ptr<kit::tvxQAFImage> outputImage,
+                                   bool lost) {
   tvxPGLoggingInternal& logging = services_.logging();
-  // Every result ends its run, heard or not, so that a cancel after the last one is refused. Its
-  // paths are held until the result has been delivered.
-  const OutputShares::Uses settled = outputs_.settle(status == 0, outputImage.get());
   guardDelivery("imageOut", [&] {
     logging.log("imageOut delegate method\n");
     if (!imageOutListener_.isSet()) {
       return logging.log("No image out listener or listener removed\n");
     }
     kit::tvxError& errors = services_.environment().errors();
-    if (status != 0) {
+    // A success whose output could not take the page's path failed to write its file.
+    const int code = status != 0 ? status : lost ? kit::kFileWriteFailedCode : 0;
+    if (code != 0) {
       return sendToListener(imageOutListener_, false,
-                            tvxError2Dictionary::getDictionaryFromErrorCode(errors, status));
-    }
-    // The kit's output could not take the page's path, which something other than a file holds.
-    if (settled.lost) {
-      return sendToListener(imageOutListener_, false,
-                            host::Value(std::string(kParametersIncorrect)));
+                            tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
     }
     if (!outputImage) return;
     logging.log("imageOut SUCCESS\n");

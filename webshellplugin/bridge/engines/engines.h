@@ -32,10 +32,10 @@ class tvxPGEngines : public ActionTarget,
   // Takes the kit's processor and a default configuration.
   static std::shared_ptr<tvxPGEngines> make(Services& services);
   explicit tvxPGEngines(Services& services);
-  // Ends the runs left under way as failures, whose results the page will never hear, and lets
-  // their files go (output_shares.h). A start inside the processor then touches nothing as it
-  // returns.
-  ~tvxPGEngines() override = default;
+  // Answers as failed the results whose files are not in place yet, and lets the runs left under
+  // way and their names go (output_shares.h). A start inside the processor then touches nothing
+  // as it returns.
+  ~tvxPGEngines() override { outputs_.close(); }
 
   void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
   bool perform(std::string_view method, const host::Command& command) override;
@@ -85,13 +85,6 @@ class tvxPGEngines : public ActionTarget,
   // Stores the analysed image and describes it with its feedback.
   host::Dictionary analysisEvent(std::shared_ptr<kit::tvxQAFImage> outputImage);
 
-  class PendingStart;
-  // A start from its command until its answer.
-  struct ProcessingStart {
-    host::Command command;
-    std::shared_ptr<kit::tvxQAFImage> image;
-    std::shared_ptr<PendingStart> pending;
-  };
   // A start from its command until its answer. A cancel that comes meanwhile, while no run is
   // under way, waits for the starts that are unanswered then: it reaches the processor once one
   // of them is accepted, and is refused once all of them have been refused.
@@ -117,13 +110,11 @@ class tvxPGEngines : public ActionTarget,
 
   // The failure's answer, unless the services have begun to go.
   BlockFailure startFailure(const host::Command& command, std::string_view action);
-  // Whether the processor's settings have it write its output to a file.
-  bool writesFile() const;
-  // Calls the processor for the entered run, its private output name given first, outside the
-  // visit, and answers once the visit is granted again; the entry keeps the start's file until
-  // then.
-  void callProcessor(const ProcessingStart& start, OutputShares::Entry entry,
-                     Presence::Visit& visit);
+  // Calls the processor outside the visit, and answers once the visit is granted again.
+  void callProcessor(const host::Command& command, const std::shared_ptr<kit::tvxQAFImage>& image,
+                     OutputShares::Entry& entry, PendingStart& pending, Presence::Visit& visit);
+  // Sends a run's result to the image-out listener, once its file is in place.
+  void deliverImageOut(int status, std::shared_ptr<kit::tvxQAFImage> outputImage, bool lost);
   // Serves the cancels that waited for a start which has ended.
   void startEnded(std::uint64_t start, bool accepted);
 
@@ -137,9 +128,9 @@ class tvxPGEngines : public ActionTarget,
   DelegateRef delegate_;
   ListenerSlot<Configuration> configuration_;
   // How the runs share their output files.
-  OutputShares outputs_{
-      services_, [this] { return writesFile(); },
-      [this](const std::string& name) { return processor_.specifyProcessedImageFilePath(name); }};
+  OutputShares outputs_{services_, [this](const std::string& name) {
+                          return processor_.specifyProcessedImageFilePath(name);
+                        }};
   mutable std::mutex startsMutex_;
   std::uint64_t nextStart_ = 0;
   std::vector<std::uint64_t> unansweredStarts_;

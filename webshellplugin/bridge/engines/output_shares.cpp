@@ -4,82 +4,133 @@
 
 #include <algorithm>
 
-#include "webshellplugin/platform/app_paths.h"
-#include "webshellplugin/platform/platform.h"
+#include "webshellplugin/bridge/helper_methods.h"
 
 namespace webshell::bridge {
 
 namespace {
 
-bool lists(const std::vector<std::uint64_t>& runs, std::uint64_t run) {
-  return std::ranges::find(runs, run) != runs.end();
+void runAll(const std::vector<std::function<void()>>& work) {
+  for (const std::function<void()>& step : work) step();
 }
 
 }  // namespace
+
+OutputShares::Entry::Entry(OutputShares& shares, std::uint64_t run)
+    : shares_(&shares), presence_(shares.services_.presence()), run_(run) {}
 
 OutputShares::Entry::Entry(Entry&& other) noexcept
     : shares_(std::exchange(other.shares_, nullptr)),
       presence_(std::move(other.presence_)),
       run_(other.run_),
-      share_(std::move(other.share_)),
-      outputName_(std::move(other.outputName_)),
-      refused_(std::move(other.refused_)),
       returned_(other.returned_) {}
 
 OutputShares::Entry::~Entry() {
-  if (!shares_) return;
+  if (!shares_ || returned_) return;
   const Presence::Visit visit(presence_);
-  if (!visit) return;
-  if (!returned_) returned(false);
-  if (share_) shares_->letGo(*share_);
-  for (const Share& share : refused_) shares_->letGo(share);
+  if (visit) returned(false)();
 }
 
-void OutputShares::Entry::returned(bool accepted) {
-  if (!shares_ || std::exchange(returned_, true)) return;
+// The start's own name, for the file named as it was sent; a start sent while no file was named
+// takes the latest change's, where it has its place.
+void OutputShares::Entry::entering() {
+  if (!shares_) return;
   OutputShares& shares = *shares_;
-  std::lock_guard lock(shares.mutex_);
-  Run& run = shares.runs_.at(run_);
-  if (!accepted) {
-    refused_ = run.shares;
-    for (const Share& share : refused_) ++share.second->uses;
-    (void)shares.end(run_, false, nullptr);
-  } else if (run.heard) {
-    // Its result named its output while the start was inside the kit.
-    (void)shares.end(run_, *run.heard, run.heardOutput);
-  } else if (!shares.owed_.empty()) {
-    const bool succeeded = shares.owed_.front();
-    shares.owed_.pop_front();
-    (void)shares.end(run_, succeeded, nullptr);
-  } else {
-    run.state = State::Accepted;
-    shares.accepted_.push_back(run_);
+  const std::lock_guard naming(shares.namingMutex_);
+  std::string name;
+  {
+    std::lock_guard lock(shares.mutex_);
+    const auto found = shares.runs_.find(run_);
+    if (found == shares.runs_.end()) return;
+    Run& run = found->second;
+    run.state = State::Inside;
+    if (run.own) {
+      name = run.own->name;
+    } else if (shares.namedLast_ && shares.namedLast_->page == shares.pagePath_) {
+      name = shares.namedLast_->name;
+    }
   }
-  // A result owed to starts that were all refused was none of the service's.
-  if (std::ranges::none_of(shares.runs_,
-                           [](const auto& entry) { return entry.second.state == State::Inside; })) {
-    shares.owed_.clear();
-  }
+  if (!name.empty()) (void)shares.giveName_(name);
 }
 
-OutputShares::Uses::~Uses() {
-  for (const Share& share : held_) shares_.letGo(share);
+std::function<void()> OutputShares::Entry::returned(bool accepted) {
+  if (!shares_ || std::exchange(returned_, true)) return [] {};
+  OutputShares& shares = *shares_;
+  Work after;
+  {
+    std::lock_guard lock(shares.mutex_);
+    const auto found = shares.runs_.find(run_);
+    if (found == shares.runs_.end()) return [] {};
+    Run& run = found->second;
+    // The results owed to the starts inside when they came: this one takes the first it was
+    // inside for, and one that no start inside is left for was none of the service's runs.
+    std::optional<Result> owed;
+    for (auto result = shares.owed_.begin(); result != shares.owed_.end();) {
+      const bool wasInside = std::erase(result->inside, run_) > 0;
+      if (accepted && wasInside && !owed && !run.heard) {
+        owed = std::move(result->result);
+        result = shares.owed_.erase(result);
+      } else if (result->inside.empty()) {
+        shares.stray(std::move(result->result), after);
+        result = shares.owed_.erase(result);
+      } else {
+        ++result;
+      }
+    }
+    if (!accepted) {
+      shares.drop(run_, after);
+    } else if (run.heard) {
+      Result heard = std::move(*run.heard);
+      shares.conclude(run_, std::move(heard), after);
+    } else if (owed) {
+      shares.conclude(run_, std::move(*owed), after);
+    } else {
+      run.state = State::Accepted;
+      shares.accepted_.push_back(run_);
+    }
+    shares.dropEndedOutputs();
+  }
+  return [after = std::move(after)] { runAll(after); };
 }
 
-OutputShares::OutputShares(Services& services, WritesFile writesFile, GiveName giveName)
-    : services_(services), writesFile_(std::move(writesFile)), giveName_(std::move(giveName)) {}
+OutputShares::OutputShares(Services& services, GiveName giveName)
+    : services_(services), giveName_(std::move(giveName)) {}
 
-OutputShares::~OutputShares() {
-  std::lock_guard lock(mutex_);
-  for (auto& [id, run] : runs_) run.state = State::Ended;
-  accepted_.clear();
-  for (const std::shared_ptr<File>& file : std::vector(files_)) {
-    if (Turn* const turn = grantedTurn(*file)) turn->hold.release();
+OutputShares::~OutputShares() { close(); }
+
+// A result whose move waits is answered as failed, as the page's file never gets it; so is one
+// heard for a start still inside the kit.
+void OutputShares::close() {
+  Work after;
+  {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(closed_, true)) return;
+    for (const std::shared_ptr<Move>& move : moves_) {
+      if (std::exchange(move->done, true)) continue;
+      if (move->output) move->output->file.discard();
+      after.push_back([deliver = move->deliver] { deliver(true); });
+    }
+    moves_.clear();
+    for (auto& [id, run] : runs_) {
+      if (run.heard) after.push_back([deliver = run.heard->deliver] { deliver(true); });
+      after.push_back([places = std::move(run.places)]() mutable { places.clear(); });
+    }
+    for (Owed& owed : owed_) after.push_back([deliver = owed.result.deliver] { deliver(true); });
+    runs_.clear();
+    accepted_.clear();
+    owed_.clear();
+    namedLast_ = nullptr;
+    for (const std::shared_ptr<Output>& output : outputs_) {
+      output->file.discard();
+      if (!output->name.empty()) removed_.push_back(output->name);
+    }
+    outputs_.clear();
+    for (const std::string& name : removed_) ::unlink(name.c_str());
+    for (const std::string& name : gone_) ::unlink(name.c_str());
+    removed_.clear();
+    gone_.clear();
   }
-  files_.clear();
-  for (const std::shared_ptr<Output>& output : outputs_) output->file.discard();
-  outputs_.clear();
-  for (const std::string& name : removed_) ::unlink(name.c_str());
+  runAll(after);
 }
 
 bool OutputShares::underWay() const {
@@ -92,407 +143,282 @@ std::optional<std::string> OutputShares::pagePath() const {
   return pagePath_;
 }
 
-// The start's own name is drawn now, for the page's file named now; the kit is given it as the
-// start goes to the kit.
-void OutputShares::ask(StartWork work, BlockFailure failed) {
-  const bool toFile = writesFile_();
-  std::optional<Share> share;
-  std::shared_ptr<File> asked;
-  std::shared_ptr<Turn> askedTurn;
-  WaitingStart start{0, std::move(work), std::move(failed)};
-  {
-    std::lock_guard lock(mutex_);
-    // Drawn before the run is entered, so that a name that cannot be drawn leaves no run.
-    const std::shared_ptr<File> file = pagePath_ ? fileFor(*pagePath_) : nullptr;
-    const std::shared_ptr<Output> output = file ? newOutput(file) : nullptr;
-    const std::uint64_t id = start.run = nextRun_++;
-    Run& run = runs_[id];
-    run.state = State::Inside;
-    if (output) {
-      output->runs.push_back(id);
-      run.own = output;
-      run.outputs.push_back(output);
-    }
-    if (output && toFile) {
-      Turn* const held = grantedTurn(*file);
-      std::shared_ptr<Turn> turn = held ? file->turns.front() : lastTurnAlone(*file);
-      if (!turn) {
-        turn = askedTurn = file->turns.emplace_back(std::make_shared<Turn>());
-        asked = file;
-      }
-      ++turn->uses;
-      attach(id, Share{file, turn});
-      if (held) {
-        share = Share{file, turn};
-      } else {
-        run.state = State::Waiting;
-        turn->starts.push_back(std::move(start));
-      }
-    }
-  }
-  if (asked) return askFor(asked, askedTurn);
-  // A start waiting for its turn goes once it comes.
-  if (start.work) dispatch(std::move(start), std::move(share));
-}
-
-// The entry is made before the block is handed on, so that a block dropped unrun ends its run
-// as refused and lets its file go.
-void OutputShares::dispatch(WaitingStart start, std::optional<Share> share) {
-  std::string name;
-  {
-    std::lock_guard lock(mutex_);
-    const Run& run = runs_.at(start.run);
-    if (run.own) name = run.own->file.path();
-  }
-  auto entry = std::make_shared<Entry>(Entry(this, start.run, std::move(share), std::move(name)));
-  tvxHelperMethods::runInBackground(
-      services_,
-      [entry, work = std::move(start.work)](Presence::Visit& visit) {
-        work(std::move(*entry), visit);
-      },
-      std::move(start.failed));
-}
-
-// The starts that waited for one turn go to the kit one after another, in the order they were
-// sent, in one background block: none of them gives the kit its name while another start of the
-// turn is taking its own. What one of them throws is answered as its block's failure would be,
-// and the next goes on.
-void OutputShares::dispatchInOrder(std::vector<WaitingStart> starts, const Share& share) {
-  struct Queued {
-    std::shared_ptr<Entry> entry;
-    StartWork work;
-    BlockFailure failed;
-  };
-  auto queued = std::make_shared<std::vector<Queued>>();
-  for (WaitingStart& start : starts) {
-    std::string name;
-    {
-      std::lock_guard lock(mutex_);
-      const Run& run = runs_.at(start.run);
-      if (run.own) name = run.own->file.path();
-    }
-    queued->push_back({std::make_shared<Entry>(Entry(this, start.run, share, std::move(name))),
-                       std::move(start.work), std::move(start.failed)});
-  }
-  tvxHelperMethods::runInBackground(services_, [queued](Presence::Visit& visit) {
-    for (Queued& next : *queued) {
-      // The services went while a start was inside the kit: the others touch nothing.
-      if (!visit) return;
-      try {
-        next.work(std::move(*next.entry), visit);
-      } catch (...) {
-        if (next.failed) next.failed(textOfExceptionInFlight());
-      }
-    }
-  });
-}
-
-// Waits as queued work while other writers hold or wait for the path, known there by the turn.
-void OutputShares::askFor(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn) {
-  platform::whenPathFree(
-      file->path,
-      [this, file, turn](platform::PathHold hold) { grant(file, turn, std::move(hold)); },
-      // Called as a hold goes, perhaps one of ours let go under the lock.
-      [this](platform::Block block) {
-        tvxHelperMethods::runInBackground(services_, std::move(block));
-      },
-      &services_.platform(), turn.get());
+OutputShares::Entry OutputShares::start() {
   std::lock_guard lock(mutex_);
-  turn->queued = true;
-}
-
-// The successes heard while the turn waited are moved in first, in the order heard; the starts
-// that waited go to the kit, each as a block of its own.
-void OutputShares::grant(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn,
-                         platform::PathHold hold) {
-  std::vector<WaitingStart> starts;
-  {
-    std::lock_guard lock(mutex_);
-    turn->hold = std::move(hold);
-    turn->granted = true;
-    for (const Move& move : std::exchange(turn->moves, {})) moveInOrder(*turn, move);
-    starts.swap(turn->starts);
-    for (const WaitingStart& start : starts) runs_.at(start.run).state = State::Inside;
-    dropEndedOutputs();
+  // Drawn before the run is entered, so that a name that cannot be drawn leaves no run.
+  std::optional<platform::PrivateFile> file;
+  if (pagePath_) file.emplace(services_.writersFolder(), *pagePath_);
+  const std::uint64_t id = nextRun_++;
+  Run& run = runs_[id];
+  if (file) {
+    run.places.push_back(takePlace(*pagePath_));
+    run.own = draw(*pagePath_, std::move(*file));
+    run.own->owner = id;
   }
-  if (!starts.empty()) dispatchInOrder(std::move(starts), Share{file, turn});
-  std::lock_guard lock(mutex_);
-  finishIfDone(file, turn);
+  return Entry(*this, id);
 }
 
-int OutputShares::specify(const std::string& pagePath) { return rename(pagePath); }
-
-void OutputShares::changed() { rename(pagePath()); }
-
-int OutputShares::rename(const std::optional<std::string>& pagePath) {
-  if (!pagePath) return 0;
+int OutputShares::specify(const std::string& pagePath) {
+  const std::lock_guard naming(namingMutex_);
+  std::vector<std::uint64_t> taken;
   std::shared_ptr<Output> output;
   {
     std::lock_guard lock(mutex_);
-    output = newOutput(fileFor(*pagePath));
+    platform::PrivateFile file(services_.writersFolder(), pagePath);
+    for (auto& [id, run] : runs_) {
+      run.places.push_back(takePlace(pagePath));
+      taken.push_back(run.places.back().id);
+    }
+    output = draw(pagePath, std::move(file));
   }
-  const int code = giveName_(output->file.path());
-  const bool toFile = writesFile_();
-  std::shared_ptr<File> file;
-  std::shared_ptr<Turn> asked;
+  // Every run under way holds its place in the file before the kit may write at the name.
+  const int code = giveName_(output->name);
+  Work after;
   {
     std::lock_guard lock(mutex_);
     if (code == 0) {
-      pagePath_ = *pagePath;
-      file = output->page;
+      pagePath_ = pagePath;
+      namedLast_ = output;
+    } else {
       for (auto& [id, run] : runs_) {
-        if (run.state == State::Ended) continue;
-        run.outputs.push_back(output);
-        output->runs.push_back(id);
-        // A run that holds the file, or waits for it, takes no second place.
-        if (!toFile || std::ranges::any_of(
-                           run.shares, [&](const Share& share) { return share.first == file; })) {
-          continue;
+        const auto place = std::ranges::find_if(
+            run.places, [&](const Place& held) { return std::ranges::count(taken, held.id) > 0; });
+        if (place != run.places.end()) {
+          after.push_back([passed = *place] {});
+          run.places.erase(place);
         }
-        attach(id, Share{file, joiningTurn(*file, asked)});
+        std::erase(run.outputs, output);
       }
+      output->writers.clear();
     }
     dropEndedOutputs();
-    if (file && file->turns.empty()) std::erase(files_, file);
   }
-  if (asked) askFor(file, asked);
+  runAll(after);
   return code;
 }
 
-std::shared_ptr<OutputShares::Turn> OutputShares::joiningTurn(File& file,
-                                                              std::shared_ptr<Turn>& asked) {
-  if (asked) return asked;
-  if (grantedTurn(file) && platform::writersWaitingFor(file.path) == 0) return file.turns.front();
-  if (std::shared_ptr<Turn> last = lastTurnAlone(file)) return last;
-  return asked = file.turns.emplace_back(std::make_shared<Turn>());
+void OutputShares::changed() {
+  if (const std::optional<std::string> page = pagePath()) (void)specify(*page);
 }
 
-// A result settles the run of the private name its image names, or else the run accepted first;
-// one that comes while the starts are still inside the kit settles the first of them to return
-// accepted.
-OutputShares::Uses OutputShares::settle(bool succeeded, kit::tvxQAFImage* outputImage) {
-  std::lock_guard lock(mutex_);
-  const std::shared_ptr<Output> named = namedOutput(outputImage);
-  const std::optional<std::uint64_t> run = settledRun(named);
-  // Nothing the page receives names a private file: the output image names the page's file.
-  struct PointAtPage {
-    kit::tvxQAFImage* image;
-    std::optional<std::string> page;
-    ~PointAtPage() {
-      if (image && page) (void)image->specifyFilePath(*page);
-    }
-  } pointAtPage{outputImage, std::nullopt};
-  if (outputImage && platform::leadsIntoPrivateFolder(outputImage->getFilePath().value_or(""),
-                                                      services_.platform().paths().temporary())) {
-    pointAtPage.page = named ? std::optional(named->page->path) : pagePath_;
+OutputShares::Place OutputShares::takePlace(const std::string& page) {
+  return Place{
+      nextPlace_++, page,
+      std::make_shared<platform::PathPlace>(tvxHelperMethods::takePathPlace(services_, page))};
+}
+
+std::shared_ptr<OutputShares::Output> OutputShares::draw(const std::string& page,
+                                                         platform::PrivateFile file) {
+  auto output = std::make_shared<Output>();
+  output->file = std::move(file);
+  output->name = output->file.path();
+  output->page = page;
+  for (auto& [id, run] : runs_) {
+    const auto place = std::ranges::find_if(run.places.rbegin(), run.places.rend(),
+                                            [&](const Place& held) { return held.page == page; });
+    if (place == run.places.rend()) continue;
+    output->writers.emplace_back(id, place->id);
+    run.outputs.push_back(output);
   }
-  if (!run) {
-    const bool inside = std::ranges::any_of(
-        runs_, [](const auto& entry) { return entry.second.state == State::Inside; });
-    // A result with no run of the service's under way (one it did not start) settles nothing.
-    if (inside) owed_.push_back(succeeded);
-    dropEndedOutputs();
-    return Uses(*this, {});
-  }
-  Run& settled = runs_.at(*run);
-  if (settled.state == State::Inside) {
-    settled.heard = succeeded;
-    settled.heardOutput = named;
-    return Uses(*this, {});
-  }
-  if (!named && pointAtPage.page && settled.own) pointAtPage.page = settled.own->page->path;
-  std::vector<Share> held = settled.shares;
-  for (const Share& share : held) ++share.second->uses;
-  const bool lost = end(*run, succeeded, named);
-  return Uses(*this, std::move(held), lost);
+  return outputs_.emplace_back(std::move(output));
 }
 
 std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
     const kit::tvxQAFImage* image) const {
   const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
   if (!path) return nullptr;
-  // By the name handed to the kit, which stays the run's once its file has been moved in.
+  // By the name handed to the kit, which stays the output's once its file has been moved in.
   const auto found = std::ranges::find_if(outputs_, [&](const std::shared_ptr<Output>& output) {
     return !output->name.empty() && output->name == *path;
   });
   return found == outputs_.end() ? nullptr : *found;
 }
 
-// Of the runs that may have written the named output, the first one accepted; else the run
-// accepted first, since the kit may have been handed another start's name as it took its own.
-// A result that comes while no accepted run is left names the run, still inside the kit, whose
-// start is to settle it.
+// The accepted run whose start the named output was drawn for; else of the accepted runs that may
+// have written it, the first; else the run accepted first, whose output the kit may have written
+// at a later start's name.
 std::optional<std::uint64_t> OutputShares::settledRun(const std::shared_ptr<Output>& named) const {
+  if (named && named->owner && std::ranges::count(accepted_, *named->owner) > 0)
+    return named->owner;
   if (named) {
     for (const std::uint64_t run : accepted_) {
-      if (lists(named->runs, run)) return run;
-    }
-  }
-  if (!accepted_.empty()) return accepted_.front();
-  if (named) {
-    for (const std::uint64_t run : named->runs) {
-      const auto found = runs_.find(run);
-      if (found != runs_.end() && found->second.state == State::Inside && !found->second.heard)
+      if (std::ranges::any_of(named->writers,
+                              [&](const auto& writer) { return writer.first == run; }))
         return run;
     }
   }
+  if (!accepted_.empty()) return accepted_.front();
   return std::nullopt;
 }
 
-// A success moves the output written at the name its result named, or else at its start's own
-// name; a failure deletes its start's own name. The output image names the page's file.
-bool OutputShares::end(std::uint64_t id, bool succeeded, const std::shared_ptr<Output>& named) {
-  Run& run = runs_.at(id);
-  bool lost = false;
-  run.state = State::Ended;
-  std::erase(accepted_, id);
-  const std::shared_ptr<Output> own = run.own;
-  if (succeeded) {
-    // The kit writes at the name it holds as it writes: the latest that the run may write.
-    std::shared_ptr<Output> written = named && named->file.written() ? named : nullptr;
-    for (auto output = run.outputs.rbegin(); !written && output != run.outputs.rend(); ++output) {
-      if ((*output)->file.written()) written = *output;
-    }
-    if (written) lost = !moveIn(id, written);
-  } else if (own && own->runs.size() == 1) {
-    removeName(*own);
-  }
-  const std::vector<Share> shares = run.shares;
-  if (shares.empty()) runs_.erase(id);
-  for (const Share& share : shares) finishIfDone(share.first, share.second);
-  dropEndedOutputs();
-  return lost;
-}
-
-bool OutputShares::moveIn(std::uint64_t run, const std::shared_ptr<Output>& output) {
-  const std::vector<Share>& shares = runs_.at(run).shares;
-  const auto share = std::ranges::find_if(
-      shares, [&](const Share& held) { return held.first->key == output->page->key; });
-  // A run that holds no turn of the file wrote no file there as the settings stood.
-  if (share == shares.end()) {
-    output->file.discard();
-    return true;
-  }
-  Turn& turn = *share->second;
-  const Move move{output,
-                  static_cast<std::size_t>(std::ranges::find(turn.runs, run) - turn.runs.begin())};
-  if (!turn.granted) {
-    turn.moves.push_back(move);
-    return true;
-  }
-  return moveInOrder(turn, move);
-}
-
-bool OutputShares::moveInOrder(Turn& turn, const Move& move) {
-  if (turn.movedPlace && *turn.movedPlace > move.place) return true;
-  if (!move.output->file.moveIn()) return false;
-  turn.movedPlace = move.place;
-  return true;
-}
-
-std::shared_ptr<OutputShares::File> OutputShares::fileFor(const std::string& path) {
-  const std::string key = platform::canonicalPath(path);
-  const auto listed = std::ranges::find(
-      files_, key, [](const auto& file) -> const std::string& { return file->key; });
-  if (listed != files_.end()) return *listed;
-  auto file = std::make_shared<File>();
-  file->key = key;
-  file->path = path;
-  return files_.emplace_back(std::move(file));
-}
-
-std::shared_ptr<OutputShares::Output> OutputShares::newOutput(const std::shared_ptr<File>& file) {
-  platform::PrivateFile drawn(services_.writersFolder(), file->path);
-  auto output = std::make_shared<Output>();
-  output->file = std::move(drawn);
-  output->name = output->file.path();
-  output->page = file;
-  return outputs_.emplace_back(std::move(output));
-}
-
-OutputShares::Turn* OutputShares::grantedTurn(const File& file) {
-  return !file.turns.empty() && file.turns.front()->granted ? file.turns.front().get() : nullptr;
-}
-
-// Asked of the path's queue itself, which alone knows whether a writer asked behind the turn, also
-// while the path is being handed to it.
-std::shared_ptr<OutputShares::Turn> OutputShares::lastTurnAlone(const File& file) {
-  if (file.turns.empty() || file.turns.back()->granted) return nullptr;
-  const std::shared_ptr<Turn>& last = file.turns.back();
-  // A turn not yet in the queue goes to its end as it is asked for.
-  if (!last->queued || platform::lastWriterIs(file.path, last.get())) return last;
-  return nullptr;
-}
-
-void OutputShares::attach(std::uint64_t run, const Share& share) {
-  runs_.at(run).shares.push_back(share);
-  share.second->runs.push_back(run);
-}
-
-void OutputShares::letGo(const Share& share) {
-  std::lock_guard lock(mutex_);
-  letGoLocked(share);
-}
-
-void OutputShares::letGoLocked(const Share& share) {
-  --share.second->uses;
-  finishIfDone(share.first, share.second);
-}
-
-void OutputShares::finishIfDone(const std::shared_ptr<File>& file,
-                                const std::shared_ptr<Turn>& turn) {
-  if (!turn->granted || !turn->starts.empty() || turn->uses > 0) return;
-  if (std::ranges::any_of(turn->runs,
-                          [&](std::uint64_t run) { return runs_.at(run).state != State::Ended; }))
-    return;
-  release(file, turn);
-}
-
-void OutputShares::release(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn) {
-  // Let go under the lock, so that a start never finds the path held with nothing to join.
-  turn->hold.release();
-  file->turns.remove(turn);
-  for (const std::uint64_t id : turn->runs) {
-    const auto run = runs_.find(id);
-    if (run == runs_.end()) continue;
-    std::erase_if(run->second.shares, [&](const Share& share) { return share.second == turn; });
-    if (run->second.state == State::Ended && run->second.shares.empty()) runs_.erase(run);
-  }
-  turn->runs.clear();
-  if (file->turns.empty()) std::erase(files_, file);
-  dropEndedOutputs();
-}
-
-// A name goes once every run that may write it has ended, and no turn waits to move it in. Every
-// start that may write a file is given a name of its own, so the kit writes at no name that no
-// run under way may write.
-void OutputShares::dropEndedOutputs() {
-  std::erase_if(outputs_, [&](const std::shared_ptr<Output>& output) {
-    const bool writable = std::ranges::any_of(output->runs, [&](std::uint64_t run) {
-      const auto found = runs_.find(run);
-      return found != runs_.end() && found->second.state != State::Ended;
-    });
-    if (writable) return false;
-    for (const std::shared_ptr<File>& file : files_) {
-      for (const std::shared_ptr<Turn>& turn : file->turns) {
-        if (std::ranges::any_of(turn->moves,
-                                [&](const Move& move) { return move.output == output; }))
-          return false;
+void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image,
+                          Delivery deliver) {
+  Work after;
+  {
+    std::lock_guard lock(mutex_);
+    Result result{succeeded, std::move(image), nullptr, std::move(deliver)};
+    result.named = namedOutput(result.image.get());
+    if (const std::optional<std::uint64_t> run = settledRun(result.named)) {
+      conclude(*run, std::move(result), after);
+    } else {
+      const auto insideUnheard = [&](std::uint64_t id) {
+        const auto run = runs_.find(id);
+        return run != runs_.end() && run->second.state == State::Inside && !run->second.heard;
+      };
+      // A start inside the kit whose name the result names is settled by it as it returns.
+      std::optional<std::uint64_t> writer;
+      if (result.named && result.named->owner && insideUnheard(*result.named->owner)) {
+        writer = result.named->owner;
+      } else if (result.named) {
+        const auto found = std::ranges::find_if(
+            result.named->writers, [&](const auto& named) { return insideUnheard(named.first); });
+        if (found != result.named->writers.end()) writer = found->first;
+      }
+      std::vector<std::uint64_t> inside;
+      for (const auto& [id, run] : runs_) {
+        if (insideUnheard(id)) inside.push_back(id);
+      }
+      if (writer) {
+        runs_.at(*writer).heard = std::move(result);
+      } else if (!inside.empty()) {
+        owed_.push_back(Owed{std::move(result), std::move(inside)});
+      } else {
+        stray(std::move(result), after);
       }
     }
-    removeName(*output);
-    return true;
-  });
-  const bool runUnderWay = std::ranges::any_of(
-      runs_, [](const auto& entry) { return entry.second.state != State::Ended; });
-  if (runUnderWay) return;
-  for (const std::string& name : removed_) ::unlink(name.c_str());
-  removed_.clear();
+    dropEndedOutputs();
+  }
+  runAll(after);
 }
 
-void OutputShares::removeName(Output& output) {
-  if (!output.name.empty()) removed_.push_back(output.name);
-  output.file.discard();
+// A success moves the output written at the name its result named, else at its start's name,
+// else at the latest change's name that the run may have written and that holds a file.
+void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
+  Run& run = runs_.at(id);
+  const auto writtenByRun = [&](const std::shared_ptr<Output>& output) {
+    return output && output->file.written() &&
+           std::ranges::any_of(output->writers,
+                               [&](const auto& writer) { return writer.first == id; });
+  };
+  std::shared_ptr<Output> output;
+  if (result.succeeded) {
+    if (writtenByRun(result.named)) {
+      output = result.named;
+    } else if (writtenByRun(run.own)) {
+      output = run.own;
+    } else {
+      const auto latest = std::ranges::find_if(
+          run.outputs.rbegin(), run.outputs.rend(),
+          [&](const auto& named) { return !named->owner && writtenByRun(named); });
+      if (latest != run.outputs.rend()) output = *latest;
+    }
+  }
+  std::shared_ptr<platform::PathPlace> inTurn;
+  if (output) {
+    const auto writer =
+        std::ranges::find_if(output->writers, [&](const auto& named) { return named.first == id; });
+    const auto place = std::ranges::find_if(
+        run.places, [&](const Place& held) { return held.id == writer->second; });
+    if (place != run.places.end()) {
+      inTurn = place->place;
+      run.places.erase(place);
+    }
+  }
+  // What the kit wrote at a private name that no output has goes with the names.
+  bool lost = unmovable(result);
+  if (inTurn) {
+    lost = false;
+  } else {
+    output = nullptr;
+    // Told in the turn of its start's place all the same, so that the page hears of its runs in
+    // the order it sent them among the file's writers.
+    if (!run.places.empty()) {
+      inTurn = run.places.front().place;
+      run.places.erase(run.places.begin());
+    }
+  }
+  // Its other places pass with nothing moved.
+  after.push_back([places = std::move(run.places)]() mutable { places.clear(); });
+  if (inTurn) {
+    auto move = std::make_shared<Move>(
+        Move{output, std::move(result.image), std::move(result.deliver), lost});
+    if (output) ++output->moves;
+    moves_.push_back(move);
+    after.push_back([this, inTurn, move] {
+      inTurn->finish([this, move](platform::PathHold&) { completeMove(move); });
+    });
+  } else {
+    after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
+  }
+  std::erase(accepted_, id);
+  runs_.erase(id);
+}
+
+void OutputShares::drop(std::uint64_t id, Work& after) {
+  Run& run = runs_.at(id);
+  after.push_back([places = std::move(run.places)]() mutable { places.clear(); });
+  // A result that named the start while it was inside was none of the service's runs'.
+  if (run.heard) stray(std::move(*run.heard), after);
+  std::erase(accepted_, id);
+  runs_.erase(id);
+}
+
+// A success that names a private file with no output of the service's to move there wrote where
+// no page's file can take it, and is no success for the page; the file goes with the names.
+bool OutputShares::unmovable(const Result& result) {
+  const std::optional<std::string> path = result.image ? result.image->getFilePath() : std::nullopt;
+  const std::string& folder = services_.writersFolder().path();
+  if (!path || folder.empty() || !path->starts_with(folder + "/")) return false;
+  if (!namedOutput(result.image.get())) removed_.push_back(*path);
+  return result.succeeded;
+}
+
+void OutputShares::stray(Result result, Work& after) {
+  const bool lost = unmovable(result);
+  after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
+}
+
+void OutputShares::completeMove(const std::shared_ptr<Move>& move) {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(move->done, true)) return;
+    std::erase(moves_, move);
+  }
+  if (!move->output) return move->deliver(move->lost);
+  bool moved = false;
+  try {
+    moved = move->output->file.moveIn();
+    // Nothing the page receives names a private file.
+    if (moved && move->image && move->image->getFilePath())
+      (void)move->image->specifyFilePath(move->output->page);
+  } catch (...) {
+    // A kit image that throws as it is pointed at the page's file is still in place there.
+  }
+  {
+    std::lock_guard lock(mutex_);
+    --move->output->moves;
+    dropEndedOutputs();
+  }
+  move->deliver(!moved);
+}
+
+// A name goes once every run that may write it has ended, and no move of it waits; what the kit
+// wrote there late goes once no run is under way.
+void OutputShares::dropEndedOutputs() {
+  std::erase_if(outputs_, [&](const std::shared_ptr<Output>& output) {
+    if (output->moves > 0) return false;
+    if (std::ranges::any_of(output->writers,
+                            [&](const auto& writer) { return runs_.contains(writer.first); }))
+      return false;
+    if (!output->name.empty()) removed_.push_back(output->name);
+    output->file.discard();
+    if (output == namedLast_) namedLast_ = nullptr;
+    return true;
+  });
+  if (!runs_.empty()) return;
+  for (const std::string& name : removed_) ::unlink(name.c_str());
+  gone_.insert(gone_.end(), removed_.begin(), removed_.end());
+  removed_.clear();
 }
 
 }  // namespace webshell::bridge

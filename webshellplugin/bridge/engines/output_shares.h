@@ -1,30 +1,30 @@
-// How processing runs share the files that their outputs go to: every rule by which the runs take
-// their places among a file's writers, and by which a run's output reaches the page's file, lives
-// here.
+// How processing runs put their outputs into the files that the page names: the ledger of the
+// private names handed to the kit and of the places the runs hold in the page's files.
 //
 // Names. The kit never writes at a page's path. Each start, and each change of the output's
-// settings, draws a private name in the plugin's own folder (platform/files.h), mapped to the
-// page's path named then, and the kit is given that name. A run's output is known by the name it
-// was written at: a result whose output image names a private file settles the run of that name;
-// one that names none settles the run whose start the kit accepted first, by the order in which
-// the starts returned accepted, and a result that comes while no accepted run is left, its start
-// still inside the kit, settles the next start to return accepted. A success moves the output
-// found at its name over the page's path, in that path's turn, unless the output of a later place
-// in that turn has been moved there already: the page's file ends with the last place that
-// succeeded, whatever the order of results. A failure deletes the run's own name. A name that a
-// change shared among the runs under way goes once each of them has ended.
+// settings, draws a private name in the services' writers folder (platform/files.h) for the
+// page's file named then. A change hands its name to the kit at once, a start its own as it goes
+// to the kit. A run's output is known by the name it
+// was written at: the name its result names, else its start's name, else the latest name that a
+// change of the output's settings handed while it was under way and that holds a file.
 //
-// Places. A run's share of a file is a turn in the file's path queue (platform/path_holds.h),
-// taken on the action's thread as the start arrives: a start into a file asks for one, a change
-// of the output's settings joins every run under way to the file named then, a result settles a
-// run, and the services' going drops what is left. A run's place lasts from its start until its
-// result has been heard. A start into a file whose turn the service's runs hold goes to the kit at
-// once, which answers it, busy or not; the starts that waited for a turn go to the kit one after
-// another, in the order sent, once it comes. A start or a join that finds the file held or asked
-// for by another writer takes a turn of its own at the end of the queue; it shares the service's
-// last asked turn only while no writer waits behind that turn, and a join shares a turn the runs
-// hold only while no writer waits behind it, so that nothing here is served before a writer that
-// asked earlier.
+// Places. Each writer of a page's file takes one place of its own in that file's path queue
+// (platform/path_holds.h) as its action arrives: a start in the file named then, and a change of
+// the output's settings a place for each run under way in the file named then. Places are taken
+// before the kit is handed the name they are for, so that whatever the kit writes at a name, every
+// run that may have written it holds a place in that name's file. At a run's result its output is
+// moved over the page's file in the place the run took there, and a failure is told in the turn of
+// its start's place; its other places pass with nothing done. The page hears of a result only in
+// that turn, once the file is in place or the failure final.
+//
+// Results. A result settles the run whose start the name it names was drawn for, else the first
+// accepted run that may have written that name, else the run accepted first. A result heard while
+// no accepted run is left and starts are inside the kit is owed to those starts alone: the first of
+// them to return accepted is settled by it, and it is dropped once all of them have returned
+// refused.
+//
+// A name goes once no run under way may write it and its move is done, and again once no run is
+// under way, in case the kit wrote there late; every name goes with the services.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,6 @@
 #include <utility>
 #include <vector>
 
-#include "webshellplugin/bridge/helper_methods.h"
 #include "webshellplugin/bridge/presence.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/kit/image.h"
@@ -48,200 +47,143 @@
 namespace webshell::bridge {
 
 class OutputShares {
- private:
-  struct File;
-  struct Turn;
-  struct Output;
-  using Share = std::pair<std::shared_ptr<File>, std::shared_ptr<Turn>>;
-
  public:
-  // A run whose start may go to the kit now; it keeps the start's file held until it goes, which
-  // is once the start has been answered.
+  // Sends a run's result to the page; `lost` for a success whose output could not be moved in.
+  using Delivery = std::function<void(bool lost)>;
+  // Gives the kit the private name for the output; answers the kit's code.
+  using GiveName = std::function<int(const std::string&)>;
+
+  // A start from its action until the kit has answered it.
   class Entry {
    public:
-    Entry() = default;
     Entry(Entry&& other) noexcept;
     Entry& operator=(Entry&&) = delete;
     // A start that never returned (it threw, or its block went unrun) ends as refused, unless the
     // services have begun to go.
     ~Entry();
-    // The private name to give the kit for this start's output; empty when it writes no file.
-    const std::string& outputName() const { return outputName_; }
-    // The kit's answer to the start.
-    void returned(bool accepted);
+    // Called just before the kit is: hands the kit the start's name, and from now on a result
+    // may be this start's.
+    void entering();
+    // The kit's answer. What it gives back is to be run once the start has been answered: a
+    // refused start's places pass, and a result heard for the start is delivered.
+    [[nodiscard]] std::function<void()> returned(bool accepted);
     // The services went while the kit had the start: nothing is touched as it returns.
     void forget() { shares_ = nullptr; }
 
    private:
     friend class OutputShares;
-    Entry(OutputShares* shares, std::uint64_t run, std::optional<Share> share, std::string name)
-        : shares_(shares),
-          presence_(shares->services_.presence()),
-          run_(run),
-          share_(std::move(share)),
-          outputName_(std::move(name)) {}
+    Entry(OutputShares& shares, std::uint64_t run);
     OutputShares* shares_ = nullptr;
     // An entry whose block goes unrun may go after the services: it then touches nothing.
     std::shared_ptr<Presence> presence_;
     std::uint64_t run_ = 0;
-    std::optional<Share> share_;
-    std::string outputName_;
-    // A refused run's files, held until the refusal has been answered.
-    std::vector<Share> refused_;
     bool returned_ = false;
   };
 
-  // The files of a settled run, held while its result is being delivered.
-  class Uses {
-   public:
-    Uses(OutputShares& shares, std::vector<Share> held, bool lost = false)
-        : lost(lost), shares_(shares), held_(std::move(held)) {}
-    ~Uses();
-    Uses(const Uses&) = delete;
-    Uses& operator=(const Uses&) = delete;
-
-    // A success whose output could not be moved over the page's file (a folder has taken its
-    // name, say): it is no success for the page.
-    const bool lost;
-
-   private:
-    OutputShares& shares_;
-    std::vector<Share> held_;
-  };
-
-  // What a start does once it may go to the kit: calls it, with the run entered, in a background
-  // block.
-  using StartWork = std::function<void(Entry, Presence::Visit&)>;
-  // Whether the processor's settings have it write its output to a file.
-  using WritesFile = std::function<bool()>;
-  // Gives the kit the private name for the output; answers the kit's code.
-  using GiveName = std::function<int(const std::string&)>;
-
-  OutputShares(Services& services, WritesFile writesFile, GiveName giveName);
-  // The services' going: the runs left end as failures, every private name goes and every file
-  // is let go.
+  OutputShares(Services& services, GiveName giveName);
   ~OutputShares();
   OutputShares(const OutputShares&) = delete;
   OutputShares& operator=(const OutputShares&) = delete;
 
-  // A start, on the action's thread: takes its place in the file named now, and hands `work` to a
-  // background block once its turn has come, `failed` being told should that block throw.
-  void ask(StartWork work, BlockFailure failed);
-  // The page named a new file for the output: the kit is given a fresh private name for it, and
-  // on its success each run under way joins the file. Answers the kit's code.
+  // The services' going: a result whose move still waits for its turn is answered as failed, the
+  // runs left end, and every private name goes.
+  void close();
+  // A start, on the action's thread: its place in the file named now, and its name. Throws,
+  // leaving no run, when no name can be drawn.
+  [[nodiscard]] Entry start();
+  // The page named a new file for the output: each run under way takes a place in it, then the
+  // kit is given a fresh private name for it. Answers the kit's code; on a refusal nothing stays.
   int specify(const std::string& pagePath);
-  // The output's other settings changed: the kit is given a fresh private name for the page's
-  // file, and each run under way joins it.
+  // The output's other settings changed: the same for the page's file named now.
   void changed();
   // The page's file for the output, as the page named it.
   std::optional<std::string> pagePath() const;
-  // A result came; its run's files stay held while it is delivered. A success's output is moved
-  // over the page's file, and the output image names the page's file from then on.
-  [[nodiscard]] Uses settle(bool succeeded, kit::tvxQAFImage* outputImage);
+  // A result came from the kit: its output is moved over the page's file in its run's place, the
+  // output image names the page's file, and then `deliver` is called, at once or in the turn.
+  void settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image, Delivery deliver);
   // Whether an accepted run awaits its result.
   bool underWay() const;
 
  private:
-  enum class State { Waiting, Inside, Accepted, Ended };
-  struct WaitingStart {
-    std::uint64_t run = 0;
-    StartWork work;
-    BlockFailure failed;
+  enum class State { Sent, Inside, Accepted };
+  struct Place {
+    std::uint64_t id = 0;
+    std::string page;
+    std::shared_ptr<platform::PathPlace> place;
   };
-  // A private name handed to the kit, mapped to the page's file, and the runs that may write it.
+  // A private name handed to the kit, mapped to the page's file, and each run that may write it
+  // with the place it holds in that file.
   struct Output {
     platform::PrivateFile file;
-    std::string name;  // as handed to the kit, which may write there again once it is moved in
-    std::shared_ptr<File> page;
-    std::vector<std::uint64_t> runs;
+    std::string name;  // as handed to the kit, kept once the file has been moved in
+    std::string page;
+    std::optional<std::uint64_t> owner;  // the start it was drawn for; none for a change's
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> writers;  // run, place
+    int moves = 0;                                                 // waiting for their turn
   };
-  // A success's output and the place of its run in the turn, in the order the page sent them.
-  struct Move {
-    std::shared_ptr<Output> output;
-    std::size_t place = 0;
-  };
-  // One place of the service's in a file's path queue.
-  struct Turn {
-    platform::PathHold hold;
-    bool granted = false;
-    bool queued = false;  // asked for in the path's queue
-    std::vector<WaitingStart> starts;
-    std::vector<std::uint64_t> runs;  // that hold it, or will as it comes, each at its place
-    // Successes' outputs to move over the file once the turn has come, in the order heard.
-    std::vector<Move> moves;
-    // The latest place whose output has been moved over the file: an earlier place's success
-    // heard after it covers nothing.
-    std::optional<std::size_t> movedPlace;
-    // Starts waiting for it or not yet answered, and results being delivered.
-    int uses = 0;
-  };
-  struct File {
-    std::string key;                         // the path as its writers know it (`canonicalPath`)
-    std::string path;                        // as the page spelled it
-    std::list<std::shared_ptr<Turn>> turns;  // in the order asked; only the first may be granted
+  struct Result {
+    bool succeeded = false;
+    std::shared_ptr<kit::tvxQAFImage> image;
+    std::shared_ptr<Output> named;
+    Delivery deliver;
   };
   struct Run {
-    State state = State::Waiting;
-    // A result that named this run while its start was inside the kit, and the output it named.
-    std::optional<bool> heard;
-    std::shared_ptr<Output> heardOutput;
-    std::vector<Share> shares;
+    State state = State::Sent;
+    std::vector<Place> places;
     std::shared_ptr<Output> own;                   // its start's name
-    std::vector<std::shared_ptr<Output>> outputs;  // the names it may write, its own included
+    std::vector<std::shared_ptr<Output>> outputs;  // every name it may write, in the order handed
+    std::optional<Result> heard;                   // named it while its start was inside
   };
-
-  // Draws a name for the page's file named now and gives it to the kit, then joins each run under
-  // way to the file; nothing is changed when the kit refuses the name.
-  int rename(const std::optional<std::string>& pagePath);
-  void askFor(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn);
-  void grant(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn,
-             platform::PathHold hold);
-  void dispatch(WaitingStart start, std::optional<Share> share);
-  void dispatchInOrder(std::vector<WaitingStart> starts, const Share& share);
+  // A result heard while no accepted run was left, and the starts inside the kit then.
+  struct Owed {
+    Result result;
+    std::vector<std::uint64_t> inside;
+  };
+  // A result that waits for its place's turn: its output's move, or none for a failure.
+  struct Move {
+    std::shared_ptr<Output> output;
+    std::shared_ptr<kit::tvxQAFImage> image;
+    Delivery deliver;
+    bool lost = false;  // with no output: a success that wrote where nothing can be moved in
+    bool done = false;
+  };
+  using Work = std::vector<std::function<void()>>;
 
   // These under `mutex_`.
-  std::shared_ptr<File> fileFor(const std::string& path);
-  std::shared_ptr<Output> newOutput(const std::shared_ptr<File>& file);
-  static Turn* grantedTurn(const File& file);
-  // The service's last asked turn, while no writer waits behind it in the path's queue.
-  static std::shared_ptr<Turn> lastTurnAlone(const File& file);
-  // The turn that a join of `file` shares or asks for; `asked` is set for a new one.
-  std::shared_ptr<Turn> joiningTurn(File& file, std::shared_ptr<Turn>& asked);
-  void attach(std::uint64_t run, const Share& share);
-  // The run that the result settles, and the output its image names.
-  std::optional<std::uint64_t> settledRun(const std::shared_ptr<Output>& named) const;
+  Place takePlace(const std::string& page);
+  // The name drawn for `page`, written by every run under way at its latest place there.
+  std::shared_ptr<Output> draw(const std::string& page, platform::PrivateFile file);
   std::shared_ptr<Output> namedOutput(const kit::tvxQAFImage* image) const;
-  // Whether a success's output was lost, as its file could not be moved in.
-  bool end(std::uint64_t run, bool succeeded, const std::shared_ptr<Output>& named);
-  // Moves the output over its page's file in the run's turn there, at once when that turn has
-  // come, else once it comes. False when a move at once failed.
-  bool moveIn(std::uint64_t run, const std::shared_ptr<Output>& output);
-  // Moves the output over the file of the granted turn unless a later place's output has been
-  // moved there; a covered output goes with its runs. False when the move failed.
-  static bool moveInOrder(Turn& turn, const Move& move);
-  void letGo(const Share& share);
-  void letGoLocked(const Share& share);
-  // Lets the turn go once its runs have ended and nothing keeps it; their names go with it.
-  void finishIfDone(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn);
-  void release(const std::shared_ptr<File>& file, const std::shared_ptr<Turn>& turn);
-  // Removes the names that no run under way may write any more.
+  std::optional<std::uint64_t> settledRun(const std::shared_ptr<Output>& named) const;
+  // Ends the run by its result: its output's move in its place, or the delivery at once.
+  void conclude(std::uint64_t run, Result result, Work& after);
+  // Ends a run refused by the kit.
+  void drop(std::uint64_t run, Work& after);
+  // Whether a success wrote at a private name that no output of the service's has.
+  bool unmovable(const Result& result);
+  // Delivers a result of no run of the service's.
+  void stray(Result result, Work& after);
   void dropEndedOutputs();
-  // Removes a name now, and again once no run is under way: the kit holds one output name, so a
-  // run under way that it was handed this name for may still write there.
-  void removeName(Output& output);
+
+  // In the turn of the move's place, with no lock held.
+  void completeMove(const std::shared_ptr<Move>& move);
 
   Services& services_;
-  const WritesFile writesFile_;
   const GiveName giveName_;
+  // Held while the kit is handed a name, so that a change and a start never cross in the kit.
+  std::mutex namingMutex_;
   mutable std::mutex mutex_;
   std::optional<std::string> pagePath_;
-  std::uint64_t nextRun_ = 0;
+  std::shared_ptr<Output> namedLast_;  // the latest change's name, while a run may write it
+  std::uint64_t nextRun_ = 0, nextPlace_ = 0;
   std::map<std::uint64_t, Run> runs_;
   std::list<std::uint64_t> accepted_;  // awaiting results, in the order their starts returned
-  std::list<bool> owed_;               // results that came before their start returned
-  std::vector<std::shared_ptr<File>> files_;
+  std::list<Owed> owed_;
   std::vector<std::shared_ptr<Output>> outputs_;  // every private name not yet gone
-  std::vector<std::string> removed_;              // names removed while runs were under way
+  std::vector<std::shared_ptr<Move>> moves_;      // waiting for their turn
+  std::vector<std::string> removed_;              // names gone while runs were under way
+  std::vector<std::string> gone_;                 // and removed since, which the kit may write late
+  bool closed_ = false;
 };
 
 }  // namespace webshell::bridge
