@@ -260,7 +260,9 @@ void play(const Case& played) {
   for (const Act act : played.acts) callbacks.insert(callbackOf(act));
   callbacks.erase("C");
   const std::vector<std::string> heard = bench.heard(callbacks);
-  if (!played.atOnce) EXPECT_EQ(heard, expected.heard);
+  if (!played.atOnce) {
+    EXPECT_EQ(heard, expected.heard);
+  }
   for (const std::string& callback : callbacks) {
     const std::size_t count = callback == "L" ? (run ? 2u : 1u) : 1u;
     EXPECT_EQ(host.answersFor(callback).size(), count) << callback;

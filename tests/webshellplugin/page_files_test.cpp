@@ -229,7 +229,9 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
     EXPECT_EQ(bench.heard({"A1", "S"}), (std::vector<std::string>{"A1", "S"}));
     EXPECT_EQ(bench.filePathOf(image), "out/c.png");
     EXPECT_EQ(bench.whose("out/b.png"), under == Under::WriteBehindARun ? "X" : "P");
-    if (under == Under::WriteInsideTheKit) EXPECT_EQ(bench.whose("out/p.png"), "X");
+    if (under == Under::WriteInsideTheKit) {
+      EXPECT_EQ(bench.whose("out/p.png"), "X");
+    }
   }
 }
 
@@ -351,7 +353,9 @@ TEST(PageFiles, AWriteFindsItsImageAsTheActionsAheadOfItLeftIt) {
         toJson(host.answersFor("W").at(0).message),
         toJson(host::Value(removed ? "The image id you have sent is not valid." : kAlreadyInFile)));
     EXPECT_EQ(bench.whose("out/w.png"), "(none)");
-    if (!removed) EXPECT_EQ(bench.filePathOf(image), "out/r.png");
+    if (!removed) {
+      EXPECT_EQ(bench.filePathOf(image), "out/r.png");
+    }
   }
 }
 

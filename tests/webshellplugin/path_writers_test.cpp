@@ -405,7 +405,9 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
       ASSERT_TRUE(held.waitUntilWaiting(target, waitingAfter(index)));
       // A start goes to the kit at once: answered before the next is sent, it reaches the kit
       // in the order sent, and the kit's writes can be told apart by it.
-      if (isProcessed(step.writer)) ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
+      if (isProcessed(step.writer)) {
+        ASSERT_TRUE(host.delegate().waitFor(callbacks[index], 1));
+      }
     }
   }
   for (const std::vector<std::size_t>& group : groups) {
@@ -421,7 +423,9 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
       ASSERT_TRUE(writes[index]->waitUntilArrived());
       // An image write and an export go to the kit at once, at their private names; only their
       // moves wait for the writers before them.
-      if (!writesAtOnce(steps[index].writer)) EXPECT_TRUE(earlierAnswered[index]);
+      if (!writesAtOnce(steps[index].writer)) {
+        EXPECT_TRUE(earlierAnswered[index]);
+      }
       // Every writer but the store's, which the kit updates in place, writes at a private name
       // of its own; starts that go to the kit together may find the name that another start gave
       // the kit last, which the kit cannot be told apart.
