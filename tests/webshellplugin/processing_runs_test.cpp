@@ -641,6 +641,8 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
     writeFile(scripted.processor.outputOfStart(1), "new b");
     scripted.processor.deliver(standin::kFileWriteFailed);
     scripted.processor.deliver(standin::kSuccess);
+    // The first run took a place in out/b as that was named; the second's move waits for it.
+    scripted.host.settle();
     EXPECT_EQ(contentOf(first), "old a");
     EXPECT_EQ(contentOf(second), "new b");
     EXPECT_EQ(namesIn(scripted.host.documents() + "/out").size(), 2u);
