@@ -239,6 +239,37 @@ TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
   }
 }
 
+// A run started into a.png while the output is a bitmap, an image write into a.png, and then the
+// form changed to a file: the change places the run in a.png again, behind the write, and hands the
+// kit a fresh name, where it writes the output. A success then ends a.png with the run's output; a
+// failure leaves the write's picture.
+TEST(OutputChanges, AChangeToAFileFormPlacesTheRunBehindAWriteSentBeforeIt) {
+  for (const int status : {standin::kSuccess, standin::kFileWriteFailed}) {
+    SCOPED_TRACE(status == standin::kSuccess ? "a success" : "a failure");
+    LateHost late;
+    TestHost& host = *late.host;
+    ASSERT_TRUE(host.answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
+    late.name("a");
+    late.useRepresentation("IMAGE_REP_BITMAP");
+    late.start("run");
+    late.writeImage("a", "write");
+    late.useRepresentation("IMAGE_REP_FILE");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("write").empty());
+    EXPECT_EQ(late.whatLiesAt("a"), "old a");
+
+    late.processor.endRun(status);
+    host.settle();
+    ASSERT_EQ(host.answersFor("write").size(), 1u);
+    EXPECT_TRUE(host.answersFor("write").at(0).ok());
+    ASSERT_EQ(host.answersFor("L").size(), 2u);
+    EXPECT_EQ(host.answersFor("L").at(1).ok(), status == standin::kSuccess);
+    EXPECT_EQ(late.whatLiesAt("a"), status == standin::kSuccess ? kOutput : kWritten);
+    EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_TRUE(namesIn(host.writersFolder()).empty());
+  }
+}
+
 // A file named while another writer holds it joins the run in its turn, behind that writer and
 // ahead of an image write asked after the change. A run that has ended before its turn comes
 // lets the hold go as it comes; one still under way keeps the file to its end, and the page's

@@ -32,16 +32,43 @@ struct PlannedRun {
 struct HandedNames {
   struct Handed {
     std::string name;
-    std::size_t run;   // the newest run under way as the name was handed
+    std::size_t run;   // the start's run, or the newest run under way as a change handed it
     std::string file;  // the page's file named then
+    bool start;        // drawn for the run's start, not by a change
   };
-  void add(const std::optional<std::string>& name, std::size_t run, const std::string& file) {
-    if (name) names.push_back({*name, run, file});
+  void add(const std::optional<std::string>& name, std::size_t run, const std::string& file,
+           bool start) {
+    if (name) names.push_back({*name, run, file, start});
   }
   const Handed* find(const std::string& name) const {
     for (auto handed = names.rbegin(); handed != names.rend(); ++handed)
       if (handed->name == name) return &*handed;
     return nullptr;
+  }
+  // Whether the run held a place in the name's file as the name was handed, and so may write it.
+  bool mayWrite(const Handed& name, std::size_t run) const {
+    for (const Handed& earlier : names) {
+      if (earlier.file == name.file && earlier.run == run) return true;
+      if (&earlier == &name) return false;
+    }
+    return false;
+  }
+  // The run that a result naming `named` (or nothing) settles, of those accepted and not yet
+  // settled, in the order their starts returned: the run whose start the name was drawn for, else
+  // the first that may have written the name, else the first.
+  std::size_t settled(const Handed* named, const std::vector<std::size_t>& open) const {
+    if (named && named->start && std::ranges::count(open, named->run) > 0) return named->run;
+    if (named) {
+      for (const std::size_t run : open)
+        if (mayWrite(*named, run)) return run;
+    }
+    return open.front();
+  }
+  // Whether a success settled to `run` may move the picture at the name: the name it named, its
+  // start's name, or a change's name that it may have written.
+  bool takes(const Handed& name, std::size_t run, const Handed* named) const {
+    if (!mayWrite(name, run)) return false;
+    return &name == named || !name.start || name.run == run;
   }
   std::vector<Handed> names;
 };
@@ -51,12 +78,17 @@ struct HandedNames {
 // or over one that accepts each at once and writes at the path named as the result comes. The
 // kit ends the runs in `order`.
 //
-// Where every output was written at a name handed for its own run, and every result that names
-// no file (a failure, or a success that wrote nothing) came while its run was the first accepted
-// of those under way, the plugin can tell each output's run: each file then ends with the output
-// of the last of its places whose run truly succeeded and truly wrote there, or its old bytes.
-// Otherwise a file ends with its old bytes or with a picture that the kit wrote at one of its
-// names. Either way every result is heard and nothing is left behind.
+// The results are settled by the plugin's rules, which the test follows: a result that names a
+// start's name settles that start's run, one that names none the first accepted run left. A place
+// is told where what it moves is known: nothing, where the result settled to its run was a failure
+// and the truth has the place move nothing; else its run's own output, where the run's own result
+// settled it, it wrote only at a name handed for it, and no other run wrote at a name that its
+// success may take. A file ends with the output of the last of its places whose run truly
+// succeeded and truly wrote there, or its old bytes, wherever every place after that one is told.
+// Elsewhere a result naming nothing heard while another run was first accepted, or a kit writing
+// at a name handed for another run, has made the runs indistinguishable: the file then ends with
+// its old bytes or with a picture written at one of its names that a success settled to a run
+// may take. Either way every result is heard and nothing is left behind.
 void runShared(bool late, const std::vector<PlannedRun>& runs,
                const std::vector<std::size_t>& order) {
   OutputBench bench;
@@ -82,15 +114,15 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
   } else {
     ASSERT_TRUE(kit.gate(a).waitInside());
   }
-  handed.add(kit.truth(a).handed, a, "p");
+  handed.add(kit.truth(a).handed, a, "p", true);
   bench.nameOutput("out/q.png");
-  handed.add(kit.getProcesedImageFilePath(), a, "q");
+  handed.add(kit.getProcesedImageFilePath(), a, "q", false);
   for (std::size_t run = 1; run < count; ++run) {
     ASSERT_EQ(planRun(run), run);
     bench.start(nameOfRun(run));
     ASSERT_TRUE(bench.answeredOk(nameOfRun(run)));
     accepted.push_back(run);
-    handed.add(kit.truth(run).handed, run, "q");
+    handed.add(kit.truth(run).handed, run, "q", true);
   }
   if (!late) {
     kit.gate(a).open();
@@ -98,44 +130,74 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
     accepted.push_back(a);
   }
 
-  bool knowable = true;
-  std::set<std::size_t> underWay(accepted.begin(), accepted.end());
+  // The result that settled each run, as the plugin settles them, and what a success settled to a
+  // run may move in.
+  std::map<std::size_t, std::size_t> settledBy;
+  std::set<std::string> takeable;
+  std::vector<std::size_t> open = accepted;
   for (const std::size_t ended : order) {
-    const std::size_t firstAccepted =
-        *std::ranges::find_if(accepted, [&](std::size_t run) { return underWay.contains(run); });
     kit.end(ended, runs[ended].succeeds ? standin::kSuccess : standin::kFileWriteFailed);
-    underWay.erase(ended);
     const RunTruth truth = kit.truth(ended);
-    const bool namesItsFile = truth.status == standin::kSuccess && truth.wroteAt;
-    if (!namesItsFile && firstAccepted != ended) knowable = false;
+    const bool succeeded = truth.status == standin::kSuccess;
+    const HandedNames::Handed* named =
+        succeeded && truth.wroteAt ? handed.find(*truth.wroteAt) : nullptr;
+    const std::size_t settled = handed.settled(named, open);
+    std::erase(open, settled);
+    settledBy[settled] = ended;
+    for (const HandedNames::Handed& name : handed.names)
+      if (succeeded && handed.takes(name, settled, named)) takeable.insert(name.name);
   }
   host.settle();
-  for (std::size_t run = 0; run < count; ++run) {
-    const std::optional<std::string> wroteAt = kit.truth(run).wroteAt;
-    const HandedNames::Handed* where = wroteAt ? handed.find(*wroteAt) : nullptr;
-    if (wroteAt && (!where || where->run != run)) knowable = false;
-  }
-  SCOPED_TRACE(knowable ? "each output's run can be told" : "not every output's run can be told");
+  const auto wroteAt = [&](std::size_t run) -> const HandedNames::Handed* {
+    const std::optional<std::string> name = kit.truth(run).wroteAt;
+    return name ? handed.find(*name) : nullptr;
+  };
+  // Whether the place moves what the truth has it move, as above.
+  const auto told = [&](const HandedNames::Handed& place) {
+    const RunTruth truth = kit.truth(place.run);
+    const bool movedByTruth = truth.status == standin::kSuccess && truth.wroteAt == place.name;
+    const std::size_t by = settledBy.at(place.run);
+    if (kit.truth(by).status != standin::kSuccess) return !movedByTruth;
+    if (by != place.run) return false;
+    const HandedNames::Handed* own = wroteAt(place.run);
+    if (own && own->run != place.run) return false;
+    for (std::size_t other = 0; other < count; ++other) {
+      const HandedNames::Handed* at = wroteAt(other);
+      if (other != place.run && at && handed.takes(*at, place.run, own)) return false;
+    }
+    return true;
+  };
 
   for (const std::string file : {"p", "q"}) {
     SCOPED_TRACE(file + ".png");
-    std::string expected = "old " + file;
-    std::set<std::string> mayHold{expected};
-    for (const HandedNames::Handed& name : handed.names) {
-      if (name.file != file) continue;
-      for (std::size_t run = 0; run < count; ++run) {
-        const RunTruth truth = kit.truth(run);
-        if (truth.wroteAt != name.name) continue;
-        mayHold.insert(nameOfRun(run));
-        if (run == name.run && truth.status == standin::kSuccess) expected = nameOfRun(run);
+    std::vector<const HandedNames::Handed*> places;
+    for (const HandedNames::Handed& name : handed.names)
+      if (name.file == file) places.push_back(&name);
+    std::optional<std::string> expected = "old " + file;
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+      const HandedNames::Handed& name = **place;
+      if (!told(name)) {
+        expected.reset();
+        break;
+      }
+      const RunTruth truth = kit.truth(name.run);
+      if (truth.status == standin::kSuccess && truth.wroteAt == name.name) {
+        expected = nameOfRun(name.run);
+        break;
       }
     }
     const std::string left = bench.whose("out/" + file + ".png");
-    if (knowable) {
-      EXPECT_EQ(left, expected);
-    } else {
-      EXPECT_TRUE(mayHold.contains(left)) << left;
+    if (expected) {
+      EXPECT_EQ(left, *expected) << "judged strictly";
+      continue;
     }
+    std::set<std::string> mayHold{"old " + file};
+    for (const HandedNames::Handed* name : places) {
+      for (std::size_t run = 0; run < count; ++run)
+        if (takeable.contains(name->name) && kit.truth(run).wroteAt == name->name)
+          mayHold.insert(nameOfRun(run));
+    }
+    EXPECT_TRUE(mayHold.contains(left)) << left << ", judged by the pictures it may take";
   }
   EXPECT_EQ(host.answersFor("L").size(), count + 1);
   EXPECT_FALSE(bench.processingUnderWay());
