@@ -328,18 +328,7 @@ class OutputBench {
   void open() {
     auto owned = std::make_unique<OutputKit>();
     kit_ = owned.get();
-    // The bench's folders from the start, so that the services find them as they begin.
-    owned->platform().paths().setRoots(
-        {documents(), place_.path(), place_.path(), place_.path(), temporary()});
-    host_ = std::make_unique<TestHost>(std::move(owned));
-    host_->kit().platform().paths().setRoots(
-        {documents(), host_->bundle(), host_->resources(), host_->privateVar(), temporary()});
-    EXPECT_TRUE(host_->answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
-    EXPECT_TRUE(host_
-                    ->answer("qagImageProcessorSetOptions",
-                             R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"},
-                                   "BasicSettingsProfile": {}}])")
-                    .ok());
+    host_ = fileOutputHost(std::move(owned), place_.path());
     input_ = "[\"" + host_->storePicture(testPicture(6, 4)) + "\"]";
   }
 

@@ -35,18 +35,7 @@ class Soak {
   explicit Soak(unsigned seed) : random_(seed) {
     fs::create_directories(documents());
     fs::create_directories(temporary());
-    auto kit = std::make_unique<standin::Environment>();
-    kit->platform().paths().setRoots(
-        {documents(), place_.path(), place_.path(), place_.path(), temporary()});
-    host_ = std::make_unique<TestHost>(std::move(kit));
-    host_->kit().platform().paths().setRoots(
-        {documents(), host_->bundle(), host_->resources(), host_->privateVar(), temporary()});
-    EXPECT_TRUE(host_->answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
-    EXPECT_TRUE(host_
-                    ->answer("qagImageProcessorSetOptions",
-                             R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"},
-                                  "BasicSettingsProfile": {}}])")
-                    .ok());
+    host_ = fileOutputHost(std::make_unique<standin::Environment>(), place_.path());
     EXPECT_TRUE(host_->answer("qagSpecifyProcessedImageFilePath", R"(["s/a.png"])").ok());
   }
 

@@ -209,4 +209,20 @@ std::string pngBase64(const platform::PlatformImage& picture) {
   return platform::base64Encode(standin::encodePngBytes(picture));
 }
 
+std::unique_ptr<TestHost> fileOutputHost(std::unique_ptr<standin::Environment> kit,
+                                         const std::string& place) {
+  const std::string documents = place + "/Documents";
+  const std::string temporary = place + "/tmp";
+  kit->platform().paths().setRoots({documents, place, place, place, temporary});
+  auto host = std::make_unique<TestHost>(std::move(kit));
+  host->kit().platform().paths().setRoots(
+      {documents, host->bundle(), host->resources(), host->privateVar(), temporary});
+  EXPECT_TRUE(host->answer("qagImageProcessorAddImageOutEventListener", "[]", "L").ok());
+  EXPECT_TRUE(host->answer("qagImageProcessorSetOptions",
+                           R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"},
+                                "BasicSettingsProfile": {}}])")
+                  .ok());
+  return host;
+}
+
 }  // namespace webshell::testing

@@ -134,4 +134,9 @@ platform::PlatformImage testPicture(int width, int height,
                                     platform::PixelFormat format = platform::PixelFormat::Rgb8);
 std::string pngBase64(const platform::PlatformImage& picture);
 
+// A host over `kit` whose Documents and temporary folder lie in `place`, laid out before its
+// services start, with its image-out listener registered as "L" and its processor writing files.
+std::unique_ptr<TestHost> fileOutputHost(std::unique_ptr<standin::Environment> kit,
+                                         const std::string& place);
+
 }  // namespace webshell::testing
