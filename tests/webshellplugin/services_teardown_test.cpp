@@ -118,14 +118,14 @@ TEST(ServicesTeardown, HeldPathsComeFreeWithTheirOldFilesWhenTheServicesGo) {
   host->call("qagProcessImage", input, "third");
   host->settle();
   EXPECT_TRUE(host->answersFor("write").empty());
-  // Each start reaches the kit at once, which refuses it as busy; its place stays in the queue,
-  // behind the write, to pass unused as its turn comes.
+  // Each start reaches the kit at once, which refuses it as busy; its place leaves the queue,
+  // where only the write waits.
   for (const char* start : {"second", "third"}) {
     const std::vector<Answer> answers = host->answersFor(start);
     ASSERT_EQ(answers.size(), 1u) << start;
     EXPECT_FALSE(answers[0].ok()) << start;
   }
-  EXPECT_EQ(platform::writersWaitingFor(target), 3u);
+  EXPECT_EQ(platform::writersWaitingFor(target), 1u);
 
   host.reset();
   EXPECT_EQ(contentOf(target), "before");

@@ -1,6 +1,8 @@
 #include "webshellplugin/platform/path_holds.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -20,6 +22,10 @@ struct WaitingWriter {
   PathWork work;
   PathDispatch dispatch;
   WriterOwner owner = nullptr;
+  // A place's number, and whether its writer has said what to do in its turn; 0 for a writer
+  // that asked with its work.
+  std::uint64_t place = 0;
+  bool finished = true;
 };
 
 // A path is held while its key is listed; its queue holds the writers that wait for it. An
@@ -28,6 +34,9 @@ struct PathQueues {
   std::mutex mutex;
   std::condition_variable dispatched;
   std::map<std::string, std::deque<WaitingWriter>, std::less<>> held;
+  // The places whose turn has come before their writers finished: each holds its path.
+  std::map<std::string, WaitingWriter, std::less<>> unfinished;
+  std::uint64_t nextPlace = 1;
   std::map<WriterOwner, int> dispatching;
 };
 
@@ -51,6 +60,11 @@ std::optional<WaitingWriter> nextWriter(const std::string& key) {
   }
   WaitingWriter next = std::move(entry->second.front());
   entry->second.pop_front();
+  if (!next.finished) {
+    // The place holds the path until its writer finishes.
+    queues.unfinished.insert_or_assign(key, std::move(next));
+    return std::nullopt;
+  }
   ++queues.dispatching[next.owner];
   return next;
 }
@@ -139,56 +153,60 @@ void whenPathFree(const std::string& path, PathWork work, PathDispatch dispatch,
   work(PathHold(std::move(key), path));
 }
 
-// A place's turn and what its writer asks to do in it, whichever comes first.
-struct PathPlace::State {
-  std::mutex mutex;
-  std::optional<PathHold> hold;
-  std::function<void(PathHold&)> inTurn;
-  bool finished = false;
-};
-
 PathPlace::PathPlace(const std::string& path, PathDispatch dispatch, WriterOwner owner)
-    : state_(std::make_shared<State>()), path_(path) {
-  whenPathFree(
-      path,
-      [state = state_](PathHold hold) {
-        std::unique_lock lock(state->mutex);
-        if (!state->finished) {
-          state->hold.emplace(std::move(hold));
-          return;
-        }
-        std::function<void(PathHold&)> inTurn = std::move(state->inTurn);
-        lock.unlock();
-        if (inTurn) inTurn(hold);
-      },
-      std::move(dispatch), owner);
+    : key_(std::make_shared<const std::string>(canonicalPath(path))), path_(path) {
+  PathQueues& queues = pathQueues();
+  std::lock_guard lock(queues.mutex);
+  number_ = queues.nextPlace++;
+  WaitingWriter writer{path, {}, std::move(dispatch), owner, number_, false};
+  const auto [entry, free] = queues.held.try_emplace(*key_);
+  if (free) {
+    queues.unfinished.insert_or_assign(*key_, std::move(writer));
+  } else {
+    entry->second.push_back(std::move(writer));
+  }
 }
 
 PathPlace::~PathPlace() {
-  if (state_) finish(nullptr);
+  if (key_) finish(nullptr);
 }
 
 PathPlace& PathPlace::operator=(PathPlace&& other) noexcept {
   if (this != &other) {
-    if (state_) finish(nullptr);
-    state_ = std::move(other.state_);
+    if (key_) finish(nullptr);
+    key_ = std::move(other.key_);
     path_ = std::move(other.path_);
+    number_ = other.number_;
   }
   return *this;
 }
 
+// In the queue's one order: a place whose turn has come is served here and now; one that still
+// waits is given its work, to be dispatched as its turn comes, or passes when there is none; one
+// that its owner dropped is gone.
 void PathPlace::finish(std::function<void(PathHold&)> inTurn) {
-  const std::shared_ptr<State> state = std::move(state_);
-  if (!state) return;
-  std::unique_lock lock(state->mutex);
-  state->finished = true;
-  if (!state->hold) {
-    state->inTurn = std::move(inTurn);
-    return;
+  const std::shared_ptr<const std::string> key = std::move(key_);
+  if (!key) return;
+  {
+    PathQueues& queues = pathQueues();
+    std::lock_guard lock(queues.mutex);
+    const auto holder = queues.unfinished.find(*key);
+    if (holder == queues.unfinished.end() || holder->second.place != number_) {
+      const auto entry = queues.held.find(*key);
+      if (entry == queues.held.end()) return;
+      const auto waiting = std::ranges::find(entry->second, number_, &WaitingWriter::place);
+      if (waiting == entry->second.end()) return;
+      if (!inTurn) {
+        entry->second.erase(waiting);
+        return;
+      }
+      waiting->work = [inTurn = std::move(inTurn)](PathHold hold) { inTurn(hold); };
+      waiting->finished = true;
+      return;
+    }
+    queues.unfinished.erase(holder);
   }
-  PathHold hold = std::move(*state->hold);
-  state->hold.reset();
-  lock.unlock();
+  PathHold hold(key, path_);
   if (inTurn) inTurn(hold);
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ class PathHold {
  private:
   friend void whenPathFree(const std::string&, std::function<void(PathHold)>,
                            std::function<void(Block)>, const void*);
+  friend class PathPlace;
   PathHold(std::shared_ptr<const std::string> key, std::string path);
   // Hands the path to the writer that waits first for it, or lets it go when none waits.
   static void serveNext(std::shared_ptr<const std::string> key);
@@ -82,18 +84,21 @@ void dropWritersOf(WriterOwner owner);
 // A writer's place in a path's queue, taken on the action's thread as its action arrives, for a
 // writer that does its work at once elsewhere (at a private name) and needs the path only to put
 // that work in place. What the writer asks to be done in its turn (`finish`) runs once both the
-// turn has come and it has asked, and the path then goes on to the next writer. A place that goes
-// unfinished lets its turn pass with nothing done.
+// turn has come and it has asked, and the path then goes on to the next writer. A place is one
+// writer of the path's queue, ordered by the queue alone: a place whose turn comes before its
+// writer has finished holds the path until it does. One that goes unfinished leaves the queue, or
+// lets the path go, with nothing done.
 class PathPlace {
  public:
   PathPlace() = default;
   PathPlace(const std::string& path, PathDispatch dispatch, WriterOwner owner = nullptr);
-  // Lets the turn pass unused, unless `finish` was called.
+  // Leaves the queue with nothing done, unless `finish` was called.
   ~PathPlace();
-  PathPlace(PathPlace&& other) noexcept = default;
+  PathPlace(PathPlace&& other) noexcept
+      : key_(std::move(other.key_)), path_(std::move(other.path_)), number_(other.number_) {}
   PathPlace& operator=(PathPlace&& other) noexcept;
 
-  bool taken() const { return static_cast<bool>(state_); }
+  bool taken() const { return static_cast<bool>(key_); }
   // The path as its writer spelled it.
   const std::string& path() const { return path_; }
   // What to do in the turn: run at once, on this thread, when the turn has come, else in the
@@ -102,9 +107,10 @@ class PathPlace {
   void finish(std::function<void(PathHold&)> inTurn);
 
  private:
-  struct State;
-  std::shared_ptr<State> state_;
+  // The path as the queue knows it, until the place is used up, and the place's number in it.
+  std::shared_ptr<const std::string> key_;
   std::string path_;
+  std::uint64_t number_ = 0;
 };
 
 // How many writers wait behind the one that holds the path.

@@ -36,7 +36,6 @@ OutputShares::Entry::~Entry() {
 void OutputShares::Entry::entering() {
   if (!shares_) return;
   OutputShares& shares = *shares_;
-  const std::lock_guard naming(shares.namingMutex_);
   std::string name;
   {
     std::lock_guard lock(shares.mutex_);
@@ -104,7 +103,6 @@ void OutputShares::close() {
   Work after;
   {
     std::lock_guard lock(mutex_);
-    if (std::exchange(closed_, true)) return;
     for (const std::shared_ptr<Move>& move : moves_) {
       if (std::exchange(move->done, true)) continue;
       if (move->output) move->output->file.discard();
@@ -159,7 +157,6 @@ OutputShares::Entry OutputShares::start() {
 }
 
 int OutputShares::specify(const std::string& pagePath) {
-  const std::lock_guard naming(namingMutex_);
   std::vector<std::uint64_t> taken;
   std::shared_ptr<Output> output;
   {

@@ -86,7 +86,8 @@ class OutputShares {
   OutputShares& operator=(const OutputShares&) = delete;
 
   // The services' going: a result whose move still waits for its turn is answered as failed, the
-  // runs left end, and every private name goes.
+  // runs left end, and every private name goes. It leaves nothing to close again, so the close
+  // as the ledger goes, after its owner's, does nothing.
   void close();
   // A start, on the action's thread: its place in the file named now, and its name. Throws,
   // leaving no run, when no name can be drawn.
@@ -170,8 +171,6 @@ class OutputShares {
 
   Services& services_;
   const GiveName giveName_;
-  // Held while the kit is handed a name, so that a change and a start never cross in the kit.
-  std::mutex namingMutex_;
   mutable std::mutex mutex_;
   std::optional<std::string> pagePath_;
   std::shared_ptr<Output> namedLast_;  // the latest change's name, while a run may write it
@@ -183,7 +182,6 @@ class OutputShares {
   std::vector<std::shared_ptr<Move>> moves_;      // waiting for their turn
   std::vector<std::string> removed_;              // names gone while runs were under way
   std::vector<std::string> gone_;                 // and removed since, which the kit may write late
-  bool closed_ = false;
 };
 
 }  // namespace webshell::bridge
