@@ -104,7 +104,6 @@ void OutputShares::close() {
   {
     std::lock_guard lock(mutex_);
     for (const std::shared_ptr<Move>& move : moves_) {
-      if (std::exchange(move->done, true)) continue;
       if (move->output) move->output->file.discard();
       after.push_back([deliver = move->deliver] { deliver(true); });
     }
@@ -378,8 +377,8 @@ void OutputShares::stray(Result result, Work& after) {
 void OutputShares::completeMove(const std::shared_ptr<Move>& move) {
   {
     std::lock_guard lock(mutex_);
-    if (std::exchange(move->done, true)) return;
-    std::erase(moves_, move);
+    // A move that is no longer listed was answered as the services went.
+    if (std::erase(moves_, move) == 0) return;
   }
   if (!move->output) return move->deliver(move->lost);
   bool moved = false;

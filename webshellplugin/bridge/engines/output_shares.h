@@ -146,7 +146,6 @@ class OutputShares {
     std::shared_ptr<kit::tvxQAFImage> image;
     Delivery deliver;
     bool lost = false;  // with no output: a success that wrote where nothing can be moved in
-    bool done = false;
   };
   using Work = std::vector<std::function<void()>>;
 
