@@ -39,6 +39,7 @@
 #include "webshellplugin/standin/error_codes.h"
 #include "webshellplugin/standin/queues.h"
 #include "webshellplugin/standin/thread_role.h"
+#include "webshellplugin/standin/worker_threads.h"
 
 namespace webshell::testing {
 namespace {
@@ -383,9 +384,14 @@ TEST(ServicesTeardown, StatisticsWorkLeftWaitingGoesWithTheServices) {
     const std::string rows = contentOf(store);
     {
       HeldFile held(target);
+      // The export's block is held until the change has been sent, so that the change waits for
+      // the export's answer: one sent once the export has read the store would not.
+      standin::WorkerThreads& global = host->platform().global().workers();
+      global.setStepped(true);
       if (waiting.exportFirst)
         host->call("qamAppStatsExport", R"([{"format": "CSV", "filePath": "t.csv"}])", "E");
       host->call("qamAppStatsSetOptions", storeArguments(waiting.changedTo), "C");
+      global.setStepped(false);
       host->call("qamAppStatsWriteToFile", "[]", "W");
       host->call("qamAppStatsPurge", "[]", "P");
       host->settle();
