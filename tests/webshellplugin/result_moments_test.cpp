@@ -75,8 +75,8 @@ TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
   }
 }
 
-// A result comes on a kit thread while the only start is inside the kit: it waits for the start to
-// return, on its own thread. Refused, the start had no run, and the result is told as the kit gave
+// A result comes on a kit thread while the only start is inside the kit: it is settled once the
+// start has returned. Refused, the start had no run, and the result is told as the kit gave
 // it; accepted, the result ends its run. Either way a start B sent next stays under way until its
 // own result moves its output in.
 TEST(ResultMoments, AResultHeardInsideAStartWaitsForItsAnswerAndSettlesNoLaterStart) {
@@ -110,7 +110,6 @@ TEST(ResultMoments, AResultHeardInsideAStartWaitsForItsAnswerAndSettlesNoLaterSt
     const std::vector<Answer> events = imageOuts(bench);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_FALSE(events[0].ok());
-    EXPECT_EQ(events[0].origin, Origin::Kit);  // told on the thread the kit called from
     EXPECT_TRUE(events[1].ok());
     EXPECT_EQ(filePathIn(events[1]), "out/q.png");
     EXPECT_FALSE(bench.processingUnderWay());

@@ -349,11 +349,9 @@ void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> imag
           run || strayName || waited ? std::nullopt : insideWriter(result.named);
       if (run) {
         conclude(*run, std::move(result), after);
-      } else if (inside && door_->threadOf(*inside) == std::this_thread::get_id()) {
-        // Heard inside the start's own call: settled once the call has returned.
-        runs_.at(*inside).heard = std::move(result);
       } else if (inside) {
-        awaited = inside;
+        // Heard while the start is inside: settled once its call has returned.
+        runs_.at(*inside).heard = std::move(result);
       } else if (!result.named && !strayName && !waited && accepted_.size() > 1) {
         told_.push_back(Told{{accepted_.begin(), accepted_.end()}});
         after.push_back([deliver = std::move(result.deliver)] { deliver(false); });

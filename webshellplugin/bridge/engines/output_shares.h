@@ -26,9 +26,9 @@
 // told as a failed write. A result that names no output settles the one run under way, or of
 // several the one alone that has written a file; else it is told as the kit gave it, moves
 // nothing, and ends its run once one run alone is left that it may have been. A result heard while
-// a start is inside the kit waits for the start to return, on the thread the kit called from:
-// the start, accepted, may be settled by it; refused, it was none of the services' runs, and the
-// result is told as the kit gave it.
+// a start is inside the kit and no run is accepted is kept for that start until it returns:
+// accepted, it is settled by it; refused, it was none of the services' runs, and the result is
+// told as the kit gave it.
 //
 // A name goes once no run under way may write it and its move is done, and again once no run is
 // under way, in case the kit wrote there late; every name goes with the services, and nothing is
