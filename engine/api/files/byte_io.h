@@ -142,6 +142,9 @@ class FileReplacement {
   // The process's own descriptor that the target, a link to it, stands for; -1 for any other
   // target. It is written through, and stays the host's.
   int held() const { return held_; }
+  // Non-zero (an errno value) for a link to a descriptor of this process that cannot be written
+  // through and whose file could lose the host's bytes if it were opened anew; nothing is written.
+  int refusal() const { return refusal_; }
 
   // Puts the new file in the target's place; kImageWrite, with the target as it was and the reason
   // noted in `failure`, if that fails.
@@ -159,6 +162,7 @@ class FileReplacement {
   String temporary_;  // A name that reaches the new file; empty for a write in place.
   int descriptor_ = -1;
   int held_ = -1;
+  int refusal_ = 0;
   bool named_ = false;  // Whether the new file has a name of its own in the folder.
   bool target_exists_ = false;
   bool regular_ = true;
