@@ -552,6 +552,8 @@ class LockInChild {
     if (pipe2(go_, O_CLOEXEC) != 0 || pipe2(done_, O_CLOEXEC) != 0) return;
     child_ = fork();
     if (child_ == 0) {
+      close(go_[1]);
+      close(done_[0]);
       alarm(120);  // Only for a failure to end.
       struct flock lock {};
       lock.l_type = F_WRLCK;

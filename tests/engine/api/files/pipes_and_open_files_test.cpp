@@ -198,6 +198,15 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
   for (const auto& [what, flags, old, moved_to] : opens) {
     for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
       SCOPED_TRACE(testing::Message() << what << ", named " << name);
+      std::string file = old;
+      size_t offset = 0;
+      const bool appends = (flags & O_APPEND) != 0;
+      written_at(file, offset, appends, "before\n");
+      if (moved_to >= 0) offset = moved_to;
+      written_at(file, offset, appends, expected);
+      const off_t after_picture = off_t(offset);
+      written_at(file, offset, appends, "after\n");
+
       write_file("log", old);
       const ino_t inode = inode_of(log);
       const int output = open(log.c_str(), flags | O_CLOEXEC, 0600);
@@ -210,6 +219,8 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
             const int status =
                 EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, image.record());
             const int reason = errno;
+            // Where the host's next write would go without O_APPEND: past the picture.
+            if (status == 0 && lseek(STDOUT_FILENO, 0, SEEK_CUR) != after_picture) return -101;
             if (::write(STDOUT_FILENO, "after\n", 6) != 6) return -100;
             errno = reason;
             return status;
@@ -217,14 +228,6 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
           [] {});
       close(output);
       EXPECT_EQ(written.status, 0) << std::strerror(written.reason);
-
-      std::string file = old;
-      size_t offset = 0;
-      const bool appends = (flags & O_APPEND) != 0;
-      written_at(file, offset, appends, "before\n");
-      if (moved_to >= 0) offset = moved_to;
-      written_at(file, offset, appends, expected);
-      written_at(file, offset, appends, "after\n");
       const std::string bytes = read_file(log);
       EXPECT_TRUE(bytes == file) << bytes.size() << " bytes, not " << file.size();
       EXPECT_EQ(inode_of(log), inode);
