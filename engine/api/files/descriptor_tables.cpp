@@ -148,8 +148,11 @@ std::optional<DescriptorState> state_of(const String& table, int number) {
 DescriptorLink untold(const String& path, int number) {
   struct stat reached {};
   if (stat(path.c_str(), &reached) != 0 || !S_ISREG(reached.st_mode)) return {};
-  const String folder = folder_of(path);
-  const String table = folder.substr(0, folder.size() - std::string_view("fd/").size());
+  // Where the folder leads, "<table>/fd", since a name such as /dev/fd has no fdinfo beside it.
+  std::array<char, PATH_MAX> folder{};
+  if (!realpath(folder_of(path).c_str(), folder.data())) return {-1, kUntoldDescriptor};
+  const std::string_view resolved = folder.data();
+  const String table(resolved.substr(0, resolved.size() - std::string_view("fd").size()));
   const std::optional<DescriptorState> state = state_of(table, number);
   const bool replaced = state && state->offset == 0 && (state->flags & O_ACCMODE) == O_WRONLY &&
                         (state->flags & O_APPEND) == 0;

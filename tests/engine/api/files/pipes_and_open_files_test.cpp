@@ -433,6 +433,7 @@ TEST_F(OpenFiles, AThreadWithATableOfItsOwnWritesThroughItsOwnDescriptors) {
       {"/proc/self/fd/", O_RDWR, Outcome::kRefused},
       {"/proc/self/fd/", O_WRONLY | O_APPEND, Outcome::kRefused},
       {"/proc/self/fd/", O_WRONLY, Outcome::kOpenedAnew},
+      {"/dev/fd/", O_WRONLY, Outcome::kOpenedAnew},
   };
   for (const auto& [folder, first_flags, outcome] : cases) {
     SCOPED_TRACE(testing::Message()
