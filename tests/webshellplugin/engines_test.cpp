@@ -35,10 +35,18 @@ TEST_F(Engines, ProcessesIntoANewImageHeardOnAKitThread) {
   EXPECT_TRUE(got.at("ImagePerfectionProfile").isNull());
   EXPECT_EQ(entryOf(got.at("ImageProcessorConfiguration"), "rotateType"), host::Value("ROTATE_90"));
 
-  const Answer started = host.answer("qagProcessImage", quoted(input));
+  // The stand-in's result names no file, so a result that came while its start is still inside
+  // the kit would be the start's to tell: the kit is held until the start has been answered.
+  host.kit().processor().hold();
+  ASSERT_TRUE(host.call("qagProcessImage", quoted(input), "start"));
+  host.settle(false);
+  ASSERT_EQ(host.answersFor("start").size(), 1u);
+  const Answer started = host.answersFor("start")[0];
   EXPECT_TRUE(started.ok());
   EXPECT_EQ(started.origin, Origin::GlobalQueue);
   EXPECT_TRUE(started.message.find("ErrorMsg"));
+  host.kit().processor().release();
+  host.settle();
   const std::vector<Answer> events = host.answersFor("L");
   ASSERT_EQ(events.size(), 2u);
   const Answer& event = events[1];

@@ -116,6 +116,38 @@ TEST(ResultMoments, AResultHeardInsideAStartWaitsForItsAnswerAndSettlesNoLaterSt
   }
 }
 
+// A success that names the start's own private name tells its run by itself: it is settled and
+// heard on the kit's thread while the start is still inside the kit, and the start's answer
+// that follows changes nothing.
+TEST(ResultMoments, AResultNamingItsStartsNameIsToldOnTheKitsThreadWhileTheStartIsInside) {
+  OutputBench bench;
+  TellingProcessor& kit = bench.processor();
+  bench.lay("out/q.png", "old q", testPicture(4, 3));
+  bench.nameOutput("out/q.png");
+  const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult});
+  kit.gate(a).arm();
+  bench.start("A");
+  ASSERT_TRUE(kit.gate(a).waitInside());
+  kit.end(a, standin::kSuccess);
+  ASSERT_TRUE(bench.host().delegate().waitFor("L", 2));
+  EXPECT_TRUE(bench.host().answersFor("A").empty());
+  EXPECT_TRUE(kit.gate(a).inside());
+  const std::vector<Answer> heard = imageOuts(bench);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].ok());
+  EXPECT_EQ(heard[0].origin, Origin::Kit);
+  EXPECT_EQ(filePathIn(heard[0]), "out/q.png");
+  EXPECT_EQ(bench.whose("out/q.png"), "A");
+
+  kit.gate(a).open();
+  ASSERT_TRUE(bench.host().delegate().waitFor("A", 1));
+  bench.host().settle();
+  EXPECT_TRUE(bench.host().answersFor("A").at(0).ok());
+  EXPECT_EQ(imageOuts(bench).size(), 1u);
+  EXPECT_EQ(bench.whose("out/q.png"), "A");
+  EXPECT_FALSE(bench.processingUnderWay());
+}
+
 // A run's success is heard before its place in q.png has come, another writer holding the file:
 // the page hears nothing until the output is in q.png, and the output image's bytes are then the
 // run's picture. Should the services go first, q.png keeps its bytes and nothing is left behind.
