@@ -32,18 +32,20 @@ std::string filePathIn(const Answer& event) {
 
 // A run under way into p.png when the page names q.png; the kit delivers the run's success inside
 // that change, before it takes the new name (having written at the start's name) or after (having
-// written at the new one), or after the change. The output lands in the file of the name it was
-// written at, and the image-out names that file.
+// written at the new one), or after the change, also having written at both names. The output
+// lands in the file of the name its result names, and the image-out names that file.
 TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
   struct Moment {
     const char* name;
     bool inside, afterTaking;
     const char* landsIn;
+    bool alsoAtStartsName = false;
   };
   const Moment kMoments[] = {
       {"inside the change, before the kit takes the name", true, false, "p"},
       {"inside the change, after the kit takes the name", true, true, "q"},
       {"after the change, written at the new name", false, true, "q"},
+      {"after the change, written at both names and naming the new", false, true, "q", true},
   };
   for (const Moment& moment : kMoments) {
     SCOPED_TRACE(moment.name);
@@ -56,6 +58,7 @@ TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
     bench.start("A");
     ASSERT_TRUE(bench.answeredOk("A"));
     const auto deliver = [&, run](const std::string& name) {
+      if (moment.alsoAtStartsName) kit.writeOutput(run, *kit.truth(run).handed);
       kit.writeOutput(run, moment.afterTaking ? name : *kit.truth(run).handed);
       kit.result(run, standin::kSuccess);
     };
