@@ -26,7 +26,9 @@
 #include "webshellplugin/kit/enums.h"
 #include "webshellplugin/platform/files.h"
 #include "webshellplugin/platform/path_holds.h"
+#include "webshellplugin/platform/platform.h"
 #include "webshellplugin/standin/error_codes.h"
+#include "webshellplugin/standin/image.h"
 #include "webshellplugin/standin/thread_role.h"
 
 namespace webshell::testing {
@@ -43,6 +45,28 @@ enum class Start {
   Busy,
   Failing,
   Throwing,
+};
+
+// An output image as a kit that names its file gives it: it names the file the run wrote at, whose
+// bytes the test chose, without reading them.
+class NamedOutput : public standin::Image {
+ public:
+  using Image::Image;
+  std::optional<std::string> getFilePath() const override {
+    std::lock_guard lock(mutex_);
+    return path_;
+  }
+  int specifyFilePath(const std::string& absolutePath) override {
+    {
+      std::lock_guard lock(mutex_);
+      path_ = absolutePath;
+    }
+    return Image::specifyFilePath(absolutePath);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<std::string> path_;
 };
 
 // A processor that answers each start as the test queued it and delivers results, on a thread
@@ -76,6 +100,18 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
     onKitThread(
         [status](kit::tvxQADDelegate& listener) { listener.imageOut(status, "", nullptr); });
   }
+  // Delivers a result as a kit that names its output does: a success's image names `written`, the
+  // file the run wrote; a failure carries no image.
+  void deliverNaming(int status, const std::string& written) {
+    if (status != standin::kSuccess) return deliver(status);
+    auto image = std::make_shared<NamedOutput>(platform_->uuids().make(), platform_->codec(),
+                                               testPicture(5, 3));
+    image->setImageMimeType(kit::MIMETYPE_PNG);
+    image->specifyFilePath(written);
+    onKitThread([&](kit::tvxQADDelegate& listener) { listener.imageOut(status, "", image); });
+  }
+  // The kit's platform, which makes the images that results carry.
+  void usePlatform(platform::Platform& platform) { platform_ = &platform; }
   int cancels() const { return cancels_.load(); }
   // Whether each start found something at the output path, in the order the starts came.
   std::vector<bool> startsThatFoundAFile() const {
@@ -181,10 +217,12 @@ class ScriptedProcessor : public kit::tvxQAGImageProcessor {
   std::optional<std::string> outputPath_;
   std::vector<bool> startsThatFoundAFile_;
   std::vector<std::string> startPaths_;
+  platform::Platform* platform_ = nullptr;
 };
 
 class KitWithScriptedProcessor : public standin::Environment {
  public:
+  KitWithScriptedProcessor() { processor.usePlatform(platform()); }
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
   ScriptedProcessor processor;
 };
@@ -615,8 +653,9 @@ TEST(ProcessedOutput, AStartWhoseOutputNameCannotBeDrawnLeavesNoRun) {
 }
 
 TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
-  // Each result settles its own run, the oldest: a first run into out/a fails with part of its
-  // output written, a second one into out/b succeeds.
+  // Each result settles its own run: a first run into out/a fails with part of its output
+  // written, a second one into out/b succeeds, its result naming what it wrote. The failure, told
+  // while either run may have been its, ends the first once the second has ended.
   {
     HostWithScriptedProcessor scripted;
     const std::string first = scripted.processIntoFile("out/a");
@@ -628,7 +667,8 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
     writeFile(scripted.processor.outputOfStart(0), "part");
     writeFile(scripted.processor.outputOfStart(1), "new b");
     scripted.processor.deliver(standin::kFileWriteFailed);
-    scripted.processor.deliver(standin::kSuccess);
+    scripted.processor.deliverNaming(standin::kSuccess, scripted.processor.outputOfStart(1));
+    EXPECT_FALSE(scripted.host.services().engines().isProcessing());
     // The first run took a place in out/b as that was named; the second's move waits for it.
     scripted.host.settle();
     EXPECT_EQ(contentOf(first), "old a");
@@ -638,11 +678,12 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
 }
 
 // A later start into the path of a run under way is answered by the processor while the first
-// run holds the path, ending in its start or awaiting its result, which may also come during the
-// later start. Each start finds its private name empty, the page's file stays until a success is
-// moved over it, and the path ends with the output of the last success, or the file from before
-// both. A later start refused as busy leaves the first run under way, its output kept for its
-// result.
+// run holds the path, awaiting its result, which may also come during the later start; a later
+// start sent while the first is inside the kit goes in once that call has returned, and is
+// answered whether or not the first's refusal still holds the path. Each start finds its private
+// name empty, the page's file stays until a success is moved over it, and the path ends with the
+// output of the last success, or the file from before both. A later start refused as busy leaves
+// the first run under way, its output kept for its result.
 TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
   struct Later {
     Start start;
@@ -688,20 +729,23 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           }
           if (!firstEndsDuringLater) processor.deliver(*ending.result);
         } else {
-          std::promise<void> firstInside, laterAnswered;
+          // The later start waits outside the kit until the first's call has returned, and is
+          // then answered as the first run's refusal still holds the path or after it.
+          std::promise<void> firstInside, firstGoes;
           processor.duringNextStart([&] {
             writeFile(processor.outputOfStart(0), "part");
             firstInside.set_value();
-            laterAnswered.get_future().wait();
+            firstGoes.get_future().wait();
           });
           host.call("qagProcessImage", scripted.image(), "A");
           firstInside.get_future().wait();
           host.call("qagProcessImage", scripted.image(), "B");
-          ASSERT_TRUE(host.delegate().waitFor("B", 1));
-          EXPECT_TRUE(host.answersFor("A").empty());
+          EXPECT_TRUE(host.answersFor("B").empty());
+          EXPECT_EQ(processor.startsThatFoundAFile().size(), 1u);
           EXPECT_EQ(contentOf(target), "old");  // what the first left lies at its own name
-          laterAnswered.set_value();
+          firstGoes.set_value();
           ASSERT_TRUE(host.delegate().waitFor("A", 1));
+          ASSERT_TRUE(host.delegate().waitFor("B", 1));
         }
         host.settle(false);
         const Answer answered = host.answersFor("B").at(0);
@@ -732,18 +776,20 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
 enum class Writing { DuringStart, AsResultComes };
 
 // One of three starts into one path, each made while the runs before it hold the path.
-struct JoinedStart {
+struct StartIntoThePath {
   Start start = Start::Accepted;
   bool writes = true;  // its kit writes an output
 };
 
 // Makes the three starts into out/q.png over an old file, and then delivers the results of those
 // accepted, the first's before the third start when `firstEndsEarly`: a success where `mix` has
-// the run's bit, else `failure`. Checks that each start found the path empty, also after a
+// the run's bit, else `failure`. The kit names its outputs: a success names the run's own name,
+// and a failure, which carries no image, is told and ends its run once the runs it may have been
+// have all had a result. Checks that each start found the path empty, also after a
 // refused start left something there, and that the path ends with the output of the last success
 // that left one, or the old file when none did, with nothing left beside it.
-void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEarly, int mix,
-               int failure = standin::kFileWriteFailed, bool cancel = false) {
+void runThreeIntoOnePath(const StartIntoThePath (&starts)[3], Writing writing, bool firstEndsEarly,
+                         int mix, int failure = standin::kFileWriteFailed, bool cancel = false) {
   const std::string names[] = {"A", "B", "C"};
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
@@ -757,7 +803,8 @@ void runJoined(const JoinedStart (&starts)[3], Writing writing, bool firstEndsEa
     const int run = accepted.at(delivered++);
     if (writing == Writing::AsResultComes && starts[run].writes)
       writeFile(processor.outputOfStart(run), (succeeds(run) ? "new " : "part ") + names[run]);
-    processor.deliver(succeeds(run) ? standin::kSuccess : failure);
+    processor.deliverNaming(succeeds(run) ? standin::kSuccess : failure,
+                            processor.outputOfStart(run));
   };
   for (int run = 0; run < 3; ++run) {
     if (run == 2 && firstEndsEarly) {
@@ -800,8 +847,9 @@ std::string mixName(int mix, int runs) {
 
 // Three starts into one path, each accepted while the runs before it hold the path, with their
 // results in every mix of success and failure, whichever way the kit writes.
-TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhenTheKitWritesAtTheStartOrTheResult) {
-  const JoinedStart starts[3];
+TEST(ProcessedOutput,
+     OverlappingRunsIntoAPathEndWithTheLastSuccessWhenTheKitWritesAtTheStartOrTheResult) {
+  const StartIntoThePath starts[3];
   for (const Writing writing : {Writing::DuringStart, Writing::AsResultComes}) {
     for (const bool firstEndsEarly : {false, true}) {
       for (int mix = 0; mix < 8; ++mix) {
@@ -809,22 +857,23 @@ TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhenTheKitWritesAtTheStartO
                                                                  : "written as the result comes") +
                      (firstEndsEarly ? ", the first result before the third start" : "") +
                      ", results " + mixName(mix, 3));
-        runJoined(starts, writing, firstEndsEarly, mix);
+        runThreeIntoOnePath(starts, writing, firstEndsEarly, mix);
       }
     }
   }
 }
 
-// The rarer ways of joined runs, the kit writing during the start: a joined start refused, a
+// The rarer ways of overlapping runs, the kit writing during the start: a later start refused, a
 // start whose kit writes nothing (a success of its then takes nothing), and a cancel that reaches
 // the kit, which ends the runs it does not finish as cancelled.
-TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhereAStartIsRefusedOrWritesNothing) {
+TEST(ProcessedOutput,
+     OverlappingRunsIntoAPathEndWithTheLastSuccessWhereAStartIsRefusedOrWritesNothing) {
   struct Case {
     const char* name;
-    JoinedStart starts[3];
+    StartIntoThePath starts[3];
     bool cancel = false;
   };
-  const JoinedStart nothing{Start::Accepted, false}, busy{Start::Busy, false};
+  const StartIntoThePath nothing{Start::Accepted, false}, busy{Start::Busy, false};
   const Case cases[] = {
       {"the second start refused", {{}, busy, {}}},
       {"the third start refused", {{}, {}, busy}},
@@ -834,20 +883,21 @@ TEST(ProcessedOutput, JoinedRunsEndWithTheLastSuccessWhereAStartIsRefusedOrWrite
       {"the third writing nothing", {{}, {}, nothing}},
       {"a cancel", {{}, {}, {}}, true},
   };
-  for (const Case& joined : cases) {
+  for (const Case& overlapping : cases) {
     int refused = 0;  // the runs whose results do not come
     for (int run = 0; run < 3; ++run) {
-      if (joined.starts[run].start != Start::Accepted) refused |= 1 << run;
+      if (overlapping.starts[run].start != Start::Accepted) refused |= 1 << run;
     }
     for (const bool firstEndsEarly : {false, true}) {
       for (int mix = 0; mix < 8; ++mix) {
-        if ((mix & refused) != 0 || (joined.cancel && firstEndsEarly)) continue;
-        SCOPED_TRACE(std::string(joined.name) +
+        if ((mix & refused) != 0 || (overlapping.cancel && firstEndsEarly)) continue;
+        SCOPED_TRACE(std::string(overlapping.name) +
                      (firstEndsEarly ? ", the first result before the third start" : "") +
                      ", results " + mixName(mix, 3));
-        runJoined(joined.starts, Writing::DuringStart, firstEndsEarly, mix,
-                  joined.cancel ? standin::kProcessingCancelled : standin::kFileWriteFailed,
-                  joined.cancel);
+        runThreeIntoOnePath(
+            overlapping.starts, Writing::DuringStart, firstEndsEarly, mix,
+            overlapping.cancel ? standin::kProcessingCancelled : standin::kFileWriteFailed,
+            overlapping.cancel);
       }
     }
   }
@@ -1058,10 +1108,13 @@ TEST(ProcessedOutput, AResultOwedToAStartThatIsRefusedEndsNoLaterRun) {
   EXPECT_TRUE(namesIn(host.writersFolder()).empty());
 }
 
-// A run into a.png is placed in p.png, which a run of the plugin's holds while an image write
-// waits behind it: its place comes behind the write, so its success lands after the write's
-// picture even though its result comes while the first run still holds the file.
-TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
+// A run R into a.png is under way as the page names p.png for the output, which a run S holds
+// while an image write waits behind it: the runs' places for the new name come behind the write,
+// so the success naming the new name lands after the write's picture even though its result
+// comes while S still holds the file. S's failure, which names nothing, is told while either run
+// may have been its; the success naming the new name settles the first run that may have written
+// it, and the failure then ends the other.
+TEST(ProcessedOutput, ARunUnderWayAsThePageNamesAHeldFileLandsAfterTheWriterWaitingThere) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
   ScriptedProcessor& processor = scripted.processor;
@@ -1076,18 +1129,19 @@ TEST(ProcessedOutput, AJoinBehindAWaitingWriterLandsAfterIt) {
   scripted.processIntoFile("out/a.png");
   ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "R").ok());
   scripted.processIntoFile("out/p.png");
-  const std::optional<std::string> joined = processor.getProcesedImageFilePath();
-  ASSERT_TRUE(joined);
+  const std::optional<std::string> changeName = processor.getProcesedImageFilePath();
+  ASSERT_TRUE(changeName);
   // The write, then a place each for S and R.
   EXPECT_EQ(platform::writersWaitingFor(target), 3u);
 
-  writeFile(*joined, "R's output");
-  processor.deliver(standin::kFileWriteFailed);  // S's
-  processor.deliver(standin::kSuccess);          // R's, which wrote at the name of the change
+  writeFile(*changeName, "R's output");
+  processor.deliver(standin::kFileWriteFailed);             // S's
+  processor.deliverNaming(standin::kSuccess, *changeName);  // R's, at the name of the change
   host.settle();
   ASSERT_EQ(host.answersFor("W").size(), 1u);
   EXPECT_TRUE(host.answersFor("W")[0].ok());
   EXPECT_EQ(contentOf(target), "R's output");
+  EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_FALSE(fs::exists(host.documents() + "/out/a.png"));
   EXPECT_TRUE(namesIn(host.writersFolder()).empty());
   EXPECT_FALSE(pathHeld(target));

@@ -398,22 +398,28 @@ void OutputShares::drop(std::uint64_t id, Work& after) {
   runs_.erase(id);
 }
 
-// A told result ends the run it may have been once the others have ended; told results that may
-// have been no run left go.
+// Told results end the runs they may have been once there are as many of them as runs left
+// that they may have been: one told result with one run left, or as many told results as the runs
+// under way, each of which has then had its result. Told results that may have been no run left go.
 void OutputShares::endToldRuns(Work& after) {
   for (bool ended = true; ended;) {
     ended = false;
-    for (auto told = told_.begin(); told != told_.end();) {
-      std::erase_if(told->mayBe, [&](std::uint64_t run) { return !runs_.contains(run); });
-      if (told->mayBe.size() > 1) {
-        ++told;
-        continue;
-      }
-      if (told->mayBe.size() == 1) {
-        drop(told->mayBe.front(), after);
-        ended = true;
-      }
-      told = told_.erase(told);
+    for (Told& told : told_) {
+      std::erase_if(told.mayBe, [&](std::uint64_t run) { return !runs_.contains(run); });
+    }
+    std::erase_if(told_, [](const Told& told) { return told.mayBe.empty(); });
+    for (const Told& told : told_) {
+      const std::set<std::uint64_t> runs(told.mayBe.begin(), told.mayBe.end());
+      const auto within = [&](const Told& other) {
+        return std::ranges::all_of(other.mayBe,
+                                   [&](std::uint64_t run) { return runs.contains(run); });
+      };
+      if (static_cast<std::size_t>(std::ranges::count_if(told_, within)) < runs.size()) continue;
+      // The told results that may have been only these runs were theirs, and go with them.
+      std::erase_if(told_, within);
+      for (const std::uint64_t run : runs) drop(run, after);
+      ended = true;
+      break;
     }
   }
 }

@@ -25,7 +25,8 @@
 // services', one never handed out) ends no run and moves nothing, and a success of that kind is
 // told as a failed write. A result that names no output settles the one run under way, or of
 // several the one alone that has written a file; else it is told as the kit gave it, moves
-// nothing, and ends its run once one run alone is left that it may have been. A result is settled
+// nothing, and ends its run once one run alone is left that it may have been, or once as many
+// such results have been told as there are runs left that they may have been. A result is settled
 // on the thread the kit tells it on, also while a start is inside the kit when the name it names
 // tells its run. Only a result that names no output, heard while a start is inside the kit and no
 // run is accepted, is owed to that start and told from its block once the kit has answered it:
@@ -151,7 +152,7 @@ class OutputShares {
     std::optional<Result> heard;  // owed to it while inside: one that named no output
   };
   // A result that named no output and was told while several runs under way may have been its:
-  // it ends the run once one alone of them is left.
+  // it ends the run once one alone of them is left, or with as many told results as runs left.
   struct Told {
     std::vector<std::uint64_t> mayBe;
   };
@@ -181,7 +182,7 @@ class OutputShares {
   void conclude(std::uint64_t run, Result result, Work& after);
   // Ends a run with nothing moved and nothing told: refused by the kit, or told already.
   void drop(std::uint64_t run, Work& after);
-  // Ends the runs that a told result may have been, once one alone is left.
+  // Ends the runs that told results may have been, once no more of them are left than told.
   void endToldRuns(Work& after);
   // Whether a success wrote at a private name that no output of the service's has.
   bool unmovable(const Result& result);
