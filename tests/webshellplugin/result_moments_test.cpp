@@ -201,7 +201,7 @@ TEST(ResultMoments, AnOutputThatCannotTakeItsFileIsAFailureAndLeavesNothing) {
     const std::vector<Answer> events = imageOuts(bench);
     ASSERT_FALSE(events.empty());
     EXPECT_FALSE(events.back().ok());
-    EXPECT_NE(events.back().message.find("ErrorMsg"), nullptr);
+    EXPECT_EQ(toJson(events.back().message), toJson(writeFailure(bench.host())));
     EXPECT_FALSE(bench.processingUnderWay());
   }
 }

@@ -284,30 +284,43 @@ TEST(SharedOutputs, StartsAndWritesBehindAWriterInsideTheKitLandInTheOrderSent) 
   EXPECT_EQ(bench.whose("out/q.png"), "W");
 }
 
-// A run's result keeps every file of the run until the page has heard it: an image write that
-// waits for a file which the run took a place in as it was named is answered only after the result.
-TEST(SharedOutputs, AResultHoldsEveryFileOfItsRunUntilHeard) {
-  OutputBench bench;
-  TestHost& host = bench.host();
-  bench.lay("out/p.png", "old p", testPicture(3, 3));
-  bench.nameOutput("out/p.png");
-  const std::size_t a = bench.plan({.name = "A", .write = Write::AtStart});
-  bench.start("A");
-  ASSERT_TRUE(bench.answeredOk("A"));
-  bench.nameOutput("out/q.png");
-  const std::string picture = bench.store("W", testPicture(5, 3));
-  bench.writeImage(picture, "out/q.png", "W");
-  host.settle();
-  EXPECT_TRUE(host.answersFor("W").empty());
-  std::optional<std::size_t> writesAnsweredAsHeard;
-  AnswerStep step(host, "L", [&](bool) { writesAnsweredAsHeard = host.answersFor("W").size(); });
-  host.services().engines().setDelegate(&step);
-  bench.processor().end(a, standin::kFileWriteFailed);
-  host.settle();
-  EXPECT_EQ(writesAnsweredAsHeard, std::optional<std::size_t>(0));
-  EXPECT_TRUE(bench.answeredOk("W"));
-  EXPECT_EQ(bench.whose("out/p.png"), "old p");
-  EXPECT_EQ(bench.whose("out/q.png"), "W");
+// A run under way as q.png is named holds a place there, and an image write sent after the name
+// waits for the run's result. Where the run's output lands in q.png, the write is answered only
+// after the page has heard that result, and its picture then stands over the run's. Where the run
+// fails, its place in q.png passes with nothing moved: the write lands, and p.png keeps its bytes.
+// (A result is told in the turn of the place whose file it fills, or of its start's; the run's
+// other places pass as it ends, so that no run waits in one file while holding another.)
+TEST(SharedOutputs, AWriteBehindARunsPlaceWaitsForItsResult) {
+  for (const bool succeeds : {true, false}) {
+    SCOPED_TRACE(succeeds ? "the run writes q.png" : "the run fails");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/p.png", "old p", testPicture(3, 3));
+    bench.nameOutput("out/p.png");
+    const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult, .readsLate = true});
+    bench.start("A");
+    ASSERT_TRUE(bench.answeredOk("A"));
+    bench.nameOutput("out/q.png");
+    const std::string picture = bench.store("W", testPicture(5, 3));
+    bench.writeImage(picture, "out/q.png", "W");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("W").empty());
+    std::optional<std::size_t> writesAnsweredAsHeard;
+    AnswerStep step(host, "L", [&](bool) { writesAnsweredAsHeard = host.answersFor("W").size(); });
+    host.services().engines().setDelegate(&step);
+    bench.processor().end(a, succeeds ? standin::kSuccess : standin::kFileWriteFailed);
+    host.settle();
+    ASSERT_EQ(host.answersFor("L").size(), 2u);
+    EXPECT_EQ(host.answersFor("L").back().ok(), succeeds);
+    if (succeeds) {
+      EXPECT_EQ(writesAnsweredAsHeard, std::optional<std::size_t>(0));
+      EXPECT_EQ(host.answersFor("L").back().at("filePath"), host::Value("out/q.png"));
+    }
+    EXPECT_TRUE(bench.answeredOk("W"));
+    EXPECT_EQ(bench.whose("out/p.png"), "old p");
+    EXPECT_EQ(bench.whose("out/q.png"), "W");
+    EXPECT_FALSE(bench.processingUnderWay());
+  }
 }
 
 }  // namespace
