@@ -41,14 +41,6 @@ inline constexpr auto kBenchGiveUp = std::chrono::seconds(20);
 inline constexpr const char* kAlreadyInFile =
     "Failed to write Image to File - Given Image already in File format.";
 
-// The write failure's error dictionary, which the page hears for an output that cannot take its
-// file, as it stands in the kit's error table.
-inline host::Value writeFailure(TestHost& host) {
-  return host::Value(
-      host::Dictionary{{"ErrorMsg", host.kit().errors().findErrMsg(standin::kFileWriteFailed)},
-                       {"ErrorDesc", host.kit().errors().findErrDesc(standin::kFileWriteFailed)}});
-}
-
 // A point inside the kit where a test may keep one call until it opens the gate: the call that
 // comes after `skipped` others once the gate is armed. Every other call goes through.
 class Gate {

@@ -554,6 +554,27 @@ TEST(PathWriters, TriplesIntoOnePathLeaveTheLastSuccessOrTheFileFromBefore) {
   }
 }
 
+// An export whose file cannot be moved over the page's path, which a folder took while the kit
+// wrote, is answered with the write failure's dictionary, and the folder stays as it is.
+TEST(PathWriters, AnExportThatCannotTakeItsPathIsAnsweredAsTheWriteFailure) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/w/p.csv";
+  auto write = std::make_shared<HeldWrite>("export", End::Success);
+  write->atArrival = [&] { fs::create_directories(target); };
+  held.exportInto("w/p.csv", write, "E");
+  ASSERT_TRUE(write->waitUntilArrived());
+  write->release();
+  host.settle();
+  ASSERT_EQ(host.answersFor("E").size(), 1u);
+  const Answer answer = host.answersFor("E").at(0);
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(toJson(answer.message), toJson(writeFailure(host)));
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(namesIn(host.documents() + "/w"), std::set<std::string>{"p.csv"});
+  EXPECT_TRUE(namesIn(target).empty());
+}
+
 // Store changes onto a path whose writers a kit holds: the call returns on the main thread at
 // once, and the change is made and answered, from the global queue, only once every writer ahead
 // of it has been answered: behind an export onto a file not there yet, behind each of two exports
