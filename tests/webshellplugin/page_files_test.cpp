@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "folder_contents.h"
 #include "output_bench.h"
+#include "page_threads.h"
 #include "test_host.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
@@ -25,6 +27,15 @@
 
 namespace webshell::testing {
 namespace {
+
+// The image's "filePath" as the store's own operation describes it, which waits for no action of
+// the page: how a service hears of the image while an action of the page on it is under way.
+std::string describedPath(TestHost& host, const std::string& imageID) {
+  const host::Dictionary properties =
+      host.services().imageArray().getImagePropertiesWithID(imageID);
+  const auto path = properties.find("filePath");
+  return path != properties.end() && path->second.asString() ? *path->second.asString() : "(none)";
+}
 
 // An image write sent after a start into the same file lands after the run's output, even with
 // the start's background block kept until the write has arrived too.
@@ -102,7 +113,7 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     gate.arm();
     bench.onImage(row.action, picture, "X");
     ASSERT_TRUE(gate.waitInside());
-    EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
+    EXPECT_EQ(describedPath(host, picture), "out/b.png");
     gate.open();
     host.settle();
     EXPECT_TRUE(bench.answeredOk("X"));
@@ -183,8 +194,10 @@ void givePathAtOnce(TestHost& host, const std::string& imageID) {
 }
 
 // A path that the page gives an image while an action on it is under way takes its turn behind
-// that action, and stands from its answer on: so while the kit reads the image's file, while the
-// kit writes its picture, and while its write waits behind a run for its file.
+// that action, is answered on the page's thread and stands from its answer on: so while the kit
+// reads the image's file and while the kit writes its picture, which the change waits for; and
+// while the image's write waits behind a run for its file, which the change does not wait for,
+// and which then lands without pointing the image back at its file.
 TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
   enum class Under { Read, WriteInsideTheKit, WriteBehindARun };
   for (const Under under : {Under::Read, Under::WriteInsideTheKit, Under::WriteBehindARun}) {
@@ -214,19 +227,24 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
     }
     if (gate) {
       ASSERT_TRUE(gate->waitInside());
+      PageThread page([&] { givePathAtOnce(host, image); });
+      EXPECT_FALSE(answeredWithin(host, "S", std::chrono::milliseconds(200)));
+      gate->open();
     } else {
       host.settle(false);
       // Written at its private name, which is no page's to hear of.
       EXPECT_EQ(bench.filePathOf(image), "(none)");
+      givePathAtOnce(host, image);
+      EXPECT_TRUE(bench.answeredOk("S"));
+      EXPECT_TRUE(host.answersFor("A1").empty());
     }
-    givePathAtOnce(host, image);
-    EXPECT_TRUE(host.answersFor("S").empty());
-    if (gate) gate->open();
     bench.processor().end(run, standin::kFileWriteFailed);
     host.settle();
     EXPECT_TRUE(bench.answeredOk("A1"));
-    EXPECT_TRUE(bench.answeredOk("S"));
-    EXPECT_EQ(bench.heard({"A1", "S"}), (std::vector<std::string>{"A1", "S"}));
+    ASSERT_TRUE(bench.answeredOk("S"));
+    EXPECT_EQ(host.answersFor("S").at(0).origin, Origin::AtOnce);
+    EXPECT_EQ(bench.heard({"A1", "S"}),
+              gate ? (std::vector<std::string>{"A1", "S"}) : (std::vector<std::string>{"S", "A1"}));
     EXPECT_EQ(bench.filePathOf(image), "out/c.png");
     EXPECT_EQ(bench.whose("out/b.png"), under == Under::WriteBehindARun ? "X" : "P");
     if (under == Under::WriteInsideTheKit) {
@@ -336,15 +354,20 @@ TEST(PageFiles, AWriteFindsItsImageAsTheActionsAheadOfItLeftIt) {
     read.arm();
     bench.onImage("qafImageReadFromFile", image, "R");
     ASSERT_TRUE(read.waitInside());
-    if (removed) {
-      host.call("qafRemoveImages", "[[\"" + image + "\"]]", "X");
-    } else {
-      host.call("qafSetImageProperties",
-                R"([{"imageID": ")" + image + R"(", "filePath": "out/r.png"}])", "S");
-      bench.onImage("qafImageReadFromFile", image, "X");
+    {
+      // The page's thread, which a property change keeps until the read ahead of it is answered.
+      PageThread page([&] {
+        if (removed) {
+          host.call("qafRemoveImages", "[[\"" + image + "\"]]", "X");
+        } else {
+          host.call("qafSetImageProperties",
+                    R"([{"imageID": ")" + image + R"(", "filePath": "out/r.png"}])", "S");
+          bench.onImage("qafImageReadFromFile", image, "X");
+        }
+        bench.writeImage(image, "out/w.png", "W");
+      });
+      read.open();
     }
-    bench.writeImage(image, "out/w.png", "W");
-    read.open();
     host.settle();
     EXPECT_TRUE(bench.answeredOk("X"));
     ASSERT_EQ(host.answersFor("W").size(), 1u);
@@ -419,9 +442,10 @@ TEST(PageFiles, AnImageGoesIntoOneFile) {
   EXPECT_EQ(bench.filePathOf(picture), "out/q.png");
 }
 
-// A delete of an image whose write waits behind a run is served after the write: the file that
-// the write made is the one deleted.
-TEST(PageFiles, ADeleteSentAfterAWaitingWriteComesAfterIt) {
+// A delete of an image whose write waits behind a run is served at once: it deletes the picture
+// that the image names, at the write's private name, and is answered; the write then lands in its
+// turn, is answered after the delete, and leaves the image with no file, as the delete left it.
+TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   OutputBench bench;
   TestHost& host = bench.host();
   bench.nameOutput("out/q.png");
@@ -431,18 +455,18 @@ TEST(PageFiles, ADeleteSentAfterAWaitingWriteComesAfterIt) {
   ASSERT_TRUE(bench.answeredOk("A"));
   const std::string picture = bench.store("I", testPicture(5, 3));
   bench.writeImage(picture, "out/q.png", "W");
-  host.settle();
+  host.settle(false);
   bench.onImage("qafDeleteFileFromDisk", picture, "D");
-  host.settle();
+  host.settle(false);
   EXPECT_TRUE(host.answersFor("W").empty());
-  EXPECT_TRUE(host.answersFor("D").empty());
+  EXPECT_TRUE(bench.answeredOk("D"));
   bench.processor().end(run, standin::kSuccess);
   host.settle();
-  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "L", "W", "D"}));
+  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "D", "L", "W"}));
   EXPECT_TRUE(bench.answeredOk("W"));
-  EXPECT_TRUE(bench.answeredOk("D"));
-  EXPECT_EQ(bench.whose("out/q.png"), "(none)");
+  EXPECT_EQ(bench.whose("out/q.png"), "I");
   EXPECT_EQ(bench.filePathOf(picture), "(none)");
+  bench.expectTidy("once the write has landed");
 }
 
 // Run B, started into p.png, joins q.png, which run A holds and an image write waits for: B's

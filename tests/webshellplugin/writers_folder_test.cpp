@@ -3,15 +3,23 @@
 // line in the trace channel, and the writers then fail; what a writer moves into Documents stays
 // inside it, whatever a link swapped into the page's path says; and no page path reaches a
 // private name.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -246,6 +254,54 @@ TEST(WritersFolders, AFilePutInPlaceTakesTheOldFilesOwner) {
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65533u);
     EXPECT_EQ(contentOf(target), "new");
+  }
+}
+
+// Refuses every confined lookup on the calling thread with `error`, as a sandbox may; false
+// where the thread cannot be so filtered.
+bool refuseConfinedLookups(int error) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A move whose confined lookup the system refuses, with whatever error, takes the walk part by
+// part: into a folder that exists and into one that it makes.
+TEST(WritersFolders, AMoveWhoseConfinedLookupIsRefusedWalksItsWay) {
+  for (const int error : {EACCES, ENOSYS, EINVAL}) {
+    for (const char* target : {"out/p.png", "new/deeper/p.png"}) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + ", " + target);
+      test_support::TempFolder root;
+      const std::string documents = root.path() + "/Documents";
+      fs::create_directories(documents + "/out");
+      fs::create_directory(root.path() + "/tmp");
+      std::string problem;
+      const platform::WritersFolder folder =
+          platform::WritersFolder::open(root.path() + "/tmp", documents, problem);
+      ASSERT_TRUE(folder.usable()) << problem;
+      platform::PrivateFile file(folder, documents + "/" + target);
+      ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("new")));
+      const bool kernel = platform::confineLookupsByKernel(true);
+      bool filtered = false, moved = false;
+      // A thread of its own, which alone the filter binds.
+      std::thread sandboxed([&] {
+        filtered = refuseConfinedLookups(error);
+        if (filtered) moved = file.moveIn();
+      });
+      sandboxed.join();
+      platform::confineLookupsByKernel(kernel);
+      ASSERT_TRUE(filtered) << "no filter could be set: " << std::strerror(errno);
+      EXPECT_TRUE(moved);
+      EXPECT_EQ(contentOf(documents + "/" + target), "new");
+      EXPECT_TRUE(namesIn(folder.path()).empty());
+    }
   }
 }
 

@@ -277,6 +277,24 @@ constexpr int kConfinedLookupTries = 8;
 // part by part, no link followed.
 std::atomic<bool> kernelConfines{true};
 
+// The folder that `relative` names below the folder `root`, walked part by part with no link
+// followed: without the kernel's help a link cannot be judged as the lookup goes, so none is
+// taken.
+Descriptor walkBeneath(int root, const std::string& relative) {
+  Descriptor folder(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const fs::path& part : fs::path(relative)) {
+    if (!folder.valid()) return folder;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      errno = EXDEV;
+      return {};
+    }
+    folder = Descriptor(
+        ::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  return folder;
+}
+
 // The folder that `relative` names below the folder `root`, reached with no link leading out of
 // `root`: links inside it are followed, and ".." may not climb above it.
 Descriptor openConfined(int root, const std::string& relative) {
@@ -290,23 +308,18 @@ Descriptor openConfined(int root, const std::string& relative) {
       if (opened >= 0) return Descriptor(static_cast<int>(opened));
       if (errno != EAGAIN) break;
     }
-    // A kernel before confined lookups, or a sandbox that forbids the call.
-    if (errno != ENOSYS && errno != EPERM) return {};
-    kernelConfines.store(false);
+    // A way out of `root`, or one that kept moving, is the lookup's own answer, and stands. Any
+    // other refusal may be the call's (a kernel before confined lookups, a sandbox that forbids
+    // it, with whatever error), so the walk below is taken, which answers for itself; once the
+    // walk reaches a folder that the call was refused, or the call is missing, it is taken from
+    // then on.
+    const int refused = errno;
+    if (refused == EXDEV || refused == EAGAIN) return {};
+    Descriptor walked = walkBeneath(root, relative);
+    if (refused == ENOSYS || refused == EPERM || walked.valid()) kernelConfines.store(false);
+    return walked;
   }
-  // Without the kernel's help a link cannot be judged as the lookup goes, so none is taken.
-  Descriptor folder(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  for (const fs::path& part : fs::path(relative)) {
-    if (!folder.valid()) return folder;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      errno = EXDEV;
-      return {};
-    }
-    folder = Descriptor(
-        ::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
-  return folder;
+  return walkBeneath(root, relative);
 }
 
 // As `openConfined`, for the folder `root` spelled `spelling`. A link that the confined lookup

@@ -9,39 +9,40 @@
 
 namespace webshell::bridge {
 
+// The count, the IDs and an image's properties are answered on the action's thread, once the
+// actions sent before them on what they read have been answered.
 void tvxImageArray::getTotalImages(const host::Command& command) {
+  const std::shared_ptr<ImageTurn> turn = awaitTurn({});
   delegate_.success(
       platform::saturatingInt32(static_cast<std::int64_t>(getSizeOfImageDictionary())),
       command->callbackId);
 }
 
 void tvxImageArray::getImageIDArray(const host::Command& command) {
+  const std::shared_ptr<ImageTurn> turn = awaitTurn({});
   host::Array ids;
   for (std::string& id : images_.ids()) ids.emplace_back(std::move(id));
   delegate_.success(std::move(ids), command->callbackId);
 }
 
 void tvxImageArray::getImagePropertiesWithImageID(const host::Command& command) {
+  const std::shared_ptr<ImageTurn> turn = awaitTurn(namedImageIDs(command));
   if (namedImage(command)) {
     delegate_.success(getImagePropertiesWithID(*firstString(*command)), command->callbackId);
   }
 }
 
-// The change takes its place in the image's order: made at once, on the action's thread, when
-// nothing is ahead of it, else in a background block once the actions sent before it have been
-// answered, so that a path it gives stands from its answer on.
+// The change takes its place in the image's order and is made on the action's thread once the
+// actions sent before it have been answered, none of which waits for a file; a path it gives
+// stands from its answer on, also against a write sent before it that lands later.
 void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
   const host::Dictionary* properties = firstDictionary(*command);
   if (!properties) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const std::string* imageID = stringEntry(*properties, "imageID");
   if (!imageID || !getImageObjectWithID(*imageID))
     return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
-  const std::shared_ptr<ImageTurn> turn = enterImageOrder({*imageID});
-  std::function<void()> later = [this, turn, command] {
-    inBackground(command, "qafSetImageProperties", kParametersIncorrect,
-                 [this, turn, command] { setProperties(command); });
-  };
-  if (firstOrLater(turn, later)) setProperties(command);
+  const std::shared_ptr<ImageTurn> turn = awaitTurn({*imageID});
+  setProperties(command);
 }
 
 void tvxImageArray::setProperties(const host::Command& command) {
@@ -70,6 +71,7 @@ void tvxImageArray::setProperties(const host::Command& command) {
     const std::optional<std::string> absolute = absoluteImagePathFromRelative(*filePath);
     if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     const int code = image->specifyFilePath(*absolute);
+    fileChanged(*stringEntry(properties, "imageID"));
     if (code != 0)
       return sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
   }
@@ -97,16 +99,20 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
 }
 
 // The images stored as the removal arrives are the ones it removes, each in its order; an image
-// stored after it was sent, a run's output say, stays.
+// stored after it was sent, a run's output say, stays. Every action of the store sent after it is
+// answered after it. Whether the store is empty is asked in its turn, as removals sent before it
+// may have emptied it.
 void tvxImageArray::removeAllImages(const host::Command& command) {
   std::vector<std::string> stored = images_.ids();
-  const bool none = stored.empty();
   inImageOrder(
-      stored, command, "qafRemoveAllImages", kNoObjectFound, [this, command, stored, none] {
-        if (none) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+      stored, command, "qafRemoveAllImages", kNoObjectFound,
+      [this, command, stored] {
+        if (getSizeOfImageDictionary() == 0)
+          return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
         for (const std::string& imageID : stored) freeAndRemove(imageID);
         sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
-      });
+      },
+      Entry::OfAll);
 }
 
 }  // namespace webshell::bridge

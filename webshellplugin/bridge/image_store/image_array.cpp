@@ -94,6 +94,7 @@ void tvxImageArray::freeAndRemove(const std::string& imageID) {
     if (image->getFilePath()) (void)image->deleteFile();
   }
   images_.remove(imageID);
+  fileChanged(imageID);
 }
 
 void tvxImageArray::inBackground(const host::Command& command, std::string_view action,
@@ -122,27 +123,36 @@ class tvxImageArray::ImageTurn {
 };
 
 std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
-    std::vector<std::string> imageIDs, bool write) {
+    std::vector<std::string> imageIDs, Entry entry) {
   std::ranges::sort(imageIDs);
   imageIDs.erase(std::unique(imageIDs.begin(), imageIDs.end()), imageIDs.end());
   std::lock_guard lock(ordersMutex_);
-  if (write) {
-    for (const std::string& imageID : imageIDs) {
-      const auto order = orders_.find(imageID);
-      if (order != orders_.end() && std::ranges::any_of(order->second, [&](std::uint64_t place) {
-            return ordered_.at(place).write;
-          }))
-        return nullptr;
-    }
-  }
   const std::uint64_t place = nextPlace_++;
   OrderedAction& action = ordered_[place];
-  action.write = write;
   for (const std::string& imageID : imageIDs) {
     std::deque<std::uint64_t>& order = orders_[imageID];
-    if (!order.empty()) ++action.ahead;
-    order.push_back(place);
+    if (entry != Entry::AfterFirst || order.empty()) {
+      if (!order.empty()) ++action.ahead;
+      order.push_back(place);
+      continue;
+    }
+    // A landing goes before every place that waits, and after the one being served, if any.
+    OrderedAction& first = ordered_.at(order.front());
+    if (first.ahead == 0 && !first.work) {
+      ++action.ahead;
+      order.insert(order.begin() + 1, place);
+    } else {
+      ++first.ahead;
+      order.push_front(place);
+    }
   }
+  if (entry != Entry::AfterFirst) {
+    for (const std::uint64_t removal : removalsOfAll_) {
+      ordered_.at(removal).behind.push_back(place);
+      ++action.ahead;
+    }
+  }
+  if (entry == Entry::OfAll) removalsOfAll_.push_back(place);
   action.imageIDs = std::move(imageIDs);
   return std::make_shared<ImageTurn>(weak_from_this(), place);
 }
@@ -156,14 +166,33 @@ bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
   return false;
 }
 
+std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::awaitTurn(
+    std::vector<std::string> imageIDs) {
+  std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
+  std::unique_lock lock(ordersMutex_);
+  turnCame_.wait(lock, [&] { return ordered_.at(turn->place()).ahead == 0; });
+  return turn;
+}
+
 // The actions that the place kept waiting go on once it has gone, outside the lock; each work
-// only hands its action on, so nothing is served inside the turn that ends.
+// only hands its action on, so nothing is served inside the turn that ends. An action that waits
+// on its own thread is woken.
 void tvxImageArray::leaveImageOrder(std::uint64_t place) {
   std::vector<std::function<void()>> ready;
+  bool woken = false;
   {
     std::lock_guard lock(ordersMutex_);
     const auto left = ordered_.find(place);
     if (left == ordered_.end()) return;
+    const auto goOn = [&](std::uint64_t next) {
+      OrderedAction& action = ordered_.at(next);
+      if (--action.ahead != 0) return;
+      if (action.work) {
+        ready.push_back(std::exchange(action.work, {}));
+      } else {
+        woken = true;
+      }
+    };
     for (const std::string& imageID : left->second.imageIDs) {
       std::deque<std::uint64_t>& order = orders_.at(imageID);
       const bool wasFirst = order.front() == place;
@@ -172,23 +201,44 @@ void tvxImageArray::leaveImageOrder(std::uint64_t place) {
         orders_.erase(imageID);
         continue;
       }
-      if (!wasFirst) continue;
-      OrderedAction& next = ordered_.at(order.front());
-      if (--next.ahead == 0 && next.work) ready.push_back(std::exchange(next.work, {}));
+      if (wasFirst) goOn(order.front());
     }
+    for (const std::uint64_t next : left->second.behind) goOn(next);
+    std::erase(removalsOfAll_, place);
     ordered_.erase(left);
   }
+  if (woken) turnCame_.notify_all();
   for (std::function<void()>& work : ready) work();
 }
 
 void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                                  std::string_view action, std::string_view failure,
-                                 std::function<void()> work) {
-  const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
+                                 std::function<void()> work, Entry entry) {
+  const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs), entry);
   std::function<void()> serve = [this, turn, command, action, failure, work = std::move(work)] {
     inBackground(command, action, failure, [turn, work] { work(); });
   };
   if (firstOrLater(turn, serve)) serve();
+}
+
+void tvxImageArray::fileChanged(const std::string& imageID) {
+  std::lock_guard lock(ordersMutex_);
+  if (const auto waiting = waitingWrites_.find(imageID); waiting != waitingWrites_.end())
+    waiting->second = true;
+}
+
+void tvxImageArray::writeWaits(const std::string& imageID) {
+  std::lock_guard lock(ordersMutex_);
+  waitingWrites_.insert_or_assign(imageID, false);
+}
+
+bool tvxImageArray::writeStillOwnsFile(const std::string& imageID) {
+  std::lock_guard lock(ordersMutex_);
+  const auto waiting = waitingWrites_.find(imageID);
+  if (waiting == waitingWrites_.end()) return false;
+  const bool changed = waiting->second;
+  waitingWrites_.erase(waiting);
+  return !changed;
 }
 
 std::vector<std::string> tvxImageArray::namedImageIDs(const host::Command& command) {

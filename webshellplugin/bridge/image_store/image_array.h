@@ -6,6 +6,7 @@
 // operations; the map is locked for each access alone.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -88,24 +89,47 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
   // One image, one order: every action on an image's picture, file or properties (a write, read,
-  // clear, size query, export, delete, property change or removal) takes its place in the image's
-  // order as it arrives, on the action's thread, and is served once those sent before it have been
-  // answered. A place lasts as long as its turn. An image has one write at a time: a write that
-  // finds one in its image's order is given no place.
+  // clear, size query, export, delete, property read or change, or removal) takes its place in
+  // the image's order as it arrives, on the action's thread, and is served once those sent before
+  // it have been answered. A place lasts as long as its turn; no place waits for a file, since an
+  // image write leaves its image's order once the kit has written its picture, and waits for its
+  // file's turn in the file's queue alone. A removal of all images is a place in the order of
+  // every image stored as it arrives, and every action of the store sent after it, on any image
+  // or on none, waits for it.
   class ImageTurn;
-  std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs, bool write = false);
+  enum class Entry {
+    Behind,      // behind every place taken before it
+    OfAll,       // a removal of all images: behind them, and before every place taken after it
+    AfterFirst,  // an image write's landing, in its file's turn: behind the place being served
+  };
+  std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs,
+                                             Entry entry = Entry::Behind);
   // Whether the turn is first in the order of each of its images now; when it is not, `later`
   // runs as the place before it goes, on the thread that lets that place go.
   bool firstOrLater(const std::shared_ptr<ImageTurn>& turn, std::function<void()> later);
+  // The turn of an action served on its own thread: that thread waits for the places before it,
+  // none of which waits for a file or a run.
+  std::shared_ptr<ImageTurn> awaitTurn(std::vector<std::string> imageIDs);
   void leaveImageOrder(std::uint64_t place);
   // The action's work in a background block once its place in the images' orders has come. The
   // work keeps the turn until its action has been answered.
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
-                    std::string_view action, std::string_view failure, std::function<void()> work);
+                    std::string_view action, std::string_view failure, std::function<void()> work,
+                    Entry entry = Entry::Behind);
+  // A write whose picture waits at its private name for its file's turn is told, in the image's
+  // turn, of each later action that gives the image another file or none, or removes it: the
+  // image's file is then no longer the write's to point at the page's path.
+  void fileChanged(const std::string& imageID);
+  void writeWaits(const std::string& imageID);
+  // Whether the image's file is still the waiting write's; it waits no longer.
+  bool writeStillOwnsFile(const std::string& imageID);
   struct WriteRequest;
   WriteRequest readWriteRequest(const host::Command& command) const;
   void writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
-                          const std::shared_ptr<ImageTurn>& turn, const host::Command& command);
+                          const host::Command& command);
+  // In the file's turn: the picture moved over the page's path, and the image pointed there
+  // unless an action sent after the write has given it another file since.
+  void landWrite(const std::shared_ptr<WriteRequest>& request, const host::Command& command);
   void setProperties(const host::Command& command);
 
   Services& services_;
@@ -113,14 +137,18 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   KeyedStore<kit::tvxQAFImage> images_;
   struct OrderedAction {
     std::vector<std::string> imageIDs;
-    std::size_t ahead = 0;       // images in whose order it is not yet first
-    bool write = false;          // of the image's picture to a file
-    std::function<void()> work;  // waiting to run once it is first in each
+    std::size_t ahead = 0;              // places before it that have not yet gone
+    std::vector<std::uint64_t> behind;  // of a removal of all: the places taken after it
+    std::function<void()> work;         // waiting to run once nothing is ahead
   };
   std::mutex ordersMutex_;
+  std::condition_variable turnCame_;
   std::uint64_t nextPlace_ = 0;
   std::map<std::uint64_t, OrderedAction> ordered_;
   std::map<std::string, std::deque<std::uint64_t>> orders_;  // each image's places, first first
+  std::vector<std::uint64_t> removalsOfAll_;                 // not yet served, first first
+  // The images whose write waits for its file, and whether a later action changed their file.
+  std::map<std::string, bool> waitingWrites_;
 };
 
 }  // namespace webshell::bridge

@@ -40,7 +40,7 @@ void tvxImageArray::importPicture(const host::Command& command,
 }
 
 void tvxImageArray::getImageFromBase64String(const host::Command& command) {
-  inBackground(command, "qafGetImageFromBase64", kParametersIncorrect, [this, command] {
+  inImageOrder({}, command, "qafGetImageFromBase64", kParametersIncorrect, [this, command] {
     const std::string* text = firstString(*command);
     if (!text) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     std::optional<platform::PlatformImage> picture;
@@ -102,7 +102,7 @@ void tvxImageArray::getImageAsBlob(const host::Command& command) {
 }
 
 void tvxImageArray::getImageFromFile(const host::Command& command) {
-  inBackground(command, "qafGetImageFromFilePath", kUnableToGenerate, [this, command] {
+  inImageOrder({}, command, "qafGetImageFromFilePath", kUnableToGenerate, [this, command] {
     const std::string* text = firstString(*command);
     if (!text) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     platform::Platform& platform = services_.platform();
