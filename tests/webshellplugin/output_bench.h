@@ -233,9 +233,18 @@ class TellingProcessor : public TakenStarts {
       hook = std::exchange(nameHook_, {});
     }
     if (hook.second && !hook.first) hook.second(path);
+    {
+      std::lock_guard lock(mutex_);
+      handedNames_.push_back(path);
+    }
     const int code = TakenStarts::specifyProcessedImageFilePath(path);
     if (hook.second && hook.first) hook.second(path);
     return code;
+  }
+  // Every output path that the kit has been handed, in the order it was handed them.
+  std::vector<std::string> handedNames() {
+    std::lock_guard lock(mutex_);
+    return handedNames_;
   }
   // Writes the run's picture at `path` now, as a kit that writes between its calls.
   void writeOutput(std::size_t run, const std::string& path) {
@@ -285,6 +294,7 @@ class TellingProcessor : public TakenStarts {
   std::vector<std::unique_ptr<Run>> runs_;
   std::deque<std::size_t> planned_;
   std::pair<bool, std::function<void(const std::string&)>> nameHook_;
+  std::vector<std::string> handedNames_;
 };
 
 // The stand-in kit with the telling processor as its shared one, and gated working images.

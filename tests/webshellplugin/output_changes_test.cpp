@@ -1,7 +1,8 @@
 // Changes of the processed output's settings while a run is under way: each is made and answered
-// at once, and every file that the settings name from a run's start to its end joins the run, so
-// that the file's other writers that ask after the change wait for the run. The kit here reads
-// its settings only as the test ends a run; every order is forced by the test, never by a time.
+// at once, and every file that the settings name from a run's start to its end is one the run
+// holds, so that the file's other writers that ask after the change wait for the run. The kit here
+// reads its settings only as the test ends a run; every order is forced by the test, never by a
+// time.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -180,15 +181,15 @@ const std::string kWritten =
     "picture " + std::to_string(kWrittenWidth) + "x" + std::to_string(kWrittenHeight);
 
 // A run started into a.png, whose kit reads its settings only at its end, while the page names
-// b.png, writes a picture there, and names c.png. Each file keeps the page's bytes as it joins the
-// run, the image write waits until the run has ended, and then every file holds what the run's end
-// leaves it: the old bytes, or the run's output where the kit wrote it, and b.png the write's
-// picture.
+// b.png, writes a picture there, and names c.png. Each file keeps the page's bytes as the run takes
+// its place in the run, the image write waits until the run has ended, and then every file holds
+// what the run's end leaves it: the old bytes, or the run's output where the kit wrote it, and
+// b.png the write's picture.
 TEST(OutputChanges, EveryFileNamedDuringARunIsHeldUntilItEnds) {
   struct Row {
     const char* what;
     int status;
-    bool startsAsBitmap;  // the run starts into no file, and a.png joins it with a file form
+    bool startsAsBitmap;  // the run starts into no file, and takes a.png with a file form
     bool bitmapAtTheEnd;  // the form changed to a bitmap after c.png was named
     std::string expectedC;
     bool cancelled = false;  // the page cancels the run, which the kit ends as cancelled
@@ -270,7 +271,7 @@ TEST(OutputChanges, AChangeToAFileFormPlacesTheRunBehindAWriteSentBeforeIt) {
   }
 }
 
-// A file named while another writer holds it joins the run in its turn, behind that writer and
+// A file named while another writer holds it is the run's in its turn, behind that writer and
 // ahead of an image write asked after the change. A run that has ended before its turn comes
 // lets the hold go as it comes; one still under way keeps the file to its end, and the page's
 // bytes stay there meanwhile.
@@ -351,41 +352,43 @@ TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
   }
 }
 
-// A change made while the start is inside the kit joins its run; the kit then refuses the start,
-// and every file is back as before it, held until the page has heard the refusal: an image write
-// asked after the change waits for it.
-TEST(OutputChanges, AStartRefusedAfterAChangeGivesBackEveryFileItJoined) {
+// A change sent while the start is inside the kit waits for the start's call, so that the kit
+// is handed no other name between the start's name and its call: the kit then refuses the start,
+// and the change, answered after the refusal, leaves every file as it was; an image write asked
+// after the change is served at once.
+TEST(OutputChanges, AChangeSentWhileAStartIsInsideWaitsForTheStartsAnswer) {
   LateHost late;
   TestHost& host = *late.host;
   late.name("a");
-  std::promise<void> inside, changed;
-  late.processor.duringNextStart(
-      [&, made = changed.get_future().share()] {
-        inside.set_value();
-        EXPECT_EQ(made.wait_for(kGiveUp), std::future_status::ready);
-      },
-      kit::kImageProcessorBusyCode);
-  host.call("qagProcessImage", late.input, "run");
-  ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
-  late.name("b");
-  EXPECT_EQ(late.whatLiesAt("b"), "old b");
-  std::size_t waitingAtTheRefusal = 0;
-  AnswerStep step(host, "run",
-                  [&](bool) { waitingAtTheRefusal = platform::writersWaitingFor(late.path("b")); });
-  host.services().engines().setDelegate(&step);
-  late.writeImage("b", "write");
-  const auto asked = std::chrono::steady_clock::now();
-  while (platform::writersWaitingFor(late.path("b")) == 0 &&
-         std::chrono::steady_clock::now() - asked < kGiveUp) {
-    std::this_thread::yield();
-  }
-  EXPECT_EQ(platform::writersWaitingFor(late.path("b")), 1u);
-  changed.set_value();
+  const std::optional<std::string> startsName = [&] {
+    std::promise<void> inside, changeSent;
+    std::optional<std::string> seen;
+    late.processor.duringNextStart(
+        [&, sent = changeSent.get_future().share()] {
+          inside.set_value();
+          EXPECT_EQ(sent.wait_for(kGiveUp), std::future_status::ready);
+          seen = late.processor.getProcesedImageFilePath();
+        },
+        kit::kImageProcessorBusyCode);
+    host.call("qagProcessImage", late.input, "run");
+    EXPECT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+    std::thread change([&] { late.name("b"); });
+    EXPECT_TRUE(host.answersFor("qagSpecifyProcessedImageFilePath").size() == 1u);
+    changeSent.set_value();
+    change.join();
+    return seen;
+  }();
   ASSERT_TRUE(host.delegate().waitFor("run", 1));
   host.settle();
   EXPECT_FALSE(host.answersFor("run").at(0).ok());
-  EXPECT_EQ(waitingAtTheRefusal, 1u);
+  ASSERT_TRUE(startsName);
+  EXPECT_EQ(std::filesystem::path(*startsName).extension(), ".png");
+  EXPECT_FALSE(startsName->ends_with("/b.png"));
+  EXPECT_NE(*startsName, *late.processor.getProcesedImageFilePath());
+  late.writeImage("b", "write");
+  host.settle();
   ASSERT_EQ(host.answersFor("write").size(), 1u);
+  EXPECT_TRUE(host.answersFor("write").at(0).ok());
   EXPECT_EQ(late.whatLiesAt("a"), "old a");
   EXPECT_EQ(late.whatLiesAt("b"), kWritten);
   EXPECT_EQ(namesIn(late.folder), (std::set<std::string>{"a.png", "b.png", "c.png"}));

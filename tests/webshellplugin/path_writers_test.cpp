@@ -756,11 +756,11 @@ TEST(PathWriters, ImageWritesIntoOneFileAreServedInTheOrderTheyWereSent) {
   EXPECT_EQ(contentOf(target), "write 1");
 }
 
-// A change of the output's path while a start is held in the kit, before the kit has taken its
-// settings, reaches the kit at once and is answered at once: the kit writes at the name given for
-// the new path, which the start's run then moves in, and the path the start named keeps its old
-// file.
-TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
+// A change of the output's path sent while a start is held in the kit, before the kit has taken
+// its settings, waits for the start's call to return: the start's name and its call reach the kit
+// together, so the kit writes at the start's name and the run's output lands in the path the start
+// named, while the path named meanwhile is not made.
+TEST(PathWriters, AChangeOfTheOutputDuringAStartWaitsForTheStartsCall) {
   HeldHost held;
   TestHost& host = held.host;
   const std::string first = host.documents() + "/sw/a.png";
@@ -776,10 +776,13 @@ TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
   held.kit.processor.writes.push(write);
   host.call("qagProcessImage", "[\"" + held.input + "\"]", "P");
   ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
-  host.call("qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])", "C");
+  std::thread change(
+      [&] { host.call("qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])", "C"); });
+  EXPECT_TRUE(host.answersFor("C").empty());
+  release.set_value();
+  change.join();
   ASSERT_EQ(host.answersFor("C").size(), 1u);
   EXPECT_TRUE(host.answersFor("C").at(0).ok());
-  release.set_value();
   ASSERT_TRUE(write->waitUntilArrived());
   write->release();
   ASSERT_TRUE(host.delegate().waitFor("L", 2));
@@ -787,9 +790,8 @@ TEST(PathWriters, AChangeOfTheOutputDuringAStartReachesTheKitAtOnce) {
   host.settle();
   EXPECT_TRUE(host.answersFor("P").at(0).ok());
   EXPECT_TRUE(host.answersFor("L").at(1).ok());
-  EXPECT_EQ(contentOf(first), "old a");
-  EXPECT_EQ(contentOf(host.documents() + "/sw/b.png"), "processed");
-  EXPECT_EQ(namesIn(host.documents() + "/sw"), (std::set<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(contentOf(first), "processed");
+  EXPECT_EQ(namesIn(host.documents() + "/sw"), (std::set<std::string>{"a.png"}));
 }
 
 // A start that waits for its path behind an image write, while the page names another path: it

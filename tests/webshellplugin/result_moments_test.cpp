@@ -2,7 +2,9 @@
 // output's file, inside a start, behind another writer of the file; and results that name files
 // no run may write. Each lands where its output was written, reaches the page only once its file
 // is in place, and leaves nothing in the private folder.
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,31 +75,30 @@ TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
   }
 }
 
-// A result comes while the only start is inside the kit; the page starts B, which enters the kit
-// too, and the two return in either order, the first refused. The result was none of B's: B stays
-// under way until its own result, which moves its output in.
-TEST(ResultMoments, AResultHeardInsideAStartSettlesNoStartSentAfterIt) {
-  for (const bool firstReturnsFirst : {true, false}) {
-    SCOPED_TRACE(firstReturnsFirst ? "the refused start returns first" : "B returns first");
+// A result comes on a kit thread while the only start is inside the kit: it is settled once the
+// start has returned. Refused, the start had no run, and the result is told as the kit gave
+// it; accepted, the result ends its run. Either way a start B sent next stays under way until its
+// own result moves its output in.
+TEST(ResultMoments, AResultHeardInsideAStartWaitsForItsAnswerAndSettlesNoLaterStart) {
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "the start is refused" : "the start is accepted");
     OutputBench bench;
     TellingProcessor& kit = bench.processor();
     bench.lay("out/q.png", "old q", testPicture(4, 3));
     bench.nameOutput("out/q.png");
-    const std::size_t a = bench.plan({.name = "A", .answer = standin::kProcessorBusy});
+    const std::size_t a =
+        bench.plan({.name = "A", .answer = refused ? standin::kProcessorBusy : standin::kSuccess});
     kit.gate(a).arm();
     bench.start("A");
     ASSERT_TRUE(kit.gate(a).waitInside());
-    kit.end(a, standin::kFileWriteFailed);
-
+    std::thread result([&] { kit.end(a, standin::kFileWriteFailed); });
+    kit.gate(a).open();
+    result.join();
+    ASSERT_TRUE(bench.host().delegate().waitFor("A", 1));
     const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
-    kit.gate(b).arm();
     bench.start("B");
-    ASSERT_TRUE(kit.gate(b).waitInside());
-    for (const std::size_t run : firstReturnsFirst ? std::vector{a, b} : std::vector{b, a}) {
-      kit.gate(run).open();
-      ASSERT_TRUE(bench.host().delegate().waitFor(run == a ? "A" : "B", 1));
-    }
-    EXPECT_FALSE(bench.host().answersFor("A").at(0).ok());
+    ASSERT_TRUE(bench.host().delegate().waitFor("B", 1));
+    EXPECT_EQ(bench.host().answersFor("A").at(0).ok(), !refused);
     EXPECT_TRUE(bench.host().answersFor("B").at(0).ok());
     bench.host().settle();
     EXPECT_TRUE(bench.processingUnderWay());
@@ -108,9 +109,10 @@ TEST(ResultMoments, AResultHeardInsideAStartSettlesNoStartSentAfterIt) {
     EXPECT_EQ(bench.whose("out/q.png"), "B");
     const std::vector<Answer> events = imageOuts(bench);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_FALSE(events[0].ok());  // the result heard inside A, which was no run's
+    EXPECT_FALSE(events[0].ok());
     EXPECT_TRUE(events[1].ok());
     EXPECT_EQ(filePathIn(events[1]), "out/q.png");
+    EXPECT_FALSE(bench.processingUnderWay());
   }
 }
 
@@ -164,44 +166,83 @@ TEST(ResultMoments, ASuccessIsToldOnlyOnceItsFileIsInPlace) {
   }
 }
 
-// A success that cannot be moved in, and results that name files no run may write: each is a
-// failure on the listener with the write failure's error dictionary, and no file is left in the
-// private folder, after the case or after the services go.
+// A success whose output cannot take its file, a folder having taken the page's path, is the
+// write failure's dictionary on the listener, and no file is left in the private folder.
 TEST(ResultMoments, AnOutputThatCannotTakeItsFileIsAFailureAndLeavesNothing) {
-  enum class Kit { FolderAtThePath, NamesANameNeverHandedOut, NamesANameMovedInBefore };
-  for (const Kit how :
-       {Kit::FolderAtThePath, Kit::NamesANameNeverHandedOut, Kit::NamesANameMovedInBefore}) {
-    SCOPED_TRACE(how == Kit::FolderAtThePath            ? "a folder took the page's path"
-                 : how == Kit::NamesANameNeverHandedOut ? "a name never handed out"
-                                                        : "a name moved in before");
+  OutputBench bench;
+  TellingProcessor& kit = bench.processor();
+  bench.nameOutput("out/q.png");
+  const std::size_t run = bench.plan({.name = "A", .write = Write::AtStart});
+  bench.start("A");
+  ASSERT_TRUE(bench.answeredOk("A"));
+  bench.makeFolder("out/q.png");
+  kit.end(run, standin::kSuccess);
+  bench.host().settle();
+  const std::vector<Answer> events = imageOuts(bench);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_FALSE(events[0].ok());
+  EXPECT_EQ(toJson(events[0].message), toJson(writeFailure(bench.host())));
+  EXPECT_FALSE(bench.processingUnderWay());
+}
+
+// While B runs into q.png, the kit tells a success naming a private file that no run under way may
+// have written: the settled run A's name, a name never handed out, a file in another set of
+// services' folder, or one that earlier services handed out. It ends no run and moves nothing: the
+// listener hears the write failure's dictionary with no private name, q.png keeps A's output, a
+// file of other services stays theirs, and B's own success lands later.
+TEST(ResultMoments, AResultNamingAPrivateNameOfNoRunUnderWayEndsNoRun) {
+  enum class Named { SettledRunsName, NeverHandedOut, OtherServicesFolder, EarlierServicesName };
+  for (const Named named : {Named::SettledRunsName, Named::NeverHandedOut,
+                            Named::OtherServicesFolder, Named::EarlierServicesName}) {
+    SCOPED_TRACE(named == Named::SettledRunsName       ? "the settled run's name"
+                 : named == Named::NeverHandedOut      ? "a name never handed out"
+                 : named == Named::OtherServicesFolder ? "another services' folder"
+                                                       : "earlier services' name");
     OutputBench bench;
     TellingProcessor& kit = bench.processor();
     bench.nameOutput("out/q.png");
-    std::size_t run =
-        bench.plan({.name = "A",
-                    .write = how == Kit::NamesANameNeverHandedOut ? Write::None : Write::AtStart});
+    const std::size_t a = bench.plan({.name = "A", .write = Write::AtStart});
     bench.start("A");
     ASSERT_TRUE(bench.answeredOk("A"));
-    const std::string handed = *kit.truth(run).handed;
-    if (how == Kit::FolderAtThePath) {
-      bench.makeFolder("out/q.png");
-      kit.end(run, standin::kSuccess);
-    } else if (how == Kit::NamesANameNeverHandedOut) {
-      kit.endNaming(run, handed.substr(0, handed.rfind('/')) + "/never-handed.png");
-    } else {
-      kit.end(run, standin::kSuccess);
-      bench.host().settle();
-      ASSERT_EQ(bench.whose("out/q.png"), "A");
-      run = bench.plan({.name = "B"});
-      bench.start("B");
-      ASSERT_TRUE(bench.answeredOk("B"));
-      kit.endNaming(run, handed);
-    }
+    const std::string handedA = *kit.truth(a).handed;
+    kit.end(a, standin::kSuccess);
     bench.host().settle();
-    const std::vector<Answer> events = imageOuts(bench);
-    ASSERT_FALSE(events.empty());
-    EXPECT_FALSE(events.back().ok());
-    EXPECT_EQ(toJson(events.back().message), toJson(writeFailure(bench.host())));
+    ASSERT_EQ(bench.whose("out/q.png"), "A");
+
+    const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
+    bench.start("B");
+    ASSERT_TRUE(bench.answeredOk("B"));
+    const std::string folder = handedA.substr(0, handedA.rfind('/'));
+    const std::string plugin = folder.substr(0, folder.rfind('/'));
+    std::string path = handedA;
+    if (named == Named::NeverHandedOut) path = folder + "/never-handed.png";
+    if (named == Named::OtherServicesFolder) path = plugin + "/sOtherServices/w1.png";
+    if (named == Named::EarlierServicesName) path = plugin + "/sGoneServices/w2.png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    kit.endNaming(b, path);
+    bench.host().settle();
+    std::vector<Answer> events = imageOuts(bench);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[1].ok());
+    EXPECT_EQ(toJson(events[1].message), toJson(writeFailure(bench.host())));
+    EXPECT_TRUE(bench.processingUnderWay());
+    EXPECT_EQ(bench.whose("out/q.png"), "A");
+    if (named == Named::OtherServicesFolder || named == Named::EarlierServicesName) {
+      EXPECT_TRUE(std::filesystem::exists(path));  // not these services' to remove
+      std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    }
+
+    kit.writeOutput(b, *kit.truth(b).handed);  // the kit's output is B's own file again
+    kit.end(b, standin::kSuccess);
+    bench.host().settle();
+    EXPECT_EQ(bench.whose("out/q.png"), "B");
+    events = imageOuts(bench);
+    ASSERT_EQ(events.size(), 3u);
+    ASSERT_TRUE(events[2].ok());
+    EXPECT_EQ(filePathIn(events[2]), "out/q.png");
+    const host::Value* id = events[2].message.find("ID");
+    ASSERT_TRUE(id && id->asString());
+    EXPECT_EQ(bench.filePathOf(*id->asString()), "out/q.png");
     EXPECT_FALSE(bench.processingUnderWay());
   }
 }

@@ -156,7 +156,7 @@ class AcceptsEveryStart : public TakenStarts {
   AcceptsEveryStart(standin::Environment& kit, std::shared_ptr<Given> given)
       : TakenStarts(kit), given_(std::move(given)) {}
   void cancelProcessing() override { ++given_->cancels; }
-  // An image-out from a thread of the kit's.
+  // An image-out from a thread of the kit's, naming no output.
   void deliver(int status) {
     std::thread([&] {
       const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
@@ -188,19 +188,19 @@ class AcceptingKit : public standin::Environment {
 // the path is free for new services, and nothing of the gone services reaches the processor or
 // the page once they have gone.
 TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
-  enum class Left { JoinedRuns, JoinedOntoNoFile, JoinedAfterASuccess, WaitingMove };
+  enum class Left { RunsBehind, BehindOntoNoFile, BehindASuccess, WaitingMove };
   for (const Left left :
-       {Left::JoinedRuns, Left::JoinedOntoNoFile, Left::JoinedAfterASuccess, Left::WaitingMove}) {
-    const bool joined = left != Left::WaitingMove;
-    SCOPED_TRACE(left == Left::JoinedRuns            ? "a second run behind the first"
-                 : left == Left::JoinedOntoNoFile    ? "a second run behind one into a new file"
-                 : left == Left::JoinedAfterASuccess ? "a second run behind one that succeeded"
-                                                     : "a success whose move waits");
+       {Left::RunsBehind, Left::BehindOntoNoFile, Left::BehindASuccess, Left::WaitingMove}) {
+    const bool behind = left != Left::WaitingMove;
+    SCOPED_TRACE(left == Left::RunsBehind         ? "a second run behind the first"
+                 : left == Left::BehindOntoNoFile ? "a second run behind one into a new file"
+                 : left == Left::BehindASuccess   ? "a second run behind one that succeeded"
+                                                  : "a success whose move waits");
     test_support::TempFolder folder;
     const std::string documents = folder.path() + "/Documents";
     fs::create_directory(documents);
     const std::string target = documents + "/p.png";
-    if (left != Left::JoinedOntoNoFile) writeFile(target, "before");
+    if (left != Left::BehindOntoNoFile) writeFile(target, "before");
 
     const auto given = std::make_shared<Given>();
     auto owned = std::make_unique<AcceptingKit>(given);
@@ -210,16 +210,15 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
     ASSERT_TRUE(host->answer("qagSpecifyProcessedImageFilePath", "[\"p.png\"]").ok());
     const std::string input = "[\"" + host->storePicture(testPicture(6, 4)) + "\"]";
     std::optional<HeldFile> held;
-    if (joined) {
+    if (behind) {
       ASSERT_TRUE(host->answer("qagProcessImage", input, "first").ok());
       ASSERT_TRUE(host->answer("qagProcessImage", input, "second").ok());
       EXPECT_EQ(given->starts, 2);
-      if (left == Left::JoinedAfterASuccess) processor.deliver(standin::kSuccess);
+      if (left == Left::BehindASuccess) processor.deliver(standin::kSuccess);
       // The runs' outputs lie at their private names: the page's file is the page's until a
-      // success has been moved in.
-      EXPECT_EQ(contentOf(target), left == Left::JoinedAfterASuccess ? "run 1"
-                                   : left == Left::JoinedOntoNoFile  ? "(none)"
-                                                                     : "before");
+      // success has been moved in. A success that names no output, while both runs have written
+      // a file, may be either run's, and moves nothing.
+      EXPECT_EQ(contentOf(target), left == Left::BehindOntoNoFile ? "(none)" : "before");
     } else {
       held.emplace(target);
       ASSERT_TRUE(host->answer("qagProcessImage", input, "first").ok());
@@ -232,12 +231,12 @@ TEST(ServicesTeardown, StartsAndCancelsLeftWaitingGoWithTheServices) {
     host.reset();
     EXPECT_EQ(platform::writersWaitingFor(target), 0u);
     held.reset();
-    EXPECT_EQ(given->starts, joined ? 2 : 1);
+    EXPECT_EQ(given->starts, behind ? 2 : 1);
     EXPECT_EQ(given->cancels, 0);
-    if (left == Left::JoinedOntoNoFile) {
+    if (left == Left::BehindOntoNoFile) {
       EXPECT_TRUE(namesIn(documents).empty());
     } else {
-      EXPECT_EQ(contentOf(target), left == Left::JoinedAfterASuccess ? "run 1" : "before");
+      EXPECT_EQ(contentOf(target), "before");
       EXPECT_EQ(namesIn(documents), std::set<std::string>{"p.png"});
     }
 

@@ -78,9 +78,9 @@ std::string truthOf(const HandedNames& handed, const std::string& file,
 }
 
 // Runs A, into p.png, which is under way as q.png is named, and one or two runs into q.png
-// started after it: over a kit that keeps A inside its start while the others are started and
-// accepted, or over one that accepts each at once and writes at the path named as the result
-// comes. The kit ends the runs in `order`.
+// started after it, each accepted at once: over a kit that writes at the path it read as the start
+// was made, or over one that writes at the path named as the result comes. The kit ends the runs
+// in `order`. (A change or a start sent while a start is inside the kit waits for that call.)
 //
 // Each file is judged by what the kit truly did, recorded by the kit itself, never by the
 // plugin's rules: it ends with the picture of the last run that truly succeeded at one of its
@@ -103,32 +103,31 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
   const auto planRun = [&](std::size_t run) {
     return bench.plan({.name = nameOfRun(run), .write = runs[run].write, .readsLate = late});
   };
-  HandedNames handed;
-  std::set<std::size_t> underWay;
-
   bench.nameOutput("out/p.png");
   const std::size_t a = planRun(0);
-  if (!late) kit.gate(a).arm();
   bench.start("A");
-  if (late) {
-    ASSERT_TRUE(bench.answeredOk("A"));
-  } else {
-    ASSERT_TRUE(kit.gate(a).waitInside());
-  }
-  underWay.insert(a);
-  handed.add(kit.truth(a).handed, "p", a, underWay);
+  ASSERT_TRUE(bench.answeredOk("A"));
   bench.nameOutput("out/q.png");
-  handed.add(kit.getProcesedImageFilePath(), "q", std::nullopt, underWay);
   for (std::size_t run = 1; run < count; ++run) {
     ASSERT_EQ(planRun(run), run);
     bench.start(nameOfRun(run));
     ASSERT_TRUE(bench.answeredOk(nameOfRun(run)));
-    underWay.insert(run);
-    handed.add(kit.truth(run).handed, "q", run, underWay);
   }
-  if (!late) {
-    kit.gate(a).open();
-    ASSERT_TRUE(bench.answeredOk("A"));
+
+  // The kit's own record of the names, in the order it was handed them: each start's, and the
+  // change's between A's and the others', while A alone was under way.
+  HandedNames handed;
+  for (const std::string& name : kit.handedNames()) {
+    std::optional<std::size_t> startOf;
+    for (std::size_t run = 0; run < count; ++run)
+      if (kit.truth(run).handed == name) startOf = run;
+    if (startOf) {
+      std::set<std::size_t> underWay;
+      for (std::size_t run = 0; run <= *startOf; ++run) underWay.insert(run);
+      handed.add(name, *startOf == 0 ? "p" : "q", startOf, underWay);
+    } else if (!handed.names.empty()) {
+      handed.add(name, "q", std::nullopt, {a});
+    }
   }
   for (const std::size_t ended : order)
     kit.end(ended, runs[ended].succeeds ? standin::kSuccess : standin::kFileWriteFailed);
@@ -191,7 +190,7 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
           for (std::size_t run = 0; run < count; ++run) writes *= 3;
           for (int write = 0; write < writes; ++write) {
             std::vector<PlannedRun> runs;
-            std::string trace = late ? "late kit:" : "kit holding A:";
+            std::string trace = late ? "late kit:" : "kit reading at its start:";
             int pick = write;
             for (std::size_t run = 0; run < count; ++run) {
               const Write how = kWrites[pick % 3];
@@ -214,37 +213,41 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
   }
 }
 
-// A result that comes while both starts into q.png are still inside the kit settles the run
-// whose file it names, whichever start returns first, in that run's place, behind an image write
-// sent between the starts; the other run's failure then leaves that output.
-TEST(SharedOutputs, AResultWhileEveryStartIsInsideSettlesTheRunItNames) {
-  for (const bool firstReturnsFirst : {true, false}) {
-    SCOPED_TRACE(firstReturnsFirst ? "A returns first" : "B returns first");
-    OutputBench bench;
-    TellingProcessor& kit = bench.processor();
-    bench.lay("out/q.png", "old q", testPicture(4, 3));
-    bench.nameOutput("out/q.png");
-    const std::size_t a = bench.plan({.name = "A"});
-    const std::size_t b = bench.plan({.name = "B", .write = Write::AtResult});
-    kit.gate(a).arm();
-    kit.gate(b).arm();
-    bench.start("A");
-    ASSERT_TRUE(kit.gate(a).waitInside());
-    bench.writeImage(bench.store("W", testPicture(5, 5)), "out/q.png", "W");
-    bench.start("B");
-    ASSERT_TRUE(kit.gate(b).waitInside());
-    kit.end(b, standin::kSuccess);
-    for (const std::size_t run : firstReturnsFirst ? std::vector{a, b} : std::vector{b, a}) {
-      kit.gate(run).open();
-      ASSERT_TRUE(bench.answeredOk(run == a ? "A" : "B"));
-    }
-    kit.end(a, standin::kFileWriteFailed);
-    bench.host().settle();
-    EXPECT_EQ(bench.host().answersFor("L").size(), 3u);
-    EXPECT_TRUE(bench.answeredOk("W"));
-    EXPECT_EQ(bench.whose("out/q.png"), "B");
-    EXPECT_FALSE(bench.processingUnderWay());
-  }
+// A start sent while another is inside the kit goes to the kit with its name only once that call
+// has returned, so that each run writes at its own name: a result that comes while A is inside
+// names A's and is A's as A returns; B then gets a name of its own, and its failure, with B alone
+// under way, is B's. q.png ends with the image write sent between the starts, which stands after
+// A's output and which B's failure leaves.
+TEST(SharedOutputs, AStartSentWhileAnotherIsInsideTheKitGoesWithItsNameOnceThatReturns) {
+  OutputBench bench;
+  TellingProcessor& kit = bench.processor();
+  bench.lay("out/q.png", "old q", testPicture(4, 3));
+  bench.nameOutput("out/q.png");
+  const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult});
+  const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
+  kit.gate(a).arm();
+  bench.start("A");
+  ASSERT_TRUE(kit.gate(a).waitInside());
+  bench.writeImage(bench.store("W", testPicture(5, 5)), "out/q.png", "W");
+  bench.start("B");
+  kit.end(a, standin::kSuccess);
+  kit.gate(a).open();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  ASSERT_TRUE(bench.answeredOk("B"));
+  ASSERT_TRUE(kit.truth(a).handed && kit.truth(b).handed);
+  EXPECT_NE(*kit.truth(a).handed, *kit.truth(b).handed);
+  EXPECT_EQ(kit.truth(a).wroteAt, kit.truth(a).handed);
+  EXPECT_EQ(kit.truth(b).wroteAt, kit.truth(b).handed);
+  kit.end(b, standin::kFileWriteFailed);
+  bench.host().settle();
+  const std::vector<Answer> heard = bench.host().answersFor("L");
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_TRUE(heard[1].ok());
+  EXPECT_FALSE(heard[2].ok());
+  EXPECT_TRUE(bench.answeredOk("W"));
+  EXPECT_EQ(bench.heard({"L", "W"}), (std::vector<std::string>{"L", "L", "W", "L"}));
+  EXPECT_EQ(bench.whose("out/q.png"), "W");
+  EXPECT_FALSE(bench.processingUnderWay());
 }
 
 // Starts and an image write into q.png while another image write is inside the kit there: each

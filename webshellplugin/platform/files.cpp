@@ -717,9 +717,10 @@ void WritersFolder::remove() {
   folders_.reset();
 }
 
-bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary) {
-  if (temporary.empty()) return false;
-  const std::string folder = withoutTrailingSlash(temporary) + "/" + kPrivateWritersFolder;
+namespace {
+
+// Whether `path`, resolved, is `folder` or lies below it.
+bool leadsInto(const std::string& path, const std::string& folder) {
   const std::optional<fs::path> target = resolved(path);
   const std::optional<fs::path> root = resolved(folder);
   if (!target || !root) return false;
@@ -728,6 +729,17 @@ bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporar
   return targetText == rootText || (targetText.size() > rootText.size() &&
                                     targetText.compare(0, rootText.size(), rootText) == 0 &&
                                     targetText[rootText.size()] == '/');
+}
+
+}  // namespace
+
+bool WritersFolder::holds(const std::string& path) const {
+  return folders_ && leadsInto(path, folders_->path);
+}
+
+bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary) {
+  if (temporary.empty()) return false;
+  return leadsInto(path, withoutTrailingSlash(temporary) + "/" + kPrivateWritersFolder);
 }
 
 bool fileExists(const std::string& path) {

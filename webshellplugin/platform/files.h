@@ -161,6 +161,8 @@ class WritersFolder {
   const std::string& documents() const { return documents_; }
   // Why the folder is unusable; empty when it is usable.
   const std::string& problem() const { return problem_; }
+  // Whether `path` leads into this folder: a name that these services' writers may have been given.
+  bool holds(const std::string& path) const;
   // Told the problem whenever a writer is refused a name for want of a usable folder.
   void onRefusedWriter(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
 
@@ -173,8 +175,9 @@ class WritersFolder {
   std::function<void(const std::string&)> tell_;
 };
 
-// Whether `path` leads into the plugin's folder of `temporary`, which holds the writers' folders
-// of every set of services.
+// Whether `path` is a private name: it leads into the plugin's folder of `temporary`, which holds
+// the writers' folders of every set of services, these and others, live or gone. No private name
+// is the page's, whatever the kit or the page says of it.
 bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary);
 
 bool fileExists(const std::string& path);

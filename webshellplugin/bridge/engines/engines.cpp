@@ -119,21 +119,25 @@ void tvxPGEngines::callProcessor(const host::Command& command,
   kit::tvxQAGImageProcessor& processor = processor_;
   int code = 0;
   std::exception_ptr thrown;
-  entry.entering();
-  // The services may go while the kit works, and their runs with them: the start then touches
-  // nothing as the kit returns.
-  const bool stayed = visit.outside([&] {
-    try {
-      code = configuration && *configuration ? processor.processImage(image, *configuration)
-                                             : processor.processImage(image);
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-  });
-  if (!stayed) return entry.forget();
-  // A start that threw ends as refused once its failure has been answered, as the entry goes.
-  if (thrown) std::rethrow_exception(thrown);
-  const std::function<void()> afterAnswer = entry.returned(code == 0);
+  std::function<void()> afterAnswer;
+  {
+    // The start's name and its call reach the kit together.
+    const std::unique_lock<std::mutex> entered = entry.entering();
+    // The services may go while the kit works, and their runs with them: the start then touches
+    // nothing as the kit returns.
+    const bool stayed = visit.outside([&] {
+      try {
+        code = configuration && *configuration ? processor.processImage(image, *configuration)
+                                               : processor.processImage(image);
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+    });
+    if (!stayed) return entry.forget();
+    // A start that threw ends as refused once its failure has been answered, as the entry goes.
+    if (thrown) std::rethrow_exception(thrown);
+    afterAnswer = entry.returned(code == 0);
+  }
   if (code == 0) {
     // Cancels that waited for this start reach the processor before the page hears of it.
     pending.end(true);

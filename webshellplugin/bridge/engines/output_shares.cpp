@@ -16,11 +16,43 @@ void runAll(const std::vector<std::function<void()>>& work) {
 
 }  // namespace
 
+// The way into the kit: held from a start's name through its call, and over a change's name; and
+// the starts inside, with the thread each went in on, for the results heard meanwhile to wait for.
+struct OutputShares::Entry::Door {
+  std::mutex kit;
+  std::mutex mutex;
+  std::condition_variable left;
+  std::map<std::uint64_t, std::thread::id> inside;
+
+  void enter(std::uint64_t run) {
+    std::lock_guard lock(mutex);
+    inside[run] = std::this_thread::get_id();
+  }
+  void leave(std::uint64_t run) {
+    {
+      std::lock_guard lock(mutex);
+      if (inside.erase(run) == 0) return;
+    }
+    left.notify_all();
+  }
+  std::optional<std::thread::id> threadOf(std::uint64_t run) {
+    std::lock_guard lock(mutex);
+    const auto found = inside.find(run);
+    if (found == inside.end()) return std::nullopt;
+    return found->second;
+  }
+  void waitUntilLeft(std::uint64_t run) {
+    std::unique_lock lock(mutex);
+    left.wait(lock, [&] { return !inside.contains(run); });
+  }
+};
+
 OutputShares::Entry::Entry(OutputShares& shares, std::uint64_t run)
-    : shares_(&shares), presence_(shares.services_.presence()), run_(run) {}
+    : shares_(&shares), door_(shares.door_), presence_(shares.services_.presence()), run_(run) {}
 
 OutputShares::Entry::Entry(Entry&& other) noexcept
     : shares_(std::exchange(other.shares_, nullptr)),
+      door_(std::move(other.door_)),
       presence_(std::move(other.presence_)),
       run_(other.run_),
       returned_(other.returned_) {}
@@ -28,21 +60,32 @@ OutputShares::Entry::Entry(Entry&& other) noexcept
 OutputShares::Entry::~Entry() {
   if (!shares_ || returned_) return;
   const Presence::Visit visit(presence_);
-  if (visit) returned(false)();
+  if (visit) {
+    returned(false)();
+  } else {
+    forget();
+  }
+}
+
+void OutputShares::Entry::forget() {
+  shares_ = nullptr;
+  if (door_) door_->leave(run_);
 }
 
 // The start's own name, for the file named as it was sent; a start sent while no file was named
 // takes the latest change's, where it has its place.
-void OutputShares::Entry::entering() {
-  if (!shares_) return;
+std::unique_lock<std::mutex> OutputShares::Entry::entering() {
+  if (!shares_) return {};
   OutputShares& shares = *shares_;
+  std::unique_lock entered(door_->kit);
   std::string name;
   {
     std::lock_guard lock(shares.mutex_);
     const auto found = shares.runs_.find(run_);
-    if (found == shares.runs_.end()) return;
+    if (found == shares.runs_.end()) return entered;
     Run& run = found->second;
     run.state = State::Inside;
+    door_->enter(run_);
     if (run.own) {
       name = run.own->name;
     } else if (shares.namedLast_ && shares.namedLast_->page == shares.pagePath_) {
@@ -50,8 +93,11 @@ void OutputShares::Entry::entering() {
     }
   }
   if (!name.empty()) (void)shares.giveName_(name);
+  return entered;
 }
 
+// A result heard for the start on its own thread, while it was inside, is its result once it is
+// accepted, and none of the services' runs' once it is refused.
 std::function<void()> OutputShares::Entry::returned(bool accepted) {
   if (!shares_ || std::exchange(returned_, true)) return [] {};
   OutputShares& shares = *shares_;
@@ -59,41 +105,29 @@ std::function<void()> OutputShares::Entry::returned(bool accepted) {
   {
     std::lock_guard lock(shares.mutex_);
     const auto found = shares.runs_.find(run_);
-    if (found == shares.runs_.end()) return [] {};
-    Run& run = found->second;
-    // The results owed to the starts inside when they came: this one takes the first it was
-    // inside for, and one that no start inside is left for was none of the service's runs.
-    std::optional<Result> owed;
-    for (auto result = shares.owed_.begin(); result != shares.owed_.end();) {
-      const bool wasInside = std::erase(result->inside, run_) > 0;
-      if (accepted && wasInside && !owed && !run.heard) {
-        owed = std::move(result->result);
-        result = shares.owed_.erase(result);
-      } else if (result->inside.empty()) {
-        shares.stray(std::move(result->result), after);
-        result = shares.owed_.erase(result);
+    if (found != shares.runs_.end()) {
+      Run& run = found->second;
+      std::optional<Result> heard = std::exchange(run.heard, std::nullopt);
+      if (!accepted) {
+        shares.drop(run_, after);
+        if (heard) shares.stray(std::move(*heard), after);
+      } else if (heard) {
+        shares.conclude(run_, std::move(*heard), after);
       } else {
-        ++result;
+        run.state = State::Accepted;
+        shares.accepted_.push_back(run_);
       }
+      shares.endToldRuns(after);
+      shares.dropEndedOutputs();
     }
-    if (!accepted) {
-      shares.drop(run_, after);
-    } else if (run.heard) {
-      Result heard = std::move(*run.heard);
-      shares.conclude(run_, std::move(heard), after);
-    } else if (owed) {
-      shares.conclude(run_, std::move(*owed), after);
-    } else {
-      run.state = State::Accepted;
-      shares.accepted_.push_back(run_);
-    }
-    shares.dropEndedOutputs();
   }
+  // The results that wait for the start look again now that it has its answer.
+  door_->leave(run_);
   return [after = std::move(after)] { runAll(after); };
 }
 
 OutputShares::OutputShares(Services& services, GiveName giveName)
-    : services_(services), giveName_(std::move(giveName)) {}
+    : services_(services), giveName_(std::move(giveName)), door_(std::make_shared<Entry::Door>()) {}
 
 OutputShares::~OutputShares() { close(); }
 
@@ -112,10 +146,9 @@ void OutputShares::close() {
       if (run.heard) after.push_back([deliver = run.heard->deliver] { deliver(true); });
       after.push_back([places = std::move(run.places)]() mutable { places.clear(); });
     }
-    for (Owed& owed : owed_) after.push_back([deliver = owed.result.deliver] { deliver(true); });
     runs_.clear();
     accepted_.clear();
-    owed_.clear();
+    told_.clear();
     namedLast_ = nullptr;
     for (const std::shared_ptr<Output>& output : outputs_) {
       output->file.discard();
@@ -123,9 +156,7 @@ void OutputShares::close() {
     }
     outputs_.clear();
     for (const std::string& name : removed_) ::unlink(name.c_str());
-    for (const std::string& name : gone_) ::unlink(name.c_str());
     removed_.clear();
-    gone_.clear();
   }
   runAll(after);
 }
@@ -156,6 +187,8 @@ OutputShares::Entry OutputShares::start() {
 }
 
 int OutputShares::specify(const std::string& pagePath) {
+  // No change's name comes between a start's name and its call into the kit.
+  const std::lock_guard entered(door_->kit);
   std::vector<std::uint64_t> taken;
   std::shared_ptr<Output> output;
   {
@@ -230,61 +263,111 @@ std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
   return found == outputs_.end() ? nullptr : *found;
 }
 
+bool OutputShares::namesStrayPrivateFile(const kit::tvxQAFImage* image) const {
+  const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
+  return path && !namedOutput(image) &&
+         platform::leadsIntoPrivateFolder(*path, services_.platform().paths().temporary());
+}
+
 // The accepted run whose start the named output was drawn for; else of the accepted runs that may
-// have written it, the first; else the run accepted first, whose output the kit may have written
-// at a later start's name.
-std::optional<std::uint64_t> OutputShares::settledRun(const std::shared_ptr<Output>& named) const {
-  if (named && named->owner && std::ranges::count(accepted_, *named->owner) > 0)
-    return named->owner;
-  if (named) {
-    for (const std::uint64_t run : accepted_) {
-      if (std::ranges::any_of(named->writers,
-                              [&](const auto& writer) { return writer.first == run; }))
-        return run;
+// have written it, the first.
+std::optional<std::uint64_t> OutputShares::runOfName(const std::shared_ptr<Output>& named) const {
+  if (named->owner && std::ranges::count(accepted_, *named->owner) > 0) return named->owner;
+  for (const std::uint64_t run : accepted_) {
+    if (std::ranges::any_of(named->writers,
+                            [&](const auto& writer) { return writer.first == run; }))
+      return run;
+  }
+  return std::nullopt;
+}
+
+// The one run under way; of several, the one alone that has written a file: a start's name is
+// its own start's while that run is under way, and a change's name any run's that may write it.
+std::optional<std::uint64_t> OutputShares::runOfUnnamed() const {
+  if (accepted_.size() == 1) return accepted_.front();
+  std::set<std::uint64_t> wrote;
+  for (const std::shared_ptr<Output>& output : outputs_) {
+    if (!output->file.written()) continue;
+    if (output->owner && std::ranges::count(accepted_, *output->owner) > 0) {
+      wrote.insert(*output->owner);
+      continue;
+    }
+    for (const auto& [run, place] : output->writers) {
+      if (std::ranges::count(accepted_, run) > 0) wrote.insert(run);
     }
   }
-  if (!accepted_.empty()) return accepted_.front();
+  if (wrote.size() != 1) return std::nullopt;
+  return *wrote.begin();
+}
+
+// A start inside whose name the result names, or that may have written it; for a result that
+// names no output, the start inside while no run is accepted.
+std::optional<std::uint64_t> OutputShares::insideWriter(
+    const std::shared_ptr<Output>& named) const {
+  const auto insideUnheard = [&](std::uint64_t id) {
+    const auto run = runs_.find(id);
+    return run != runs_.end() && run->second.state == State::Inside && !run->second.heard &&
+           door_->threadOf(id);
+  };
+  if (named) {
+    if (named->owner && insideUnheard(*named->owner)) return named->owner;
+    const auto found = std::ranges::find_if(
+        named->writers, [&](const auto& writer) { return insideUnheard(writer.first); });
+    if (found != named->writers.end()) return found->first;
+    return std::nullopt;
+  }
+  if (!accepted_.empty()) return std::nullopt;
+  for (const auto& [id, run] : runs_) {
+    if (insideUnheard(id)) return id;
+  }
   return std::nullopt;
 }
 
 void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image,
                           Delivery deliver) {
-  Work after;
-  {
-    std::lock_guard lock(mutex_);
-    Result result{succeeded, std::move(image), nullptr, std::move(deliver)};
-    result.named = namedOutput(result.image.get());
-    if (const std::optional<std::uint64_t> run = settledRun(result.named)) {
-      conclude(*run, std::move(result), after);
-    } else {
-      const auto insideUnheard = [&](std::uint64_t id) {
-        const auto run = runs_.find(id);
-        return run != runs_.end() && run->second.state == State::Inside && !run->second.heard;
-      };
-      // A start inside the kit whose name the result names is settled by it as it returns.
-      std::optional<std::uint64_t> writer;
-      if (result.named && result.named->owner && insideUnheard(*result.named->owner)) {
-        writer = result.named->owner;
-      } else if (result.named) {
-        const auto found = std::ranges::find_if(
-            result.named->writers, [&](const auto& named) { return insideUnheard(named.first); });
-        if (found != result.named->writers.end()) writer = found->first;
+  Result result{succeeded, std::move(image), nullptr, std::move(deliver)};
+  // A result that waited for a start inside is of that start, or of no run: a start that went
+  // into the kit meanwhile came after it.
+  std::optional<std::uint64_t> waited;
+  for (;;) {
+    Work after;
+    std::optional<std::uint64_t> awaited;
+    {
+      std::lock_guard lock(mutex_);
+      result.named = namedOutput(result.image.get());
+      // A private name of no run under way was written by no run of these services' now.
+      const bool strayName = !result.named && namesStrayPrivateFile(result.image.get());
+      std::optional<std::uint64_t> run;
+      if (result.named) {
+        run = runOfName(result.named);
+      } else if (waited) {
+        if (std::ranges::count(accepted_, *waited) > 0) run = waited;
+      } else if (!strayName) {
+        run = runOfUnnamed();
       }
-      std::vector<std::uint64_t> inside;
-      for (const auto& [id, run] : runs_) {
-        if (insideUnheard(id)) inside.push_back(id);
-      }
-      if (writer) {
-        runs_.at(*writer).heard = std::move(result);
-      } else if (!inside.empty()) {
-        owed_.push_back(Owed{std::move(result), std::move(inside)});
+      const std::optional<std::uint64_t> inside =
+          run || strayName || waited ? std::nullopt : insideWriter(result.named);
+      if (run) {
+        conclude(*run, std::move(result), after);
+      } else if (inside) {
+        // Heard while the start is inside: settled once its call has returned.
+        runs_.at(*inside).heard = std::move(result);
+      } else if (!result.named && !strayName && !waited && accepted_.size() > 1) {
+        told_.push_back(Told{{accepted_.begin(), accepted_.end()}});
+        after.push_back([deliver = std::move(result.deliver)] { deliver(false); });
       } else {
         stray(std::move(result), after);
       }
+      if (!awaited) {
+        endToldRuns(after);
+        dropEndedOutputs();
+      }
     }
-    dropEndedOutputs();
+    if (!awaited) return runAll(after);
+    // On the kit's thread, until the start has its answer, and then once more.
+    door_->waitUntilLeft(*awaited);
+    waited = awaited;
   }
-  runAll(after);
 }
 
 // A success moves the output written at the name its result named, else at its start's name,
@@ -353,22 +436,44 @@ void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
 void OutputShares::drop(std::uint64_t id, Work& after) {
   Run& run = runs_.at(id);
   after.push_back([places = std::move(run.places)]() mutable { places.clear(); });
-  // A result that named the start while it was inside was none of the service's runs'.
   if (run.heard) stray(std::move(*run.heard), after);
   std::erase(accepted_, id);
   runs_.erase(id);
 }
 
+// A told result ends the run it may have been once the others have ended; told results that may
+// have been no run left go.
+void OutputShares::endToldRuns(Work& after) {
+  for (bool ended = true; ended;) {
+    ended = false;
+    for (auto told = told_.begin(); told != told_.end();) {
+      std::erase_if(told->mayBe, [&](std::uint64_t run) { return !runs_.contains(run); });
+      if (told->mayBe.size() > 1) {
+        ++told;
+        continue;
+      }
+      if (told->mayBe.size() == 1) {
+        drop(told->mayBe.front(), after);
+        ended = true;
+      }
+      told = told_.erase(told);
+    }
+  }
+}
+
 // A success that names a private file with no output of the service's to move there wrote where
-// no page's file can take it, and is no success for the page; the file goes with the names.
+// no page's file can take it, and is no success for the page; a file in these services' folder
+// goes with the names, one in another's stays theirs.
 bool OutputShares::unmovable(const Result& result) {
   const std::optional<std::string> path = result.image ? result.image->getFilePath() : std::nullopt;
-  const std::string& folder = services_.writersFolder().path();
-  if (!path || folder.empty() || !path->starts_with(folder + "/")) return false;
-  if (!namedOutput(result.image.get())) removed_.push_back(*path);
+  if (!path || !platform::leadsIntoPrivateFolder(*path, services_.platform().paths().temporary()))
+    return false;
+  if (!namedOutput(result.image.get()) && services_.writersFolder().holds(*path))
+    removed_.push_back(*path);
   return result.succeeded;
 }
 
+// Told with no private name: a lost success is told as a failed write, and a failure as it came.
 void OutputShares::stray(Result result, Work& after) {
   const bool lost = unmovable(result);
   after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
@@ -399,7 +504,7 @@ void OutputShares::completeMove(const std::shared_ptr<Move>& move) {
 }
 
 // A name goes once every run that may write it has ended, and no move of it waits; what the kit
-// wrote there late goes once no run is under way.
+// wrote there late goes once no run is under way, and nothing is kept of it after that.
 void OutputShares::dropEndedOutputs() {
   std::erase_if(outputs_, [&](const std::shared_ptr<Output>& output) {
     if (output->moves > 0) return false;
@@ -413,8 +518,8 @@ void OutputShares::dropEndedOutputs() {
   });
   if (!runs_.empty()) return;
   for (const std::string& name : removed_) ::unlink(name.c_str());
-  gone_.insert(gone_.end(), removed_.begin(), removed_.end());
   removed_.clear();
+  removed_.shrink_to_fit();
 }
 
 }  // namespace webshell::bridge

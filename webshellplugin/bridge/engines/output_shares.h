@@ -4,9 +4,11 @@
 // Names. The kit never writes at a page's path. Each start, and each change of the output's
 // settings, draws a private name in the services' writers folder (platform/files.h) for the
 // page's file named then. A change hands its name to the kit at once, a start its own as it goes
-// to the kit. A run's output is known by the name it
-// was written at: the name its result names, else its start's name, else the latest name that a
-// change of the output's settings handed while it was under way and that holds a file.
+// to the kit: a start's name and its call into the kit go together, with no other start's or
+// change's name between them, so that a kit that reads its output path as a start is made writes
+// each run at the run's own name. A run's output is known by the name it was written at: the name
+// its result names, else its start's name, else the latest name that a change of the output's
+// settings handed while it was under way and that holds a file.
 //
 // Places. Each writer of a page's file takes one place of its own in that file's path queue
 // (platform/path_holds.h) as its action arrives: a start in the file named then, and a change of
@@ -17,16 +19,23 @@
 // its start's place; its other places pass with nothing done. The page hears of a result only in
 // that turn, once the file is in place or the failure final.
 //
-// Results. A result settles the run whose start the name it names was drawn for, else the first
-// accepted run that may have written that name, else the run accepted first. A result heard while
-// no accepted run is left and starts are inside the kit is owed to those starts alone: the first of
-// them to return accepted is settled by it, and it is dropped once all of them have returned
-// refused.
+// Results. A result ends only its own run. One that names a name handed out settles the run whose
+// start the name was drawn for, else the first accepted run that may have written it; one that
+// names a private name of no run under way (a settled run's, another set of services', earlier
+// services', one never handed out) ends no run and moves nothing, and a success of that kind is
+// told as a failed write. A result that names no output settles the one run under way, or of
+// several the one alone that has written a file; else it is told as the kit gave it, moves
+// nothing, and ends its run once one run alone is left that it may have been. A result heard while
+// a start is inside the kit and no run is accepted is kept for that start until it returns:
+// accepted, it is settled by it; refused, it was none of the services' runs, and the result is
+// told as the kit gave it.
 //
 // A name goes once no run under way may write it and its move is done, and again once no run is
-// under way, in case the kit wrote there late; every name goes with the services.
+// under way, in case the kit wrote there late; every name goes with the services, and nothing is
+// kept of a name once it has gone.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -34,7 +43,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,18 +73,22 @@ class OutputShares {
     // services have begun to go.
     ~Entry();
     // Called just before the kit is: hands the kit the start's name, and from now on a result
-    // may be this start's.
-    void entering();
+    // may be this start's. No other start's or change's name reaches the kit while the answer is
+    // held, which the caller holds over its call into the kit and lets go once it has returned.
+    [[nodiscard]] std::unique_lock<std::mutex> entering();
     // The kit's answer. What it gives back is to be run once the start has been answered: a
     // refused start's places pass, and a result heard for the start is delivered.
     [[nodiscard]] std::function<void()> returned(bool accepted);
     // The services went while the kit had the start: nothing is touched as it returns.
-    void forget() { shares_ = nullptr; }
+    void forget();
 
    private:
     friend class OutputShares;
+    struct Door;
     Entry(OutputShares& shares, std::uint64_t run);
     OutputShares* shares_ = nullptr;
+    // Outlives the services, for a start whose call returns after they went.
+    std::shared_ptr<Door> door_;
     // An entry whose block goes unrun may go after the services: it then touches nothing.
     std::shared_ptr<Presence> presence_;
     std::uint64_t run_ = 0;
@@ -133,12 +148,12 @@ class OutputShares {
     std::vector<Place> places;
     std::shared_ptr<Output> own;                   // its start's name
     std::vector<std::shared_ptr<Output>> outputs;  // every name it may write, in the order handed
-    std::optional<Result> heard;                   // named it while its start was inside
+    std::optional<Result> heard;  // named it, on the start's own thread, while inside
   };
-  // A result heard while no accepted run was left, and the starts inside the kit then.
-  struct Owed {
-    Result result;
-    std::vector<std::uint64_t> inside;
+  // A result that named no output and was told while several runs under way may have been its:
+  // it ends the run once one alone of them is left.
+  struct Told {
+    std::vector<std::uint64_t> mayBe;
   };
   // A result that waits for its place's turn: its output's move, or none for a failure.
   struct Move {
@@ -154,14 +169,23 @@ class OutputShares {
   // The name drawn for `page`, written by every run under way at its latest place there.
   std::shared_ptr<Output> draw(const std::string& page, platform::PrivateFile file);
   std::shared_ptr<Output> namedOutput(const kit::tvxQAFImage* image) const;
-  std::optional<std::uint64_t> settledRun(const std::shared_ptr<Output>& named) const;
+  // Whether the result's image names a private file that no name handed out now is.
+  bool namesStrayPrivateFile(const kit::tvxQAFImage* image) const;
+  // The run under way that a result naming `named` ends.
+  std::optional<std::uint64_t> runOfName(const std::shared_ptr<Output>& named) const;
+  // The run under way that a result naming no output ends, where one alone may have written it.
+  std::optional<std::uint64_t> runOfUnnamed() const;
+  // A start inside the kit that the result may be of; none with no accepted run left otherwise.
+  std::optional<std::uint64_t> insideWriter(const std::shared_ptr<Output>& named) const;
   // Ends the run by its result: its output's move in its place, or the delivery at once.
   void conclude(std::uint64_t run, Result result, Work& after);
-  // Ends a run refused by the kit.
+  // Ends a run with nothing moved and nothing told: refused by the kit, or told already.
   void drop(std::uint64_t run, Work& after);
+  // Ends the runs that a told result may have been, once one alone is left.
+  void endToldRuns(Work& after);
   // Whether a success wrote at a private name that no output of the service's has.
   bool unmovable(const Result& result);
-  // Delivers a result of no run of the service's.
+  // Delivers a result of no run under way; a success that named a private file is a lost one.
   void stray(Result result, Work& after);
   void dropEndedOutputs();
 
@@ -176,11 +200,12 @@ class OutputShares {
   std::uint64_t nextRun_ = 0, nextPlace_ = 0;
   std::map<std::uint64_t, Run> runs_;
   std::list<std::uint64_t> accepted_;  // awaiting results, in the order their starts returned
-  std::list<Owed> owed_;
+  std::list<Told> told_;
   std::vector<std::shared_ptr<Output>> outputs_;  // every private name not yet gone
   std::vector<std::shared_ptr<Move>> moves_;      // waiting for their turn
-  std::vector<std::string> removed_;              // names gone while runs were under way
-  std::vector<std::string> gone_;                 // and removed since, which the kit may write late
+  // Names gone while runs were under way, removed again once none is; nothing stays after that.
+  std::vector<std::string> removed_;
+  const std::shared_ptr<Entry::Door> door_;
 };
 
 }  // namespace webshell::bridge

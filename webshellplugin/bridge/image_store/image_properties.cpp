@@ -4,6 +4,8 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
+#include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/platform.h"
 
 namespace webshell::bridge {
 
@@ -74,8 +76,9 @@ host::Dictionary tvxImageArray::getImagePropertiesWithID(const std::string& imag
   // A file at a private name, which a write is filling, is no page's: the page hears of it once
   // it has been put at the page's path.
   std::optional<std::string> filePath = image ? image->getFilePath() : std::nullopt;
-  const std::string& writers = services_.writersFolder().path();
-  if (filePath && !writers.empty() && filePath->starts_with(writers + "/")) filePath.reset();
+  if (filePath &&
+      platform::leadsIntoPrivateFolder(*filePath, services_.platform().paths().temporary()))
+    filePath.reset();
   return describe(*this, imageID, image.get(), relativeImagePathFromAbsolute(filePath));
 }
 
