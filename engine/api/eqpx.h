@@ -89,7 +89,10 @@ enum {
 // mode; a new file gets the mode of any new file of the process. A write through a link reaches
 // the file that the link names, but for the kernel's links to what a process holds open, which
 // stand for the open file whatever their text names. One of this process's own (/dev/stdout,
-// /dev/fd/N, /proc/self/fd/N) is written through that descriptor, whatever it is open on, which
+// /dev/fd/N, /proc/self/fd/N, and /proc/thread-self/fd/N, the calling thread's, which is the
+// table that a thread that unshared its descriptors must name) is known by the folder that the
+// kernel resolves it to, also in a PID namespace whose numbers /proc does not show, and is
+// written through that descriptor, whatever it is open on, which
 // the write leaves open and as it was (one that does not block is waited for all the same): a
 // regular file, also a deleted one, at the descriptor's offset, or at its end where it was opened
 // to append, as the host's own writes would be, with nothing past the picture cut, the offset
@@ -97,7 +100,13 @@ enum {
 // bytes. One of another process's (/proc/<pid>/fd/N) is that process's descriptor, never this
 // process's own of the same number: it is opened anew through the link, as the system opens it,
 // and a regular file is written in place from its start, cut to the new length; a socket, which
-// cannot be opened so, fails with ENXIO.
+// cannot be opened so, fails with ENXIO. A name that leads into this process's first thread's
+// table from a thread with a table of its own (/dev/stdout there) names a descriptor that the
+// thread cannot write through: unless the thread holds the same open file at that number, a
+// regular file is opened anew as another process's only where its descriptor was opened only for
+// writing, not to append, and stands at offset 0; otherwise nothing is written and the write
+// fails with ENOTSUP, so that nothing before the descriptor's offset is lost. So too where the
+// process cannot tell whose descriptor a name leads to.
 //
 // The system has no call that links a file over a name that stands, so the new file is linked
 // under a passing name beside the path and then renamed over it. A process killed, or a system
@@ -155,16 +164,21 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 // interrupts are made again as a write's are; it waits for another append to the file through any
 // number of signals. VEQPX_IP_IMAGE_WRITE_ERROR, with nothing read or written, for a path that is
 // no regular file (a pipe, a socket, a device, a folder), for a file that the process may not both
-// read and write, and for a file on which this process itself holds a lock, which the append would
-// wait for without end: a process's lock (fcntl, F_SETLK), or a lock of an open file description
-// (F_OFD_*) that one of the process's descriptors holds. A FIFO is refused at once, also when no
+// read and write, and for a file on which this process itself holds a lock: a process's lock
+// (fcntl, F_SETLK), or a lock of an open file description (F_OFD_*) that one of the calling
+// thread's descriptors holds (or the first thread's, for a thread with a table of its own). Such
+// a lock refuses the append whether it was taken before the call or by another thread while the
+// append waits for another process's lock: the append tries the lock again between pauses of up
+// to 50 ms and looks for this process's locks on the file between two tries. A lock that the
+// process holds on another file is no reason to refuse. A FIFO is refused at once, also when no
 // process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder,
 // EINVAL for another path that is no regular file and for a file that is no TIFF that a page can be
 // added to, EDEADLK for a file that this process holds locked.
 //
 // Appends to one file take turns, also across processes: each holds an open file description lock
-// (F_OFD_SETLKW) on the whole file for its length, and waits while another process holds a lock
-// on it, with no end while that process never lets it go. While it waits, the process's other file
+// (F_OFD_SETLK) on the whole file for its length, and waits while another process holds a lock on
+// it, with no end while that process never lets it go; as it tries again rather than queues, an
+// append that comes later may take the file first. While it waits, the process's other file
 // calls answer VEQPX_FILE_IO_ACCESS_BUSY.
 EQPX_EXPORT int EQPX_AppendImageToFile(const char* path, int type, int quality,
                                        const char* metadata, eqpx_image_type image);

@@ -338,11 +338,11 @@ std::string sex_refusal(const mrz_info_type& info, const Run& position) {
 
 // Why the lines are not to be printed, the refusal's words before and after the lines; empty for a
 // whole zone that holds together. Whole is a layout of kWholeZones, a code that it takes, and no
-// position filled in; holding together, where they are `judged`, check digits that hold, and
-// always dates that are dates, an issuing state and a nationality that are codes of a state or an
-// organisation, a sex that the layout gives, read with some confidence, and, in a layout without
-// check digits, no position read with no confidence.
-std::pair<std::string, std::string> reasons_of(const mrz_info_type& info, Judged judged) {
+// position filled in; holding together, check digits that hold, dates that are dates, an issuing
+// state and a nationality that are codes of a state or an organisation, a sex that the layout
+// gives, read with some confidence, and, in a layout without check digits, no position read with
+// no confidence.
+std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
   constexpr char kPart[] = "only part of a machine-readable zone read";
   constexpr char kUntrusted[] = "a machine-readable zone read that cannot be trusted";
   const auto positions = [](size_t count, std::string_view what) {
@@ -364,10 +364,8 @@ std::pair<std::string, std::string> reasons_of(const mrz_info_type& info, Judged
   const auto add = [&untrusted](const std::string& reason) {
     if (!reason.empty()) untrusted += (untrusted.empty() ? "" : "; ") + reason;
   };
-  if (judged == Judged::kWithCheckDigits) {
-    if (const std::string failed = failed_checks(info, *layout, code); !failed.empty()) {
-      add("check digits that do not hold: " + failed);
-    }
+  if (const std::string failed = failed_checks(info, *layout, code); !failed.empty()) {
+    add("check digits that do not hold: " + failed);
   }
   add(dates_refusal(info, *layout));
   add(countries_refusal(info, *layout));
@@ -401,16 +399,15 @@ std::vector<std::string> zone_lines(const mrz_info_type& info) {
   return lines;
 }
 
-std::string refusal_of(const mrz_info_type& info, Judged judged) {
-  const auto [refusal, reason] = reasons_of(info, judged);
+std::string refusal_of(const mrz_info_type& info) {
+  const auto [refusal, reason] = reasons_of(info);
   if (refusal.empty()) return "";
   return refusal + ": " + quoted(zone_lines(info)) + reason;
 }
 
-std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed,
-                       Judged judged) {
+std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed) {
   const std::vector<std::string> read = zone_lines(info);
-  if (std::ranges::equal(read, printed)) return refusal_of(info, judged);
+  if (std::ranges::equal(read, printed)) return refusal_of(info);
   return "a machine-readable zone read that cannot be trusted: " + quoted(printed) +
          " (read again as " + (read.empty() ? "nothing" : quoted(read)) + ")";
 }

@@ -16,8 +16,9 @@ export JOBS
 # one that gtest ran, and passed, though the set-up of its suite skipped, and one that it passed
 # unrun when its program's set-up skipped; a script that skipped by its exit status; one that ran
 # and left out a part; one that left out a part only after more than ctest keeps of a passed test's
-# output; one disabled; and one that ran, and fails where RAN_EXIT says.
-mkdir -p "$root/build" "$root/tests" "$work/said"
+# output; one disabled; one that runs a ctest of its own, verbose, as a package test does, whose
+# inner tests skip by Google Test, by their exit status, disabled, and by leaving out a part; and one that ran, and fails where RAN_EXIT says.
+mkdir -p "$root/build" "$root/tests" "$root/inner" "$work/said"
 cat >"$work/say" <<'TOOL'
 #!/bin/sh
 cat "$(dirname "$0")/said/$1"
@@ -37,8 +38,26 @@ add_test(examples.page sh $work/say examples.page 0)
 add_test(Files.Long sh $work/say Files.Long 0)
 add_test(Files.Off sh $work/say Files.Ran 0)
 set_tests_properties(Files.Off PROPERTIES DISABLED TRUE)
+add_test(package $2 --test-dir $root/inner --verbose -j 2)
 add_test(Files.Ran sh -c "sh $work/say Files.Ran \\\${RAN_EXIT:-0}")
 CMAKE
+cat >"$root/inner/CTestTestfile.cmake" <<CMAKE
+add_test(Inner.Skips sh $work/say Inner.Skips 0)
+add_test(inner_script sh $work/say inner_script 77)
+set_tests_properties(inner_script PROPERTIES SKIP_RETURN_CODE 77)
+add_test(Inner.Passes sh $work/say Inner.Passes 0)
+add_test(Inner.Off sh $work/say Inner.Passes 0)
+set_tests_properties(Inner.Off PROPERTIES DISABLED TRUE)
+CMAKE
+cat >"$work/said/Inner.Skips" <<'SAID'
+[ RUN      ] Inner.Skips
+tests/inner_test.cpp:7: Skipped
+no camera
+[  SKIPPED ] Inner.Skips (0 ms)
+SAID
+echo 'no Java runtime' >"$work/said/inner_script"
+printf '%s\n' 'Skipped part "in words": said' '[       OK ] Inner.Passes (0 ms)' \
+  >"$work/said/Inner.Passes"
 cat >"$work/said/Files.SkipAsRoot" <<'SAID'
 Running main() from gtest_main.cc
 Note: Google Test filter = Files.SkipAsRoot
@@ -109,6 +128,10 @@ unchecked script: not run as uid 65534: setpriv is missing
 unchecked examples.page "a write onto a full disk": no loop device
 unchecked Files.Long "after all that": the rest
 unchecked Files.Off: disabled
+unchecked package/Inner.Skips: no camera
+unchecked package/inner_script: no Java runtime
+unchecked package/Inner.Off: disabled
+unchecked package/Inner.Passes "in words": said
 LIST
 
 failures=0
@@ -124,7 +147,11 @@ Skipped Engine.Starts: no engine to start
 Skipped script: not run as uid 65534: setpriv is missing
 Skipped examples.page \"a write onto a full disk\": no loop device
 Skipped Files.Long \"after all that\": the rest
-Skipped Files.Off: disabled"
+Skipped Files.Off: disabled
+Skipped package/Inner.Skips: no camera
+Skipped package/inner_script: no Java runtime
+Skipped package/Inner.Passes \"in words\": said
+Skipped package/Inner.Off: disabled"
 # dev_test EXIT RAN_EXIT [CI]: runs ./dev test with Files.Ran exiting so, and checks its exit and
 # that it listed every skip.
 dev_test() {
@@ -161,6 +188,10 @@ done <<'TABLE'
 1|/Scenes.Corners/d|Scenes.Corners, which
 1|/Engine.Starts/d|Engine.Starts, which
 1|/Files.Off/d|Files.Off, which
+1|/Inner.Skips/d|package/Inner.Skips, which
+1|/inner_script/d|package/inner_script, which
+1|/Inner.Off/d|package/Inner.Off, which
+1|/in words/d|package/Inner.Passes "in words", which
 TABLE
 # A skip that is not allowed keeps ctest's own failure.
 sed /examples.page/d "$work/allowed" >"$root/tests/allowed_skips.txt"

@@ -71,7 +71,7 @@ constexpr char kCardNames[] = "STEVENSON<<PETER<JOHN<<<<<<<<<";
 
 // Issuing states and nationalities: those of ISO 3166-1 in three letters or two, those that ICAO
 // adds, and a card's nationality in digits or all fillers are taken; anything else, codes that
-// ISO 3166-1 withdrew among them, is refused, whether or not the check digits are judged.
+// ISO 3166-1 withdrew among them, is refused.
 TEST(ZoneJudgement, TakesOnlyCodesThatAStateOrOrganisationHas) {
   struct Case {
     std::vector<std::string> lines;
@@ -117,50 +117,39 @@ TEST(ZoneJudgement, TakesOnlyCodesThatAStateOrOrganisationHas) {
     for (const std::string& line : c.lines) quoted += (quoted.empty() ? "" : " ") + line;
     const std::string expected =
         *c.reason == '\0' ? "" : kUntrusted + quoted + " (" + c.reason + ")";
-    for (const auto judged :
-         {capture::Judged::kWithCheckDigits, capture::Judged::kBeyondCheckDigits}) {
-      EXPECT_EQ(capture::refusal_of(info, judged), expected) << quoted;
-    }
+    EXPECT_EQ(capture::refusal_of(info), expected) << quoted;
   }
 }
 
-// A date that is no date is refused in words of its own, also where its check digit holds and
-// where the check digits are not judged; one whose check digit fails as well is refused for both.
+// A date that is no date is refused in words of its own, also where its check digit holds; one
+// whose check digit fails as well is refused for both.
 TEST(ZoneJudgement, RefusesDatesThatAreNoDates) {
   struct Case {
     const char* numbers;
     const char* reason;
-    const char* reason_beyond_check_digits;
   };
   const Case cases[] = {
-      {"L898902C36UTO7402304F1204159ZE184226B<<<<<16", "date of birth 740230, not a date",
-       "date of birth 740230, not a date"},
-      {"L898902C36UTO7413014F1204159ZE184226B<<<<<10", "date of birth 741301, not a date",
-       "date of birth 741301, not a date"},
-      {"L898902C36UTO7408122F1204311ZE184226B<<<<<14", "date of expiry 120431, not a date",
-       "date of expiry 120431, not a date"},
+      {"L898902C36UTO7402304F1204159ZE184226B<<<<<16", "date of birth 740230, not a date"},
+      {"L898902C36UTO7413014F1204159ZE184226B<<<<<10", "date of birth 741301, not a date"},
+      {"L898902C36UTO7408122F1204311ZE184226B<<<<<14", "date of expiry 120431, not a date"},
       {"L898902C36UTO7402305F1204159ZE184226B<<<<<19",
-       "check digits that do not hold: date of birth; date of birth 740230, not a date",
-       "date of birth 740230, not a date"},
+       "check digits that do not hold: date of birth; date of birth 740230, not a date"},
   };
   for (const Case& c : cases) {
     const mrz_info_type info = zone_read_as({kNames, c.numbers});
     const std::string zone = std::string(kNames) + " " + c.numbers;
     EXPECT_EQ(capture::refusal_of(info), kUntrusted + zone + " (" + c.reason + ")");
-    EXPECT_EQ(capture::refusal_of(info, capture::Judged::kBeyondCheckDigits),
-              kUntrusted + zone + " (" + c.reason_beyond_check_digits + ")");
   }
 }
 
-// The layout without check digits refuses a position read with no confidence, also for a host
-// that leaves check digits to the fields.
-TEST(ZoneJudgement, RefusesAGuessInTheLayoutWithoutCheckDigitsBeyondCheckDigits) {
+// The layout without check digits refuses a position read with no confidence.
+TEST(ZoneJudgement, RefusesAGuessInTheLayoutWithoutCheckDigits) {
   const std::string top = "FACHE123456789012<<800101<<<<<";
   const std::string names = "MUSTER<<HANS<<<<<<<<<<<<<<<<<<";
   mrz_info_type info = zone_read_as({top, names}, {}, "SWITZERLAND_ID_2004");
-  EXPECT_EQ(capture::refusal_of(info, capture::Judged::kBeyondCheckDigits), "");
+  EXPECT_EQ(capture::refusal_of(info), "");
   info.lines[0].confidence[9] = '0';
-  EXPECT_EQ(capture::refusal_of(info, capture::Judged::kBeyondCheckDigits),
+  EXPECT_EQ(capture::refusal_of(info),
             kUntrusted + top + " " + names + " (1 position read with no confidence)");
 }
 
@@ -169,14 +158,26 @@ TEST(ZoneJudgement, RefusesAGuessInTheLayoutWithoutCheckDigitsBeyondCheckDigits)
 TEST(ZoneJudgement, RefusesLinesPrintedThatTheReadingJudgedDoesNotGive) {
   const mrz_info_type info = zone_read_as({kNames, kNumbers});
   const std::vector<std::string> same = {kNames, kNumbers};
-  EXPECT_EQ(capture::refusal_of(info, same, capture::Judged::kBeyondCheckDigits), "");
+  EXPECT_EQ(capture::refusal_of(info, same), "");
   const std::string other = "L898902C36UTO7408122F1204159ZE184226B<<<<<18";
   const std::vector<std::string> printed = {kNames, other};
-  EXPECT_EQ(capture::refusal_of(info, printed, capture::Judged::kBeyondCheckDigits),
-            kUntrusted + std::string(kNames) + " " + other + " (read again as " + kNames + " " +
-                kNumbers + ")");
-  EXPECT_EQ(capture::refusal_of(zone_read_as({}), printed, capture::Judged::kBeyondCheckDigits),
+  EXPECT_EQ(capture::refusal_of(info, printed), kUntrusted + std::string(kNames) + " " + other +
+                                                    " (read again as " + kNames + " " + kNumbers +
+                                                    ")");
+  EXPECT_EQ(capture::refusal_of(zone_read_as({}), printed),
             kUntrusted + std::string(kNames) + " " + other + " (read again as nothing)");
+}
+
+// The Java host's lines are judged as `capture mrz` judges its own, check digits included: a
+// card of three lines whose composite the engine gives no result for, as where it held only once
+// the engine repaired it, is refused though its text holds, however the main library verifies it.
+TEST(ZoneJudgement, JudgesTheCheckDigitsOfLinesPrinted) {
+  const std::vector<std::string> card = {"I<UTOXYWZ145677Z<<<<<<<<<<<<<<",
+                                         "7408122F1204159UTO<<<<<<<<<<<1", kCardNames};
+  const std::string quoted = card[0] + " " + card[1] + " " + card[2];
+  EXPECT_EQ(capture::refusal_of(zone_read_as(card, {1, 1, 1}), card),
+            kUntrusted + quoted + " (check digits that do not hold: composite)");
+  EXPECT_EQ(capture::refusal_of(zone_read_as(card, {1, 1, 1, 1}), card), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 # dates are dates, its issuing state and nationality are codes of a state or an organisation, and
 # its sex is one that its layout gives, read with some confidence; anything else it quotes and
 # refuses with exit 1, saying which of these the zone broke, as `capture-java fields` refuses the
-# same picture in the same words, but for check digits, whose results it prints in the fields.
+# same picture in the same words, check digits included.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
 checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
@@ -135,25 +135,11 @@ country's code; nationality XYZ, not a country's code" \
   esac
   # shellcheck disable=SC2086 # A line an argument.
   "$render" untrusted.png 300 $zone
-  expect "capture: $untrusted $zone \\($reason\\)" "$capture" mrz untrusted.png
-  # The Java host leaves the check digits to the fields' own results, and judges all else, in the
-  # same words.
-  case $reason in
-  "check digits"*"; "*) reason="${reason#*; }" ;;
-  "check digits"*) reason= ;;
-  esac
-  if [ -n "$reason" ]; then
-    expect "capture-java: $untrusted $zone \\($reason\\)" "$capture_java" fields untrusted.png
-  fi
+  for host in "capture:$capture mrz" "capture-java:$capture_java fields"; do
+    # shellcheck disable=SC2086 # The host and its command.
+    expect "${host%%:*}: $untrusted $zone \\($reason\\)" ${host#*:} untrusted.png
+  done
 done
-# The Java host prints a zone whose check digits do not hold with its fields as they come, the
-# birth date's below 0.99 and the zone not verified.
-unverified="$names L898902C36UTO7408123F1204159ZE184226B<<<<<13"
-# shellcheck disable=SC2086 # A line an argument.
-"$render" unverified.png 300 $unverified
-"$capture_java" fields unverified.png >out 2>err || true
-grep -qx 'MRZCheckDigitsVerification	false	0.99' out && grep -qx 'DateOfBirth	1974-08-12	0.20' out ||
-  fail "capture-java fields unverified.png: said: $(cat out err)"
 # An X, which ICAO gives for a sex unspecified, the engine cannot read: it reads one of F, H, M and
 # the filler in its place, with no confidence, and both hosts refuse that, of a passport and of a
 # card of two lines of 36.
@@ -173,15 +159,28 @@ optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
 "$render" optional.png 300 $optional
 [ "$("$capture" mrz optional.png 2>&1)" = "$(echo "$optional" | tr ' ' '\n')" ] ||
   fail "capture mrz, optional data up to the composite: said: $("$capture" mrz optional.png 2>&1)"
-# A card of three lines whose number fails its check digit as printed, which the engine makes hold
-# by reading a 2 as Z, and then the composite by reading another 2 as Z: what the engine changed to
-# make the composite hold is no reading of the card, and capture refuses it. The number's repair
-# stands.
+# A card of three lines whose number's check digit is misprinted, 7 for 6, which the engine makes
+# hold by reading a 2 of the number as Z, and then the composite by reading another 2 as Z: what
+# the engine changed to make the composite hold is no reading of the card, and both hosts refuse
+# it, though the main library verifies it. The number's repair stands. The same card printed right
+# both take.
+right="I<UTOXYW21456762<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<4 $card_names3"
 repaired="I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_names3"
 # shellcheck disable=SC2086 # A line an argument.
+"$render" right.png 300 $right
+[ "$("$capture" mrz right.png 2>&1)" = "$(echo "$right" | tr ' ' '\n')" ] ||
+  fail "capture mrz, the card printed right: said: $("$capture" mrz right.png 2>&1)"
+"$capture_java" fields right.png >out 2>err || true
+[ "$(awk -F '\t' '$1 == "MRZ1" { print $2 }' out)" = "${right%% *}" ] &&
+  grep -qx 'IDNumber	XYW214567	0.99' out && grep -qx 'MRZCheckDigitsVerification	true	0.99' out ||
+  fail "capture-java fields, the card printed right: said: $(cat out err)"
+# shellcheck disable=SC2086 # A line an argument.
 "$render" repaired.png 300 $repaired
-expect "capture: $untrusted I<UTOXYWZ145677[2Z]<{14} ${repaired#* } \\(check digits that do not \
-hold: composite\\)" "$capture" mrz repaired.png
+for host in "capture:$capture mrz" "capture-java:$capture_java fields"; do
+  # shellcheck disable=SC2086 # The host and its command.
+  expect "${host%%:*}: $untrusted I<UTOXYWZ145677[2Z]<{14} ${repaired#* } \\(check digits that \
+do not hold: composite\\)" ${host#*:} repaired.png
+done
 # The layout of two lines of 30 that the engine names has no check digits, so letters where its
 # number should be, which the engine reads as digits it cannot tell apart, are refused by their
 # confidence: also a single one.

@@ -35,18 +35,16 @@ TEST_F(Engines, ProcessesIntoANewImageHeardOnAKitThread) {
   EXPECT_TRUE(got.at("ImagePerfectionProfile").isNull());
   EXPECT_EQ(entryOf(got.at("ImageProcessorConfiguration"), "rotateType"), host::Value("ROTATE_90"));
 
-  // The kit keeps its work until the start has returned, so that its result comes on its own
-  // thread after the start's answer; a result that comes while the start is still inside the kit
-  // is told from the start's block, once the start has returned.
+  // The stand-in's result names no file, so a result that came while its start is still inside
+  // the kit would be the start's to tell: the kit is held until the start has been answered.
   host.kit().processor().hold();
-  EXPECT_TRUE(host.call("qagProcessImage", quoted(input), "start"));
+  ASSERT_TRUE(host.call("qagProcessImage", quoted(input), "start"));
   host.settle(false);
   ASSERT_EQ(host.answersFor("start").size(), 1u);
-  const Answer started = host.answersFor("start").at(0);
+  const Answer started = host.answersFor("start")[0];
   EXPECT_TRUE(started.ok());
   EXPECT_EQ(started.origin, Origin::GlobalQueue);
   EXPECT_TRUE(started.message.find("ErrorMsg"));
-  EXPECT_EQ(host.answersFor("L").size(), 1u);
   host.kit().processor().release();
   host.settle();
   const std::vector<Answer> events = host.answersFor("L");

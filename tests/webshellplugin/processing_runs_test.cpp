@@ -321,18 +321,14 @@ TEST(ProcessingRuns, ACancelDuringAStartWaitsForTheStartsAnswer) {
   }
 }
 
-// Two starts waiting for their answers: a cancel then waits for both, whichever is answered
-// first, reaching the processor once one of them is accepted and refused once both are refused.
+// Two starts waiting for their answers, the second outside the kit until the first's call has
+// returned: a cancel then waits for both, reaching the processor once one of them is accepted
+// and refused once both are refused.
 TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
-  struct Case {
-    Start first, second;
-    bool secondAnsweredFirst;
-  };
-  for (const Case& order :
-       {Case{Start::Busy, Start::Accepted, false}, Case{Start::Busy, Start::Busy, false},
-        Case{Start::Accepted, Start::Busy, true}}) {
-    SCOPED_TRACE(std::string("A ") + nameOf(order.first) + ", B " + nameOf(order.second) +
-                 (order.secondAnsweredFirst ? ", B answered first" : ", A answered first"));
+  for (const auto& [first, second] :
+       {std::pair{Start::Busy, Start::Accepted}, std::pair{Start::Busy, Start::Busy},
+        std::pair{Start::Accepted, Start::Busy}}) {
+    SCOPED_TRACE(std::string("A ") + nameOf(first) + ", B " + nameOf(second));
     HostWithScriptedProcessor scripted;
     TestHost& host = scripted.host;
     ScriptedProcessor& processor = scripted.processor;
@@ -341,8 +337,8 @@ TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
       firstInside.set_value();
       firstGoes.get_future().wait();
     });
-    processor.queueStart(order.first);
-    processor.queueStart(order.second);
+    processor.queueStart(first);
+    processor.queueStart(second);
     host.call("qagProcessImage", scripted.image(), "A");
     firstInside.get_future().wait();
     processor.duringNextStart([&] {
@@ -350,99 +346,91 @@ TEST(ProcessingRuns, ACancelWaitsUntilNoStartIsLeftToAnswer) {
       secondGoes.get_future().wait();
     });
     host.call("qagProcessImage", scripted.image(), "B");
-    secondInside.get_future().wait();
     host.call("qagCancelImageProcess", "[]", "cancel");
-    (order.secondAnsweredFirst ? secondGoes : firstGoes).set_value();
-    ASSERT_TRUE(host.delegate().waitFor(order.secondAnsweredFirst ? "B" : "A", 1));
+    firstGoes.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
+    secondInside.get_future().wait();
+    EXPECT_EQ(processor.cancels(), first == Start::Accepted ? 1 : 0);
     EXPECT_TRUE(host.answersFor("cancel").empty());
-    (order.secondAnsweredFirst ? firstGoes : secondGoes).set_value();
-    ASSERT_TRUE(host.delegate().waitFor(order.secondAnsweredFirst ? "A" : "B", 1));
+    secondGoes.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("B", 1));
     host.settle();
-    const bool accepted = order.first == Start::Accepted || order.second == Start::Accepted;
+    const bool accepted = first == Start::Accepted || second == Start::Accepted;
     EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
     EXPECT_EQ(host.answersFor("cancel").size(), accepted ? 0u : 1u);
   }
 }
 
 // A cancel sent after start A and before start B is meant for A alone: it reaches the processor
-// once A is accepted, whatever B does, and is refused once A is refused, whether B was answered
-// before or after A and was accepted or not.
+// once A is accepted, whatever B does, and is refused once A is refused, while B still waits for
+// A's call to return and then goes into the kit, accepted or not.
 TEST(ProcessingRuns, ACancelIsKeptOnlyForTheStartsUnansweredWhenItCame) {
   for (const Start first : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
     for (const Start second : {Start::Accepted, Start::Busy}) {
-      for (const bool secondAnsweredFirst : {true, false}) {
-        SCOPED_TRACE(std::string("A ") + nameOf(first) + ", B " + nameOf(second) +
-                     (secondAnsweredFirst ? ", B answered first" : ", A answered first"));
-        HostWithScriptedProcessor scripted;
-        TestHost& host = scripted.host;
-        ScriptedProcessor& processor = scripted.processor;
-        std::promise<void> firstInside, firstGoes, secondInside, secondGoes;
-        processor.queueStart(first);
-        processor.queueStart(second);
-        processor.duringNextStart([&] {
-          firstInside.set_value();
-          firstGoes.get_future().wait();
-        });
-        host.call("qagProcessImage", scripted.image(), "A");
-        firstInside.get_future().wait();
-        host.call("qagCancelImageProcess", "[]", "cancel");
-        if (secondAnsweredFirst) {
-          host.call("qagProcessImage", scripted.image(), "B");
-          ASSERT_TRUE(host.delegate().waitFor("B", 1));
-          EXPECT_EQ(host.answersFor("B").at(0).ok(), second == Start::Accepted);
-          EXPECT_EQ(processor.cancels(), 0);
-          EXPECT_TRUE(host.answersFor("cancel").empty());
-          firstGoes.set_value();
-          ASSERT_TRUE(host.delegate().waitFor("A", 1));
-        } else {
-          processor.duringNextStart([&] {
-            secondInside.set_value();
-            secondGoes.get_future().wait();
-          });
-          host.call("qagProcessImage", scripted.image(), "B");
-          secondInside.get_future().wait();
-          firstGoes.set_value();
-          ASSERT_TRUE(host.delegate().waitFor("A", 1));
-          secondGoes.set_value();
-          ASSERT_TRUE(host.delegate().waitFor("B", 1));
-        }
-        host.settle();
-        const bool accepted = first == Start::Accepted;
-        EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
-        const std::vector<Answer> cancelAnswers = host.answersFor("cancel");
-        if (accepted) {
-          EXPECT_TRUE(cancelAnswers.empty());
-        } else {
-          ASSERT_EQ(cancelAnswers.size(), 1u);
-          EXPECT_EQ(cancelAnswers[0].message, host::Value(kNoActiveProcess));
-        }
+      SCOPED_TRACE(std::string("A ") + nameOf(first) + ", B " + nameOf(second));
+      HostWithScriptedProcessor scripted;
+      TestHost& host = scripted.host;
+      ScriptedProcessor& processor = scripted.processor;
+      std::promise<void> firstInside, firstGoes, secondInside, secondGoes;
+      processor.queueStart(first);
+      processor.queueStart(second);
+      processor.duringNextStart([&] {
+        firstInside.set_value();
+        firstGoes.get_future().wait();
+      });
+      host.call("qagProcessImage", scripted.image(), "A");
+      firstInside.get_future().wait();
+      host.call("qagCancelImageProcess", "[]", "cancel");
+      processor.duringNextStart([&] {
+        secondInside.set_value();
+        secondGoes.get_future().wait();
+      });
+      host.call("qagProcessImage", scripted.image(), "B");
+      firstGoes.set_value();
+      ASSERT_TRUE(host.delegate().waitFor("A", 1));
+      secondInside.get_future().wait();
+      const bool accepted = first == Start::Accepted;
+      EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
+      EXPECT_EQ(host.answersFor("cancel").size(), accepted ? 0u : 1u);
+      secondGoes.set_value();
+      ASSERT_TRUE(host.delegate().waitFor("B", 1));
+      host.settle();
+      EXPECT_EQ(host.answersFor("B").at(0).ok(), second == Start::Accepted);
+      EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
+      const std::vector<Answer> cancelAnswers = host.answersFor("cancel");
+      if (accepted) {
+        EXPECT_TRUE(cancelAnswers.empty());
+      } else {
+        ASSERT_EQ(cancelAnswers.size(), 1u);
+        EXPECT_EQ(cancelAnswers[0].message, host::Value(kNoActiveProcess));
       }
     }
   }
 }
 
-// Two starts at once: the first is still in the processor's start when the second is accepted
-// and its result has come, so that result settles the run entered first.
+// A start B sent while A is inside the processor's start goes in once A's call has returned,
+// and its result comes before B's own start returns. Naming no output, it ends one run: A's
+// where A was accepted, B is then under way; else B's own once B is accepted.
 TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
   for (const Start first : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
     SCOPED_TRACE(std::string("first start ") + nameOf(first));
     HostWithScriptedProcessor scripted;
     TestHost& host = scripted.host;
     ScriptedProcessor& processor = scripted.processor;
-    std::promise<void> firstInside, secondAnswered;
+    std::promise<void> firstInside, firstGoes;
     processor.duringNextStart([&] {
       firstInside.set_value();
-      secondAnswered.get_future().wait();
+      firstGoes.get_future().wait();
     });
     processor.queueStart(first);
     processor.queueStart(Start::AcceptedAndDone);
     host.call("qagProcessImage", scripted.image(), "A");
     firstInside.get_future().wait();
     host.call("qagProcessImage", scripted.image(), "B");
+    firstGoes.set_value();
+    ASSERT_TRUE(host.delegate().waitFor("A", 1));
     ASSERT_TRUE(host.delegate().waitFor("B", 1));
     EXPECT_TRUE(host.answersFor("B").at(0).ok());
-    secondAnswered.set_value();
-    ASSERT_TRUE(host.delegate().waitFor("A", 1));
     host.settle();
 
     const bool underWay = first == Start::Accepted;
@@ -903,12 +891,10 @@ TEST(ProcessedOutput, ARefusedStartHoldsItsPathUntilTheRefusalIsAnswered) {
   }
 }
 
-// A change of the output's path while start A is inside the processor is made and answered at
-// once, the kit given a fresh private name for it; a start C sent after it runs into the new path
-// under a name of its own and is accepted first, so that the first result is C's, which wrote
-// nothing. A's success, written at the name the change gave the kit, goes to the new path, and
-// the path A's start named keeps its file.
-TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheStartsAfterIt) {
+// A change of the path sent while a start is inside the processor waits for that call, and is
+// answered once it has returned; it leads the starts after it, each of which takes a name of its
+// own in the new file.
+TEST(ProcessedOutput, AChangeOfThePathDuringAStartWaitsForItsCallAndLeadsTheStartsAfterIt) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
   ScriptedProcessor& processor = scripted.processor;
@@ -923,34 +909,43 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheSta
   });
   host.call("qagProcessImage", scripted.image(), "A");
   inside.get_future().wait();
-  host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change");
+  const std::optional<std::string> startsName = processor.getProcesedImageFilePath();
+  std::thread change(
+      [&] { host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change"); });
+  EXPECT_TRUE(host.answersFor("change").empty());
+  EXPECT_EQ(processor.getProcesedImageFilePath(), startsName);
+  goOn.set_value();
+  change.join();
   ASSERT_EQ(host.answersFor("change").size(), 1u);
   EXPECT_TRUE(host.answersFor("change").at(0).ok());
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
   const std::optional<std::string> changeName = processor.getProcesedImageFilePath();
   ASSERT_TRUE(changeName);
+  EXPECT_NE(changeName, startsName);
   EXPECT_EQ(changeName->rfind(host.writersFolder() + "/", 0), 0u);
   std::optional<std::string> seen;
   processor.duringNextStart([&] { seen = processor.getProcesedImageFilePath(); });
   host.call("qagProcessImage", scripted.image(), "C");
   ASSERT_TRUE(host.delegate().waitFor("C", 1));
+  host.settle();
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
   EXPECT_TRUE(host.answersFor("C").at(0).ok());
   ASSERT_TRUE(seen);
   EXPECT_NE(seen, changeName);
   EXPECT_EQ(seen->rfind(host.writersFolder() + "/", 0), 0u);
-  EXPECT_TRUE(host.answersFor("A").empty());
-  goOn.set_value();
-  ASSERT_TRUE(host.delegate().waitFor("A", 1));
-  host.settle();
-  EXPECT_TRUE(host.answersFor("A").at(0).ok());
   EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
 
-  processor.deliver(standin::kSuccess);  // C's, with nothing written; A still holds p.png
+  // With two runs under way and nothing written, a result naming no output moves nothing.
+  processor.deliver(standin::kSuccess);
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "old q");
+  // Only A may have written the change's name: the next such result is A's, and C ends with it.
   writeFile(*changeName, "new q");
-  processor.deliver(standin::kSuccess);  // A's, which joined q.png
+  processor.deliver(standin::kSuccess);
+  host.settle();
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "new q");
+  EXPECT_FALSE(host.services().engines().isProcessing());
   EXPECT_EQ(namesIn(host.documents() + "/out"), (std::set<std::string>{"p.png", "q.png"}));
 }
 

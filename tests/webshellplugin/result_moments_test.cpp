@@ -32,18 +32,20 @@ std::string filePathIn(const Answer& event) {
 
 // A run under way into p.png when the page names q.png; the kit delivers the run's success inside
 // that change, before it takes the new name (having written at the start's name) or after (having
-// written at the new one), or after the change. The output lands in the file of the name it was
-// written at, and the image-out names that file.
+// written at the new one), or after the change, also having written at both names. The output
+// lands in the file of the name its result names, and the image-out names that file.
 TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
   struct Moment {
     const char* name;
     bool inside, afterTaking;
     const char* landsIn;
+    bool alsoAtStartsName = false;
   };
   const Moment kMoments[] = {
       {"inside the change, before the kit takes the name", true, false, "p"},
       {"inside the change, after the kit takes the name", true, true, "q"},
       {"after the change, written at the new name", false, true, "q"},
+      {"after the change, written at both names and naming the new", false, true, "q", true},
   };
   for (const Moment& moment : kMoments) {
     SCOPED_TRACE(moment.name);
@@ -56,6 +58,7 @@ TEST(ResultMoments, AResultInsideAChangeLandsWhereItsOutputWasWritten) {
     bench.start("A");
     ASSERT_TRUE(bench.answeredOk("A"));
     const auto deliver = [&, run](const std::string& name) {
+      if (moment.alsoAtStartsName) kit.writeOutput(run, *kit.truth(run).handed);
       kit.writeOutput(run, moment.afterTaking ? name : *kit.truth(run).handed);
       kit.result(run, standin::kSuccess);
     };
@@ -114,6 +117,38 @@ TEST(ResultMoments, AResultHeardInsideAStartWaitsForItsAnswerAndSettlesNoLaterSt
     EXPECT_EQ(filePathIn(events[1]), "out/q.png");
     EXPECT_FALSE(bench.processingUnderWay());
   }
+}
+
+// A success that names the start's own private name tells its run by itself: it is settled and
+// heard on the kit's thread while the start is still inside the kit, and the start's answer
+// that follows changes nothing.
+TEST(ResultMoments, AResultNamingItsStartsNameIsToldOnTheKitsThreadWhileTheStartIsInside) {
+  OutputBench bench;
+  TellingProcessor& kit = bench.processor();
+  bench.lay("out/q.png", "old q", testPicture(4, 3));
+  bench.nameOutput("out/q.png");
+  const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult});
+  kit.gate(a).arm();
+  bench.start("A");
+  ASSERT_TRUE(kit.gate(a).waitInside());
+  kit.end(a, standin::kSuccess);
+  ASSERT_TRUE(bench.host().delegate().waitFor("L", 2));
+  EXPECT_TRUE(bench.host().answersFor("A").empty());
+  EXPECT_TRUE(kit.gate(a).inside());
+  const std::vector<Answer> heard = imageOuts(bench);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].ok());
+  EXPECT_EQ(heard[0].origin, Origin::Kit);
+  EXPECT_EQ(filePathIn(heard[0]), "out/q.png");
+  EXPECT_EQ(bench.whose("out/q.png"), "A");
+
+  kit.gate(a).open();
+  ASSERT_TRUE(bench.host().delegate().waitFor("A", 1));
+  bench.host().settle();
+  EXPECT_TRUE(bench.host().answersFor("A").at(0).ok());
+  EXPECT_EQ(imageOuts(bench).size(), 1u);
+  EXPECT_EQ(bench.whose("out/q.png"), "A");
+  EXPECT_FALSE(bench.processingUnderWay());
 }
 
 // A run's success is heard before its place in q.png has come, another writer holding the file:

@@ -1,6 +1,5 @@
 #include "engine/api/files/byte_io.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
@@ -10,12 +9,12 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include <random>
 #include <utility>
 
+#include "engine/api/files/descriptor_tables.h"
 #include "engine/core/text.h"
 
 namespace eqpx {
@@ -138,46 +138,10 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The number that `text` spells in decimal digits; -1 if it spells none.
-int number_of(std::string_view text) {
-  if (text.empty() || text.size() > 9 ||
-      !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
-    return -1;
-  }
-  int number = -1;
-  std::from_chars(text.data(), text.data() + text.size(), number);
-  return number;
-}
-
 bool on_process_file_system(const String& folder) {
   struct statfs system {};
   return statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 &&
          system.f_type == PROC_SUPER_MAGIC;
-}
-
-// The process whose descriptors the links in `folder` are, when it is one of the kernel's folders
-// of them: "<pid>/fd", or "<pid>/task/<tid>/fd" for one of its threads, under any name that leads
-// there (/proc/self/fd, /dev/fd). -1 for any other folder.
-int process_of_descriptor_folder(const String& folder) {
-  std::array<char, PATH_MAX> real{};
-  if (!on_process_file_system(folder) ||
-      !realpath(folder.empty() ? "." : folder.c_str(), real.data())) {
-    return -1;
-  }
-  std::string_view rest = real.data();
-  const auto take_last = [&rest] {
-    const size_t slash = rest.rfind('/');
-    const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
-    return last;
-  };
-  if (take_last() != "fd") return -1;
-  std::string_view number = take_last();
-  if (rest.ends_with("/task")) {
-    rest.remove_suffix(std::string_view("/task").size());
-    number = take_last();
-  }
-  return number_of(number);
 }
 
 // The kernel's links to what a process holds open (/proc/<pid>/fd/N, to which /proc/self/fd/N,
@@ -189,7 +153,7 @@ int process_of_descriptor_folder(const String& folder) {
 bool stands_for_open_file(const String& link, const String& text) {
   const String folder = folder_of(link);
   if (!on_process_file_system(folder)) return false;
-  if (process_of_descriptor_folder(folder) >= 0) return true;
+  if (is_descriptor_folder(folder)) return true;
   struct stat reached {};
   struct stat named {};
   return text.front() != '/' || stat(link.c_str(), &reached) != 0 ||
@@ -211,23 +175,6 @@ String resolve_links(const char* path) {
     resolved = link.front() == '/' ? link : folder_of(resolved) + link;
   }
   return resolved;
-}
-
-// The descriptor of this process that `path`, one of the kernel's links to what a process holds
-// open, stands for; -1 for any other path. A link into another process's table is told apart by
-// its folder, and by the file: this process's descriptor of the link's number must be what the
-// link reaches, so that a descriptor that another process holds under the same number is never
-// taken for this process's own.
-int own_descriptor(const String& path) {
-  const size_t slash = path.rfind('/');
-  const int file = number_of(std::string_view(path).substr(slash == String::npos ? 0 : slash + 1));
-  struct stat reached {};
-  struct stat held {};
-  if (file < 0 || process_of_descriptor_folder(folder_of(path)) != getpid() ||
-      stat(path.c_str(), &reached) != 0 || fstat(file, &held) != 0 || !same_file(reached, held)) {
-    return -1;
-  }
-  return file;
 }
 
 // Opens a target written in place as "wb" would, but keeps its bytes. A regular file is opened for
@@ -407,7 +354,10 @@ bool take_facts_of(const String& target, const struct stat& facts, int file) {
 }  // namespace
 
 FileReplacement::FileReplacement(const char* target) : target_(resolve_links(target)) {
-  held_ = own_descriptor(target_);
+  const DescriptorLink link = descriptor_link(target_);
+  held_ = link.held;
+  refusal_ = link.refusal;
+  if (refusal_ != 0) return;
   if (held_ >= 0) {
     struct stat facts {};
     regular_ = fstat(held_, &facts) == 0 && S_ISREG(facts.st_mode);
@@ -520,6 +470,10 @@ bool ByteSink::open() {
   if (replacement_->descriptor() >= 0) {
     stream_ = replacement_->descriptor();
     return true;
+  }
+  if (replacement_->refusal() != 0) {
+    errno = replacement_->refusal();
+    return fail();
   }
   in_place_ = replacement_->held() >= 0
                   ? fcntl(replacement_->held(), F_DUPFD_CLOEXEC, 0)
@@ -727,60 +681,32 @@ constexpr int kAppendOpenFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Each further try follows a write that replaced the file while the lock was awaited.
 constexpr int kAppendTries = 16;
 
-// Whether the kernel lists a lock of a process (fcntl) or of an open file description beside
-// descriptor `file` of this process: one that it holds, or that its description holds.
-bool lists_lock(int file) {
-  const File info(std::fopen(format_text("/proc/self/fdinfo/%d", file).c_str(), "re"));
-  if (!info) return false;
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), info.get())) {
-    const std::string_view text = line.data();
-    if (text.starts_with("lock:") && (text.find(" POSIX ") != std::string_view::npos ||
-                                      text.find(" OFDLCK ") != std::string_view::npos)) {
-      return true;
-    }
-  }
-  return false;
+// Between two tries of the lock; the pause doubles from the first to the longest.
+constexpr timespec kFirstPause = {0, 1'000'000};
+constexpr long kLongestPauseNanoseconds = 50'000'000;
+
+// Through any number of signals: one cuts the pause short, and the next try comes sooner.
+void pause_for(timespec& pause) {
+  nanosleep(&pause, nullptr);
+  pause.tv_nsec = std::min(2 * pause.tv_nsec, kLongestPauseNanoseconds);
 }
 
-// Whether this process holds a lock on the file that `file` is open on, which its wait for a lock
-// of its own would never see go: a process's lock (fcntl), or a lock of an open file description
-// that one of the process's descriptors holds. The system names no owner of the second kind to
-// one that asks for the lock, but lists the locks of each descriptor.
-bool locked_by_this_process(int file) {
-  struct stat facts {};
-  DIR* const folder = fstat(file, &facts) == 0 ? opendir("/proc/self/fd") : nullptr;
-  if (!folder) return false;
-  bool locked = false;
-  while (const dirent* entry = readdir(folder)) {
-    const int other = number_of(entry->d_name);
-    struct stat open {};
-    if (other >= 0 && other != file && other != dirfd(folder) && fstat(other, &open) == 0 &&
-        same_file(open, facts) && lists_lock(other)) {
-      locked = true;
-      break;
-    }
-  }
-  closedir(folder);
-  return locked;
-}
-
-// The whole file, also as it grows. A signal does not end the wait. A lock that this process holds
-// would hold it for ever: that is refused with EDEADLK.
+// The whole file, also as it grows. A lock that this process holds would hold it for ever: that is
+// refused with EDEADLK, also one that another thread of ours takes while this one waits, so the
+// lock is tried again and again, and ours looked for between two tries, rather than awaited in the
+// kernel, which would not tell of it.
 bool lock_file(int file) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  if (fcntl(file, F_OFD_SETLK, &lock) == 0) return true;
-  if (errno != EAGAIN && errno != EACCES) return false;
-  if (locked_by_this_process(file)) {
-    errno = EDEADLK;
-    return false;
+  for (timespec pause = kFirstPause;; pause_for(pause)) {
+    if (fcntl(file, F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    if (locked_by_this_process(file)) {
+      errno = EDEADLK;
+      return false;
+    }
   }
-  int result = 0;
-  while ((result = fcntl(file, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
-  }
-  return result == 0;
 }
 
 }  // namespace

@@ -112,9 +112,13 @@ class ByteSource {
 // be flushed does not fail the write. A link leads the new file to the file that the link names,
 // but for the kernel's links to what a process holds open, which stand for an open file whatever
 // their text names ("pipe:[N]", a deleted file, a file whose name another has taken since): one
-// to a descriptor of this process (/proc/self/fd/N, /dev/fd/N, /dev/stdout) is written through
-// that descriptor, whatever it is open on, and leaves its file's name alone; one into another
-// process's table (/proc/<pid>/fd/N) is opened anew, as the system opens it.
+// to a descriptor of this process (/proc/self/fd/N, /dev/fd/N, /dev/stdout, and a thread's own
+// /proc/thread-self/fd/N), as the kernel resolves its folder whatever the PID namespace, is
+// written through that descriptor, whatever it is open on, and leaves its file's name alone; one
+// into another process's table (/proc/<pid>/fd/N) is opened anew, as the system opens it. One
+// that may be this process's but that the calling thread cannot write through (the first
+// thread's, for a thread with a table of its own) is opened so only where the host opened it to
+// be replaced and wrote nothing yet; otherwise it is refused (see descriptor_tables.h).
 // No call links a file over a name that stands, so an unnamed new file is linked under a passing
 // name (".<16 hex digits>.part") and renamed over the target: a process killed between the two,
 // or while a named one is written, leaves it beside the target.
@@ -142,6 +146,9 @@ class FileReplacement {
   // The process's own descriptor that the target, a link to it, stands for; -1 for any other
   // target. It is written through, and stays the host's.
   int held() const { return held_; }
+  // Non-zero (an errno value) for a link to a descriptor of this process that cannot be written
+  // through and whose file could lose the host's bytes if it were opened anew; nothing is written.
+  int refusal() const { return refusal_; }
 
   // Puts the new file in the target's place; kImageWrite, with the target as it was and the reason
   // noted in `failure`, if that fails.
@@ -159,6 +166,7 @@ class FileReplacement {
   String temporary_;  // A name that reaches the new file; empty for a write in place.
   int descriptor_ = -1;
   int held_ = -1;
+  int refusal_ = 0;
   bool named_ = false;  // Whether the new file has a name of its own in the folder.
   bool target_exists_ = false;
   bool regular_ = true;
@@ -249,7 +257,9 @@ class ByteSink {
 // old bytes it kept, then cuts the file back to its old size, or removes the file that it made.
 // Its reads, writes, flushes and cut are made again through signals as ByteSink's are; the wait
 // for the lock goes on through any number of them. A lock that this process holds on the file,
-// which the wait would never see go, refuses the append with EDEADLK.
+// which the wait would never see go, refuses the append with EDEADLK, whether it was taken before
+// the append or by another thread while the append waits: the lock is tried again, and this
+// process's looked for, between pauses of up to 50 ms.
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.

@@ -13,12 +13,13 @@ import java.util.Optional;
 
 /**
  * Prints label, value and confidence of each field as the main library gives them; refuses an image
- * without a zone, and a zone whose lines, those that the fields hold, {@code capture mrz} refuses
- * for anything but its check digits, in its words: lines that make no layout that it takes, a
- * document code that their layout does not take, a date that is no date, an issuing state or a
- * nationality that is no code of a state, or a sex that it does not give or read with no
- * confidence. The main library takes a single line of 30 as a document of its own, which this host
- * prints too.
+ * without a zone, and a zone whose lines, those that the fields hold, {@code capture mrz} refuses,
+ * in its words: lines that make no layout that it takes, a document code that their layout does not
+ * take, check digits that do not hold as {@code capture mrz} judges them (a composite that holds
+ * only by a repair among them, which the main library verifies), a date that is no date, an
+ * issuing state or a nationality that is no code of a state, or a sex that it does not give or read
+ * with no confidence. The main library takes a single line of 30 as a document of its own, which
+ * this host prints too.
  */
 final class FieldsCommand implements Command {
   /**
@@ -43,9 +44,9 @@ final class FieldsCommand implements Command {
         + "value and confidence (0.99 where a check digit vouches for it), between tabs.\n"
         + "A visa of two lines of 36 characters carries no composite check digit, so its\n"
         + "MRZCheckDigitsVerification is always false; the check digits of its number\n"
-        + "and dates show in their confidences. A zone that capture mrz refuses for\n"
-        + "anything but its check digits, its sex, a date or its issuing state for one, is\n"
-        + "refused in the same words.";
+        + "and dates hold, as their confidences show. A zone that capture mrz refuses,\n"
+        + "for its check digits, its sex, a date or its issuing state for one, is refused\n"
+        + "in the same words.";
   }
 
   @Override

@@ -2,7 +2,8 @@ package capture;
 
 /**
  * Judges a zone by the rules and in the words of {@code capture mrz}, whose code the host's natives
- * run, but for its check digits, whose results the fields carry themselves.
+ * run, its check digits included: the main library's {@code MRZCheckDigitsVerification} is its
+ * verdict after its repairs, so a composite that holds only by a repair is true there.
  */
 final class ZoneJudgement {
   static {
@@ -13,8 +14,8 @@ final class ZoneJudgement {
 
   /**
    * Why the zone of the image, whose lines the main library's extractor read as {@code printed}, is
-   * not to be printed, in the words of {@code capture mrz}; null for a zone that it prints, or
-   * would but for its check digits. The engine reads the zone as the extractor does, and the lines
+   * not to be printed, in the words of {@code capture mrz}; null for a zone that it prints. The
+   * engine reads the zone as the extractor does, and the lines
    * are judged only where that reading gives them; where it does not, they are refused. Takes the
    * image's {@code QpxImage.handle()}, with the engine started.
    */

@@ -1,5 +1,7 @@
 // The natives of capture.ZoneJudgement, through which the Java host judges a zone by the rules and
-// in the words of `capture mrz`, which are the same code, but for its check digits.
+// in the words of `capture mrz`, which are the same code, its check digits included: the main
+// library's verdict on them comes after its repairs, and a composite that holds only once the
+// engine changed the text to fit it is no reading of the zone.
 #include "examples/capture/zone_judgement.h"
 
 #include <stdexcept>
@@ -42,9 +44,7 @@ JNIEXPORT jstring JNICALL Java_capture_ZoneJudgement_refusalOf(JNIEnv* env, jcla
     const int status = capture::read_zone(*fromHandle<QpxImage>(image).Image(), info);
     if (status < 0)
       throw std::runtime_error(std::string("cannot read the zone: ") + Qpx::error(status));
-    // The fields carry the results of the check digits themselves.
-    const std::string refusal =
-        capture::refusal_of(info, lines, capture::Judged::kBeyondCheckDigits);
+    const std::string refusal = capture::refusal_of(info, lines);
     return refusal.empty() ? nullptr : checked(env, utf8_string_to_jstring(env, refusal));
   });
 }

@@ -16,35 +16,9 @@ void runAll(const std::vector<std::function<void()>>& work) {
 
 }  // namespace
 
-// The way into the kit: held from a start's name through its call, and over a change's name; and
-// the starts inside, with the thread each went in on, for the results heard meanwhile to wait for.
+// The way into the kit: held from a start's name through its call, and over a change's name.
 struct OutputShares::Entry::Door {
   std::mutex kit;
-  std::mutex mutex;
-  std::condition_variable left;
-  std::map<std::uint64_t, std::thread::id> inside;
-
-  void enter(std::uint64_t run) {
-    std::lock_guard lock(mutex);
-    inside[run] = std::this_thread::get_id();
-  }
-  void leave(std::uint64_t run) {
-    {
-      std::lock_guard lock(mutex);
-      if (inside.erase(run) == 0) return;
-    }
-    left.notify_all();
-  }
-  std::optional<std::thread::id> threadOf(std::uint64_t run) {
-    std::lock_guard lock(mutex);
-    const auto found = inside.find(run);
-    if (found == inside.end()) return std::nullopt;
-    return found->second;
-  }
-  void waitUntilLeft(std::uint64_t run) {
-    std::unique_lock lock(mutex);
-    left.wait(lock, [&] { return !inside.contains(run); });
-  }
 };
 
 OutputShares::Entry::Entry(OutputShares& shares, std::uint64_t run)
@@ -67,10 +41,7 @@ OutputShares::Entry::~Entry() {
   }
 }
 
-void OutputShares::Entry::forget() {
-  shares_ = nullptr;
-  if (door_) door_->leave(run_);
-}
+void OutputShares::Entry::forget() { shares_ = nullptr; }
 
 // The start's own name, for the file named as it was sent; a start sent while no file was named
 // takes the latest change's, where it has its place.
@@ -85,7 +56,6 @@ std::unique_lock<std::mutex> OutputShares::Entry::entering() {
     if (found == shares.runs_.end()) return entered;
     Run& run = found->second;
     run.state = State::Inside;
-    door_->enter(run_);
     if (run.own) {
       name = run.own->name;
     } else if (shares.namedLast_ && shares.namedLast_->page == shares.pagePath_) {
@@ -96,8 +66,8 @@ std::unique_lock<std::mutex> OutputShares::Entry::entering() {
   return entered;
 }
 
-// A result heard for the start on its own thread, while it was inside, is its result once it is
-// accepted, and none of the services' runs' once it is refused.
+// A result owed to the start while it was inside is its result once it is accepted, and none of
+// the services' runs' once it is refused.
 std::function<void()> OutputShares::Entry::returned(bool accepted) {
   if (!shares_ || std::exchange(returned_, true)) return [] {};
   OutputShares& shares = *shares_;
@@ -121,8 +91,6 @@ std::function<void()> OutputShares::Entry::returned(bool accepted) {
       shares.dropEndedOutputs();
     }
   }
-  // The results that wait for the start look again now that it has its answer.
-  door_->leave(run_);
   return [after = std::move(after)] { runAll(after); };
 }
 
@@ -306,8 +274,7 @@ std::optional<std::uint64_t> OutputShares::insideWriter(
     const std::shared_ptr<Output>& named) const {
   const auto insideUnheard = [&](std::uint64_t id) {
     const auto run = runs_.find(id);
-    return run != runs_.end() && run->second.state == State::Inside && !run->second.heard &&
-           door_->threadOf(id);
+    return run != runs_.end() && run->second.state == State::Inside && !run->second.heard;
   };
   if (named) {
     if (named->owner && insideUnheard(*named->owner)) return named->owner;
@@ -326,48 +293,38 @@ std::optional<std::uint64_t> OutputShares::insideWriter(
 void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image,
                           Delivery deliver) {
   Result result{succeeded, std::move(image), nullptr, std::move(deliver)};
-  // A result that waited for a start inside is of that start, or of no run: a start that went
-  // into the kit meanwhile came after it.
-  std::optional<std::uint64_t> waited;
-  for (;;) {
-    Work after;
-    std::optional<std::uint64_t> awaited;
-    {
-      std::lock_guard lock(mutex_);
-      result.named = namedOutput(result.image.get());
-      // A private name of no run under way was written by no run of these services' now.
-      const bool strayName = !result.named && namesStrayPrivateFile(result.image.get());
-      std::optional<std::uint64_t> run;
-      if (result.named) {
-        run = runOfName(result.named);
-      } else if (waited) {
-        if (std::ranges::count(accepted_, *waited) > 0) run = waited;
-      } else if (!strayName) {
-        run = runOfUnnamed();
-      }
-      const std::optional<std::uint64_t> inside =
-          run || strayName || waited ? std::nullopt : insideWriter(result.named);
-      if (run) {
-        conclude(*run, std::move(result), after);
-      } else if (inside) {
-        // Heard while the start is inside: settled once its call has returned.
-        runs_.at(*inside).heard = std::move(result);
-      } else if (!result.named && !strayName && !waited && accepted_.size() > 1) {
-        told_.push_back(Told{{accepted_.begin(), accepted_.end()}});
-        after.push_back([deliver = std::move(result.deliver)] { deliver(false); });
-      } else {
-        stray(std::move(result), after);
-      }
-      if (!awaited) {
-        endToldRuns(after);
-        dropEndedOutputs();
-      }
+  Work after;
+  {
+    std::lock_guard lock(mutex_);
+    result.named = namedOutput(result.image.get());
+    // A private name of no run under way was written by no run of these services' now.
+    const bool strayName = !result.named && namesStrayPrivateFile(result.image.get());
+    std::optional<std::uint64_t> run;
+    if (result.named) {
+      // A name tells its run by itself, also while that run's start is still inside the kit.
+      run = runOfName(result.named);
+      if (!run) run = insideWriter(result.named);
+    } else if (!strayName) {
+      run = runOfUnnamed();
     }
-    if (!awaited) return runAll(after);
-    // On the kit's thread, until the start has its answer, and then once more.
-    door_->waitUntilLeft(*awaited);
-    waited = awaited;
+    const std::optional<std::uint64_t> inside =
+        run || strayName || result.named ? std::nullopt : insideWriter(nullptr);
+    if (run) {
+      conclude(*run, std::move(result), after);
+    } else if (inside) {
+      // Tells no run by itself while a start is inside: owed to that start, and told from its
+      // block once its call has returned.
+      runs_.at(*inside).heard = std::move(result);
+    } else if (!result.named && !strayName && accepted_.size() > 1) {
+      told_.push_back(Told{{accepted_.begin(), accepted_.end()}});
+      after.push_back([deliver = std::move(result.deliver)] { deliver(false); });
+    } else {
+      stray(std::move(result), after);
+    }
+    endToldRuns(after);
+    dropEndedOutputs();
   }
+  runAll(after);
 }
 
 // A success moves the output written at the name its result named, else at its start's name,

@@ -25,8 +25,10 @@
 // services', one never handed out) ends no run and moves nothing, and a success of that kind is
 // told as a failed write. A result that names no output settles the one run under way, or of
 // several the one alone that has written a file; else it is told as the kit gave it, moves
-// nothing, and ends its run once one run alone is left that it may have been. A result heard while
-// a start is inside the kit and no run is accepted is kept for that start until it returns:
+// nothing, and ends its run once one run alone is left that it may have been. A result is settled
+// on the thread the kit tells it on, also while a start is inside the kit when the name it names
+// tells its run. Only a result that names no output, heard while a start is inside the kit and no
+// run is accepted, is owed to that start and told from its block once the kit has answered it:
 // accepted, it is settled by it; refused, it was none of the services' runs, and the result is
 // told as the kit gave it.
 //
@@ -35,7 +37,6 @@
 // kept of a name once it has gone.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -45,7 +46,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,7 +148,7 @@ class OutputShares {
     std::vector<Place> places;
     std::shared_ptr<Output> own;                   // its start's name
     std::vector<std::shared_ptr<Output>> outputs;  // every name it may write, in the order handed
-    std::optional<Result> heard;  // named it, on the start's own thread, while inside
+    std::optional<Result> heard;  // owed to it while inside: one that named no output
   };
   // A result that named no output and was told while several runs under way may have been its:
   // it ends the run once one alone of them is left.

@@ -3,15 +3,20 @@
 // turns.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 
 #include <tiffio.h>
 
@@ -441,14 +446,54 @@ bool set_lock(int file, short type) {
   return fcntl(file, F_OFD_SETLK, &lock) == 0;
 }
 
-// As the system's table of locks shows it.
-bool lock_awaited(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  const std::string file = ":" + std::to_string(inode) + " ";
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+// The command of each lock call that the appending thread makes.
+constexpr int kLockCalls[] = {SYS_fcntl};
+bool tries_lock(const FileCall& call) {
+  const auto command = static_cast<int>(call.args[1]);
+  return command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_SETLK ||
+         command == F_SETLKW;
+}
+
+// Appends `page` to `path` and writes a byte to `told` once the append has met another's lock:
+// as it tries the lock again, or waits for it. Answers the append's result, less errno
+// thousandths, or nothing where the kernel will not stop a thread's calls.
+std::optional<int> append_telling_its_wait(const std::string& path, ImageView page, int told) {
+  int status = 1;
+  int tries = 0;
+  const std::optional<int> calls = test_support::run_stopping_at_calls(
+      kLockCalls,
+      [&] {
+        status = append(path, page);
+        if (status != 0) status = status * 1000 - errno;
+      },
+      [&](const FileCall& call) {
+        if (tries_lock(call) && ++tries == 2 && write(told, "!", 1) != 1) return EIO;
+        return 0;
+      });
+  if (!calls) return std::nullopt;
+  return status;
+}
+
+// Until a byte comes on `told`, or the other end is closed; only a failure waits out the patience.
+bool await_byte(int told) {
+  constexpr int kPatience = 60'000;  // Milliseconds.
+  pollfd waiting = {told, POLLIN, 0};
+  char byte = 0;
+  return poll(&waiting, 1, kPatience) == 1 && read(told, &byte, 1) == 1;
+}
+
+// Appends in a child process, whose locks are its own, and which first closes `theirs`: its exit
+// status tells how the append ended (0, or the status's thousands less errno, as a positive
+// number), or 99 where the kernel would not stop its calls.
+constexpr int kNoStopsInChild = 99;
+pid_t append_in_child(const std::string& path, ImageView page, int told, int theirs = -1) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (theirs >= 0) close(theirs);
+    const std::optional<int> status = append_telling_its_wait(path, page, told);
+    _exit(status ? std::min(-*status, kNoStopsInChild - 1) : kNoStopsInChild);
   }
-  return false;
+  return child;
 }
 
 // A lock that this process holds on the file would hold its append waiting for ever, and every
@@ -500,36 +545,162 @@ TEST_F(Appends, ALockThatThisProcessHoldsIsRefusedAtOnce) {
   }
 }
 
-TEST_F(Appends, WaitWhileAnotherProcessAppends) {
-  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "The system shows no table of locks.";
+// A lock on the whole of `path` that a child process holds until it is told to let go.
+class LockInChild {
+ public:
+  explicit LockInChild(const std::string& path) {
+    if (pipe2(go_, O_CLOEXEC) != 0 || pipe2(done_, O_CLOEXEC) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(go_[1]);
+      close(done_[0]);
+      alarm(120);  // Only for a failure to end.
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      char byte = 0;
+      if (file < 0 || fcntl(file, F_SETLK, &lock) != 0 || write(done_[1], "!", 1) != 1 ||
+          read(go_[0], &byte, 1) != 1) {
+        _exit(2);
+      }
+      lock.l_type = F_UNLCK;
+      _exit(fcntl(file, F_SETLK, &lock) == 0 && write(done_[1], "!", 1) == 1 ? 0 : 2);
+    }
+    close(go_[0]);
+    close(done_[1]);
+    held_ = child_ > 0 && await_byte(done_[0]);
+  }
+  ~LockInChild() {
+    close(go_[1]);
+    close(done_[0]);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  LockInChild(const LockInChild&) = delete;
+  LockInChild& operator=(const LockInChild&) = delete;
+
+  bool held() const { return held_; }
+  // Answers once the child has let go.
+  bool let_go() const { return write(go_[1], "!", 1) == 1 && await_byte(done_[0]); }
+
+ private:
+  int go_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool held_ = false;
+};
+
+// Appends a page to `path` on a thread of its own, calling `meanwhile` once the append has met
+// the lock that another holds and is about to try again.
+std::optional<int> append_meeting_a_lock(const std::string& path,
+                                         const std::function<void()>& meanwhile) {
+  int status = 1;
+  int tries = 0;
+  const std::optional<int> calls = test_support::run_stopping_at_calls(
+      kLockCalls,
+      [&] {
+        status = append(path, page_of_width(60));
+        if (status != 0) status = status * 1000 - errno;
+      },
+      [&](const FileCall& call) {
+        if (tries_lock(call) && ++tries == 2) meanwhile();
+        return 0;
+      });
+  if (!calls) return std::nullopt;
+  return status;
+}
+
+// Another thread of the host takes a lock on the file while the append waits for another
+// process's: that lock, which the append would wait for as long as the thread holds it (for ever
+// where the thread waits for the append), refuses the append as one taken before it would.
+TEST_F(Appends, ALockThatAnotherThreadTakesWhileTheAppendWaitsRefusesIt) {
   const std::string path = path_of("pages.tif");
   ASSERT_EQ(append(path, page_of_width(40)), 0);
-  const ino_t inode = inode_of(path);
+  const std::string old = read_file(path);
+  const LockInChild theirs(path);
+  ASSERT_TRUE(theirs.held());
+  std::promise<void> taken;
+  std::promise<void> appended;
+  std::thread ours;
+  const std::optional<int> status = append_meeting_a_lock(path, [&] {
+    ASSERT_TRUE(theirs.let_go());
+    ours = std::thread([&] {
+      const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      EXPECT_EQ(fcntl(file, F_SETLK, &lock), 0) << std::strerror(errno);
+      taken.set_value();
+      // Until the append ends; the patience only lets a wait that has no end fail.
+      appended.get_future().wait_for(std::chrono::seconds(60));
+      close(file);
+    });
+    taken.get_future().wait();
+  });
+  appended.set_value();
+  if (ours.joinable()) ours.join();
+  if (!status) GTEST_SKIP() << kNoStops;
+  EXPECT_EQ(*status, -11 * 1000 - EDEADLK) << std::strerror(-*status % 1000);
+  EXPECT_TRUE(read_file(path) == old);
+}
+
+// A lock that the host holds on another file, such as its database, is no reason to refuse: the
+// append waits for the other process's lock on its own file, and adds the page once it goes.
+TEST_F(Appends, ALockOnAnotherFileLetsTheAppendWaitForItsOwnFile) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const LockInChild theirs(path);
+  ASSERT_TRUE(theirs.held());
+  const std::string database = write_file("database", "rows");
+  const int held = open(database.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  for (const int command : {F_SETLK, F_OFD_SETLK}) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = command == F_SETLK ? 0 : 1;
+    lock.l_len = 1;
+    ASSERT_EQ(fcntl(held, command, &lock), 0) << std::strerror(errno);
+  }
+  const std::optional<int> status =
+      append_meeting_a_lock(path, [&] { ASSERT_TRUE(theirs.let_go()); });
+  close(held);
+  if (!status) GTEST_SKIP() << kNoStops;
+  EXPECT_EQ(*status, 0) << std::strerror(-*status % 1000);
+  EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 60}));
+}
+
+TEST_F(Appends, WaitWhileAnotherProcessAppends) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
   // Forked before anything of this process holds the file calls, and started once the append
   // here holds the file.
   int start[2];
+  int waiting[2];
   ASSERT_EQ(pipe(start), 0);
+  ASSERT_EQ(pipe(waiting), 0);
   const pid_t child = fork();
   if (child == 0) {
     char go = 0;
     close(start[1]);
-    _exit(read(start[0], &go, 1) == 1 ? -append(path, page_of_width(60)) : 99);
+    close(waiting[0]);
+    if (read(start[0], &go, 1) != 1) _exit(97);
+    const std::optional<int> status = append_telling_its_wait(path, page_of_width(60), waiting[1]);
+    _exit(status ? std::min(-*status, kNoStopsInChild - 1) : kNoStopsInChild);
   }
   close(start[0]);
+  close(waiting[1]);
   bool awaited = false;
   int child_status = -1;
   bool child_ended = false;
   const std::optional<int> status = append_stepwise(path, [&](const FileCall& call) {
     if (!is_write(call.number) || write(start[1], "!", 1) != 1) return 0;
     close(start[1]);
-    constexpr int kPatience = 60'000;  // Milliseconds, only for a failure to end.
-    for (int waited = 0; waited < kPatience && !awaited && !child_ended; ++waited) {
-      awaited = lock_awaited(inode);
-      child_ended = waitpid(child, &child_status, WNOHANG) == child;
-      usleep(1000);
-    }
+    awaited = await_byte(waiting[0]);
+    child_ended = waitpid(child, &child_status, WNOHANG) == child;
     return 0;
   });
+  close(waiting[0]);
   if (!status) {
     close(start[1]);
     waitpid(child, nullptr, 0);
@@ -546,7 +717,6 @@ TEST_F(Appends, WaitWhileAnotherProcessAppends) {
 }
 
 TEST_F(Appends, WaitForTheFileLockAndAddToTheFileThePathNamesThen) {
-  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "The system shows no table of locks.";
   const std::string path = path_of("pages.tif");
   const std::string grown = path_of("grown.tif");
   for (const bool replaced : {false, true}) {
@@ -558,18 +728,18 @@ TEST_F(Appends, WaitForTheFileLockAndAddToTheFileThePathNamesThen) {
 
     const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_TRUE(held >= 0 && set_lock(held, F_WRLCK));
-    const ino_t inode = inode_of(path);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(held);
-      _exit(-append(path, page_of_width(60)));
+    int waiting[2];
+    ASSERT_EQ(pipe(waiting), 0);
+    const pid_t child = append_in_child(path, page_of_width(60), waiting[1], held);
+    close(waiting[1]);
+    const bool awaited = await_byte(waiting[0]);
+    close(waiting[0]);
+    if (!awaited) {
+      int status = -1;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kNoStopsInChild) GTEST_SKIP() << kNoStops;
+      FAIL() << "the append did not wait for the lock: " << status;
     }
-    bool awaited = false;
-    constexpr int kPatience = 60'000;  // Milliseconds, only for a failure to end.
-    for (int waited = 0; waited < kPatience && !(awaited = lock_awaited(inode)); ++waited) {
-      usleep(1000);
-    }
-    EXPECT_TRUE(awaited) << "the append did not wait for the lock";
     if (replaced) {
       fs::rename(grown, path);
     } else {

@@ -2,6 +2,7 @@
 // to pipes whose reader is slow to come or to read, through the signals that come meanwhile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -187,7 +189,7 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
     const char* what;
     int flags;
     std::string old;
-    off_t moved_to;  // Where the host puts its offset before it writes; -1 to leave it.
+    off_t moved_to;  // Where the host puts its offset before the picture; -1 to leave it.
   } opens[] = {
       {"made anew", O_WRONLY | O_CREAT | O_TRUNC, "", -1},
       {"appended to, its offset moved back", O_WRONLY | O_APPEND, "old lines\n", 0},
@@ -196,6 +198,15 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
   for (const auto& [what, flags, old, moved_to] : opens) {
     for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
       SCOPED_TRACE(testing::Message() << what << ", named " << name);
+      std::string file = old;
+      size_t offset = 0;
+      const bool appends = (flags & O_APPEND) != 0;
+      written_at(file, offset, appends, "before\n");
+      if (moved_to >= 0) offset = moved_to;
+      written_at(file, offset, appends, expected);
+      const off_t after_picture = off_t(offset);
+      written_at(file, offset, appends, "after\n");
+
       write_file("log", old);
       const ino_t inode = inode_of(log);
       const int output = open(log.c_str(), flags | O_CLOEXEC, 0600);
@@ -203,11 +214,13 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
       const ChildResult written = call_in_child(
           output,
           [&] {
-            if (moved_to >= 0 && lseek(STDOUT_FILENO, moved_to, SEEK_SET) != moved_to) return -100;
             if (::write(STDOUT_FILENO, "before\n", 7) != 7) return -100;
+            if (moved_to >= 0 && lseek(STDOUT_FILENO, moved_to, SEEK_SET) != moved_to) return -100;
             const int status =
                 EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, image.record());
             const int reason = errno;
+            // Where the host's next write would go without O_APPEND: past the picture.
+            if (status == 0 && lseek(STDOUT_FILENO, 0, SEEK_CUR) != after_picture) return -101;
             if (::write(STDOUT_FILENO, "after\n", 6) != 6) return -100;
             errno = reason;
             return status;
@@ -215,13 +228,6 @@ TEST_F(OpenFiles, AFileThatStandardOutputIsTakesThePictureAtItsOffsetUnderItsNam
           [] {});
       close(output);
       EXPECT_EQ(written.status, 0) << std::strerror(written.reason);
-
-      std::string file = old;
-      size_t offset = moved_to >= 0 ? moved_to : 0;
-      const bool appends = (flags & O_APPEND) != 0;
-      for (const std::string& bytes : {std::string("before\n"), expected, std::string("after\n")}) {
-        written_at(file, offset, appends, bytes);
-      }
       const std::string bytes = read_file(log);
       EXPECT_TRUE(bytes == file) << bytes.size() << " bytes, not " << file.size();
       EXPECT_EQ(inode_of(log), inode);
@@ -338,6 +344,185 @@ TEST_F(OpenFiles, AnotherProcesssDescriptorIsNeverTakenForOursOfTheSameNumber) {
     fs::remove(path_of("theirs"));
     fs::remove(path_of("ours"));
   }
+}
+
+// A log of 5,000 bytes that the host holds read and written at byte 100, and what it holds once a
+// picture that fits before its end went where the host's descriptor stands.
+constexpr size_t kLogSize = 5000;
+constexpr off_t kLogOffset = 100;
+std::string log_with(const std::string& picture) {
+  std::string log(kLogSize, 'o');
+  return log.replace(kLogOffset, picture.size(), picture);
+}
+
+// Small enough that the log holds it before its end, so that a cut shows.
+Image small_picture() { return random_image({37, 26, 8, 1, 300, 300}); }
+
+// A host that a sandbox starts in a PID namespace of its own, without a /proc of its own, is
+// numbered by /proc otherwise than by getpid(): its descriptors are its own all the same, and the
+// picture goes where the host's standard output stands, under each of its names.
+TEST_F(OpenFiles, AHostInAPidNamespaceOfItsOwnIsWrittenThroughItsOwnDescriptor) {
+  constexpr int kNoNamespace = 99;
+  const std::string expected = encoded(small_picture());
+  ASSERT_LT(kLogOffset + expected.size(), kLogSize);
+  const std::string log = path_of("log");
+  for (const char* name :
+       {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/proc/thread-self/fd/1"}) {
+    SCOPED_TRACE(name);
+    write_file("log", std::string(kLogSize, 'o'));
+    int told[2];
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (unshare(CLONE_NEWPID) != 0) _exit(kNoNamespace);
+      // The first process of the namespace.
+      const pid_t host = fork();
+      if (host == 0) {
+        const int output = open(log.c_str(), O_RDWR | O_CLOEXEC);
+        if (output < 0 || dup2(output, STDOUT_FILENO) != STDOUT_FILENO ||
+            lseek(STDOUT_FILENO, kLogOffset, SEEK_SET) != kLogOffset) {
+          _exit(2);
+        }
+        std::array<char, 32> numbered{};
+        const bool renumbered = getpid() == 1 &&
+                                readlink("/proc/self", numbered.data(), numbered.size() - 1) > 0 &&
+                                std::string(numbered.data()) != "1";
+        const int status =
+            EQPX_WriteImageToFile(name, EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+        const int result[4] = {status, errno, int(lseek(STDOUT_FILENO, 0, SEEK_CUR)), renumbered};
+        _exit(::write(told[1], result, sizeof result) == sizeof result ? 0 : 2);
+      }
+      int status = -1;
+      _exit(host > 0 && waitpid(host, &status, 0) == host && WIFEXITED(status) ? WEXITSTATUS(status)
+                                                                               : 2);
+    }
+    close(told[1]);
+    int result[4] = {1, 0, -1, 0};
+    const ssize_t told_bytes = read(told[0], result, sizeof result);
+    close(told[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
+      GTEST_SKIP() << "only the superuser may make a PID namespace here";
+    }
+    ASSERT_EQ(told_bytes, ssize_t(sizeof result)) << status;
+    EXPECT_TRUE(result[3]) << "/proc numbered the host as getpid() does";
+    EXPECT_EQ(result[0], 0) << std::strerror(result[1]);
+    EXPECT_EQ(result[2], kLogOffset + off_t(expected.size()));
+    EXPECT_TRUE(read_file(log) == log_with(expected)) << read_file(log).size() << " bytes";
+  }
+}
+
+// A thread that unshared its table of descriptors writes through its own (/proc/thread-self/fd).
+// Names that lead into the first thread's table (/dev/fd, /proc/self/fd) name the first thread's
+// descriptor, which this thread cannot write through: its file is refused where opening it anew
+// would lose what the host wrote before the descriptor's offset, and opened anew where the host
+// opened it to be replaced and wrote nothing yet.
+TEST_F(OpenFiles, AThreadWithATableOfItsOwnWritesThroughItsOwnDescriptors) {
+  const std::string expected = encoded(small_picture());
+  const std::string log = path_of("log");
+  const std::string first = path_of("first");
+  enum class Outcome { kThroughItsOwn, kRefused, kOpenedAnew };
+  const struct {
+    const char* folder;
+    int first_flags;  // Of the first thread's descriptor, at byte 100 if it reads, else at 0.
+    Outcome outcome;
+  } cases[] = {
+      {"/proc/thread-self/fd/", O_RDWR, Outcome::kThroughItsOwn},
+      {"/dev/fd/", O_RDWR, Outcome::kRefused},
+      {"/proc/self/fd/", O_RDWR, Outcome::kRefused},
+      {"/proc/self/fd/", O_WRONLY | O_APPEND, Outcome::kRefused},
+      {"/proc/self/fd/", O_WRONLY, Outcome::kOpenedAnew},
+      {"/dev/fd/", O_WRONLY, Outcome::kOpenedAnew},
+  };
+  for (const auto& [folder, first_flags, outcome] : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << folder << ", the first thread's opened with " << first_flags);
+    write_file("log", std::string(kLogSize, 'o'));
+    write_file("first", std::string(kLogSize, 'o'));
+    const off_t first_offset = (first_flags & O_ACCMODE) == O_RDWR ? kLogOffset : 0;
+    const int opened = open(first.c_str(), first_flags | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(lseek(opened, first_offset, SEEK_SET), first_offset);
+    // The same number in both tables.
+    const int number = fcntl(opened, F_DUPFD_CLOEXEC, 100);
+    close(opened);
+    ASSERT_GE(number, 0);
+    int status = 1;
+    int reason = 0;
+    off_t offset = -1;
+    std::thread([&] {
+      const int own = unshare(CLONE_FILES) == 0 ? open(log.c_str(), O_RDWR | O_CLOEXEC) : -1;
+      if (own < 0 || dup2(own, number) != number || lseek(number, kLogOffset, SEEK_SET) < 0) {
+        ADD_FAILURE() << "no table of its own: " << std::strerror(errno);
+        return;
+      }
+      close(own);
+      const std::string name = folder + std::to_string(number);
+      status =
+          EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+      reason = errno;
+      offset = lseek(number, 0, SEEK_CUR);
+    }).join();
+    const std::string untouched(kLogSize, 'o');
+    if (outcome == Outcome::kRefused) {
+      EXPECT_LT(status, 0);
+      EXPECT_EQ(reason, ENOTSUP) << std::strerror(reason);
+    } else {
+      EXPECT_EQ(status, 0) << std::strerror(reason);
+    }
+    const bool own_written = outcome == Outcome::kThroughItsOwn;
+    EXPECT_EQ(offset, kLogOffset + (own_written ? off_t(expected.size()) : 0));
+    EXPECT_TRUE(read_file(log) == (own_written ? log_with(expected) : untouched));
+    EXPECT_TRUE(read_file(first) == (outcome == Outcome::kOpenedAnew ? expected : untouched))
+        << read_file(first).size() << " bytes";
+    EXPECT_EQ(lseek(number, 0, SEEK_CUR), first_offset);
+    close(number);
+  }
+}
+
+// A child that holds the host's own log at the number where the host holds it is another process
+// all the same: its descriptor is opened anew through the link, as the system opens it, and the
+// log written whole from its start; the host's descriptor is not written through.
+TEST_F(OpenFiles, AnotherProcesssDescriptorOfTheHostsOwnFileIsOpenedAnew) {
+  const std::string expected = encoded(small_picture());
+  const std::string log = write_file("log", std::string(kLogSize, 'o'));
+  const int opened = open(log.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(opened, 0);
+  ASSERT_EQ(lseek(opened, kLogOffset, SEEK_SET), kLogOffset);
+  const int number = fcntl(opened, F_DUPFD_CLOEXEC, 100);
+  close(opened);
+  ASSERT_GE(number, 0);
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int theirs = open(log.c_str(), O_WRONLY | O_CLOEXEC);
+    char byte = 0;
+    _exit(theirs >= 0 && dup2(theirs, number) == number && ::write(ready[1], "!", 1) == 1 &&
+                  read(go[0], &byte, 1) == 1
+              ? 0
+              : 2);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  const std::string name = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(number);
+  const int status =
+      EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+  const int reason = errno;
+  EXPECT_EQ(::write(go[1], "!", 1), 1);
+  close(go[1]);
+  int wait_status = 0;
+  EXPECT_EQ(waitpid(child, &wait_status, 0), child);
+  EXPECT_EQ(status, 0) << std::strerror(reason);
+  EXPECT_TRUE(read_file(log) == expected) << read_file(log).size() << " bytes";
+  EXPECT_EQ(lseek(number, 0, SEEK_CUR), kLogOffset);
+  close(number);
 }
 
 // A signal that interrupts the writer while it waits for a FIFO's reader, in the open or with the
