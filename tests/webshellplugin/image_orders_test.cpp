@@ -178,7 +178,12 @@ TEST(ImageOrders, TheActionsSentAfterARemovalOfAllImagesAreAnsweredAfterIt) {
   EXPECT_FALSE(answeredWithin(host, "BM", std::chrono::milliseconds(300)));
   read.open();
   host.settle();
-  EXPECT_EQ(bench.heard({"R", "Y", "BM", "N"}), (std::vector<std::string>{"R", "Y", "BM", "N"}));
+  // The read of I comes before the removal that takes I's order, and each action sent after the
+  // removal after it; the blob of M and the import are of two images, and keep no order between
+  // them.
+  const std::vector<std::string> heard = bench.heard({"R", "Y", "BM", "N"});
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(std::vector(heard.begin(), heard.begin() + 2), (std::vector<std::string>{"R", "Y"}));
   EXPECT_TRUE(bench.answeredOk("Y"));
   ASSERT_EQ(host.answersFor("BM").size(), 1u);
   EXPECT_EQ(pictureSize(host, host.answersFor("BM").at(0)), "6x2");

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -94,7 +96,12 @@ class GatedImage : public standin::Image {
   using Image::Image;
   int imageWriteToFile() override {
     write.pass();
-    return Image::imageWriteToFile();
+    if (!failsPartWay) return Image::imageWriteToFile();
+    // A write that fails after its first bytes, at the name it was given.
+    static constexpr std::uint8_t kPart[] = {0x89, 'P', 'N'};
+    if (const std::optional<std::string> path = getFilePath())
+      (void)platform::writeWholeFile(*path, kPart);
+    return standin::kFileWriteFailed;
   }
   int imageReadFromFile() override {
     read.pass();
@@ -113,6 +120,7 @@ class GatedImage : public standin::Image {
     return Image::specifyFilePath(absolutePath);
   }
   Gate write, read, remove, size, name;
+  std::atomic<bool> failsPartWay = false;  // its file writes fail after part of the bytes
 };
 
 // When the kit writes a run's output.
@@ -136,6 +144,7 @@ class TellingProcessor : public TakenStarts {
     std::string name;
     Write write = Write::None;
     bool readsLate = false;
+    bool partial = false;  // only the first part of its picture's bytes is written
     int answer = standin::kSuccess;
     std::function<void(std::size_t run)> inside;  // runs inside the start, after the gate
   };
@@ -224,13 +233,23 @@ class TellingProcessor : public TakenStarts {
       hook = std::exchange(nameHook_, {});
     }
     if (hook.second && !hook.first) hook.second(path);
+    {
+      std::lock_guard lock(mutex_);
+      handedNames_.push_back(path);
+    }
     const int code = TakenStarts::specifyProcessedImageFilePath(path);
     if (hook.second && hook.first) hook.second(path);
     return code;
   }
+  // Every output path that the kit has been handed, in the order it was handed them.
+  std::vector<std::string> handedNames() {
+    std::lock_guard lock(mutex_);
+    return handedNames_;
+  }
   // Writes the run's picture at `path` now, as a kit that writes between its calls.
   void writeOutput(std::size_t run, const std::string& path) {
-    const platform::EncodedBytes bytes = kit_.platform().codec().encodePng(pictureOf(run));
+    platform::EncodedBytes bytes = kit_.platform().codec().encodePng(pictureOf(run));
+    if (runAt(run).plan.partial) bytes.resize(bytes.size() / 2);
     const bool written = platform::writeWholeFile(path, bytes);
     std::lock_guard lock(mutex_);
     if (written) runs_.at(run)->truth.wroteAt = path;
@@ -275,6 +294,7 @@ class TellingProcessor : public TakenStarts {
   std::vector<std::unique_ptr<Run>> runs_;
   std::deque<std::size_t> planned_;
   std::pair<bool, std::function<void(const std::string&)>> nameHook_;
+  std::vector<std::string> handedNames_;
 };
 
 // The stand-in kit with the telling processor as its shared one, and gated working images.

@@ -1,11 +1,13 @@
-// Long mixed rounds of the page's actions on three shared files, over the stand-in kit: starts,
-// changes of the output's file, reads, deletes and image writes, sent one after another without
-// waiting for their answers. Each file must end as the order of the answers says: with the
-// picture of the last writer answered success there, or with nothing after a delete answered
-// later; and nothing is left in the private folder, nor in Documents beyond the three files.
-#include <filesystem>
+// Long mixed rounds of the page's actions on three shared files, over a kit that records what it
+// truly did: starts, results that succeed or fail part way, changes of the output's file, image
+// writes that succeed or fail part way, reads, and deletes sent one after another without waiting
+// for the answers of any but the starts, so that deletes race the writers' moves. Each file is
+// judged by the kit's own record, never by what the plugin answered: it ends with the picture of
+// the last of its writers, in the order the page sent them, that truly succeeded there, unless a
+// delete may have come after that picture landed; and nothing is left in the private folder, nor
+// in Documents beyond the three files. Over a kit that runs one start at a time, and one that runs
+// two at once.
 #include <map>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,180 +15,277 @@
 
 #include <gtest/gtest.h>
 
+#include "output_bench.h"
 #include "test_host.h"
-#include "tests/support/temp_folder.h"
-#include "webshellplugin/standin/environment.h"
+#include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kRounds = 1000;
+constexpr int kRounds = 400;
+constexpr int kRoundsBetweenChecks = 25;
 constexpr const char* kFiles[] = {"s/a.png", "s/b.png", "s/c.png"};
 
-// Sizes tell the pictures apart: a run's output keeps its input's size.
-std::string sizeOf(int width, int height) {
-  return std::to_string(width) + "x" + std::to_string(height);
-}
+// One writer of a page's file as the page sent it, and what the kit's record says it left there.
+struct Writer {
+  std::string file;
+  std::string picture;         // the name `whose` gives it
+  bool landed = false;         // the kit truly succeeded and wrote the whole picture there
+  std::size_t answerOf = 0;    // where its answer stands among the page's answers
+  std::size_t heardFirst = 0;  // how many answers the page had heard before it could land
+  std::optional<std::size_t> run;
+  std::string callback;  // an image write's
+};
+
+// A delete sent and answered success, with the answers heard before it was sent.
+struct Delete {
+  std::string file, callback;
+  std::size_t heardFirst = 0;
+};
 
 class Soak {
  public:
-  explicit Soak(unsigned seed) : random_(seed) {
-    fs::create_directories(documents());
-    fs::create_directories(temporary());
-    host_ = fileOutputHost(std::make_unique<standin::Environment>(), place_.path());
-    EXPECT_TRUE(host_->answer("qagSpecifyProcessedImageFilePath", R"(["s/a.png"])").ok());
+  Soak(unsigned seed, std::size_t startsAtOnce) : random_(seed), startsAtOnce_(startsAtOnce) {
+    name(kFiles[0]);
   }
 
   void run() {
-    for (int round = 0; round < kRounds; ++round) {
-      switch (pick(6)) {
+    for (int round = 1; round <= kRounds; ++round) {
+      // Now and then every run is let end and the files are judged as they stand.
+      if (round % kRoundsBetweenChecks == 0) {
+        while (!open_.empty()) endOne();
+        bench_.host().settle();
+        checkFiles();
+      }
+      switch (pick(9)) {
         case 0:
         case 1:
           start();
           break;
         case 2:
-          nameOutput(kFiles[pick(3)]);
-          break;
         case 3:
-          write(kFiles[pick(3)]);
+          endOne();
           break;
         case 4:
-          onWritten("qafGetImageAsBlob");
+          name(kFiles[pick(3)]);
           break;
         case 5:
+          write(kFiles[pick(3)]);
+          break;
+        case 6:
+          read();
+          break;
+        case 7:
           remove();
           break;
+        case 8:
+          break;
       }
+      if (::testing::Test::HasFatalFailure()) return;
     }
-    host_->settle();
+    while (!open_.empty()) endOne();
+    bench_.host().settle();
   }
 
-  // Each file as the order of the answers leaves it.
   void check() {
-    std::map<std::string, std::string> expected;
-    for (const char* file : kFiles) expected[file] = "(none)";
-    std::size_t events = 0;
-    for (const Answer& answer : host_->delegate().answers()) {
-      if (answer.callbackId == "L") {
-        if (events++ == 0 || !answer.ok()) continue;
-        const host::Value* path = answer.message.find("filePath");
-        const host::Value* source = answer.message.find("srcID");
-        ASSERT_TRUE(path && path->asString() && source && source->asString());
-        expected[*path->asString()] = inputs_.at(*source->asString());
+    const std::vector<Answer> answers = bench_.host().delegate().answers();
+    const auto answerOf = [&](const std::string& callback, auto&& matches) -> std::size_t {
+      for (std::size_t at = 0; at < answers.size(); ++at)
+        if (answers[at].callbackId == callback && matches(answers[at])) return at;
+      return answers.size();
+    };
+    std::size_t succeeded = 0, failed = 0;
+    for (Writer& writer : writers_) {
+      if (writer.run) {
+        const RunTruth truth = bench_.processor().truth(*writer.run);
+        const bool success = truth.status == standin::kSuccess;
+        (success ? succeeded : failed) += 1;
+        // The output image keeps its picture's size, "height" holding its width.
+        const host::Value width(TellingProcessor::pictureOf(*writer.run).width());
+        const std::size_t heard = answerOf("L", [&](const Answer& answer) {
+          const host::Value* height = answer.message.find("height");
+          return answer.ok() && height && *height == width;
+        });
+        EXPECT_EQ(heard != answers.size(), success)
+            << "run " << *writer.run << " told as it did not end";
+        if (writer.landed && heard != answers.size()) {
+          EXPECT_EQ(answers[heard].message.find("filePath") ? toJson(answers[heard].at("filePath"))
+                                                            : "(none)",
+                    toJson(host::Value(writer.file)))
+              << "run " << *writer.run;
+        }
         continue;
       }
-      const auto written = writes_.find(answer.callbackId);
-      if (written != writes_.end() && answer.ok())
-        expected[written->second.file] = written->second.size;
-      const auto deleted = deletes_.find(answer.callbackId);
-      if (deleted != deletes_.end() && answer.ok()) expected[deleted->second] = "(none)";
+      writer.answerOf = answerOf(writer.callback, [](const Answer&) { return true; });
+      ASSERT_NE(writer.answerOf, answers.size()) << writer.callback << " unanswered";
+      EXPECT_EQ(answers[writer.answerOf].ok(), writer.landed) << writer.callback;
     }
-    for (const char* file : kFiles) EXPECT_EQ(whose(file), expected[file]) << file;
-    // Some runs were accepted and ended, not all refused as busy.
-    EXPECT_GT(events, 20u);
+    std::size_t events = 0, successes = 0;
+    for (const Answer& answer : answers) {
+      if (answer.callbackId != "L") continue;
+      ++events;
+      successes += answer.ok();
+    }
+    EXPECT_EQ(events, 1 + succeeded + failed);
+    EXPECT_LE(successes, 1 + succeeded);
+    // Some runs were accepted and ended either way, not all refused as busy.
+    EXPECT_GT(succeeded, 10u);
+    EXPECT_GT(failed, 5u);
+
+    checkFiles();
   }
 
-  // Nothing in Documents but the three files and their folder, no file under the temporary
-  // folder, after the case and after the services have gone.
-  void finish() {
-    expectTidy("after the case");
-    host_.reset();
-    expectTidy("after the services went");
+  // Each file as the kit's record and the order of the page's actions leave it.
+  void checkFiles() {
+    const std::vector<Answer> answers = bench_.host().delegate().answers();
+    for (Writer& writer : writers_) {
+      writer.answerOf = answers.size();
+      for (std::size_t at = 0; at < answers.size() && writer.answerOf == answers.size(); ++at) {
+        const Answer& answer = answers[at];
+        if (writer.run) {
+          const host::Value* height = answer.message.find("height");
+          if (answer.callbackId == "L" && answer.ok() && height &&
+              *height == host::Value(TellingProcessor::pictureOf(*writer.run).width()))
+            writer.answerOf = at;
+        } else if (answer.callbackId == writer.callback) {
+          writer.answerOf = at;
+        }
+      }
+    }
+    const auto answerOf = [&](const std::string& callback) {
+      for (std::size_t at = 0; at < answers.size(); ++at)
+        if (answers[at].callbackId == callback) return at;
+      return answers.size();
+    };
+    for (const char* file : kFiles) {
+      SCOPED_TRACE(file);
+      const Writer* last = nullptr;
+      for (const Writer& writer : writers_)
+        if (writer.file == file && writer.landed) last = &writer;
+      bool lastMayStand = last != nullptr, goneMayStand = last == nullptr;
+      for (const Delete& removal : deletes_) {
+        if (removal.file != file) continue;
+        const std::size_t answered = answerOf(removal.callback);
+        if (answered == answers.size() || !answers[answered].ok()) continue;
+        if (last && removal.heardFirst > last->answerOf) lastMayStand = false;
+        if (last && answered >= last->heardFirst) goneMayStand = true;
+      }
+      const std::string left = bench_.whose(file);
+      if (lastMayStand && left == last->picture) continue;
+      if (goneMayStand && left == "(none)") continue;
+      ADD_FAILURE() << "holds " << left << "; the last to land truly was "
+                    << (last ? last->picture : "none")
+                    << (lastMayStand ? "" : ", which a delete sent after its answer removed");
+    }
   }
+
+  void finish() { bench_.finish(); }
 
  private:
-  std::string documents() const { return place_.path() + "/Documents"; }
-  std::string temporary() const { return place_.path() + "/tmp"; }
   int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
-
-  platform::PlatformImage nextPicture() {
-    ++pictures_;
-    return testPicture(8 + pictures_ % 97, 3 + pictures_ / 97);
-  }
+  bool chance() { return pick(2) == 0; }
+  std::size_t heard() { return bench_.host().delegate().answers().size(); }
   std::string callback(const char* kind) { return kind + std::to_string(++calls_); }
 
-  void start() {
-    const platform::PlatformImage picture = nextPicture();
-    const std::string id = host_->storePicture(picture);
-    inputs_[id] = sizeOf(picture.width(), picture.height());
-    host_->call("qagProcessImage", "[\"" + id + "\"]", callback("start "));
+  void name(const char* file) {
+    bench_.nameOutput(file);
+    named_ = file;
   }
-  void nameOutput(const char* file) {
-    host_->call("qagSpecifyProcessedImageFilePath", "[\"" + std::string(file) + "\"]",
-                callback("name "));
+  // A start goes to the kit before the next action is sent, so that the kit's record of each run
+  // is the start's; the kit refuses it as busy while it runs as many as it may.
+  void start() {
+    const bool busy = open_.size() >= startsAtOnce_;
+    // A kit that runs two at once names every output it gives, so that a success can be told apart
+    // from the other run's failure, which names none.
+    const Write how = static_cast<Write>(pick(startsAtOnce_ > 1 ? 2 : 3) + (startsAtOnce_ > 1));
+    const bool fails = pick(3) == 0;
+    const std::size_t run =
+        bench_.plan({.name = "run " + std::to_string(bench_.processor().runs()),
+                     .write = how,
+                     .partial = fails && chance(),
+                     .answer = busy ? standin::kProcessorBusy : standin::kSuccess});
+    const std::string started = callback("start ");
+    bench_.start(started);
+    ASSERT_TRUE(bench_.host().delegate().waitFor(started, 1));
+    if (busy) return;
+    open_.push_back({run, fails});
+    writers_.push_back({.file = named_, .picture = "run " + std::to_string(run), .run = run});
+  }
+  void endOne() {
+    if (open_.empty()) return;
+    const std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(open_.size())));
+    const auto [run, fails] = open_[at];
+    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (Writer& writer : writers_)
+      if (writer.run == run) writer.heardFirst = heard();
+    bench_.processor().end(run, fails ? standin::kFileWriteFailed : standin::kSuccess);
+    const RunTruth truth = bench_.processor().truth(run);
+    for (Writer& writer : writers_) {
+      if (writer.run == run)
+        writer.landed = !fails && truth.wroteAt && truth.wroteAt == truth.handed;
+    }
   }
   void write(const char* file) {
-    const platform::PlatformImage picture = nextPicture();
-    const std::string id = host_->storePicture(picture);
-    const std::string name = callback("write ");
-    writes_[name] = {file, sizeOf(picture.width(), picture.height())};
-    written_.push_back({id, file});
-    host_->call("qafImageWriteToFile",
-                R"([{"imageID": ")" + id + R"(", "filePath": ")" + file + R"("}])", name);
+    const std::string picture = "picture " + std::to_string(pictures_);
+    const std::string id =
+        bench_.store(picture, testPicture(8 + pictures_ % 90, 5 + pictures_ / 90));
+    ++pictures_;
+    const bool fails = pick(4) == 0;
+    bench_.image(id).failsPartWay = fails;
+    const std::string written = callback("write ");
+    writers_.push_back({.file = file,
+                        .picture = picture,
+                        .landed = !fails,
+                        .heardFirst = heard(),
+                        .callback = written});
+    (fails ? failedImages_ : written_).push_back({id, file});
+    bench_.writeImage(id, file, written);
   }
-  void onWritten(const char* action) {
-    if (written_.empty()) return;
-    const auto& [id, file] = written_[pick(static_cast<int>(written_.size()))];
-    host_->call(action, "[\"" + id + "\"]", callback("read "));
+  void read() {
+    const auto& images = chance() || written_.empty() ? failedImages_ : written_;
+    if (images.empty()) return;
+    const auto& [id, file] =
+        images[static_cast<std::size_t>(pick(static_cast<int>(images.size())))];
+    bench_.onImage("qafGetImageAsBlob", id, callback("read "));
   }
-  // A delete acts on the page's file as it stands, outside the file's order of writers, so it is
-  // let settle before the next action is sent.
+  // Sent at once, as the others: it acts on the page's file as it stands then, outside the file's
+  // order of writers, and so races the moves into it.
   void remove() {
     if (written_.empty()) return;
-    const auto& [id, file] = written_[pick(static_cast<int>(written_.size()))];
-    host_->settle();
-    const std::string name = callback("delete ");
-    deletes_[name] = file;
-    host_->call("qafDeleteFileFromDisk", "[\"" + id + "\"]", name);
-    host_->settle();
+    const auto& [id, file] =
+        written_[static_cast<std::size_t>(pick(static_cast<int>(written_.size())))];
+    const std::string removal = callback("delete ");
+    deletes_.push_back({file, removal, heard()});
+    bench_.onImage("qafDeleteFileFromDisk", id, removal);
   }
 
-  std::string whose(const std::string& relative) {
-    const std::string path = documents() + "/" + relative;
-    if (!fs::exists(fs::symlink_status(path))) return "(none)";
-    const auto picture = host_->kit().platform().codec().loadFile(path);
-    return picture ? sizeOf(picture->width(), picture->height()) : "(unreadable)";
-  }
-  void expectTidy(const std::string& when) {
-    SCOPED_TRACE(when);
-    std::error_code error;
-    for (auto entry = fs::recursive_directory_iterator(documents(), error);
-         entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-      const std::string relative = fs::relative(entry->path(), documents()).generic_string();
-      const bool named = relative == "s" || relative == "s/a.png" || relative == "s/b.png" ||
-                         relative == "s/c.png";
-      EXPECT_TRUE(named) << "left in Documents: " << relative;
-    }
-    for (auto entry = fs::recursive_directory_iterator(temporary(), error);
-         entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-      EXPECT_TRUE(entry->is_directory())
-          << "left in the temporary folder: " << entry->path().filename().string();
-    }
-  }
-
-  struct Written {
-    std::string file, size;
-  };
-  test_support::TempFolder place_;
-  std::unique_ptr<TestHost> host_;
+  OutputBench bench_;
   std::mt19937 random_;
-  int pictures_ = 0, calls_ = 0;
-  std::map<std::string, std::string> inputs_;                 // input image ID -> its size
-  std::map<std::string, Written> writes_;                     // callback -> target and picture
-  std::map<std::string, std::string> deletes_;                // callback -> the file deleted
-  std::vector<std::pair<std::string, std::string>> written_;  // image ID, file
+  const std::size_t startsAtOnce_;
+  std::string named_;
+  int calls_ = 0, pictures_ = 0;
+  struct Open {
+    std::size_t run;
+    bool fails;
+  };
+  std::vector<Open> open_;
+  std::vector<Writer> writers_;  // in the order the page sent them
+  std::vector<Delete> deletes_;
+  // Image ID and file, of the writes that the kit lets succeed and of those it fails.
+  std::vector<std::pair<std::string, std::string>> written_, failedImages_;
 };
 
-TEST(OutputSoak, EveryFileEndsAsTheOrderOfTheAnswersSays) {
-  for (const unsigned seed : {1u, 2u, 3u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Soak soak(seed);
-    soak.run();
-    soak.check();
-    soak.finish();
-    if (::testing::Test::HasFailure()) return;
+TEST(OutputSoak, EveryFileEndsAsTheKitsRecordSays) {
+  for (const std::size_t startsAtOnce : {1u, 2u}) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+      SCOPED_TRACE((startsAtOnce == 1 ? "one start at a time, seed " : "two at once, seed ") +
+                   std::to_string(seed));
+      Soak soak(seed, startsAtOnce);
+      soak.run();
+      soak.check();
+      soak.finish();
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }
 

@@ -124,9 +124,33 @@ class HeldImage : public standin::Image {
   std::string path_;
 };
 
+// A processed output that names the file the kit wrote it at, as the kit's file outputs do, so
+// that the plugin can tell which of two runs under way it is.
+class WrittenOutput : public standin::Image {
+ public:
+  WrittenOutput(std::string imageID, platform::ImageCodec& codec, std::string path)
+      : Image(std::move(imageID), codec, testPicture(6, 4)), path_(std::move(path)) {}
+  std::optional<std::string> getFilePath() const override {
+    std::lock_guard lock(mutex_);
+    return path_;
+  }
+  int specifyFilePath(const std::string& absolutePath) override {
+    {
+      std::lock_guard lock(mutex_);
+      path_ = absolutePath;
+    }
+    return Image::specifyFilePath(absolutePath);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string path_;
+};
+
 // The stand-in processor, but for starts given a held write: the write runs on a thread of the
-// kit's once the start has returned and the writes of the starts before it have ended, as a kit
-// that takes a start while it works does, and its end is delivered as the image-out. A start may
+// kit's, begun inside the start, once the writes of the starts before it have ended, as a kit that
+// takes a start while it works does, and its end is delivered as the image-out, whose output names
+// the file written. A start may
 // also be held inside the call, before the stand-in takes its settings, as a kit that reads the
 // picture first does. Starts sent together may reach the kit in another order than the page's;
 // the held writes go to them in the order they reach it, so that a test knows each processed
@@ -173,7 +197,11 @@ class HeldProcessor : public TakenStarts {
             [this, held, path, listener = listener(), before = lastEnded_, ended] {
               if (before.valid()) before.wait();
               const int code = held->write(path.value_or(""));
-              auto output = code == standin::kSuccess ? kit_.makeImage(testPicture(6, 4)) : nullptr;
+              std::shared_ptr<kit::tvxQAFImage> output;
+              if (code == standin::kSuccess) {
+                output = std::make_shared<WrittenOutput>(
+                    kit_.platform().uuids().make(), kit_.platform().codec(), path.value_or(""));
+              }
               if (auto delegate = listener.lock()) delegate->imageOut(code, "", output);
               ended->set_value();
             });
@@ -552,6 +580,27 @@ TEST(PathWriters, TriplesIntoOnePathLeaveTheLastSuccessOrTheFileFromBefore) {
       }
     }
   }
+}
+
+// An export whose file cannot be moved over the page's path, which a folder took while the kit
+// wrote, is answered with the write failure's dictionary, and the folder stays as it is.
+TEST(PathWriters, AnExportThatCannotTakeItsPathIsAnsweredAsTheWriteFailure) {
+  HeldHost held;
+  TestHost& host = held.host;
+  const std::string target = host.documents() + "/w/p.csv";
+  auto write = std::make_shared<HeldWrite>("export", End::Success);
+  write->atArrival = [&] { fs::create_directories(target); };
+  held.exportInto("w/p.csv", write, "E");
+  ASSERT_TRUE(write->waitUntilArrived());
+  write->release();
+  host.settle();
+  ASSERT_EQ(host.answersFor("E").size(), 1u);
+  const Answer answer = host.answersFor("E").at(0);
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(toJson(answer.message), toJson(writeFailure(host)));
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(namesIn(host.documents() + "/w"), std::set<std::string>{"p.csv"});
+  EXPECT_TRUE(namesIn(target).empty());
 }
 
 // Store changes onto a path whose writers a kit holds: the call returns on the main thread at

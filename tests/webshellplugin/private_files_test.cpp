@@ -129,13 +129,18 @@ TEST(PrivateFiles, AWriterThatDoesNotSucceedLeavesTheTargetAndNothingBehind) {
 
 // Each set of services has a folder of its own and keeps it locked: a second set over the same
 // temporary folder leaves the first's files in flight, and removes only what services that have
-// gone left, a crash say (a folder no one locks, or a file of an older layout). A folder goes with
-// its files when its services go, and a private file that outlives it writes nowhere.
+// gone left, a crash say (a folder no one locks, or a file of an older layout). Links left there
+// go as links: what they lead to stays whole. A folder goes with its files when its services go,
+// and a private file that outlives it writes nowhere.
 TEST(PrivateFiles, EachServicesKeepAFolderOfTheirOwnAndTheNextStartRemovesWhatACrashLeft) {
   Folders folders;
   fs::create_directory(folders.plugin + "/sLeftByACrash");
   writeFile(folders.plugin + "/sLeftByACrash/wOutput.png", "left");
   writeFile(folders.plugin + "/wOfAnOlderLayout.png", "left");
+  const test_support::TempFolder elsewhere;
+  writeFile(elsewhere.path() + "/kept.png", "kept");
+  fs::create_directory_symlink(elsewhere.path(), folders.plugin + "/sLinkOut");
+  fs::create_directory_symlink(elsewhere.path(), folders.plugin + "/sLeftByACrash/sLinkOut");
   const std::string target = folders.documents + "/t.png";
   platform::PrivateFile inFlight(folders.writers, target);
   ASSERT_TRUE(platform::writeWholeFile(inFlight.path(), bytesOf("first's")));
@@ -145,6 +150,8 @@ TEST(PrivateFiles, EachServicesKeepAFolderOfTheirOwnAndTheNextStartRemovesWhatAC
   EXPECT_EQ(namesIn(folders.plugin),
             (std::set<std::string>{fs::path(folders.writers.path()).filename(),
                                    fs::path(second->path()).filename()}));
+  EXPECT_EQ(namesIn(elsewhere.path()), std::set<std::string>{"kept.png"});
+  EXPECT_EQ(contentOf(elsewhere.path() + "/kept.png"), "kept");
   ASSERT_TRUE(inFlight.written());
   ASSERT_TRUE(inFlight.moveIn());
   EXPECT_EQ(contentOf(target), "first's");

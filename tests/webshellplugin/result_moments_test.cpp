@@ -201,13 +201,6 @@ TEST(ResultMoments, ASuccessIsToldOnlyOnceItsFileIsInPlace) {
   }
 }
 
-host::Value writeFailure(OutputBench& bench) {
-  kit::tvxError& errors = bench.host().kit().errors();
-  return host::Value(
-      host::Dictionary{{"ErrorMsg", errors.findErrMsg(standin::kFileWriteFailed)},
-                       {"ErrorDesc", errors.findErrDesc(standin::kFileWriteFailed)}});
-}
-
 // A success whose output cannot take its file, a folder having taken the page's path, is the
 // write failure's dictionary on the listener, and no file is left in the private folder.
 TEST(ResultMoments, AnOutputThatCannotTakeItsFileIsAFailureAndLeavesNothing) {
@@ -223,7 +216,7 @@ TEST(ResultMoments, AnOutputThatCannotTakeItsFileIsAFailureAndLeavesNothing) {
   const std::vector<Answer> events = imageOuts(bench);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_FALSE(events[0].ok());
-  EXPECT_EQ(toJson(events[0].message), toJson(writeFailure(bench)));
+  EXPECT_EQ(toJson(events[0].message), toJson(writeFailure(bench.host())));
   EXPECT_FALSE(bench.processingUnderWay());
 }
 
@@ -266,7 +259,7 @@ TEST(ResultMoments, AResultNamingAPrivateNameOfNoRunUnderWayEndsNoRun) {
     std::vector<Answer> events = imageOuts(bench);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_FALSE(events[1].ok());
-    EXPECT_EQ(toJson(events[1].message), toJson(writeFailure(bench)));
+    EXPECT_EQ(toJson(events[1].message), toJson(writeFailure(bench.host())));
     EXPECT_TRUE(bench.processingUnderWay());
     EXPECT_EQ(bench.whose("out/q.png"), "A");
     if (named == Named::OtherServicesFolder || named == Named::EarlierServicesName) {

@@ -1,5 +1,5 @@
-// Runs that share an output file, through their starts and through the join of a change of the
-// output's path: what each file ends with, judged by what the kit truly wrote and how it truly
+// Runs that share an output file, through their starts and through a change of the output's
+// path: what each file ends with, judged by what the kit truly wrote and how it truly
 // ended each run, and where the runs take their places among the file's other writers. Every
 // order is forced by the kit's gates and the test's results, never by a time.
 #include <algorithm>
@@ -27,68 +27,70 @@ struct PlannedRun {
   bool succeeds = false;  // as the kit ends it
 };
 
-// The names that the kit was handed for the runs' outputs, in the order they were made, which is
-// the order of the places that they stand for in their files' queues.
+// The names that the kit was handed for the runs' outputs, in the order it was handed them, as the
+// kit's own record and the page's actions tell it: each name's page file is the one the page named
+// then, and the runs that may write it are its start's run, or, for a change's name, the runs then
+// under way. The order of the names in a file is the order in which the page's writers came to it.
 struct HandedNames {
   struct Handed {
     std::string name;
-    std::size_t run;   // the start's run, or the newest run under way as a change handed it
-    std::string file;  // the page's file named then
-    bool start;        // drawn for the run's start, not by a change
+    std::string file;
+    std::optional<std::size_t> startOf;  // the start it was read by; none for a change's
+    std::set<std::size_t> underWay;      // the runs that the page had started and not heard end
   };
-  void add(const std::optional<std::string>& name, std::size_t run, const std::string& file,
-           bool start) {
-    if (name) names.push_back({*name, run, file, start});
+  void add(const std::optional<std::string>& name, const std::string& file,
+           std::optional<std::size_t> startOf, std::set<std::size_t> underWay) {
+    if (name) names.push_back({*name, file, startOf, std::move(underWay)});
   }
   const Handed* find(const std::string& name) const {
-    for (auto handed = names.rbegin(); handed != names.rend(); ++handed)
-      if (handed->name == name) return &*handed;
+    for (const Handed& handed : names)
+      if (handed.name == name) return &handed;
     return nullptr;
   }
-  // Whether the run held a place in the name's file as the name was handed, and so may write it.
-  bool mayWrite(const Handed& name, std::size_t run) const {
-    for (const Handed& earlier : names) {
-      if (earlier.file == name.file && earlier.run == run) return true;
-      if (&earlier == &name) return false;
-    }
-    return false;
-  }
-  // The run that a result naming `named` (or nothing) settles, of those accepted and not yet
-  // settled, in the order their starts returned: the run whose start the name was drawn for, else
-  // the first that may have written the name, else the first.
-  std::size_t settled(const Handed* named, const std::vector<std::size_t>& open) const {
-    if (named && named->start && std::ranges::count(open, named->run) > 0) return named->run;
-    if (named) {
-      for (const std::size_t run : open)
-        if (mayWrite(*named, run)) return run;
-    }
-    return open.front();
-  }
-  // Whether a success settled to `run` may move the picture at the name: the name it named, its
-  // start's name, or a change's name that it may have written.
-  bool takes(const Handed& name, std::size_t run, const Handed* named) const {
-    if (!mayWrite(name, run)) return false;
-    return &name == named || !name.start || name.run == run;
+  // Whether the run's truth may be told from what the kit says of it: whatever it wrote, it wrote
+  // at a name handed for itself, its start's or a change's while it was under way, and no other
+  // run wrote there.
+  bool writesItsOwn(std::size_t run, const std::vector<RunTruth>& truths) const {
+    const std::optional<std::string>& at = truths[run].wroteAt;
+    if (!at) return true;
+    const Handed* handed = find(*at);
+    if (!handed) return false;
+    const bool own = handed->startOf ? *handed->startOf == run : handed->underWay.contains(run);
+    for (std::size_t other = 0; other < truths.size(); ++other)
+      if (other != run && truths[other].wroteAt == at) return false;
+    return own;
   }
   std::vector<Handed> names;
 };
 
-// Runs A, into p.png, which joins q.png as that is named, and one or two runs into q.png started
-// after it: over a kit that keeps A inside its start while the others are started and accepted,
-// or over one that accepts each at once and writes at the path named as the result comes. The
-// kit ends the runs in `order`.
+// What the file ends with by the truth: the picture of the run that succeeded at the last of the
+// file's names where a run truly succeeded and truly wrote, else its old bytes.
+std::string truthOf(const HandedNames& handed, const std::string& file,
+                    const std::vector<RunTruth>& truths, const auto& nameOfRun) {
+  std::string end = "old " + file;
+  for (const HandedNames::Handed& name : handed.names) {
+    if (name.file != file) continue;
+    for (std::size_t run = 0; run < truths.size(); ++run)
+      if (truths[run].status == standin::kSuccess && truths[run].wroteAt == name.name)
+        end = nameOfRun(run);
+  }
+  return end;
+}
+
+// Runs A, into p.png, which is under way as q.png is named, and one or two runs into q.png
+// started after it, each accepted at once: over a kit that writes at the path it read as the start
+// was made, or over one that writes at the path named as the result comes. The kit ends the runs
+// in `order`. (A change or a start sent while a start is inside the kit waits for that call.)
 //
-// The results are settled by the plugin's rules, which the test follows: a result that names a
-// start's name settles that start's run, one that names none the first accepted run left. A place
-// is told where what it moves is known: nothing, where the result settled to its run was a failure
-// and the truth has the place move nothing; else its run's own output, where the run's own result
-// settled it, it wrote only at a name handed for it, and no other run wrote at a name that its
-// success may take. A file ends with the output of the last of its places whose run truly
-// succeeded and truly wrote there, or its old bytes, wherever every place after that one is told.
-// Elsewhere a result naming nothing heard while another run was first accepted, or a kit writing
-// at a name handed for another run, has made the runs indistinguishable: the file then ends with
-// its old bytes or with a picture written at one of its names that a success settled to a run
-// may take. Either way every result is heard and nothing is left behind.
+// Each file is judged by what the kit truly did, recorded by the kit itself, never by the
+// plugin's rules: it ends with the picture of the last run that truly succeeded at one of its
+// names, in the order the page's writers came to it, or with its old bytes, and the page hears a
+// success for each run that truly succeeded at a name and a failure for each that truly failed.
+// That holds strictly wherever every run wrote, if at all, only at a name handed for itself. A kit
+// that writes at a name handed for another run (one that reads its output path as its result
+// comes, after a later start's) cannot be told apart from that run: the file then ends with its
+// old bytes or a picture that a run truly succeeded with at one of its names. Either way every
+// result is heard, nothing is left under way, and nothing is left behind.
 void runShared(bool late, const std::vector<PlannedRun>& runs,
                const std::vector<std::size_t>& order) {
   OutputBench bench;
@@ -101,105 +103,68 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
   const auto planRun = [&](std::size_t run) {
     return bench.plan({.name = nameOfRun(run), .write = runs[run].write, .readsLate = late});
   };
-  HandedNames handed;
-  std::vector<std::size_t> accepted;
-
   bench.nameOutput("out/p.png");
   const std::size_t a = planRun(0);
-  if (!late) kit.gate(a).arm();
   bench.start("A");
-  if (late) {
-    ASSERT_TRUE(bench.answeredOk("A"));
-    accepted.push_back(a);
-  } else {
-    ASSERT_TRUE(kit.gate(a).waitInside());
-  }
-  handed.add(kit.truth(a).handed, a, "p", true);
+  ASSERT_TRUE(bench.answeredOk("A"));
   bench.nameOutput("out/q.png");
-  handed.add(kit.getProcesedImageFilePath(), a, "q", false);
   for (std::size_t run = 1; run < count; ++run) {
     ASSERT_EQ(planRun(run), run);
     bench.start(nameOfRun(run));
     ASSERT_TRUE(bench.answeredOk(nameOfRun(run)));
-    accepted.push_back(run);
-    handed.add(kit.truth(run).handed, run, "q", true);
-  }
-  if (!late) {
-    kit.gate(a).open();
-    ASSERT_TRUE(bench.answeredOk("A"));
-    accepted.push_back(a);
   }
 
-  // The result that settled each run, as the plugin settles them, and what a success settled to a
-  // run may move in.
-  std::map<std::size_t, std::size_t> settledBy;
-  std::set<std::string> takeable;
-  std::vector<std::size_t> open = accepted;
-  for (const std::size_t ended : order) {
-    kit.end(ended, runs[ended].succeeds ? standin::kSuccess : standin::kFileWriteFailed);
-    const RunTruth truth = kit.truth(ended);
-    const bool succeeded = truth.status == standin::kSuccess;
-    const HandedNames::Handed* named =
-        succeeded && truth.wroteAt ? handed.find(*truth.wroteAt) : nullptr;
-    const std::size_t settled = handed.settled(named, open);
-    std::erase(open, settled);
-    settledBy[settled] = ended;
-    for (const HandedNames::Handed& name : handed.names)
-      if (succeeded && handed.takes(name, settled, named)) takeable.insert(name.name);
-  }
-  host.settle();
-  const auto wroteAt = [&](std::size_t run) -> const HandedNames::Handed* {
-    const std::optional<std::string> name = kit.truth(run).wroteAt;
-    return name ? handed.find(*name) : nullptr;
-  };
-  // Whether the place moves what the truth has it move, as above.
-  const auto told = [&](const HandedNames::Handed& place) {
-    const RunTruth truth = kit.truth(place.run);
-    const bool movedByTruth = truth.status == standin::kSuccess && truth.wroteAt == place.name;
-    const std::size_t by = settledBy.at(place.run);
-    if (kit.truth(by).status != standin::kSuccess) return !movedByTruth;
-    if (by != place.run) return false;
-    const HandedNames::Handed* own = wroteAt(place.run);
-    if (own && own->run != place.run) return false;
-    for (std::size_t other = 0; other < count; ++other) {
-      const HandedNames::Handed* at = wroteAt(other);
-      if (other != place.run && at && handed.takes(*at, place.run, own)) return false;
+  // The kit's own record of the names, in the order it was handed them: each start's, and the
+  // change's between A's and the others', while A alone was under way.
+  HandedNames handed;
+  for (const std::string& name : kit.handedNames()) {
+    std::optional<std::size_t> startOf;
+    for (std::size_t run = 0; run < count; ++run)
+      if (kit.truth(run).handed == name) startOf = run;
+    if (startOf) {
+      std::set<std::size_t> underWay;
+      for (std::size_t run = 0; run <= *startOf; ++run) underWay.insert(run);
+      handed.add(name, *startOf == 0 ? "p" : "q", startOf, underWay);
+    } else if (!handed.names.empty()) {
+      handed.add(name, "q", std::nullopt, {a});
     }
-    return true;
-  };
+  }
+  for (const std::size_t ended : order)
+    kit.end(ended, runs[ended].succeeds ? standin::kSuccess : standin::kFileWriteFailed);
+  host.settle();
 
+  std::vector<RunTruth> truths;
+  for (std::size_t run = 0; run < count; ++run) truths.push_back(kit.truth(run));
+  bool strict = true;
+  for (std::size_t run = 0; run < count; ++run) strict = strict && handed.writesItsOwn(run, truths);
   for (const std::string file : {"p", "q"}) {
     SCOPED_TRACE(file + ".png");
-    std::vector<const HandedNames::Handed*> places;
-    for (const HandedNames::Handed& name : handed.names)
-      if (name.file == file) places.push_back(&name);
-    std::optional<std::string> expected = "old " + file;
-    for (auto place = places.rbegin(); place != places.rend(); ++place) {
-      const HandedNames::Handed& name = **place;
-      if (!told(name)) {
-        expected.reset();
-        break;
-      }
-      const RunTruth truth = kit.truth(name.run);
-      if (truth.status == standin::kSuccess && truth.wroteAt == name.name) {
-        expected = nameOfRun(name.run);
-        break;
-      }
-    }
     const std::string left = bench.whose("out/" + file + ".png");
-    if (expected) {
-      EXPECT_EQ(left, *expected) << "judged strictly";
+    if (strict) {
+      EXPECT_EQ(left, truthOf(handed, file, truths, nameOfRun)) << "judged strictly";
       continue;
     }
     std::set<std::string> mayHold{"old " + file};
-    for (const HandedNames::Handed* name : places) {
+    for (const HandedNames::Handed& name : handed.names) {
       for (std::size_t run = 0; run < count; ++run)
-        if (takeable.contains(name->name) && kit.truth(run).wroteAt == name->name)
+        if (name.file == file && truths[run].status == standin::kSuccess &&
+            truths[run].wroteAt == name.name)
           mayHold.insert(nameOfRun(run));
     }
     EXPECT_TRUE(mayHold.contains(left)) << left << ", judged by the pictures it may take";
   }
-  EXPECT_EQ(host.answersFor("L").size(), count + 1);
+  const std::vector<Answer> heard = host.answersFor("L");
+  ASSERT_EQ(heard.size(), count + 1);
+  if (strict) {
+    std::size_t wroteAndSucceeded = 0, failed = 0, successes = 0;
+    for (const RunTruth& truth : truths) {
+      if (truth.status != standin::kSuccess) ++failed;
+      if (truth.status == standin::kSuccess && truth.wroteAt) ++wroteAndSucceeded;
+    }
+    for (std::size_t event = 1; event < heard.size(); ++event) successes += heard[event].ok();
+    EXPECT_GE(successes, wroteAndSucceeded) << "a run that truly succeeded was told failed";
+    EXPECT_GE(heard.size() - 1 - successes, failed) << "a run that truly failed was told success";
+  }
   EXPECT_FALSE(bench.processingUnderWay());
   bench.finish();
 }
@@ -210,8 +175,9 @@ std::string nameOf(Write write) {
                                    : "at its result";
 }
 
-// Two and three runs sharing q.png through a join and starts, every order of their results, each
-// a success or a failure, each written at its start, at its result or not at all.
+// Two and three runs sharing q.png through a change of the output's path and starts, every order of
+// their results, each a success or a failure, each written at its start, at its result or not at
+// all.
 TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOldBytes) {
   const Write kWrites[] = {Write::None, Write::AtStart, Write::AtResult};
   for (const bool late : {false, true}) {
@@ -224,7 +190,7 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
           for (std::size_t run = 0; run < count; ++run) writes *= 3;
           for (int write = 0; write < writes; ++write) {
             std::vector<PlannedRun> runs;
-            std::string trace = late ? "late kit:" : "kit holding A:";
+            std::string trace = late ? "late kit:" : "kit reading at its start:";
             int pick = write;
             for (std::size_t run = 0; run < count; ++run) {
               const Write how = kWrites[pick % 3];
@@ -247,37 +213,41 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
   }
 }
 
-// A result that comes while both starts into q.png are still inside the kit settles the run
-// whose file it names, whichever start returns first, in that run's place, behind an image write
-// sent between the starts; the other run's failure then leaves that output.
-TEST(SharedOutputs, AResultWhileEveryStartIsInsideSettlesTheRunItNames) {
-  for (const bool firstReturnsFirst : {true, false}) {
-    SCOPED_TRACE(firstReturnsFirst ? "A returns first" : "B returns first");
-    OutputBench bench;
-    TellingProcessor& kit = bench.processor();
-    bench.lay("out/q.png", "old q", testPicture(4, 3));
-    bench.nameOutput("out/q.png");
-    const std::size_t a = bench.plan({.name = "A"});
-    const std::size_t b = bench.plan({.name = "B", .write = Write::AtResult});
-    kit.gate(a).arm();
-    kit.gate(b).arm();
-    bench.start("A");
-    ASSERT_TRUE(kit.gate(a).waitInside());
-    bench.writeImage(bench.store("W", testPicture(5, 5)), "out/q.png", "W");
-    bench.start("B");
-    ASSERT_TRUE(kit.gate(b).waitInside());
-    kit.end(b, standin::kSuccess);
-    for (const std::size_t run : firstReturnsFirst ? std::vector{a, b} : std::vector{b, a}) {
-      kit.gate(run).open();
-      ASSERT_TRUE(bench.answeredOk(run == a ? "A" : "B"));
-    }
-    kit.end(a, standin::kFileWriteFailed);
-    bench.host().settle();
-    EXPECT_EQ(bench.host().answersFor("L").size(), 3u);
-    EXPECT_TRUE(bench.answeredOk("W"));
-    EXPECT_EQ(bench.whose("out/q.png"), "B");
-    EXPECT_FALSE(bench.processingUnderWay());
-  }
+// A start sent while another is inside the kit goes to the kit with its name only once that call
+// has returned, so that each run writes at its own name: a result that comes while A is inside
+// names A's and is A's as A returns; B then gets a name of its own, and its failure, with B alone
+// under way, is B's. q.png ends with the image write sent between the starts, which stands after
+// A's output and which B's failure leaves.
+TEST(SharedOutputs, AStartSentWhileAnotherIsInsideTheKitGoesWithItsNameOnceThatReturns) {
+  OutputBench bench;
+  TellingProcessor& kit = bench.processor();
+  bench.lay("out/q.png", "old q", testPicture(4, 3));
+  bench.nameOutput("out/q.png");
+  const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult});
+  const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
+  kit.gate(a).arm();
+  bench.start("A");
+  ASSERT_TRUE(kit.gate(a).waitInside());
+  bench.writeImage(bench.store("W", testPicture(5, 5)), "out/q.png", "W");
+  bench.start("B");
+  kit.end(a, standin::kSuccess);
+  kit.gate(a).open();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  ASSERT_TRUE(bench.answeredOk("B"));
+  ASSERT_TRUE(kit.truth(a).handed && kit.truth(b).handed);
+  EXPECT_NE(*kit.truth(a).handed, *kit.truth(b).handed);
+  EXPECT_EQ(kit.truth(a).wroteAt, kit.truth(a).handed);
+  EXPECT_EQ(kit.truth(b).wroteAt, kit.truth(b).handed);
+  kit.end(b, standin::kFileWriteFailed);
+  bench.host().settle();
+  const std::vector<Answer> heard = bench.host().answersFor("L");
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_TRUE(heard[1].ok());
+  EXPECT_FALSE(heard[2].ok());
+  EXPECT_TRUE(bench.answeredOk("W"));
+  EXPECT_EQ(bench.heard({"L", "W"}), (std::vector<std::string>{"L", "L", "W", "L"}));
+  EXPECT_EQ(bench.whose("out/q.png"), "W");
+  EXPECT_FALSE(bench.processingUnderWay());
 }
 
 // Starts and an image write into q.png while another image write is inside the kit there: each
@@ -317,30 +287,43 @@ TEST(SharedOutputs, StartsAndWritesBehindAWriterInsideTheKitLandInTheOrderSent) 
   EXPECT_EQ(bench.whose("out/q.png"), "W");
 }
 
-// A run's result keeps every file of the run until the page has heard it: an image write that
-// waits for a file which the run joined is answered only after the result.
-TEST(SharedOutputs, AResultHoldsEveryFileOfItsRunUntilHeard) {
-  OutputBench bench;
-  TestHost& host = bench.host();
-  bench.lay("out/p.png", "old p", testPicture(3, 3));
-  bench.nameOutput("out/p.png");
-  const std::size_t a = bench.plan({.name = "A", .write = Write::AtStart});
-  bench.start("A");
-  ASSERT_TRUE(bench.answeredOk("A"));
-  bench.nameOutput("out/q.png");
-  const std::string picture = bench.store("W", testPicture(5, 3));
-  bench.writeImage(picture, "out/q.png", "W");
-  host.settle();
-  EXPECT_TRUE(host.answersFor("W").empty());
-  std::optional<std::size_t> writesAnsweredAsHeard;
-  AnswerStep step(host, "L", [&](bool) { writesAnsweredAsHeard = host.answersFor("W").size(); });
-  host.services().engines().setDelegate(&step);
-  bench.processor().end(a, standin::kFileWriteFailed);
-  host.settle();
-  EXPECT_EQ(writesAnsweredAsHeard, std::optional<std::size_t>(0));
-  EXPECT_TRUE(bench.answeredOk("W"));
-  EXPECT_EQ(bench.whose("out/p.png"), "old p");
-  EXPECT_EQ(bench.whose("out/q.png"), "W");
+// A run under way as q.png is named holds a place there, and an image write sent after the name
+// waits for the run's result. Where the run's output lands in q.png, the write is answered only
+// after the page has heard that result, and its picture then stands over the run's. Where the run
+// fails, its place in q.png passes with nothing moved: the write lands, and p.png keeps its bytes.
+// (A result is told in the turn of the place whose file it fills, or of its start's; the run's
+// other places pass as it ends, so that no run waits in one file while holding another.)
+TEST(SharedOutputs, AWriteBehindARunsPlaceWaitsForItsResult) {
+  for (const bool succeeds : {true, false}) {
+    SCOPED_TRACE(succeeds ? "the run writes q.png" : "the run fails");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/p.png", "old p", testPicture(3, 3));
+    bench.nameOutput("out/p.png");
+    const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult, .readsLate = true});
+    bench.start("A");
+    ASSERT_TRUE(bench.answeredOk("A"));
+    bench.nameOutput("out/q.png");
+    const std::string picture = bench.store("W", testPicture(5, 3));
+    bench.writeImage(picture, "out/q.png", "W");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("W").empty());
+    std::optional<std::size_t> writesAnsweredAsHeard;
+    AnswerStep step(host, "L", [&](bool) { writesAnsweredAsHeard = host.answersFor("W").size(); });
+    host.services().engines().setDelegate(&step);
+    bench.processor().end(a, succeeds ? standin::kSuccess : standin::kFileWriteFailed);
+    host.settle();
+    ASSERT_EQ(host.answersFor("L").size(), 2u);
+    EXPECT_EQ(host.answersFor("L").back().ok(), succeeds);
+    if (succeeds) {
+      EXPECT_EQ(writesAnsweredAsHeard, std::optional<std::size_t>(0));
+      EXPECT_EQ(host.answersFor("L").back().at("filePath"), host::Value("out/q.png"));
+    }
+    EXPECT_TRUE(bench.answeredOk("W"));
+    EXPECT_EQ(bench.whose("out/p.png"), "old p");
+    EXPECT_EQ(bench.whose("out/q.png"), "W");
+    EXPECT_FALSE(bench.processingUnderWay());
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "webshellplugin/platform/base64.h"
 #include "webshellplugin/plugin/plugin_classes.h"
 #include "webshellplugin/standin/codec.h"
+#include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::testing {
 
@@ -189,6 +190,12 @@ std::string TestHost::storePicture(const platform::PlatformImage& picture) {
   std::string imageID = image->getImageID();
   services_.imageArray().addImageToDictionary(std::move(image));
   return imageID;
+}
+
+host::Value writeFailure(TestHost& host) {
+  return host::Value(
+      host::Dictionary{{"ErrorMsg", host.kit().errors().findErrMsg(standin::kFileWriteFailed)},
+                       {"ErrorDesc", host.kit().errors().findErrDesc(standin::kFileWriteFailed)}});
 }
 
 platform::PlatformImage testPicture(int width, int height, platform::PixelFormat format) {

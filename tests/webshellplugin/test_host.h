@@ -130,6 +130,10 @@ class TestHost {
 };
 
 // A colour picture of the given size with a gradient in each channel.
+// The write failure's error dictionary, as the kit's error table gives it: what the page hears
+// for a file that could not be put in place.
+host::Value writeFailure(TestHost& host);
+
 platform::PlatformImage testPicture(int width, int height,
                                     platform::PixelFormat format = platform::PixelFormat::Rgb8);
 std::string pngBase64(const platform::PlatformImage& picture);
