@@ -429,6 +429,10 @@ TEST(ProcessingRuns, ACancelIsKeptOnlyForTheStartsUnansweredWhenItCame) {
       secondInside.get_future().wait();
       const bool accepted = first == Start::Accepted;
       EXPECT_EQ(processor.cancels(), accepted ? 1 : 0);
+      // A refused, the cancel's refusal comes from A's answer, while B is still inside.
+      if (!accepted) {
+        EXPECT_TRUE(host.delegate().waitFor("cancel", 1));
+      }
       EXPECT_EQ(host.answersFor("cancel").size(), accepted ? 0u : 1u);
       secondGoes.set_value();
       ASSERT_TRUE(host.delegate().waitFor("B", 1));

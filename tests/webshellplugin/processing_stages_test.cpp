@@ -264,9 +264,11 @@ TEST(ProcessingStages, TheImageOutListenerFindsThePathSettled) {
   }
 }
 
-// The stand-in takes its output's path once it has read the picture: a change of the path while
-// it reads leads the output to the new file, which the run holds from the change, so that an
-// image write into it asked after the change waits for the run's end and keeps its picture.
+// The stand-in takes its output's path once it has read the picture: a change of the path sent
+// while it reads waits for the start's call into the kit, so the run writes at the start's name.
+// The run holds the new file from the change all the same, so that an image write into it asked
+// after the change waits for the run's end and keeps its picture, while the run's output lands in
+// the file named at its start.
 TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   constexpr auto kGiveUp = std::chrono::seconds(20);
   StandinProcessing processing;
@@ -278,9 +280,15 @@ TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   processing.processor.hold();
   host.call("qagProcessImage", processing.image(), "A");
   reading.waitUntilHeld();
-  host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change");
+  std::thread change(
+      [&] { host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change"); });
+  EXPECT_TRUE(host.answersFor("change").empty());
+  reading.open();
+  change.join();
   ASSERT_EQ(host.answersFor("change").size(), 1u);
   EXPECT_TRUE(host.answersFor("change").at(0).ok());
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  EXPECT_TRUE(host.answersFor("A").at(0).ok());
   const std::string written = host.storePicture(testPicture(5, 3));
   host.call("qafImageWriteToFile",
             R"([{"imageID": ")" + written + R"(", "filePath": "out/q.png"}])", "write");
@@ -290,9 +298,6 @@ TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
     std::this_thread::yield();
   }
   EXPECT_EQ(platform::writersWaitingFor(named), 1u);
-  reading.open();
-  ASSERT_TRUE(host.delegate().waitFor("A", 1));
-  EXPECT_TRUE(host.answersFor("A").at(0).ok());
   EXPECT_TRUE(host.answersFor("write").empty());
   processing.processor.release();
   host.settle();
@@ -300,7 +305,7 @@ TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   EXPECT_TRUE(processing.events()[0].ok());
   ASSERT_EQ(host.answersFor("write").size(), 1u);
   EXPECT_TRUE(host.answersFor("write").at(0).ok());
-  EXPECT_EQ(contentOf(first), "old");
+  EXPECT_TRUE(host.platform().codec().loadFile(first));
   const std::optional<platform::PlatformImage> picture = host.platform().codec().loadFile(named);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 5);
