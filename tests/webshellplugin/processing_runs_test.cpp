@@ -766,6 +766,7 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           EXPECT_EQ(contentOf(target), firstSucceeds ? "first" : "old");
           writeFile(processor.outputOfStart(1), "new");
           processor.deliverNaming(*later.result, processor.outputOfStart(1));
+          host.settle();
         }
         const bool laterSucceeds = later.result == standin::kSuccess;
         EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
@@ -995,9 +996,10 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartWaitsForItsCallAndLeadsTheStar
   processor.deliver(standin::kSuccess);
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "old q");
-  // Only A may have written the change's name: the next such result is A's, and C ends with it.
+  // Only A may have written the change's name: a result naming it is A's, and C, which the told
+  // result may then alone have been, ends with it.
   writeFile(*changeName, "new q");
-  processor.deliver(standin::kSuccess);
+  processor.deliverNaming(standin::kSuccess, *changeName);
   host.settle();
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "new q");
