@@ -347,6 +347,9 @@ void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
     if (place != run.places.end()) {
       inTurn = place->place;
       run.places.erase(place);
+      // The success's file is the one written now: set aside, so that what the kit writes at the
+      // name while the move waits for its turn, a later run's failure among it, is never moved.
+      if (output->moves == 0) (void)output->file.setAside();
     }
   }
   // What the kit wrote at a private name that no output has goes with the names.
