@@ -25,9 +25,9 @@
 // names a private name of no run under way (a settled run's, another set of services', earlier
 // services', one never handed out) ends no run and moves nothing, and a success of that kind is
 // told as a failed write. A result that names no output settles the one run under way; of
-// several, none, and it is told as the kit gave it, moves
-// nothing, and ends its run once one run alone is left that it may have been, or once as many
-// such results have been told as there are runs left that they may have been. A result is settled
+// several, none: it is told as the kit gave it, moves nothing, and ends its run once one run
+// alone is left that it may have been, or once as many such results have been told as there are
+// runs left that they may have been. A result is settled
 // on the thread the kit tells it on, also while a start is inside the kit when the name it names
 // tells its run. Only a result that names no output, heard while a start is inside the kit and no
 // run is accepted, is owed to that start and told from its block once the kit has answered it:
