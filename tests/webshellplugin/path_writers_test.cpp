@@ -438,7 +438,27 @@ void runWriters(const std::vector<Step>& steps, int spelling) {
       }
     }
   }
+  // A processed failure carries no image: told while a later start is under way, it may have
+  // been that run's as well, and every run it may have been keeps its places until the later
+  // ones have had their results. A writer served after it comes only then, so the later kits,
+  // which write at private names of their own, are let go first.
+  const auto waitsForLaterResults = [&](std::size_t index) {
+    for (std::size_t failed = 0; failed < index; ++failed) {
+      if (!isProcessed(steps[failed].writer) || steps[failed].end == End::Success) continue;
+      for (std::size_t later = failed + 1; later < steps.size(); ++later)
+        if (isProcessed(steps[later].writer)) return true;
+    }
+    return false;
+  };
   for (const std::vector<std::size_t>& group : groups) {
+    for (const std::size_t index : group) {
+      if (isProcessed(steps[index].writer) || !waitsForLaterResults(index)) continue;
+      for (std::size_t later = index + 1; later < steps.size(); ++later) {
+        if (!isProcessed(steps[later].writer)) continue;
+        ASSERT_TRUE(writes[later]->waitUntilArrived());
+        writes[later]->release();
+      }
+    }
     // The starts that go together have all returned before the first of their kits writes, so
     // that no output comes while one of them is being made.
     for (const std::size_t index : group) {

@@ -720,7 +720,8 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           ASSERT_TRUE(host.answer("qagProcessImage", scripted.image(), "A").ok());
           writeFile(processor.outputOfStart(0), firstLeft);
           if (firstEndsDuringLater)
-            processor.duringNextStart([&] { processor.deliver(*ending.result); });
+            processor.duringNextStart(
+                [&] { processor.deliverNaming(*ending.result, processor.outputOfStart(0)); });
           host.call("qagProcessImage", scripted.image(), "B");
           host.settle(false);
           ASSERT_EQ(host.answersFor("B").size(), 1u);
@@ -731,7 +732,8 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
             EXPECT_EQ(contentOf(processor.outputOfStart(0)), firstLeft);
             EXPECT_EQ(namesIn(host.documents() + "/out").size(), 1u);
           }
-          if (!firstEndsDuringLater) processor.deliver(*ending.result);
+          if (!firstEndsDuringLater)
+            processor.deliverNaming(*ending.result, processor.outputOfStart(0));
         } else {
           // The later start waits outside the kit until the first's call has returned, and is
           // then answered as the first run's refusal still holds the path or after it.
@@ -763,7 +765,8 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           EXPECT_TRUE(host.services().engines().isProcessing());
           EXPECT_EQ(contentOf(target), firstSucceeds ? "first" : "old");
           writeFile(processor.outputOfStart(1), "new");
-          processor.deliver(*later.result);
+          processor.deliverNaming(*later.result, processor.outputOfStart(1));
+          host.settle();
         }
         const bool laterSucceeds = later.result == standin::kSuccess;
         EXPECT_EQ(contentOf(target), laterSucceeds ? "new" : firstSucceeds ? "first" : "old");
@@ -993,9 +996,10 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartWaitsForItsCallAndLeadsTheStar
   processor.deliver(standin::kSuccess);
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "old q");
-  // Only A may have written the change's name: the next such result is A's, and C ends with it.
+  // Only A may have written the change's name: a result naming it is A's, and C, which the told
+  // result may then alone have been, ends with it.
   writeFile(*changeName, "new q");
-  processor.deliver(standin::kSuccess);
+  processor.deliverNaming(standin::kSuccess, *changeName);
   host.settle();
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "new q");

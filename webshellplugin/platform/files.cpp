@@ -608,20 +608,34 @@ PrivateFile::PrivateFile(const WritersFolder& folder, std::string target)
     if (folder.tell_) folder.tell_(folder.problem_);
     return;
   }
+  name_ = drawName();
+  path_ = folders_->path + "/" + name_;
+}
+
+std::string PrivateFile::drawName() const {
   const std::string extension = fs::path(target_).extension().string();
   const std::string kept = extension.size() <= kMaxKeptExtension ? extension : std::string();
-  for (unsigned attempt = 0; attempt < kNamingTries && name_.empty(); ++attempt) {
+  for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
     // Drawn names begin with a dot; a private name needs no hiding.
     std::string candidate = "w" + drawnName().substr(1) + kept;
     struct stat status {};
     if (::fstatat(folders_->own.get(), candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
         errno == ENOENT) {
-      name_ = std::move(candidate);
+      return candidate;
     }
   }
   // A name source of a test's that offers only taken names: the random names are never taken.
-  if (name_.empty()) name_ = "w" + randomName().substr(1) + kept;
+  return "w" + randomName().substr(1) + kept;
+}
+
+bool PrivateFile::setAside() {
+  if (!written()) return false;
+  std::string fresh = drawName();
+  if (::renameat(folders_->own.get(), name_.c_str(), folders_->own.get(), fresh.c_str()) != 0)
+    return false;
+  name_ = std::move(fresh);
   path_ = folders_->path + "/" + name_;
+  return true;
 }
 
 PrivateFile::PrivateFile(PrivateFile&& other) noexcept

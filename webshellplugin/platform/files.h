@@ -127,10 +127,15 @@ class PrivateFile {
   bool moveIn();
   // Removes what lies at the private name.
   void discard();
+  // Takes the file written at the private name to a fresh private name, so that nothing the
+  // writer puts at the old name after this is moved in. False, with nothing changed, when
+  // nothing was written or it cannot be moved.
+  bool setAside();
 
   struct Folders;
 
  private:
+  std::string drawName() const;
   std::shared_ptr<const Folders> folders_;
   std::string name_, path_, target_;
 };

@@ -249,23 +249,12 @@ std::optional<std::uint64_t> OutputShares::runOfName(const std::shared_ptr<Outpu
   return std::nullopt;
 }
 
-// The one run under way; of several, the one alone that has written a file: a start's name is
-// its own start's while that run is under way, and a change's name any run's that may write it.
+// The one run under way. Of several, none: each may have written at its names, and a name that
+// holds bytes tells only that a run began to write there, so a failure's partial output is never
+// taken for another run's success.
 std::optional<std::uint64_t> OutputShares::runOfUnnamed() const {
   if (accepted_.size() == 1) return accepted_.front();
-  std::set<std::uint64_t> wrote;
-  for (const std::shared_ptr<Output>& output : outputs_) {
-    if (!output->file.written()) continue;
-    if (output->owner && std::ranges::count(accepted_, *output->owner) > 0) {
-      wrote.insert(*output->owner);
-      continue;
-    }
-    for (const auto& [run, place] : output->writers) {
-      if (std::ranges::count(accepted_, run) > 0) wrote.insert(run);
-    }
-  }
-  if (wrote.size() != 1) return std::nullopt;
-  return *wrote.begin();
+  return std::nullopt;
 }
 
 // A start inside whose name the result names, or that may have written it; for a result that
@@ -358,6 +347,9 @@ void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
     if (place != run.places.end()) {
       inTurn = place->place;
       run.places.erase(place);
+      // The success's file is the one written now: set aside, so that what the kit writes at the
+      // name while the move waits for its turn, a later run's failure among it, is never moved.
+      if (output->moves == 0) (void)output->file.setAside();
     }
   }
   // What the kit wrote at a private name that no output has goes with the names.
@@ -405,7 +397,9 @@ void OutputShares::endToldRuns(Work& after) {
   for (bool ended = true; ended;) {
     ended = false;
     for (Told& told : told_) {
-      std::erase_if(told.mayBe, [&](std::uint64_t run) { return !runs_.contains(run); });
+      // A run settled by a result of its own, whose move may still wait, is none of them.
+      std::erase_if(told.mayBe,
+                    [&](std::uint64_t run) { return std::ranges::count(accepted_, run) == 0; });
     }
     std::erase_if(told_, [](const Told& told) { return told.mayBe.empty(); });
     for (const Told& told : told_) {

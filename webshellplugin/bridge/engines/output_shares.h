@@ -15,18 +15,19 @@
 // the output's settings a place for each run under way in the file named then. Places are taken
 // before the kit is handed the name they are for, so that whatever the kit writes at a name, every
 // run that may have written it holds a place in that name's file. At a run's result its output is
-// moved over the page's file in the place the run took there, and a failure is told in the turn of
-// its start's place; its other places pass with nothing done. The page hears of a result only in
+// moved over the page's file in the place the run took there, set aside as its result comes so
+// that nothing the kit writes at its name later is moved with it, and a failure is told in the turn
+// of its start's place; its other places pass with nothing done. The page hears of a result only in
 // that turn, once the file is in place or the failure final.
 //
 // Results. A result ends only its own run. One that names a name handed out settles the run whose
 // start the name was drawn for, else the first accepted run that may have written it; one that
 // names a private name of no run under way (a settled run's, another set of services', earlier
 // services', one never handed out) ends no run and moves nothing, and a success of that kind is
-// told as a failed write. A result that names no output settles the one run under way, or of
-// several the one alone that has written a file; else it is told as the kit gave it, moves
-// nothing, and ends its run once one run alone is left that it may have been, or once as many
-// such results have been told as there are runs left that they may have been. A result is settled
+// told as a failed write. A result that names no output settles the one run under way; of
+// several, none: it is told as the kit gave it, moves nothing, and ends its run once one run
+// alone is left that it may have been, or once as many such results have been told as there are
+// runs left that they may have been. A result is settled
 // on the thread the kit tells it on, also while a start is inside the kit when the name it names
 // tells its run. Only a result that names no output, heard while a start is inside the kit and no
 // run is accepted, is owed to that start and told from its block once the kit has answered it:
