@@ -77,7 +77,8 @@ host::Dictionary tvxPGEngines::describeOptions() const {
 // file fails as the parameters do. The kit is given a private name for it whatever starts are
 // under way, once no start is between its name and its call: whether a run under way sees it is
 // the kit's, so each of them takes a place in the file before the page hears the kit's code, and
-// the file's writers that ask after the change wait for them. The page is answered the path it named, never the private name.
+// the file's writers that ask after the change wait for them. The page is answered the path it
+// named, never the private name.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
