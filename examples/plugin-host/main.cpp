@@ -10,14 +10,13 @@
 // output, each as "ACTION [CALLBACK]: OK|ERROR WHAT", then the lines that the plugin logged; the
 // exit status is 1 when an answer failed or did not come.
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "webshellplugin/bridge/services.h"
@@ -42,12 +41,14 @@ struct Answer {
   host::Value message;
 };
 
-// The framework's side of the results: it keeps each answer under its callback id, from any
-// thread, for the main loop to print.
+// The framework's side of the results. An answer may come on any thread; as a host's framework
+// does, it hands each to the main thread through the main queue, in the order they came, so the
+// answers are kept and read on the main thread alone.
 class AnswerBox : public host::CommandDelegate {
  public:
+  explicit AnswerBox(platform::DispatchQueue& main) : main_(main) {}
+  // On the main thread, once the main queue has run.
   std::optional<Answer> take(const std::string& callbackId) {
-    std::lock_guard lock(mutex_);
     for (auto answer = answers_.begin(); answer != answers_.end(); ++answer) {
       if (answer->first == callbackId) {
         Answer taken = std::move(answer->second);
@@ -57,26 +58,17 @@ class AnswerBox : public host::CommandDelegate {
     }
     return std::nullopt;
   }
-  // Waits a main-loop turn for another answer.
-  void waitAWhile() {
-    std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, kMainLoopTurn);
-  }
 
  protected:
   void deliver(host::PluginResult result, const std::string& callbackId) override {
-    {
-      std::lock_guard lock(mutex_);
-      answers_.emplace_back(
-          callbackId,
-          Answer{result.status, result.message ? std::move(*result.message) : host::Value()});
-    }
-    arrived_.notify_all();
+    auto answer = std::make_shared<std::pair<std::string, Answer>>(
+        callbackId,
+        Answer{result.status, result.message ? std::move(*result.message) : host::Value()});
+    main_.async([this, answer] { answers_.push_back(std::move(*answer)); });
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
+  platform::DispatchQueue& main_;
   std::vector<std::pair<std::string, Answer>> answers_;
 };
 
@@ -168,7 +160,8 @@ class PluginHost {
         std::cout << action << " [" << callbackId << "]: no answer\n";
         return std::nullopt;
       }
-      answers_.waitAWhile();
+      // The stand-in's main queue wakes no one: the loop looks again a turn later.
+      std::this_thread::sleep_for(kMainLoopTurn);
     }
   }
 
@@ -185,7 +178,7 @@ class PluginHost {
 
   fs::path documents_;
   standin::Environment kit_;
-  AnswerBox answers_;
+  AnswerBox answers_{kit_.standinPlatform().main()};
   std::unique_ptr<bridge::Services> services_;
   std::unique_ptr<controls::Controls> controls_;
   std::unique_ptr<plugin::tvxPlugin> plugin_;

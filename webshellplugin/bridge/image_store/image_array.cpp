@@ -2,6 +2,8 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -169,29 +171,25 @@ bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
 std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::awaitTurn(
     std::vector<std::string> imageIDs) {
   std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
-  std::unique_lock lock(ordersMutex_);
-  turnCame_.wait(lock, [&] { return ordered_.at(turn->place()).ahead == 0; });
+  // The order hands the turn on as it hands on any waiting action: the place before it, as it
+  // goes, runs what this one left to be run.
+  const auto came = std::make_shared<std::promise<void>>();
+  if (!firstOrLater(turn, [came] { came->set_value(); })) came->get_future().wait();
   return turn;
 }
 
 // The actions that the place kept waiting go on once it has gone, outside the lock; each work
-// only hands its action on, so nothing is served inside the turn that ends. An action that waits
-// on its own thread is woken.
+// only hands its action on, or wakes the thread that waits for it, so nothing is served inside
+// the turn that ends.
 void tvxImageArray::leaveImageOrder(std::uint64_t place) {
   std::vector<std::function<void()>> ready;
-  bool woken = false;
   {
     std::lock_guard lock(ordersMutex_);
     const auto left = ordered_.find(place);
     if (left == ordered_.end()) return;
     const auto goOn = [&](std::uint64_t next) {
       OrderedAction& action = ordered_.at(next);
-      if (--action.ahead != 0) return;
-      if (action.work) {
-        ready.push_back(std::exchange(action.work, {}));
-      } else {
-        woken = true;
-      }
+      if (--action.ahead == 0 && action.work) ready.push_back(std::exchange(action.work, {}));
     };
     for (const std::string& imageID : left->second.imageIDs) {
       std::deque<std::uint64_t>& order = orders_.at(imageID);
@@ -207,7 +205,6 @@ void tvxImageArray::leaveImageOrder(std::uint64_t place) {
     std::erase(removalsOfAll_, place);
     ordered_.erase(left);
   }
-  if (woken) turnCame_.notify_all();
   for (std::function<void()>& work : ready) work();
 }
 

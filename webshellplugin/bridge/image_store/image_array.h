@@ -6,7 +6,6 @@
 // operations; the map is locked for each access alone.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -142,7 +141,6 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     std::function<void()> work;         // waiting to run once nothing is ahead
   };
   std::mutex ordersMutex_;
-  std::condition_variable turnCame_;
   std::uint64_t nextPlace_ = 0;
   std::map<std::uint64_t, OrderedAction> ordered_;
   std::map<std::string, std::deque<std::uint64_t>> orders_;  // each image's places, first first
