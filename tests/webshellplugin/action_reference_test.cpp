@@ -4,6 +4,7 @@
 // leave out.
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -29,6 +30,7 @@ struct Documented {
 
 struct Reference {
   std::map<std::string, Documented> actions;
+  std::vector<std::string> sections;  // in the page's order
   // The members that each section names in its text, outside its tables.
   std::map<std::string, Names> sectionMembers;
   // The members' table: each service's line, and the one of every service.
@@ -78,7 +80,7 @@ Reference readReference(std::string_view text) {
   std::string section;
   std::istringstream lines{std::string(text)};
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("## ")) section = line.substr(3);
+    if (line.starts_with("## ")) reference.sections.push_back(section = line.substr(3));
     if (!line.starts_with("|")) {
       reference.sectionMembers[section].merge(environmentMembers(line));
       continue;
@@ -146,6 +148,25 @@ TEST(ActionReference, NamesEveryActionOfTheTableOnceAndNoOther) {
     EXPECT_TRUE(kinds.contains(entry.kind)) << action << " has no argument kind: " << entry.kind;
     EXPECT_TRUE(reference.serviceMembers.contains(entry.section))
         << "the members' table has no line for " << entry.section;
+  }
+}
+
+// A section holds the actions of one family, and the sections come in the order of the families.
+TEST(ActionReference, KeepsEachFamilyInASectionOfItsOwnInTheTablesOrder) {
+  const Reference reference = shippedReference();
+  std::map<std::string, std::set<plugin::Family>> families;
+  for (const plugin::ActionRow& row : plugin::actionTable()) {
+    const auto entry = reference.actions.find(std::string(row.action));
+    if (entry != reference.actions.end()) families[entry->second.section].insert(row.family);
+  }
+  std::optional<plugin::Family> previous;
+  for (const std::string& section : reference.sections) {
+    if (!families.contains(section)) continue;
+    const std::set<plugin::Family>& held = families[section];
+    EXPECT_EQ(held.size(), 1u) << section << " holds the actions of more than one family";
+    EXPECT_TRUE(!previous || *previous < *held.begin())
+        << section << " is out of the table's order";
+    previous = *held.begin();
   }
 }
 
