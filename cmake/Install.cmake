@@ -1,8 +1,10 @@
 # What `cmake --install` gives: the shared libraries (libTvxEQPX, libdocsight, libXQpx,
-# libfieldharvest, libharvestocr) and the plugin's static library libwebshellplugin.a; the headers
-# through which hosts call them; the Java classes of the natives as jars in share/java; and the
-# package DocSight with the targets DocSight::TvxEQPX, DocSight::docsight, DocSight::XQpx,
-# DocSight::fieldharvest, DocSight::harvestocr and DocSight::webshellplugin.
+# libfieldharvest, libharvestocr), the plugin's static library libwebshellplugin.a and, beside it,
+# the stand-in kit libwebshellstandin.a, which runs the plugin on Linux for trying it and for tests;
+# the headers through which hosts call them; the Java classes of the natives as jars in share/java;
+# and the package DocSight with the targets DocSight::TvxEQPX, DocSight::docsight, DocSight::XQpx,
+# DocSight::fieldharvest, DocSight::harvestocr, DocSight::webshellplugin and
+# DocSight::webshellstandin.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -35,8 +37,10 @@ set(host_headers
     vel/classification/svm/smo_linear_binary_trainer.h)
 file(GLOB plugin_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
      ${PROJECT_SOURCE_DIR}/webshellplugin/plugin/*.h)
+file(GLOB standin_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/webshellplugin/standin/*.h)
 # The closure is taken when installing, so that it follows the includes as they are then.
-install(CODE "set(host_headers \"${host_headers};${plugin_headers}\")
+install(CODE "set(host_headers \"${host_headers};${plugin_headers};${standin_headers}\")
               set(source_root \"${PROJECT_SOURCE_DIR}\")
               set(build_root \"${PROJECT_BINARY_DIR}\")
               set(compiler \"${CMAKE_CXX_COMPILER}\")
@@ -58,6 +62,9 @@ install(EXPORT DocSightC NAMESPACE DocSight:: FILE DocSightCTargets.cmake DESTIN
 install(EXPORT DocSight NAMESPACE DocSight:: FILE DocSightTargets.cmake DESTINATION ${package})
 install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libwebshellplugin.a
         DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The stand-in kit is one layer, which links the plugin's kit layer and libjpeg, libpng and libtiff.
+install(FILES $<TARGET_FILE:webshell_standin> DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RENAME libwebshellstandin.a)
 
 # Debian's place for jars. The package names them, and the folder that -Djava.library.path takes.
 set(jar_names)

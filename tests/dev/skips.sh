@@ -4,11 +4,13 @@
 # disabled, and each part that a test which ran left out, with the reason in all that it said,
 # and none that ran; it exits as ctest did. Under CI it fails where a skip is not one that
 # tests/allowed_skips.txt allows with that reason, or where the superuser skips a case that did not
-# then pass as another user.
+# then pass as another user; and it names, and CI refuses, a test whose own ctest runs so that the
+# skips of its tests go untold: not verbose, quiet or leaving tests out.
 # Usage: skips.sh DEV CTEST
 set -eu
 . "$(dirname "$0")/copied_dev.sh" "$1"
-ln -s "$2" "$work/tools/ctest"
+ctest=$2
+ln -s "$ctest" "$work/tools/ctest"
 JOBS=2
 export JOBS
 # A miniature project for the real ctest, whose tests say what the outputs below hold: a case that
@@ -17,14 +19,19 @@ export JOBS
 # unrun when its program's set-up skipped; a script that skipped by its exit status; one that ran
 # and left out a part; one that left out a part only after more than ctest keeps of a passed test's
 # output; one disabled; one that runs a ctest of its own, verbose, as a package test does, whose
-# inner tests skip by Google Test, by their exit status, disabled, and by leaving out a part; and one that ran, and fails where RAN_EXIT says.
-mkdir -p "$root/build" "$root/tests" "$root/inner" "$work/said"
+# inner tests skip by Google Test, by their exit status, disabled, by leaving out a part, and by a
+# Google Test program that ran whole leaving out a disabled case; one that ran, and fails where
+# RAN_EXIT says; and a Google Test program, run whole and told to be brief, that counted a disabled
+# case without naming it.
+mkdir -p "$root/build" "$root/tests" "$root/inner" "$root/project" "$work/said"
 cat >"$work/say" <<'TOOL'
 #!/bin/sh
 cat "$(dirname "$0")/said/$1"
 exit "$2"
 TOOL
-cat >"$root/build/CTestTestfile.cmake" <<CMAKE
+# outer_tests PACKAGE: the outer project, whose test "package" runs the command PACKAGE.
+outer_tests() {
+  cat >"$root/build/CTestTestfile.cmake" <<CMAKE
 add_test(Files.SkipAsRoot sh $work/say Files.SkipAsRoot 0)
 add_test(Files.SkipAsRoot.unprivileged sh $work/say Files.SkipAsRoot.unprivileged 0)
 add_test(Store.CutRows sh $work/say Store.CutRows 0)
@@ -38,9 +45,12 @@ add_test(examples.page sh $work/say examples.page 0)
 add_test(Files.Long sh $work/say Files.Long 0)
 add_test(Files.Off sh $work/say Files.Ran 0)
 set_tests_properties(Files.Off PROPERTIES DISABLED TRUE)
-add_test(package $2 --test-dir $root/inner --verbose -j 2)
+add_test(package $1)
 add_test(Files.Ran sh -c "sh $work/say Files.Ran \\\${RAN_EXIT:-0}")
+add_test(Files.Brief sh $work/say Files.Brief 0)
 CMAKE
+}
+outer_tests "$ctest --test-dir $root/inner --verbose -j 2"
 cat >"$root/inner/CTestTestfile.cmake" <<CMAKE
 add_test(Inner.Skips sh $work/say Inner.Skips 0)
 add_test(inner_script sh $work/say inner_script 77)
@@ -48,7 +58,28 @@ set_tests_properties(inner_script PROPERTIES SKIP_RETURN_CODE 77)
 add_test(Inner.Passes sh $work/say Inner.Passes 0)
 add_test(Inner.Off sh $work/say Inner.Passes 0)
 set_tests_properties(Inner.Off PROPERTIES DISABLED TRUE)
+add_test(inner_program sh $work/say inner_program 0)
 CMAKE
+# A project that a package test builds, with --build-and-test, before its ctest runs its one test.
+cat >"$root/project/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(Host NONE)
+enable_testing()
+add_test(NAME host COMMAND sh $work/say inner_script 0)
+CMAKE
+cat >"$work/said/inner_program" <<'SAID'
+[==========] Running 1 test from 1 test suite.
+[ RUN      ] Inner.Now
+[       OK ] Inner.Now (0 ms)
+[ DISABLED ] Inner.DISABLED_Later
+[==========] 1 test from 1 test suite ran. (0 ms total)
+[  PASSED  ] 1 test.
+
+  YOU HAVE 1 DISABLED TEST
+
+SAID
+printf '%s\n' '[==========] 2 tests from 1 test suite ran. (0 ms total)' '[  PASSED  ] 2 tests.' '' \
+  '  YOU HAVE 1 DISABLED TEST' '' >"$work/said/Files.Brief"
 cat >"$work/said/Inner.Skips" <<'SAID'
 [ RUN      ] Inner.Skips
 tests/inner_test.cpp:7: Skipped
@@ -132,6 +163,8 @@ unchecked package/Inner.Skips: no camera
 unchecked package/inner_script: no Java runtime
 unchecked package/Inner.Off: disabled
 unchecked package/Inner.Passes "in words": said
+unchecked package/inner_program/Inner.Later: disabled
+unchecked Files.Brief: 1 disabled Google Test case that it does not name
 LIST
 
 failures=0
@@ -151,7 +184,9 @@ Skipped Files.Off: disabled
 Skipped package/Inner.Skips: no camera
 Skipped package/inner_script: no Java runtime
 Skipped package/Inner.Passes \"in words\": said
-Skipped package/Inner.Off: disabled"
+Skipped package/Inner.Off: disabled
+Skipped package/inner_program/Inner.Later: disabled
+Skipped Files.Brief: 1 disabled Google Test case that it does not name"
 # dev_test EXIT RAN_EXIT [CI]: runs ./dev test with Files.Ran exiting so, and checks its exit and
 # that it listed every skip.
 dev_test() {
@@ -192,10 +227,50 @@ done <<'TABLE'
 1|/inner_script/d|package/inner_script, which
 1|/Inner.Off/d|package/Inner.Off, which
 1|/in words/d|package/Inner.Passes "in words", which
+1|/Inner.Later/d|package/inner_program/Inner.Later, which
+1|/Files.Brief/d|Files.Brief, which
 TABLE
 # A skip that is not allowed keeps ctest's own failure.
 sed /examples.page/d "$work/allowed" >"$root/tests/allowed_skips.txt"
 dev_test 8 1 true
+
+# The test "package" run so that the skips of its tests go untold: ./dev test names it and why,
+# and fails under CI; run so that they are told, through --build-and-test too, it names nothing.
+# In the commands, INNER runs the inner project's ctest, PROJECT builds the project above.
+cp "$work/allowed" "$root/tests/allowed_skips.txt"
+inner="$ctest --test-dir $root/inner"
+project="$ctest --build-and-test $root/project $work/project --build-generator \"Unix Makefiles\""
+while IFS='|' read -r command why; do
+  outer_tests "$(echo "$command" | sed "s|INNER|$inner|; s|PROJECT|$project|; s|CTEST|$ctest|g")"
+  for ci in false true; do
+    status=0
+    CI=$ci "$root/dev" test >"$work/out" 2>"$work/err" || status=$?
+    said=$(grep '^Untold skips of the tests that package runs: ' "$work/out" || true)
+    refused=$(grep "^Not allowed to skip under CI: package, whose ctest leaves its tests' skips \
+untold: " "$work/err" || true)
+    if [ -z "$why" ]; then
+      [ $status -eq 0 ] && [ -z "$said$refused" ]
+    elif [ $ci = true ]; then
+      [ $status -eq 1 ] && echo "$refused" | grep -qF -- "$why"
+    else
+      [ $status -eq 0 ] && echo "$said" | grep -qF -- "$why"
+    fi || fail "package running $command, CI $ci: exit $status, said: $(cat "$work/out" "$work/err")"
+  done
+done <<'TABLE'
+INNER --verbose -j 2|
+INNER -V --output-on-failure|
+PROJECT --test-command CTEST --verbose|
+INNER -j 2|it runs without --verbose
+INNER --output-on-failure|it runs without --verbose
+INNER --quiet|it runs with --quiet, which says nothing of its tests
+INNER --verbose --quiet|it runs with --quiet, which says nothing of its tests
+INNER --verbose -E Inner.Off|it runs with -E, which leaves tests out unnamed
+INNER --verbose -LE slow|it runs with -LE, which leaves tests out unnamed
+INNER --verbose -R Inner|it runs with -R, which leaves tests out unnamed
+INNER --verbose --tests-regex=Inner|it runs with --tests-regex, which leaves tests out unnamed
+PROJECT --test-command CTEST --output-on-failure|it runs without --verbose
+sh -c "INNER"|it said only how each of its tests ended
+TABLE
 
 if [ $failures -ne 0 ]; then
   echo "$failures failed"

@@ -1,8 +1,13 @@
-// The stand-in capture kit on Linux, over the stand-in platform. Working: images, the image
-// processor, the error table, six versions and the document model (see documents.h). Property
-// holders with documented defaults: the profiles, the processor configuration and the
-// quick-analysis and quick-extraction settings. Scripted: quick analysis (see the processor).
-// Processors of one's own work as the shared one does (see image_processor.h).
+// The stand-in capture kit on Linux, over the stand-in platform: a stand-in, for trying the plugin
+// and for tests, with no camera, server, chip or kit behind it; an app links its own kit and
+// platform in its place. It is installed beside the plugin as libwebshellstandin.a
+// (DocSight::webshellstandin).
+//
+// Working: images, the image processor, the error table, six versions and the document model (see
+// documents.h). Property holders with documented defaults: the profiles, the processor
+// configuration and the quick-analysis and quick-extraction settings. Scripted: quick analysis
+// (see the processor). Processors of one's own work as the shared one does (see
+// image_processor.h).
 //
 // Defaults: a basic profile turns nothing, crops nothing, does not deskew, has 0 edges, 0 dpi and
 // 24 bits; a perfection profile has no name or operations and both flags false; a configuration

@@ -55,6 +55,13 @@ void Experience<Interface>::takePictureContinually() {
   }
 }
 
+// Whole, so that the installed stand-in holds every member that the header declares.
+template class Experience<kit::tvxQAJDocumentCaptureExperience>;
+template class Experience<kit::tvxQAJCheckCaptureExperience>;
+template class Experience<kit::TVXPassportCaptureExperience>;
+template class Experience<kit::TVXFixedAspectRatioCaptureExperience>;
+template class Experience<kit::TVXSelfieCaptureExperience>;
+
 DocumentExperience::DocumentExperience(
     std::shared_ptr<kit::tvxQAJImageCaptureControl> control,
     std::shared_ptr<kit::tvxQAJDocumentCaptureExperienceCriteriaHolder> criteria)

@@ -1,13 +1,14 @@
-// The stand-in platform on Linux. Working: the queues (the main queue pumped by the test, the
-// global queue a pool of three threads that can also be stepped), the codec over libjpeg, libpng
-// and libtiff, and the paths over roots that the test sets. Scripted: the camera permission
-// (NotDetermined until set; a request answers with the scripted grant on the photo library's
-// thread), the photo library (a URL answers the picture registered for it, else fails with
-// "The asset could not be found."), fonts (those added), the resource bundles (each holds the
-// images that the test adds to it: "uiimages" holds the cheque tutorial's "demo_check_front" and
-// "demo_check_back" once the test adds them, and nothing before), the device model ("iPhone")
-// and its hardware model identifier ("iPhone12,1" until a test sets another). The random source
-// is a seeded generator, the UUIDs come from it, and the log keeps its lines for reading.
+// The stand-in platform on Linux, for trying the plugin and for tests, not for apps. Working: the
+// queues (the main queue pumped by the test, the global queue a pool of three threads that can also
+// be stepped), the codec over libjpeg, libpng and libtiff, and the paths over roots that the test
+// sets. Scripted: the camera permission (NotDetermined until set; a request answers with the
+// scripted grant on the photo library's thread), the photo library (a URL answers the picture
+// registered for it, else fails with "The asset could not be found."), fonts (those added), the
+// resource bundles (each holds the images that the test adds to it: "uiimages" holds the cheque
+// tutorial's "demo_check_front" and "demo_check_back" once the test adds them, and nothing before),
+// the device model ("iPhone") and its hardware model identifier ("iPhone12,1" until a test sets
+// another). The random source is a seeded generator, the UUIDs come from it, and the log keeps its
+// lines for reading.
 #pragma once
 
 #include <deque>
