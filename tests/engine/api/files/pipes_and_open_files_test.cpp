@@ -732,6 +732,39 @@ TEST_F(OpenFiles, ASecondMountOfTheProcessFileSystemLeadsToTheSameDescriptors) {
   }
 }
 
+// A descriptor of the host's that is open only for writing has its old bytes read back through
+// the calling thread's own name for it, so that a write that stops can put them back. Where /proc
+// shows no such name (another file system covers it) and the descriptor is reached through a
+// second mount, nothing is written in place.
+TEST_F(OpenFiles, AWriteOnlyDescriptorWhoseBytesCannotBeReadBackIsNotWrittenInPlace) {
+  const std::string log = write_file("log", std::string(kLogSize, 'o'));
+  const std::string proc = path_of("proc") + "/";
+  const int held = open(log.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(lseek(held, kLogOffset, SEEK_SET), kLogOffset);
+  bool covered = false;
+  int status = 1;
+  int reason = 0;
+  const bool mounted = run_with_second_proc(proc, [&] {
+    covered = mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+    if (!covered) return;
+    const std::string name = proc + "thread-self/fd/" + std::to_string(held);
+    status =
+        EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+    reason = errno;
+    umount2("/proc", MNT_DETACH);
+  });
+  if (!mounted || !covered) {
+    close(held);
+    GTEST_SKIP() << "only the superuser may mount the process file system here";
+  }
+  EXPECT_EQ(status, -11);
+  EXPECT_EQ(reason, ENOTSUP) << std::strerror(reason);
+  EXPECT_TRUE(read_file(log) == std::string(kLogSize, 'o')) << read_file(log).size() << " bytes";
+  EXPECT_EQ(lseek(held, 0, SEEK_CUR), kLogOffset);
+  close(held);
+}
+
 // A child that holds the host's own log at the number where the host holds it is another process
 // all the same, also through a second mount of the process file system: its descriptor is opened
 // anew through the link, as the system opens it, and the log written whole from its start; the
