@@ -599,8 +599,8 @@ class SizeLimitSignalHeld {
 };
 
 // A description of its own through which to read the file that `file` is open on, opened through
-// the calling thread's name for it; -1, with errno set, where that name reaches no file (ENOTSUP
-// where the process file system shows none) or another one (ENOTSUP).
+// the calling thread's name for it; -1, with errno set, where none opens: ENOTSUP where that name
+// reaches no file (no /proc) or another one.
 int open_for_reading(int file) {
   const int reader = ::open(name_of_descriptor(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (reader < 0) {

@@ -4,8 +4,8 @@
 // what the kernel resolves, never by the process numbers in the links' text: in a PID namespace
 // without a /proc of its own, /proc numbers the process otherwise than getpid() does, and a second
 // mount of /proc has folders of its own. The calling thread's table is this process's own, also for
-// a thread that unshared its table from the others (CLONE_FILES), and it is told without kcmp,
-// which the filters of container runtimes refuse.
+// a thread that unshared its table from the others (CLONE_FILES); a write tells it without kcmp,
+// which the default filters of container runtimes refuse.
 #pragma once
 
 #include "engine/core/memory.h"
