@@ -88,11 +88,12 @@ enum {
 // its first byte it takes the old file's owner, extended attributes (access lists among them) and
 // mode; a new file gets the mode of any new file of the process. A write through a link reaches
 // the file that the link names, but for the kernel's links to what a process holds open, which
-// stand for the open file whatever their text names. One of this process's own (/dev/stdout,
-// /dev/fd/N, /proc/self/fd/N, and /proc/thread-self/fd/N, the calling thread's, which is the
-// table that a thread that unshared its descriptors must name) is known by the folder that the
-// kernel resolves it to, also in a PID namespace whose numbers /proc does not show, and is
-// written through that descriptor, whatever it is open on, which
+// stand for the open file whatever their text names. One into the calling thread's own table
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N, and /proc/self/task/<tid>/fd/N
+// of any thread that shares that table, on any mount of /proc) is known by what the kernel shows
+// there of a descriptor that the write opens for the purpose, also in a PID namespace whose
+// numbers /proc does not show and where kcmp is refused (as the default filters of container
+// runtimes refuse it), and is written through that descriptor, whatever it is open on, which
 // the write leaves open and as it was (one that does not block is waited for all the same): a
 // regular file, also a deleted one, at the descriptor's offset, or at its end where it was opened
 // to append, as the host's own writes would be, with nothing past the picture cut, the offset
@@ -100,13 +101,17 @@ enum {
 // bytes. One of another process's (/proc/<pid>/fd/N) is that process's descriptor, never this
 // process's own of the same number: it is opened anew through the link, as the system opens it,
 // and a regular file is written in place from its start, cut to the new length; a socket, which
-// cannot be opened so, fails with ENXIO. A name that leads into this process's first thread's
-// table from a thread with a table of its own (/dev/stdout there) names a descriptor that the
-// thread cannot write through: unless the thread holds the same open file at that number, a
-// regular file is opened anew as another process's only where its descriptor was opened only for
-// writing, not to append, and stands at offset 0; otherwise nothing is written and the write
-// fails with ENOTSUP, so that nothing before the descriptor's offset is lost. So too where the
-// process cannot tell whose descriptor a name leads to.
+// cannot be opened so, fails with ENXIO. A name that leads into the table of another thread of
+// this process, one that the calling thread does not share (the first thread's, /dev/stdout among
+// them, for a thread that unshared its descriptors and names its own with /proc/thread-self/fd/N),
+// names a descriptor that the calling thread cannot write through. Where the kernel tells (kcmp)
+// that the calling thread holds the same open file at that number, as a copy of the table holds
+// it, that is written through; otherwise a regular file is opened anew as another process's only
+// where that loses nothing: the file is empty, and its descriptor was opened only for writing, not
+// to append, and stands at offset 0. Otherwise nothing is written and the write fails with
+// ENOTSUP, so that nothing is lost that a write through that descriptor would keep, before its
+// offset or past the picture. So too where the process cannot tell whose descriptor a name leads
+// to.
 //
 // The system has no call that links a file over a name that stands, so the new file is linked
 // under a passing name beside the path and then renamed over it. A process killed, or a system
@@ -122,9 +127,13 @@ enum {
 // where the process cannot make a file. A regular file so written keeps its old bytes until the
 // whole new content is encoded, is known to fit the size limit where it goes (a content that would
 // pass the limit is refused before any byte of it is written), the old bytes that it overwrites
-// are read and room for it is reserved; a write that stops after that puts those bytes back and
-// cuts the file to its old length, and leaves a descriptor's offset where it was. A file opened by
-// its name that is longer than the new content is cut to its length; no other is cut. The new bytes
+// are read and room for it is reserved; a write that stops after that puts those bytes back,
+// through the descriptor that it wrote through, and cuts the file to its old length, and leaves a
+// descriptor's offset where it was. A descriptor of the host's that was opened only for writing
+// has its old bytes read through a description of their own, which the calling thread opens
+// through its own name for it (/proc/thread-self/fd/N); where none can be opened so (no /proc),
+// nothing is written and the write fails with ENOTSUP. A file opened by its name that is longer
+// than the new content is cut to its length; no other is cut. The new bytes
 // are flushed to the disk (fdatasync) before the write succeeds; a flush that fails is a write that
 // stops. An encoder's refusal, a lack of memory, a size limit, a full disk or an error of the
 // device during the write thus leaves it as it was. What can still leave such a file part written

@@ -299,8 +299,10 @@ String temporary_name(const String& target) {
   return folder_of(target) + format_text(".%08x%08x.part", chance(), chance());
 }
 
-// The name by which the process reaches a file that it holds open, also one without a name.
-String name_of_descriptor(int file) { return format_text("/proc/self/fd/%d", file); }
+// The name by which the calling thread reaches a file that it holds open, also one without a name:
+// in its own table, which for a thread with a table of its own is not the first thread's
+// (/proc/self/fd), where the number may stand for another file or none.
+String name_of_descriptor(int file) { return format_text("/proc/thread-self/fd/%d", file); }
 
 // The value of an extended attribute, read through `get` (a name or a descriptor); none when it
 // cannot be read.
@@ -596,17 +598,42 @@ class SizeLimitSignalHeld {
   sigset_t before_{};
 };
 
+// A description of its own through which to read the file that `file` is open on, opened through
+// the calling thread's name for it; -1, with errno set, where none opens: ENOTSUP where that name
+// reaches no file (no /proc) or another one.
+int open_for_reading(int file) {
+  const int reader = ::open(name_of_descriptor(file).c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader < 0) {
+    if (errno == ENOENT) errno = ENOTSUP;
+    return -1;
+  }
+  struct stat read_from {};
+  struct stat written {};
+  if (fstat(reader, &read_from) == 0 && fstat(file, &written) == 0 &&
+      same_file(read_from, written)) {
+    return reader;
+  }
+  ::close(reader);
+  errno = ENOTSUP;
+  return -1;
+}
+
 }  // namespace
 
-// The old bytes at `offset` that a write that stops part way puts back. A descriptor of the host's
-// that is open only for writing is read through a description of its own; a file that the process
-// may write but not read keeps none.
+// The old bytes at `offset` that a write that stops part way puts back through the descriptor
+// that it writes through. Those of a descriptor of the host's that is open only for writing are
+// read through a description of their own; where none can be opened on the file, nothing is
+// written. A file that the process may write but not read keeps none.
 bool ByteSink::keep_old_bytes(uint64_t offset, uint64_t count, Vector<PlacedBytes>& kept) {
   if (count == 0) return true;
-  const int reader = reads(in_place_)
-                         ? in_place_
-                         : ::open(name_of_descriptor(in_place_).c_str(), O_RDONLY | O_CLOEXEC);
-  if (reader < 0) return true;
+  int reader = in_place_;
+  if (!reads(in_place_)) {
+    // Opened by its name only for writing, since the process may not read it.
+    if (replacement_->held() < 0) return true;
+    reader = open_for_reading(in_place_);
+    if (reader < 0 && errno == EACCES) return true;
+    if (reader < 0) return fail();
+  }
   bool read = false;
   try {
     kept.push_back({offset, Bytes(count)});

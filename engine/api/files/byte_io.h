@@ -112,13 +112,15 @@ class ByteSource {
 // be flushed does not fail the write. A link leads the new file to the file that the link names,
 // but for the kernel's links to what a process holds open, which stand for an open file whatever
 // their text names ("pipe:[N]", a deleted file, a file whose name another has taken since): one
-// to a descriptor of this process (/proc/self/fd/N, /dev/fd/N, /dev/stdout, and a thread's own
-// /proc/thread-self/fd/N), as the kernel resolves its folder whatever the PID namespace, is
-// written through that descriptor, whatever it is open on, and leaves its file's name alone; one
-// into another process's table (/proc/<pid>/fd/N) is opened anew, as the system opens it. One
-// that may be this process's but that the calling thread cannot write through (the first
-// thread's, for a thread with a table of its own) is opened so only where the host opened it to
-// be replaced and wrote nothing yet; otherwise it is refused (see descriptor_tables.h).
+// into the calling thread's own table (/proc/self/fd/N, /dev/fd/N, /dev/stdout, a thread's own
+// /proc/thread-self/fd/N, a task folder of a thread that shares the table), as the kernel shows
+// that table whatever the PID namespace and the mount of /proc, is written through that
+// descriptor, whatever it is open on, and leaves its file's name alone; one into another
+// process's table (/proc/<pid>/fd/N) is opened anew, as the system opens it. One that may be this
+// process's but that the calling thread cannot write through (the first thread's, for a thread
+// with a table of its own, unless the kernel tells that it is the same open file) is opened so
+// only where the host opened it empty to be replaced and wrote nothing yet; otherwise it is
+// refused (see descriptor_tables.h).
 // No call links a file over a name that stands, so an unnamed new file is linked under a passing
 // name (".<16 hex digits>.part") and renamed over the target: a process killed between the two,
 // or while a named one is written, leaves it beside the target.
@@ -194,8 +196,10 @@ class ByteSink {
   // file that the process may write but not read, whose old bytes cannot be read: an error of the
   // device, or a full disk where no room can be reserved, stops its write part way. A regular file
   // reached through the host's own descriptor is so written at that descriptor's offset, or at its
-  // end where it appends, and nothing past the new bytes is cut. Pipes and devices take the bytes
-  // as they come.
+  // end where it appends, and nothing past the new bytes is cut; its old bytes are read and put
+  // back through the calling thread's own descriptors, and where one open only for writing cannot
+  // be opened for reading under the thread's own name for it, nothing is written. Pipes and
+  // devices take the bytes as they come.
   //
   // Each call that writes, reads back, cuts or flushes a regular file is made again when a signal
   // interrupts it before it moved a byte, until it has been interrupted 16 times in a row; then

@@ -97,26 +97,119 @@ String folder_of(const String& path) {
   return slash == String::npos ? String() : path.substr(0, slash + 1);
 }
 
+// A folder of descriptors as the kernel resolves it, on whichever mount of the process file system
+// it is: "<mount>/<process>/fd", the table of the process's first thread, or
+// "<mount>/<process>/task/<thread>/fd", a thread's. The numbers are those of the mount's PID
+// namespace.
+struct TableFolder {
+  String mount;  // Its root, with a slash at the end.
+  String table;  // "<mount>/<process>/" or "<mount>/<process>/task/<thread>/", beside "fdinfo".
+  int process = -1;
+  int thread = -1;  // The first thread's, the process's own number, for the process's folder.
+};
+
+std::optional<TableFolder> table_folder(const String& folder) {
+  struct statfs system {};
+  std::array<char, PATH_MAX> real{};
+  const char* const name = folder.empty() ? "." : folder.c_str();
+  if (statfs(name, &system) != 0 || system.f_type != PROC_SUPER_MAGIC ||
+      !realpath(name, real.data())) {
+    return std::nullopt;
+  }
+  std::string_view rest = real.data();
+  const auto take_last = [&rest] {
+    const size_t slash = rest.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
+    return last;
+  };
+  if (take_last() != "fd") return std::nullopt;
+  TableFolder found;
+  found.table = String(rest) + "/";
+  found.thread = number_of(take_last());
+  if (rest.ends_with("/task")) {
+    rest.remove_suffix(std::string_view("/task").size());
+    found.process = number_of(take_last());
+  } else {
+    found.process = found.thread;
+  }
+  if (found.process < 0 || found.thread < 0) return std::nullopt;
+  found.mount = String(rest) + "/";
+  return found;
+}
+
+// Whether `folder` shows the calling thread's own table, whatever mount of the process file system
+// it is on, and whatever numbers that mount gives the process and the thread: a descriptor made
+// for the purpose, the read end of a new pipe, shows there under its number while it is open, and
+// no longer once it is closed (as it would in a process forked meanwhile, which holds a copy).
+// Asks no kcmp, which the filters of container runtimes refuse.
+bool shows_own_table(const String& folder) {
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) return false;
+  const String shown = format_text("%s%d", folder.c_str(), ends[0]);
+  struct stat made {};
+  struct stat there {};
+  const bool open_there =
+      fstat(ends[0], &made) == 0 && stat(shown.c_str(), &there) == 0 && same_file(made, there);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  return open_there && (stat(shown.c_str(), &there) != 0 || !same_file(made, there));
+}
+
+// What the mount's link `name` ("self", "thread-self") reads, the numbers of this process and the
+// calling thread in the mount's PID namespace; none where it reads nothing.
+std::optional<String> mount_link(const TableFolder& table, const char* name) {
+  std::array<char, 64> text{};
+  const ssize_t length = readlink((table.mount + name).c_str(), text.data(), text.size() - 1);
+  if (length <= 0) return std::nullopt;
+  return String(text.data(), length);
+}
+
+// Whether the folder's process is this one, as its mount numbers it; none where the mount cannot
+// tell (no process file system's root). A mount of a PID namespace that does not hold this process
+// has a "self" that leads nowhere.
+std::optional<bool> of_this_process(const TableFolder& table) {
+  const std::optional<String> self = mount_link(table, "self");
+  if (self) return number_of(*self) == table.process;
+  struct stat link {};
+  const bool nowhere =
+      errno == ENOENT && lstat((table.mount + "self").c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  return nowhere ? std::optional<bool>(false) : std::nullopt;
+}
+
+// The folder's thread, of this process, under the number that this process gives it; -1 where the
+// mount numbers otherwise and the thread is not the first.
+pid_t thread_numbered_here(const TableFolder& table) {
+  if (table.thread == table.process) return getpid();
+  const bool numbered_alike =
+      mount_link(table, "thread-self") == format_text("%d/task/%d", getpid(), this_thread());
+  return numbered_alike ? table.thread : -1;
+}
+
+// Asks the kernel whether descriptor `number` of `thread`, another of this process, is the calling
+// thread's open file of that number (as a table unshared from the thread's holds it); none where it
+// does not tell, as under a filter that refuses kcmp.
+std::optional<bool> same_open_file(pid_t thread, int number) {
+  if (thread == this_thread()) return true;
+  const long order = syscall(SYS_kcmp, thread, this_thread(), KCMP_FILE, number, number);
+  if (order < 0) return std::nullopt;
+  return order == 0;
+}
+
 enum class Whose { kOurs, kAnothers, kUntold };
 
-// Whose table `folder` is, as the kernel resolves it: the calling thread's folder of its own
-// table, or the first thread's where the calling thread shares it, is ours; one that is neither,
-// where both could be opened, is another's.
-Whose owner_of_table(const String& folder, int number) {
-  const OpenFolder table(folder);
-  const OpenFolder threads(String(kThreadsTable) + "fd");
-  const OpenFolder processs(String(kProcesssTable) + "fd");
-  if (table.is(threads)) return Whose::kOurs;
-  if (table.is(processs)) {
-    // Also where the calling thread's table is its own but holds the first thread's open file
-    // description at the number: writing through ours is writing through theirs.
-    for (const int type : {KCMP_FILES, KCMP_FILE}) {
-      if (shared_with_first_thread(type, number).value_or(false)) return Whose::kOurs;
-    }
-    return Whose::kUntold;
-  }
-  return table.is_open() && threads.is_open() && processs.is_open() ? Whose::kAnothers
-                                                                    : Whose::kUntold;
+// Whose descriptor `number` of the folder is: the calling thread's own table is ours, and so is a
+// descriptor of another thread's table that the kernel tells is our open file of that number;
+// another process's is another's; a descriptor of another table of this process that the kernel
+// does not tell for ours, and one of a folder whose process cannot be told, are untold.
+Whose owner_of(const TableFolder& table, const String& folder, int number) {
+  if (shows_own_table(folder)) return Whose::kOurs;
+  const std::optional<bool> this_process = of_this_process(table);
+  if (!this_process) return Whose::kUntold;
+  if (!*this_process) return Whose::kAnothers;
+  const pid_t thread = thread_numbered_here(table);
+  return thread > 0 && same_open_file(thread, number).value_or(false) ? Whose::kOurs
+                                                                      : Whose::kUntold;
 }
 
 struct DescriptorState {
@@ -143,20 +236,25 @@ std::optional<DescriptorState> state_of(const String& table, int number) {
   return DescriptorState{*offset, *flags};
 }
 
-// A link whose owner cannot be told is opened anew only where that loses nothing of the host's:
-// what is no regular file, or a file opened as "> file" opens it, whose offset has not moved.
-DescriptorLink untold(const String& path, int number) {
+// A descriptor that may be this process's but cannot be written through is opened anew only where
+// that comes to what a write through it would: what is no regular file, or an empty file that the
+// host opened as "> file" opens it, whose offset has not moved. Elsewhere a write through it would
+// keep what the file held before its offset or past the new bytes, which a file opened anew and
+// cut loses.
+DescriptorLink untold(const String& path, const TableFolder& table, int number) {
   struct stat reached {};
   if (stat(path.c_str(), &reached) != 0 || !S_ISREG(reached.st_mode)) return {};
-  // Where the folder leads, "<table>/fd", since a name such as /dev/fd has no fdinfo beside it.
-  std::array<char, PATH_MAX> folder{};
-  if (!realpath(folder_of(path).c_str(), folder.data())) return {-1, kUntoldDescriptor};
-  const std::string_view resolved = folder.data();
-  const String table(resolved.substr(0, resolved.size() - std::string_view("fd").size()));
-  const std::optional<DescriptorState> state = state_of(table, number);
+  const std::optional<DescriptorState> state = state_of(table.table, number);
   const bool replaced = state && state->offset == 0 && (state->flags & O_ACCMODE) == O_WRONLY &&
-                        (state->flags & O_APPEND) == 0;
+                        (state->flags & O_APPEND) == 0 && reached.st_size == 0;
   return replaced ? DescriptorLink{} : DescriptorLink{-1, kUntoldDescriptor};
+}
+
+// Whether our descriptor `number` is open on the file that `path` reaches.
+bool reaches_own(const String& path, int number) {
+  struct stat reached {};
+  struct stat held {};
+  return stat(path.c_str(), &reached) == 0 && fstat(number, &held) == 0 && same_file(reached, held);
 }
 
 // Whether the kernel lists a lock of a process (fcntl) or of an open file description beside
@@ -197,43 +295,19 @@ bool table_locks(const String& table, const struct stat& facts) {
 
 }  // namespace
 
-bool is_descriptor_folder(const String& folder) {
-  struct statfs system {};
-  std::array<char, PATH_MAX> real{};
-  const char* const name = folder.empty() ? "." : folder.c_str();
-  if (statfs(name, &system) != 0 || system.f_type != PROC_SUPER_MAGIC ||
-      !realpath(name, real.data())) {
-    return false;
-  }
-  std::string_view rest = real.data();
-  const auto take_last = [&rest] {
-    const size_t slash = rest.rfind('/');
-    const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
-    return last;
-  };
-  if (take_last() != "fd") return false;
-  const bool numbered = number_of(take_last()) >= 0;
-  if (numbered && rest.ends_with("/task")) {
-    rest.remove_suffix(std::string_view("/task").size());
-    return number_of(take_last()) >= 0;
-  }
-  return numbered;
-}
+bool is_descriptor_folder(const String& folder) { return table_folder(folder).has_value(); }
 
 // Ours only where our descriptor of the link's number is also the file that the link reaches, so
 // that the descriptor of another table under the same number is never taken for ours.
 DescriptorLink descriptor_link(const String& path) {
   const int number = number_in_link(path);
-  if (number < 0 || !is_descriptor_folder(folder_of(path))) return {};
-  const Whose whose = owner_of_table(folder_of(path), number);
+  const String folder = folder_of(path);
+  const std::optional<TableFolder> table = number < 0 ? std::nullopt : table_folder(folder);
+  if (!table) return {};
+  const Whose whose = owner_of(*table, folder, number);
   if (whose == Whose::kAnothers) return {};
-  struct stat reached {};
-  struct stat held {};
-  const bool reaches_ours =
-      stat(path.c_str(), &reached) == 0 && fstat(number, &held) == 0 && same_file(reached, held);
-  if (whose == Whose::kOurs && reaches_ours) return {number, 0};
-  return untold(path, number);
+  if (whose == Whose::kOurs && reaches_own(path, number)) return {number, 0};
+  return untold(path, *table, number);
 }
 
 bool locked_by_this_process(int file) {

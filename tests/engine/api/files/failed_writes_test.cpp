@@ -2,6 +2,7 @@
 // file it was: its mode, its owner, and the links and special files that lead to it.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -453,43 +454,78 @@ TEST_F(FailedWrites, FilesNoLongerThanTheNewContentAreNotCut) {
 // Through the host's own descriptor a write that fails leaves the file's old bytes, its length and
 // the descriptor's offset as they were: under a size limit that the new bytes would pass at that
 // offset, and after they were written, with a flush that fails. A descriptor open only for writing
-// has its old bytes read through a description of their own.
+// has its old bytes read through a description of their own, opened in the writing thread's own
+// table, also where that thread unshared it and the first thread holds another file, or none, at
+// the number: the old bytes go back, and nothing of the other file comes into this one.
 TEST_F(FailedWrites, WritesThroughTheHostsDescriptorLeaveItsFileAndOffsetAsTheyWere) {
   using stepping::FailedCalls;
   const Image image = random_image({300, 300, 8, 1, 300, 300}, 2);
   const std::string old(60'000, 'o');
+  const std::string others(60'000, 'x');
+  const std::string other = path_of("other");
   constexpr off_t kOffset = 50'000;  // The new bytes overwrite the old ones past it, and go on.
   enum class Failure { kSizeLimit, kFlush };
-  for (const int access : {O_RDWR, O_WRONLY}) {
-    for (const Failure failure : {Failure::kSizeLimit, Failure::kFlush}) {
-      SCOPED_TRACE(testing::Message()
-                   << (access == O_RDWR ? "read and written" : "written")
-                   << (failure == Failure::kFlush ? ", the flush failing" : ", a size limit"));
-      write_file("old", old);
-      const int held = open(target_.c_str(), access | O_CLOEXEC);
-      ASSERT_GE(held, 0);
-      ASSERT_EQ(lseek(held, kOffset, SEEK_SET), kOffset);
-      const std::string name = "/proc/self/fd/" + std::to_string(held);
-      int status = 1;
-      int reason = 0;
-      if (failure == Failure::kSizeLimit) {
-        const FileSizeLimit limit(kOffset + 20'000);
-        status = call(Call::kWrite, name, EQPX_FILE_PNG, image);
-        reason = errno;
-      } else if (!stepping::run_failing_calls(
-                     [&] {
-                       status = call(Call::kWrite, name, EQPX_FILE_PNG, image);
-                       reason = errno;
-                     },
-                     FailedCalls{SYS_fdatasync, 1, 1, EIO})) {
-        close(held);
-        GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+  // Where the writing thread holds the file: in the table that it shares with the first thread, or
+  // in one of its own, at a number where the first thread holds another file, or nothing.
+  enum class Table { kShared, kOwnOverAnotherFile, kOwnOverNothing };
+  for (const Table table : {Table::kShared, Table::kOwnOverAnotherFile, Table::kOwnOverNothing}) {
+    for (const int access : {O_RDWR, O_WRONLY}) {
+      for (const Failure failure : {Failure::kSizeLimit, Failure::kFlush}) {
+        SCOPED_TRACE(testing::Message()
+                     << (table == Table::kShared               ? "a shared table, "
+                         : table == Table::kOwnOverAnotherFile ? "a table over another file, "
+                                                               : "a table over nothing, ")
+                     << (access == O_RDWR ? "read and written" : "written")
+                     << (failure == Failure::kFlush ? ", the flush failing" : ", a size limit"));
+        write_file("old", old);
+        write_file("other", others);
+        const int opened =
+            open(table == Table::kShared ? target_.c_str() : other.c_str(), access | O_CLOEXEC);
+        ASSERT_GE(opened, 0);
+        ASSERT_EQ(lseek(opened, kOffset, SEEK_SET), kOffset);
+        // Above the numbers that the system hands out meanwhile.
+        const int number = fcntl(opened, F_DUPFD_CLOEXEC, 200);
+        close(opened);
+        ASSERT_GE(number, 0);
+        if (table == Table::kOwnOverNothing) close(number);
+        int status = 1;
+        int reason = 0;
+        off_t offset = -1;
+        const auto write = [&] {
+          if (table != Table::kShared) {
+            const int own =
+                unshare(CLONE_FILES) == 0 ? open(target_.c_str(), access | O_CLOEXEC) : -1;
+            if (own < 0 || dup2(own, number) != number ||
+                lseek(number, kOffset, SEEK_SET) != kOffset) {
+              ADD_FAILURE() << "no table of its own: " << std::strerror(errno);
+              return;
+            }
+            close(own);
+          }
+          const std::string name =
+              (table == Table::kShared ? "/proc/self/fd/" : "/proc/thread-self/fd/") +
+              std::to_string(number);
+          status = call(Call::kWrite, name, EQPX_FILE_PNG, image);
+          reason = errno;
+          offset = lseek(number, 0, SEEK_CUR);
+        };
+        if (failure == Failure::kSizeLimit) {
+          const FileSizeLimit limit(kOffset + 20'000);
+          std::thread(write).join();
+        } else if (!stepping::run_failing_calls(write, FailedCalls{SYS_fdatasync, 1, 1, EIO})) {
+          if (table != Table::kOwnOverNothing) close(number);
+          GTEST_SKIP() << "the kernel will not stop a thread's calls here";
+        }
+        EXPECT_EQ(status, -11);
+        EXPECT_EQ(reason, failure == Failure::kFlush ? EIO : EFBIG) << std::strerror(reason);
+        EXPECT_TRUE(read_file(target_) == old) << read_file(target_).size() << " bytes";
+        EXPECT_TRUE(read_file(other) == others);
+        EXPECT_EQ(offset, kOffset);
+        if (table != Table::kOwnOverNothing) {
+          EXPECT_EQ(lseek(number, 0, SEEK_CUR), kOffset);
+          close(number);
+        }
       }
-      EXPECT_EQ(status, -11);
-      EXPECT_EQ(reason, failure == Failure::kFlush ? EIO : EFBIG) << std::strerror(reason);
-      EXPECT_TRUE(read_file(target_) == old) << read_file(target_).size() << " bytes";
-      EXPECT_EQ(lseek(held, 0, SEEK_CUR), kOffset);
-      close(held);
     }
   }
 }

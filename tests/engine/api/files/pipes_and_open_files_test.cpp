@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "tests/engine/api/api_test_support.h"
+#include "tests/support/refused_call.h"
 
 namespace eqpx {
 namespace {
@@ -358,6 +360,71 @@ std::string log_with(const std::string& picture) {
 // Small enough that the log holds it before its end, so that a cut shows.
 Image small_picture() { return random_image({37, 26, 8, 1, 300, 300}); }
 
+// Whether kcmp, by which the kernel tells whether two threads hold the same table or open file,
+// may be called: the default filters of container runtimes refuse it.
+enum class Kcmp { kAllowed, kRefused };
+
+// Refuses kcmp to the calling thread from now on, as such a filter does; false where the kernel
+// filters no calls.
+bool refuse_kcmp() { return refuse_call(SYS_kcmp, EPERM) == 0; }
+
+std::string link_text(const std::string& link) {
+  std::array<char, 256> text{};
+  const ssize_t length = readlink(link.c_str(), text.data(), text.size() - 1);
+  return length > 0 ? std::string(text.data(), length) : "";
+}
+
+// The folders that lead to a table of descriptors, as the calling thread names them on the mount
+// of the process file system at `proc`: the process's, which is the first thread's table, the
+// system's /dev/fd, which leads there, the calling thread's own, and the task folders of the first
+// thread and of the calling one.
+enum class Folder { kProcesss, kDevFd, kThreadsOwn, kFirstTask, kOwnTask };
+constexpr Folder kAllFolders[] = {Folder::kProcesss, Folder::kDevFd, Folder::kThreadsOwn,
+                                  Folder::kFirstTask, Folder::kOwnTask};
+constexpr const char* kFolderNames[] = {"/proc/self/fd", "/dev/fd", "/proc/thread-self/fd",
+                                        "the first thread's task folder",
+                                        "the thread's own task folder"};
+
+const char* access_of(int flags) {
+  return (flags & O_APPEND) != 0           ? "appended to"
+         : (flags & O_ACCMODE) == O_WRONLY ? "written"
+                                           : "read and written";
+}
+
+std::string folder_named(Folder folder, const std::string& proc = "/proc/") {
+  const std::string own = link_text(proc + "thread-self");  // "<pid>/task/<tid>"
+  switch (folder) {
+    case Folder::kProcesss:
+      return proc + "self/fd/";
+    case Folder::kDevFd:
+      return "/dev/fd/";
+    case Folder::kThreadsOwn:
+      return proc + "thread-self/fd/";
+    case Folder::kFirstTask:
+      return proc + "self/task/" + link_text(proc + "self") + "/fd/";
+    case Folder::kOwnTask:
+      return proc + "self/task/" + own.substr(own.rfind('/') + 1) + "/fd/";
+  }
+  return "";
+}
+
+// Runs `work` on a thread of its own in a mount namespace of its own, where the process file system
+// is mounted a second time at `proc`; false, with nothing run, where it cannot be mounted.
+bool run_with_second_proc(const std::string& proc, const std::function<void()>& work) {
+  std::error_code ignored;
+  fs::create_directories(proc, ignored);
+  bool mounted = false;
+  std::thread([&] {
+    mounted = unshare(CLONE_NEWNS) == 0 &&
+              mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+              mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+    if (!mounted) return;
+    work();
+    umount2(proc.c_str(), MNT_DETACH);
+  }).join();
+  return mounted;
+}
+
 // A host that a sandbox starts in a PID namespace of its own, without a /proc of its own, is
 // numbered by /proc otherwise than by getpid(): its descriptors are its own all the same, and the
 // picture goes where the host's standard output stands, under each of its names.
@@ -413,34 +480,128 @@ TEST_F(OpenFiles, AHostInAPidNamespaceOfItsOwnIsWrittenThroughItsOwnDescriptor) 
   }
 }
 
-// A thread that unshared its table of descriptors writes through its own (/proc/thread-self/fd).
-// Names that lead into the first thread's table (/dev/fd, /proc/self/fd) name the first thread's
-// descriptor, which this thread cannot write through: its file is refused where opening it anew
-// would lose what the host wrote before the descriptor's offset, and opened anew where the host
-// opened it to be replaced and wrote nothing yet.
+// A thread that shares the first thread's table writes through it under every name of the
+// descriptor, as the first thread does, whether or not kcmp may be called: at the offset of a log
+// that is read and written, at the end of one that is appended to.
+TEST_F(OpenFiles, AThreadThatSharesTheTableWritesThroughItUnderEachNameWithOrWithoutKcmp) {
+  const std::string expected = encoded(small_picture());
+  const std::string log = path_of("log");
+  enum class Writer { kFirstThread, kAnotherThread, kAnotherThreadWithoutKcmp };
+  for (const int flags : {O_RDWR, O_WRONLY | O_APPEND}) {
+    for (const Writer writer :
+         {Writer::kFirstThread, Writer::kAnotherThread, Writer::kAnotherThreadWithoutKcmp}) {
+      for (const Folder folder : kAllFolders) {
+        SCOPED_TRACE(testing::Message()
+                     << access_of(flags) << ", by "
+                     << (writer == Writer::kFirstThread     ? "the first thread"
+                         : writer == Writer::kAnotherThread ? "another thread"
+                                                            : "another thread without kcmp")
+                     << ", through " << kFolderNames[int(folder)]);
+        write_file("log", std::string(kLogSize, 'o'));
+        const int held = open(log.c_str(), flags | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(lseek(held, kLogOffset, SEEK_SET), kLogOffset);
+        int status = 1;
+        int reason = 0;
+        const auto write = [&] {
+          const std::string name = folder_named(folder) + std::to_string(held);
+          status = EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr,
+                                         small_picture().record());
+          reason = errno;
+        };
+        bool filtered = true;
+        if (writer == Writer::kFirstThread) {
+          write();
+        } else {
+          std::thread([&] {
+            filtered = writer != Writer::kAnotherThreadWithoutKcmp || refuse_kcmp();
+            if (filtered) write();
+          }).join();
+        }
+        if (!filtered) {
+          close(held);
+          GTEST_SKIP() << "the kernel will not filter a thread's calls here";
+        }
+        EXPECT_EQ(status, 0) << std::strerror(reason);
+        std::string file(kLogSize, 'o');
+        size_t offset = kLogOffset;
+        written_at(file, offset, (flags & O_APPEND) != 0, expected);
+        EXPECT_TRUE(read_file(log) == file) << read_file(log).size() << " bytes";
+        EXPECT_EQ(lseek(held, 0, SEEK_CUR), off_t(offset));
+        close(held);
+      }
+    }
+  }
+}
+
+// A thread that unshared its table of descriptors writes through its own under each of its names
+// (/proc/thread-self/fd, its task folder). Names that lead into the first thread's table (/dev/fd,
+// /proc/self/fd, the first thread's task folder) name the first thread's descriptor, which the
+// thread writes through only where the kernel tells (kcmp) that the thread holds the same open file
+// at that number, as an unshared copy of the first thread's table holds it: the same file opened
+// anew is not. Any other such file is refused where opening it anew would lose what a write through
+// that descriptor would keep, before its offset or past the picture, and opened anew where the
+// host opened it empty, only for writing, and wrote nothing yet.
 TEST_F(OpenFiles, AThreadWithATableOfItsOwnWritesThroughItsOwnDescriptors) {
   const std::string expected = encoded(small_picture());
   const std::string log = path_of("log");
   const std::string first = path_of("first");
+  // What the thread holds at the number: a log of its own, its copy of the first thread's
+  // descriptor, or the first thread's file opened anew.
+  enum class Held { kItsLog, kTheFirstThreadsCopy, kTheFirstFileAnew };
   enum class Outcome { kThroughItsOwn, kRefused, kOpenedAnew };
   const struct {
-    const char* folder;
-    int first_flags;  // Of the first thread's descriptor, at byte 100 if it reads, else at 0.
+    Folder folder;
+    Held held;
+    Kcmp kcmp;
+    int first_flags;  // Of the first thread's descriptor of `first`,
+    off_t first_offset;
+    size_t first_size;  // over a file of this many bytes.
     Outcome outcome;
   } cases[] = {
-      {"/proc/thread-self/fd/", O_RDWR, Outcome::kThroughItsOwn},
-      {"/dev/fd/", O_RDWR, Outcome::kRefused},
-      {"/proc/self/fd/", O_RDWR, Outcome::kRefused},
-      {"/proc/self/fd/", O_WRONLY | O_APPEND, Outcome::kRefused},
-      {"/proc/self/fd/", O_WRONLY, Outcome::kOpenedAnew},
-      {"/dev/fd/", O_WRONLY, Outcome::kOpenedAnew},
+      {Folder::kThreadsOwn, Held::kItsLog, Kcmp::kAllowed, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kThroughItsOwn},
+      {Folder::kThreadsOwn, Held::kItsLog, Kcmp::kRefused, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kThroughItsOwn},
+      {Folder::kOwnTask, Held::kItsLog, Kcmp::kRefused, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kThroughItsOwn},
+      {Folder::kDevFd, Held::kItsLog, Kcmp::kAllowed, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kRefused},
+      {Folder::kProcesss, Held::kItsLog, Kcmp::kAllowed, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kRefused},
+      {Folder::kProcesss, Held::kItsLog, Kcmp::kAllowed, O_WRONLY | O_APPEND, 0, kLogSize,
+       Outcome::kRefused},
+      // Written through, the descriptor would keep what stands past the picture.
+      {Folder::kProcesss, Held::kItsLog, Kcmp::kAllowed, O_WRONLY, 0, kLogSize, Outcome::kRefused},
+      {Folder::kFirstTask, Held::kItsLog, Kcmp::kRefused, O_WRONLY, 0, 20'000, Outcome::kRefused},
+      {Folder::kProcesss, Held::kItsLog, Kcmp::kAllowed, O_WRONLY, 0, 0, Outcome::kOpenedAnew},
+      {Folder::kDevFd, Held::kItsLog, Kcmp::kRefused, O_WRONLY, 0, 0, Outcome::kOpenedAnew},
+      // Written through, the picture would go past the offset; or the host reads what it wrote.
+      {Folder::kProcesss, Held::kItsLog, Kcmp::kAllowed, O_WRONLY, kLogOffset, 0,
+       Outcome::kRefused},
+      {Folder::kProcesss, Held::kItsLog, Kcmp::kRefused, O_RDWR, 0, 0, Outcome::kRefused},
+      {Folder::kProcesss, Held::kTheFirstThreadsCopy, Kcmp::kAllowed, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kThroughItsOwn},
+      {Folder::kFirstTask, Held::kTheFirstThreadsCopy, Kcmp::kAllowed, O_WRONLY | O_APPEND, 0,
+       kLogSize, Outcome::kThroughItsOwn},
+      {Folder::kProcesss, Held::kTheFirstThreadsCopy, Kcmp::kRefused, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kRefused},
+      {Folder::kProcesss, Held::kTheFirstFileAnew, Kcmp::kAllowed, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kRefused},
+      {Folder::kDevFd, Held::kTheFirstFileAnew, Kcmp::kRefused, O_RDWR, kLogOffset, kLogSize,
+       Outcome::kRefused},
   };
-  for (const auto& [folder, first_flags, outcome] : cases) {
+  for (const auto& [folder, held, kcmp, first_flags, first_offset, first_size, outcome] : cases) {
     SCOPED_TRACE(testing::Message()
-                 << folder << ", the first thread's opened with " << first_flags);
+                 << "through " << kFolderNames[int(folder)] << ", holding "
+                 << (held == Held::kItsLog                ? "its log"
+                     : held == Held::kTheFirstThreadsCopy ? "a copy of the first thread's"
+                                                          : "the first thread's file anew")
+                 << ", kcmp " << (kcmp == Kcmp::kAllowed ? "allowed" : "refused")
+                 << ", the first thread's " << access_of(first_flags) << " at " << first_offset
+                 << " over " << first_size << " bytes");
     write_file("log", std::string(kLogSize, 'o'));
-    write_file("first", std::string(kLogSize, 'o'));
-    const off_t first_offset = (first_flags & O_ACCMODE) == O_RDWR ? kLogOffset : 0;
+    write_file("first", std::string(first_size, 'o'));
     const int opened = open(first.c_str(), first_flags | O_CLOEXEC);
     ASSERT_GE(opened, 0);
     ASSERT_EQ(lseek(opened, first_offset, SEEK_SET), first_offset);
@@ -448,81 +609,221 @@ TEST_F(OpenFiles, AThreadWithATableOfItsOwnWritesThroughItsOwnDescriptors) {
     const int number = fcntl(opened, F_DUPFD_CLOEXEC, 100);
     close(opened);
     ASSERT_GE(number, 0);
+    bool filtered = true;
     int status = 1;
     int reason = 0;
     off_t offset = -1;
     std::thread([&] {
-      const int own = unshare(CLONE_FILES) == 0 ? open(log.c_str(), O_RDWR | O_CLOEXEC) : -1;
-      if (own < 0 || dup2(own, number) != number || lseek(number, kLogOffset, SEEK_SET) < 0) {
+      filtered = kcmp == Kcmp::kAllowed || refuse_kcmp();
+      if (!filtered) return;
+      if (unshare(CLONE_FILES) != 0) {
         ADD_FAILURE() << "no table of its own: " << std::strerror(errno);
         return;
       }
-      close(own);
-      const std::string name = folder + std::to_string(number);
+      if (held != Held::kTheFirstThreadsCopy) {
+        const int own =
+            open(held == Held::kItsLog ? log.c_str() : first.c_str(), O_RDWR | O_CLOEXEC);
+        if (own < 0 || dup2(own, number) != number || lseek(number, kLogOffset, SEEK_SET) < 0) {
+          ADD_FAILURE() << "no descriptor of its own: " << std::strerror(errno);
+          return;
+        }
+        close(own);
+      }
+      const std::string name = folder_named(folder) + std::to_string(number);
       status =
           EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
       reason = errno;
       offset = lseek(number, 0, SEEK_CUR);
     }).join();
-    const std::string untouched(kLogSize, 'o');
+    if (!filtered) {
+      close(number);
+      GTEST_SKIP() << "the kernel will not filter a thread's calls here";
+    }
     if (outcome == Outcome::kRefused) {
       EXPECT_LT(status, 0);
       EXPECT_EQ(reason, ENOTSUP) << std::strerror(reason);
     } else {
       EXPECT_EQ(status, 0) << std::strerror(reason);
     }
-    const bool own_written = outcome == Outcome::kThroughItsOwn;
-    EXPECT_EQ(offset, kLogOffset + (own_written ? off_t(expected.size()) : 0));
-    EXPECT_TRUE(read_file(log) == (own_written ? log_with(expected) : untouched));
-    EXPECT_TRUE(read_file(first) == (outcome == Outcome::kOpenedAnew ? expected : untouched))
-        << read_file(first).size() << " bytes";
-    EXPECT_EQ(lseek(number, 0, SEEK_CUR), first_offset);
+    // What each file and descriptor holds afterwards.
+    std::string log_bytes(kLogSize, 'o');
+    std::string first_bytes(first_size, 'o');
+    const bool copy = held == Held::kTheFirstThreadsCopy;
+    std::string& held_bytes = held == Held::kItsLog ? log_bytes : first_bytes;
+    size_t held_offset = copy ? first_offset : kLogOffset;
+    if (outcome == Outcome::kThroughItsOwn) {
+      written_at(held_bytes, held_offset, copy && (first_flags & O_APPEND) != 0, expected);
+    }
+    if (outcome == Outcome::kOpenedAnew) first_bytes = expected;
+    EXPECT_EQ(offset, off_t(held_offset));
+    EXPECT_TRUE(read_file(log) == log_bytes) << read_file(log).size() << " bytes";
+    EXPECT_TRUE(read_file(first) == first_bytes) << read_file(first).size() << " bytes";
+    EXPECT_EQ(lseek(number, 0, SEEK_CUR), copy ? off_t(held_offset) : first_offset);
     close(number);
   }
 }
 
+// Through a second mount of the process file system, as a private mount namespace may hold one,
+// the host's descriptors are told as its own all the same, under every name that leads to them: a
+// thread that shares the first thread's table writes through it, with or without kcmp, and one
+// that unshared it writes through the first thread's descriptor where the kernel tells that it
+// holds the same open file; where it cannot be told, nothing is written.
+TEST_F(OpenFiles, ASecondMountOfTheProcessFileSystemLeadsToTheSameDescriptors) {
+  const std::string expected = encoded(small_picture());
+  const std::string log = path_of("log");
+  const std::string proc = path_of("proc") + "/";
+  enum class Writer { kSharingTheTable, kWithACopyOfTheTable };
+  const struct {
+    Writer writer;
+    Kcmp kcmp;
+    Folder folder;
+    bool written;
+  } cases[] = {
+      {Writer::kSharingTheTable, Kcmp::kAllowed, Folder::kProcesss, true},
+      {Writer::kSharingTheTable, Kcmp::kRefused, Folder::kProcesss, true},
+      {Writer::kSharingTheTable, Kcmp::kRefused, Folder::kThreadsOwn, true},
+      {Writer::kSharingTheTable, Kcmp::kRefused, Folder::kFirstTask, true},
+      {Writer::kSharingTheTable, Kcmp::kRefused, Folder::kOwnTask, true},
+      {Writer::kWithACopyOfTheTable, Kcmp::kAllowed, Folder::kProcesss, true},
+      {Writer::kWithACopyOfTheTable, Kcmp::kAllowed, Folder::kFirstTask, true},
+      {Writer::kWithACopyOfTheTable, Kcmp::kRefused, Folder::kOwnTask, true},
+      {Writer::kWithACopyOfTheTable, Kcmp::kRefused, Folder::kProcesss, false},
+  };
+  for (const auto& [writer, kcmp, folder, written] : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (writer == Writer::kSharingTheTable ? "sharing" : "copying") << " the table, "
+                 << (kcmp == Kcmp::kAllowed ? "kcmp allowed" : "kcmp refused") << ", through "
+                 << kFolderNames[int(folder)]);
+    write_file("log", std::string(kLogSize, 'o'));
+    const int held = open(log.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(lseek(held, kLogOffset, SEEK_SET), kLogOffset);
+    bool filtered = true;
+    int status = 1;
+    int reason = 0;
+    const bool mounted = run_with_second_proc(proc, [&] {
+      filtered = kcmp == Kcmp::kAllowed || refuse_kcmp();
+      if (!filtered) return;
+      if (writer == Writer::kWithACopyOfTheTable && unshare(CLONE_FILES) != 0) {
+        ADD_FAILURE() << "no table of its own: " << std::strerror(errno);
+        return;
+      }
+      const std::string name = folder_named(folder, proc) + std::to_string(held);
+      status =
+          EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+      reason = errno;
+    });
+    if (!mounted || !filtered) {
+      close(held);
+      GTEST_SKIP() << (mounted ? "the kernel will not filter a thread's calls here"
+                               : "only the superuser may mount the process file system here");
+    }
+    if (written) {
+      EXPECT_EQ(status, 0) << std::strerror(reason);
+    } else {
+      EXPECT_LT(status, 0);
+      EXPECT_EQ(reason, ENOTSUP) << std::strerror(reason);
+    }
+    const std::string old(kLogSize, 'o');
+    EXPECT_TRUE(read_file(log) == (written ? log_with(expected) : old))
+        << read_file(log).size() << " bytes";
+    EXPECT_EQ(lseek(held, 0, SEEK_CUR), kLogOffset + (written ? off_t(expected.size()) : 0));
+    close(held);
+  }
+}
+
+// A descriptor of the host's that is open only for writing has its old bytes read back through
+// the calling thread's own name for it, so that a write that stops can put them back. Where /proc
+// shows no such name (another file system covers it) and the descriptor is reached through a
+// second mount, nothing is written in place.
+TEST_F(OpenFiles, AWriteOnlyDescriptorWhoseBytesCannotBeReadBackIsNotWrittenInPlace) {
+  const std::string log = write_file("log", std::string(kLogSize, 'o'));
+  const std::string proc = path_of("proc") + "/";
+  const int held = open(log.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(lseek(held, kLogOffset, SEEK_SET), kLogOffset);
+  bool covered = false;
+  int status = 1;
+  int reason = 0;
+  const bool mounted = run_with_second_proc(proc, [&] {
+    covered = mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+    if (!covered) return;
+    const std::string name = proc + "thread-self/fd/" + std::to_string(held);
+    status =
+        EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+    reason = errno;
+    umount2("/proc", MNT_DETACH);
+  });
+  if (!mounted || !covered) {
+    close(held);
+    GTEST_SKIP() << "only the superuser may mount the process file system here";
+  }
+  EXPECT_EQ(status, -11);
+  EXPECT_EQ(reason, ENOTSUP) << std::strerror(reason);
+  EXPECT_TRUE(read_file(log) == std::string(kLogSize, 'o')) << read_file(log).size() << " bytes";
+  EXPECT_EQ(lseek(held, 0, SEEK_CUR), kLogOffset);
+  close(held);
+}
+
 // A child that holds the host's own log at the number where the host holds it is another process
-// all the same: its descriptor is opened anew through the link, as the system opens it, and the
-// log written whole from its start; the host's descriptor is not written through.
+// all the same, also through a second mount of the process file system: its descriptor is opened
+// anew through the link, as the system opens it, and the log written whole from its start; the
+// host's descriptor is not written through.
 TEST_F(OpenFiles, AnotherProcesssDescriptorOfTheHostsOwnFileIsOpenedAnew) {
   const std::string expected = encoded(small_picture());
-  const std::string log = write_file("log", std::string(kLogSize, 'o'));
-  const int opened = open(log.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(opened, 0);
-  ASSERT_EQ(lseek(opened, kLogOffset, SEEK_SET), kLogOffset);
-  const int number = fcntl(opened, F_DUPFD_CLOEXEC, 100);
-  close(opened);
-  ASSERT_GE(number, 0);
-  int ready[2];
-  int go[2];
-  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int theirs = open(log.c_str(), O_WRONLY | O_CLOEXEC);
+  const std::string log = path_of("log");
+  const std::string second_proc = path_of("proc") + "/";
+  for (const bool second_mount : {false, true}) {
+    SCOPED_TRACE(second_mount ? "a second mount" : "/proc");
+    write_file("log", std::string(kLogSize, 'o'));
+    const int opened = open(log.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(lseek(opened, kLogOffset, SEEK_SET), kLogOffset);
+    const int number = fcntl(opened, F_DUPFD_CLOEXEC, 100);
+    close(opened);
+    ASSERT_GE(number, 0);
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int theirs = open(log.c_str(), O_WRONLY | O_CLOEXEC);
+      char byte = 0;
+      _exit(theirs >= 0 && dup2(theirs, number) == number && ::write(ready[1], "!", 1) == 1 &&
+                    read(go[0], &byte, 1) == 1
+                ? 0
+                : 2);
+    }
+    close(ready[1]);
+    close(go[0]);
     char byte = 0;
-    _exit(theirs >= 0 && dup2(theirs, number) == number && ::write(ready[1], "!", 1) == 1 &&
-                  read(go[0], &byte, 1) == 1
-              ? 0
-              : 2);
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    int status = 1;
+    int reason = 0;
+    const auto write = [&](const std::string& proc) {
+      const std::string name = proc + std::to_string(child) + "/fd/" + std::to_string(number);
+      status =
+          EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
+      reason = errno;
+    };
+    const bool mounted =
+        !second_mount || run_with_second_proc(second_proc, [&] { write(second_proc); });
+    if (!second_mount) write("/proc/");
+    EXPECT_EQ(::write(go[1], "!", 1), 1);
+    close(go[1]);
+    int wait_status = 0;
+    EXPECT_EQ(waitpid(child, &wait_status, 0), child);
+    if (!mounted) {
+      close(number);
+      GTEST_SKIP() << "only the superuser may mount the process file system here";
+    }
+    EXPECT_EQ(status, 0) << std::strerror(reason);
+    EXPECT_TRUE(read_file(log) == expected) << read_file(log).size() << " bytes";
+    EXPECT_EQ(lseek(number, 0, SEEK_CUR), kLogOffset);
+    close(number);
   }
-  close(ready[1]);
-  close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  close(ready[0]);
-  const std::string name = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(number);
-  const int status =
-      EQPX_WriteImageToFile(name.c_str(), EQPX_FILE_PNG, 90, nullptr, small_picture().record());
-  const int reason = errno;
-  EXPECT_EQ(::write(go[1], "!", 1), 1);
-  close(go[1]);
-  int wait_status = 0;
-  EXPECT_EQ(waitpid(child, &wait_status, 0), child);
-  EXPECT_EQ(status, 0) << std::strerror(reason);
-  EXPECT_TRUE(read_file(log) == expected) << read_file(log).size() << " bytes";
-  EXPECT_EQ(lseek(number, 0, SEEK_CUR), kLogOffset);
-  close(number);
 }
 
 // A signal that interrupts the writer while it waits for a FIFO's reader, in the open or with the
