@@ -375,6 +375,16 @@ std::string quoted(std::span<const std::string> lines) {
   return text;
 }
 
+// Whether `printed` are `lines`, but where the main library reads an O of theirs as 0: in the
+// document number and the optional data, which it writes back into the lines that it hands out.
+bool spelt_as(std::span<const std::string> printed, std::span<const std::string> lines) {
+  const auto spelt = [](const std::string& printed_line, const std::string& line) {
+    return std::ranges::equal(printed_line, line,
+                              [](char p, char c) { return p == c || (c == 'O' && p == '0'); });
+  };
+  return !lines.empty() && std::ranges::equal(printed, lines, spelt);
+}
+
 }  // namespace
 
 int read_zone(const eqpx_image_type& image, mrz_info_type& info) {
@@ -403,9 +413,11 @@ std::string refusal_of(const mrz_info_type& info) {
 std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed,
                        std::span<const std::string> repaired) {
   const std::vector<std::string> read = zone_lines(info);
-  if (std::ranges::equal(read, printed) ||
-      (!repaired.empty() && std::ranges::equal(repaired, printed))) {
-    return refusal_of(info);
+  if (std::ranges::equal(read, printed)) return refusal_of(info);
+  // Lines that the engine repaired, and that the main library then spelt with its own reading of
+  // an O as 0, are those of a zone refused as read, in its words.
+  if (spelt_as(printed, read) || spelt_as(printed, repaired)) {
+    if (std::string refusal = refusal_of(info); !refusal.empty()) return refusal;
   }
   return "a machine-readable zone read that cannot be trusted: " + quoted(printed) +
          " (read again as " + (read.empty() ? "nothing" : quoted(read)) + ")";

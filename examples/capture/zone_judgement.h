@@ -26,9 +26,11 @@ std::vector<std::string> zone_lines(const mrz_info_type& info);
 // sex hold.
 std::string refusal_of(const mrz_info_type& info);
 
-// The same for a host that prints `printed`, lines that another reader took from the same
-// picture: judged as `info` reads them where they are its lines, or `repaired`, the lines of the
-// same reading as the engine repaired them; otherwise refused, quoted.
+// The same for a host that prints `printed`, lines that the main library's extractor took from
+// the same picture: judged as `info` reads them where they are its lines. Where they are those
+// lines or `repaired`, the lines of the same reading as the engine repaired them, with an O that
+// the main library read as 0, they are refused in the words of `info` if it is refused; otherwise
+// they are refused, quoted, as read again.
 std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed,
                        std::span<const std::string> repaired = {});
 

@@ -185,6 +185,24 @@ TEST(ZoneJudgement, JudgesCheckDigitsAsRead) {
                 read[0] + " " + read[1] + " " + read[2] + ")");
 }
 
+// The main library reads an O of a number as 0 itself, and writes that into the lines that the
+// Java host prints: those of a zone refused as read are refused in its words, but lines that differ
+// from a zone that holds as read are no reading of it.
+TEST(ZoneJudgement, TakesTheMainLibrarysZerosOnlyForAZoneRefused) {
+  const std::vector<std::string> read = {"P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<",
+                                         "CO1XO0T478D<<6408125F2702283<<<<<<<<<<<<<<<4"};
+  const std::vector<std::string> printed = {read[0],
+                                            "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4"};
+  EXPECT_EQ(
+      capture::refusal_of(zone_read_as(read), printed),
+      kUntrusted + read[0] + " " + read[1] + " (check digits that do not hold: number, composite)");
+  const std::vector<std::string> holds = {kNames, kNumbers};
+  const std::vector<std::string> zeros = {"P<UTOERIKSS0N<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<", kNumbers};
+  EXPECT_EQ(
+      capture::refusal_of(zone_read_as(holds), zeros),
+      kUntrusted + zeros[0] + " " + kNumbers + " (read again as " + kNames + " " + kNumbers + ")");
+}
+
 // A digit that the engine filled in and then worked out from its field's check digit, which it
 // gives as its own runner-up, was not read: the zone is refused as one with a position filled in.
 TEST(ZoneJudgement, RefusesADigitWorkedOutFromItsCheckDigit) {

@@ -163,9 +163,11 @@ optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
 # misprinted, 7 for 6, which the engine makes hold by reading a 2 of the number as Z, and then the
 # composite by reading another 2 as Z; and a card whose number is printed with an O for its last
 # digit, its check digit and the composite worked out for a 0, all of which hold once the engine
-# reads the O as 0: what the engine changed to make a check digit hold is no reading of the card,
-# and both hosts refuse it, quoting it as read, though the main library verifies it. The first card
-# printed right both take.
+# reads the O as 0; and a passport whose number is printed with two O's for 0s, which the engine
+# does not repair but the main library reads as 0s and writes into the lines that it hands out:
+# what was changed to make a check digit hold is no reading of the document, and both hosts refuse
+# it, quoting it as read, though the main library verifies it. The first card printed right both
+# take.
 right="I<UTOXYW21456762<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<4 $card_names3"
 # shellcheck disable=SC2086 # A line an argument.
 "$render" right.png 300 $right
@@ -177,7 +179,9 @@ right="I<UTOXYW21456762<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<4 $card_names
   fail "capture-java fields, the card printed right: said: $(cat out err)"
 for case in \
   "I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_names3:number" \
-  "I<UTOD2314589O7<<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<6 $card_names3:number, composite"; do
+  "I<UTOD2314589O7<<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<6 $card_names3:number, composite" \
+  "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<< CO1XO0T478D<<6408125F2702283<<<<<<<<<<<<<<<4:number, \
+composite"; do
   repaired=${case%:*}
   # shellcheck disable=SC2086 # A line an argument.
   "$render" repaired.png 300 $repaired
