@@ -248,9 +248,10 @@ bool long_number_holds(const LongNumber& layout, const mrz_info_type& info) {
 }
 
 // The fields of the zone whose check digits do not hold as read, joined by commas. The engine's
-// results are not asked: where it repaired a field, they are those of the text that it changed to
-// make the field hold, which is no reading of the zone; and it fails a date that is no date, which
-// dates_refusal judges apart, as a check digit vouches for the digits alone.
+// results are not asked: with its repair they are those of the text that it changed to make a
+// field hold, which is no reading of the zone; it gives none past a field that fails; and it fails
+// a date that is no date, which dates_refusal judges apart, as a check digit vouches for the
+// digits alone.
 std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, char code) {
   const auto named = [](const Check& check) { return !check.name.empty(); };
   const size_t checked = code == 'V'

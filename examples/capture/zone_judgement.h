@@ -1,5 +1,5 @@
 // Judges a machine-readable zone that the engine read: whether it is whole and its check digits
-// hold, and, if not, why, in the words that both hosts refuse it with.
+// hold as read, and, if not, why, in the words that both hosts refuse it with.
 #pragma once
 
 #include <span>
