@@ -1,10 +1,10 @@
 #!/bin/sh
 # `capture mrz` prints a zone only when its lines make a whole layout, with a document code that the
-# layout takes and no position that the engine filled in, and only when its check digits hold, its
-# dates are dates, its issuing state and nationality are codes of a state or an organisation, and
-# its sex is one that its layout gives, read with some confidence; anything else it quotes and
-# refuses with exit 1, saying which of these the zone broke, as `capture-java fields` refuses the
-# same picture in the same words, check digits included.
+# layout takes and no position that the engine filled in, and only when its check digits hold as
+# read, its dates are dates, its issuing state and nationality are codes of a state or an
+# organisation, and its sex is one that its layout gives, read with some confidence; anything else
+# it quotes and refuses with exit 1, saying which of these the zone broke, as `capture-java fields`
+# refuses the same picture in the same words, check digits included.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
 checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
