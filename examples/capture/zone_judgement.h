@@ -12,7 +12,8 @@ namespace capture {
 
 // Reads the zone of `image` into a cleared `info` as read: with the engine's rules of its layout,
 // but without the repair of fields whose check digits fail, whose changes no check digit can
-// vouch for. Returns the engine's status.
+// vouch for. The rules of the French card repair its fields all the same, and leave no mark of the
+// characters that they changed. Returns the engine's status.
 int read_zone(const eqpx_image_type& image, mrz_info_type& info);
 
 // The same with that repair, as the main library's extractor has the engine read a zone.
