@@ -27,7 +27,7 @@ constexpr char kUsage[] = R"(usage: capture COMMAND IMAGE [OPTIONS]
   page IMAGE -o OUT [--ops STRING]  process the page and print the report; without --ops, crop and
                                     deskew it. OUT is a .bmp, .jpg, .png, .pnm or .tif file.
   mrz IMAGE                         print the machine-readable zone of a passport or card, when it
-                                    is whole and its check digits hold
+                                    is whole and its check digits hold as read
   cheque IMAGE                      print the code line of a cheque, when it holds a routing
                                     field whose checksum holds and an on-us field after it
   --version                         print the version of the image engine's library

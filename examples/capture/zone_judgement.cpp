@@ -34,13 +34,6 @@ struct Run {
   size_t to = 0;
 };
 
-// When the engine gives the result of a check digit once the fields before it hold: whenever it
-// checks it, or only when it held as read, so that no result is a failure.
-enum class Reported {
-  kWhenChecked,
-  kOnlyWhenHeld,
-};
-
 // A check digit of a layout: the field that it vouches for, a date's six digits among them, or the
 // runs of the zone that a composite covers.
 struct Check {
@@ -48,7 +41,6 @@ struct Check {
   bool is_date = false;
   std::array<Run, 4> covered;  // Empty runs end the list.
   Run digit;
-  Reported reported = Reported::kWhenChecked;
 };
 
 // A card's document number longer than its field, whose check position then holds a filler while
@@ -107,9 +99,7 @@ constexpr std::string_view kIcaoSexes = "MFX<";
 // The layouts that the engine names take the lines that it aligned to them as they are. The others
 // take the codes that ICAO gives them: three lines of 30 are cards, two of 36 cards and visas, and
 // two of 44 passports and visas, so that a passport cut to the width of a card, which still begins
-// with its code P, is not taken for one. Past the first three fields, the engine gives results only
-// while all hold: of three lines the composite, only when it holds as read; of two of 44 the
-// optional data and the composite of a passport; of two of 36 none.
+// with its code P, is not taken for one.
 constexpr ZoneLayout kWholeZones[] = {
     {"FRANCE_ID_1994",
      2,
@@ -131,11 +121,7 @@ constexpr ZoneLayout kWholeZones[] = {
      {{{"number", false, {{kThreeLineLongNumber.number}}, {0, 14, 15}},
        {"date of birth", true, {{{1, 0, 6}}}, {1, 6, 7}},
        {"date of expiry", true, {{{1, 8, 14}}}, {1, 14, 15}},
-       {"composite",
-        false,
-        {{{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 29}}},
-        {1, 29, 30},
-        Reported::kOnlyWhenHeld}}},
+       {"composite", false, {{{0, 5, 30}, {1, 0, 7}, {1, 8, 15}, {1, 18, 29}}}, {1, 29, 30}}}},
      4,
      &kThreeLineLongNumber,
      "",
@@ -180,6 +166,22 @@ size_t positions_marked(const mrz_info_type& info, char mark, size_t first = 0) 
     first = 0;
   }
   return marked;
+}
+
+// How many positions the engine filled in rather than read: those marked 'F', and those whose
+// digit it then worked out from their field's check digit, which it gives as their own runner-up.
+size_t positions_filled_in(const mrz_info_type& info) {
+  size_t filled = 0;
+  for (const auto& line : lines_of(info)) {
+    const std::string_view text = text_of(line);
+    const std::string_view confidence = confidence_of(line);
+    for (size_t at = 0; at < text.size(); ++at) {
+      const bool worked_out =
+          text[at] >= '0' && text[at] <= '9' && line.second_choice[at] == text[at];
+      if (worked_out || (at < confidence.size() && confidence[at] == 'F')) ++filled;
+    }
+  }
+  return filled;
 }
 
 // The layout of kWholeZones that the lines have the shape of, whatever their code; or none.
@@ -245,34 +247,22 @@ bool long_number_holds(const LongNumber& layout, const mrz_info_type& info) {
                                  std::string(tail.substr(0, tail.size() - 1)));
 }
 
-// The fields of the zone whose check digits do not hold, joined by commas: by the engine's
-// results, and where it gives none, by the zone's text. A composite that the engine leaves out
-// though the fields before it hold failed as read, and the text that the engine then changed to
-// make it hold is no reading of the zone. The engine fails a date that is no date too, so a date
-// whose digit it failed is judged by its text; the date itself is judged apart, by dates_refusal.
+// The fields of the zone whose check digits do not hold as read, joined by commas. The engine's
+// results are not asked: with its repair they are those of the text that it changed to make a
+// field hold, which is no reading of the zone; it gives none past a field that fails; and it fails
+// a date that is no date, which dates_refusal judges apart, as a check digit vouches for the
+// digits alone.
 std::string failed_checks(const mrz_info_type& info, const ZoneLayout& layout, char code) {
   const auto named = [](const Check& check) { return !check.name.empty(); };
   const size_t checked = code == 'V'
                              ? layout.visa_checks
                              : static_cast<size_t>(std::ranges::count_if(layout.checks, named));
-  const size_t given = std::min(
-      checked, static_cast<size_t>(std::clamp<int>(info.check_count, 0, EQPX_MRZ_MAX_CHECKS)));
-  const bool given_hold = std::all_of(info.check_results, info.check_results + given,
-                                      [](int result) { return result != 0; });
   std::string failed;
   for (size_t index = 0; index < checked; ++index) {
     const Check& check = layout.checks[index];
-    const auto holds_as_read = [&info, &check] {
-      return checks(text_at(info, check.digit).front(), covered_text(info, check));
-    };
-    bool holds = false;
-    if (index < given) {
-      holds = info.check_results[index] != 0 || (check.is_date && holds_as_read()) ||
-              (index == 0 && layout.long_number != nullptr &&
-               long_number_holds(*layout.long_number, info));
-    } else if (check.reported == Reported::kWhenChecked || !given_hold) {
-      holds = holds_as_read();
-    }
+    const bool holds = checks(text_at(info, check.digit).front(), covered_text(info, check)) ||
+                       (index == 0 && layout.long_number != nullptr &&
+                        long_number_holds(*layout.long_number, info));
     if (!holds) failed += (failed.empty() ? "" : ", ") + std::string(check.name);
   }
   return failed;
@@ -349,7 +339,7 @@ std::pair<std::string, std::string> reasons_of(const mrz_info_type& info) {
     return " (" + std::to_string(count) + (count == 1 ? " position " : " positions ") +
            std::string(what) + ")";
   };
-  if (const size_t filled = positions_marked(info, 'F'); filled > 0) {
+  if (const size_t filled = positions_filled_in(info); filled > 0) {
     return {kPart, positions(filled, "filled in")};
   }
   const ZoneLayout* const layout = layout_of(info);
@@ -386,9 +376,25 @@ std::string quoted(std::span<const std::string> lines) {
   return text;
 }
 
+// Whether `printed` are `lines`, but where the main library reads an O of theirs as 0: in the
+// document number and the optional data, which it writes back into the lines that it hands out.
+bool spelt_as(std::span<const std::string> printed, std::span<const std::string> lines) {
+  const auto spelt = [](const std::string& printed_line, const std::string& line) {
+    return std::ranges::equal(printed_line, line,
+                              [](char p, char c) { return p == c || (c == 'O' && p == '0'); });
+  };
+  return !lines.empty() && std::ranges::equal(printed, lines, spelt);
+}
+
 }  // namespace
 
 int read_zone(const eqpx_image_type& image, mrz_info_type& info) {
+  info.read_mrz = 1;
+  info.repair_check_digits = 0;
+  return EQPX_GetMRZInfo(&info, image);
+}
+
+int read_repaired_zone(const eqpx_image_type& image, mrz_info_type& info) {
   info.read_mrz = info.repair_check_digits = 1;
   return EQPX_GetMRZInfo(&info, image);
 }
@@ -405,11 +411,31 @@ std::string refusal_of(const mrz_info_type& info) {
   return refusal + ": " + quoted(zone_lines(info)) + reason;
 }
 
-std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed) {
+std::string refusal_of(const mrz_info_type& info, std::span<const std::string> printed,
+                       std::span<const std::string> repaired) {
   const std::vector<std::string> read = zone_lines(info);
   if (std::ranges::equal(read, printed)) return refusal_of(info);
+  // Lines that the engine repaired, and that the main library then spelt with its own reading of
+  // an O as 0, are those of a zone refused as read, in its words.
+  if (spelt_as(printed, read) || spelt_as(printed, repaired)) {
+    if (std::string refusal = refusal_of(info); !refusal.empty()) return refusal;
+  }
   return "a machine-readable zone read that cannot be trusted: " + quoted(printed) +
          " (read again as " + (read.empty() ? "nothing" : quoted(read)) + ")";
+}
+
+int judge_printed(const eqpx_image_type& image, std::span<const std::string> printed,
+                  std::string& refusal) {
+  mrz_info_type info{};
+  if (const int status = read_zone(image, info); status < 0) return status;
+  std::vector<std::string> repaired;
+  if (!std::ranges::equal(zone_lines(info), printed)) {
+    mrz_info_type again{};
+    if (const int status = read_repaired_zone(image, again); status < 0) return status;
+    repaired = zone_lines(again);
+  }
+  refusal = refusal_of(info, printed, repaired);
+  return 0;
 }
 
 }  // namespace capture

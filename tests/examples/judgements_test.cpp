@@ -168,16 +168,53 @@ TEST(ZoneJudgement, RefusesLinesPrintedThatTheReadingJudgedDoesNotGive) {
             kUntrusted + std::string(kNames) + " " + other + " (read again as nothing)");
 }
 
-// The Java host's lines are judged as `capture mrz` judges its own, check digits included: a
-// card of three lines whose composite the engine gives no result for, as where it held only once
-// the engine repaired it, is refused though its text holds, however the main library verifies it.
-TEST(ZoneJudgement, JudgesTheCheckDigitsOfLinesPrinted) {
-  const std::vector<std::string> card = {"I<UTOXYWZ145677Z<<<<<<<<<<<<<<",
+// A check digit holds only as read: the engine's results, given after its repairs, do not vouch
+// for a field, and the Java host's lines, which the main library's extractor had repaired, are
+// judged as read, in the words of `capture mrz`. Of a card whose number's check digit is
+// misprinted, 7 for 6, which the engine makes hold by reading two 2s as Z.
+TEST(ZoneJudgement, JudgesCheckDigitsAsRead) {
+  const std::vector<std::string> read = {"I<UTOXYW21456772<<<<<<<<<<<<<<",
                                          "7408122F1204159UTO<<<<<<<<<<<1", kCardNames};
-  const std::string quoted = card[0] + " " + card[1] + " " + card[2];
-  EXPECT_EQ(capture::refusal_of(zone_read_as(card, {1, 1, 1}), card),
-            kUntrusted + quoted + " (check digits that do not hold: composite)");
-  EXPECT_EQ(capture::refusal_of(zone_read_as(card, {1, 1, 1, 1}), card), "");
+  const std::vector<std::string> repaired = {"I<UTOXYWZ145677Z<<<<<<<<<<<<<<", read[1], read[2]};
+  const std::string refusal = kUntrusted + read[0] + " " + read[1] + " " + read[2] +
+                              " (check digits that do not hold: number)";
+  EXPECT_EQ(capture::refusal_of(zone_read_as(read, {1, 1, 1, 1})), refusal);
+  EXPECT_EQ(capture::refusal_of(zone_read_as(read), repaired, repaired), refusal);
+  EXPECT_EQ(capture::refusal_of(zone_read_as(read), repaired),
+            kUntrusted + repaired[0] + " " + read[1] + " " + read[2] + " (read again as " +
+                read[0] + " " + read[1] + " " + read[2] + ")");
+}
+
+// The main library reads an O of a number as 0 itself, and writes that into the lines that the
+// Java host prints: those of a zone refused as read are refused in its words, but lines that differ
+// from a zone that holds as read are no reading of it.
+TEST(ZoneJudgement, TakesTheMainLibrarysZerosOnlyForAZoneRefused) {
+  const std::vector<std::string> read = {"P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<",
+                                         "CO1XO0T478D<<6408125F2702283<<<<<<<<<<<<<<<4"};
+  const std::vector<std::string> printed = {read[0],
+                                            "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4"};
+  EXPECT_EQ(
+      capture::refusal_of(zone_read_as(read), printed),
+      kUntrusted + read[0] + " " + read[1] + " (check digits that do not hold: number, composite)");
+  const std::vector<std::string> holds = {kNames, kNumbers};
+  const std::vector<std::string> zeros = {"P<UTOERIKSS0N<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<", kNumbers};
+  EXPECT_EQ(
+      capture::refusal_of(zone_read_as(holds), zeros),
+      kUntrusted + zeros[0] + " " + kNumbers + " (read again as " + kNames + " " + kNumbers + ")");
+}
+
+// A digit that the engine filled in and then worked out from its field's check digit, which it
+// gives as its own runner-up, was not read: the zone is refused as one with a position filled in.
+TEST(ZoneJudgement, RefusesADigitWorkedOutFromItsCheckDigit) {
+  const std::vector<std::string> card = {"I<UTOD231458907<<<<<<<<<<<<<<<",
+                                         "7408122F1204159UTO<<<<<<<<<<<6", kCardNames};
+  mrz_info_type info = zone_read_as(card);
+  std::string(30, 'A').copy(info.lines[1].second_choice, 30);
+  EXPECT_EQ(capture::refusal_of(info), "");
+  info.lines[1].second_choice[3] = card[1][3];
+  EXPECT_EQ(capture::refusal_of(info), "only part of a machine-readable zone read: " + card[0] +
+                                           " " + card[1] + " " + card[2] +
+                                           " (1 position filled in)");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #!/bin/sh
 # `capture mrz` prints a zone only when its lines make a whole layout, with a document code that the
-# layout takes and no position that the engine filled in, and only when its check digits hold, its
-# dates are dates, its issuing state and nationality are codes of a state or an organisation, and
-# its sex is one that its layout gives, read with some confidence; anything else it quotes and
-# refuses with exit 1, saying which of these the zone broke, as `capture-java fields` refuses the
-# same picture in the same words, check digits included.
+# layout takes and no position that the engine filled in, and only when its check digits hold as
+# read, its dates are dates, its issuing state and nationality are codes of a state or an
+# organisation, and its sex is one that its layout gives, read with some confidence; anything else
+# it quotes and refuses with exit 1, saying which of these the zone broke, as `capture-java fields`
+# refuses the same picture in the same words, check digits included.
 # Usage: zone_parts.sh CAPTURE CAPTURE_JAVA ZONE_PICTURE
 set -eu
 checks=$(cd "$(dirname "$0")" && pwd)/expect.sh
@@ -159,13 +159,16 @@ optional="$card_names D231458907UTO7408122F1204159ABCDEFG1"
 "$render" optional.png 300 $optional
 [ "$("$capture" mrz optional.png 2>&1)" = "$(echo "$optional" | tr ' ' '\n')" ] ||
   fail "capture mrz, optional data up to the composite: said: $("$capture" mrz optional.png 2>&1)"
-# A card of three lines whose number's check digit is misprinted, 7 for 6, which the engine makes
-# hold by reading a 2 of the number as Z, and then the composite by reading another 2 as Z: what
-# the engine changed to make the composite hold is no reading of the card, and both hosts refuse
-# it, though the main library verifies it. The number's repair stands. The same card printed right
-# both take.
+# A check digit holds only as read. A card of three lines whose number's check digit is
+# misprinted, 7 for 6, which the engine makes hold by reading a 2 of the number as Z, and then the
+# composite by reading another 2 as Z; and a card whose number is printed with an O for its last
+# digit, its check digit and the composite worked out for a 0, all of which hold once the engine
+# reads the O as 0; and a passport whose number is printed with two O's for 0s, which the engine
+# does not repair but the main library reads as 0s and writes into the lines that it hands out:
+# what was changed to make a check digit hold is no reading of the document, and both hosts refuse
+# it, quoting it as read, though the main library verifies it. The first card printed right both
+# take.
 right="I<UTOXYW21456762<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<4 $card_names3"
-repaired="I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_names3"
 # shellcheck disable=SC2086 # A line an argument.
 "$render" right.png 300 $right
 [ "$("$capture" mrz right.png 2>&1)" = "$(echo "$right" | tr ' ' '\n')" ] ||
@@ -174,12 +177,19 @@ repaired="I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_na
 [ "$(awk -F '\t' '$1 == "MRZ1" { print $2 }' out)" = "${right%% *}" ] &&
   grep -qx 'IDNumber	XYW214567	0.99' out && grep -qx 'MRZCheckDigitsVerification	true	0.99' out ||
   fail "capture-java fields, the card printed right: said: $(cat out err)"
-# shellcheck disable=SC2086 # A line an argument.
-"$render" repaired.png 300 $repaired
-for host in "capture:$capture mrz" "capture-java:$capture_java fields"; do
-  # shellcheck disable=SC2086 # The host and its command.
-  expect "${host%%:*}: $untrusted I<UTOXYWZ145677[2Z]<{14} ${repaired#* } \\(check digits that \
-do not hold: composite\\)" ${host#*:} repaired.png
+for case in \
+  "I<UTOXYW21456772<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<1 $card_names3:number" \
+  "I<UTOD2314589O7<<<<<<<<<<<<<<< 7408122F1204159UTO<<<<<<<<<<<6 $card_names3:number, composite" \
+  "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<< CO1XO0T478D<<6408125F2702283<<<<<<<<<<<<<<<4:number, \
+composite"; do
+  repaired=${case%:*}
+  # shellcheck disable=SC2086 # A line an argument.
+  "$render" repaired.png 300 $repaired
+  for host in "capture:$capture mrz" "capture-java:$capture_java fields"; do
+    # shellcheck disable=SC2086 # The host and its command.
+    expect "${host%%:*}: $untrusted $repaired \\(check digits that do not hold: ${case##*:}\\)" \
+      ${host#*:} repaired.png
+  done
 done
 # The layout of two lines of 30 that the engine names has no check digits, so letters where its
 # number should be, which the engine reads as digits it cannot tell apart, are refused by their

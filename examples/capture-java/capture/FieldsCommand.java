@@ -15,11 +15,11 @@ import java.util.Optional;
  * Prints label, value and confidence of each field as the main library gives them; refuses an image
  * without a zone, and a zone whose lines, those that the fields hold, {@code capture mrz} refuses,
  * in its words: lines that make no layout that it takes, a document code that their layout does not
- * take, check digits that do not hold as {@code capture mrz} judges them (a composite that holds
- * only by a repair among them, which the main library verifies), a date that is no date, an
- * issuing state or a nationality that is no code of a state, or a sex that it does not give or read
- * with no confidence. The main library takes a single line of 30 as a document of its own, which
- * this host prints too.
+ * take, check digits that do not hold as read, as {@code capture mrz} judges them (those that hold
+ * only once the engine repaired the fields, which the main library verifies), a date that is no
+ * date, an issuing state or a nationality that is no code of a state, or a sex that it does not
+ * give or read with no confidence. The main library takes a single line of 30 as a document of its
+ * own, which this host prints too.
  */
 final class FieldsCommand implements Command {
   /**

@@ -1,7 +1,7 @@
 // The natives of capture.ZoneJudgement, through which the Java host judges a zone by the rules and
 // in the words of `capture mrz`, which are the same code, its check digits included: the main
-// library's verdict on them comes after its repairs, and a composite that holds only once the
-// engine changed the text to fit it is no reading of the zone.
+// library's fields hold the lines as the engine repaired them, on which every check digit holds,
+// and its verdict on them comes after that repair, which no check digit can vouch for.
 #include "examples/capture/zone_judgement.h"
 
 #include <stdexcept>
@@ -40,11 +40,10 @@ JNIEXPORT jstring JNICALL Java_capture_ZoneJudgement_refusalOf(JNIEnv* env, jcla
                                                                jobjectArray printed) {
   return guarded(env, kUnlogged, [&]() -> jstring {
     const std::vector<std::string> lines = strings_of(env, printed);
-    mrz_info_type info{};
-    const int status = capture::read_zone(*fromHandle<QpxImage>(image).Image(), info);
+    std::string refusal;
+    const int status = capture::judge_printed(*fromHandle<QpxImage>(image).Image(), lines, refusal);
     if (status < 0)
       throw std::runtime_error(std::string("cannot read the zone: ") + Qpx::error(status));
-    const std::string refusal = capture::refusal_of(info, lines);
     return refusal.empty() ? nullptr : checked(env, utf8_string_to_jstring(env, refusal));
   });
 }
