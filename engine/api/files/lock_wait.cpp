@@ -77,6 +77,7 @@ class QueuedWait {
   QueuedWait(const QueuedWait&) = delete;
   QueuedWait& operator=(const QueuedWait&) = delete;
 
+  // Its number, while the wait goes on.
   int descriptor() const { return copy_; }
   // After the wait ended, or `pause` passed: 0 once the lock is held, the reason where the wait
   // failed, and none while it goes on.
@@ -87,9 +88,10 @@ class QueuedWait {
  private:
   void wait();
 
-  int copy_ = -1;
+  int copy_ = -1;   // Set before the wait starts, and closed by the wait as it ends.
   int ended_ = -1;  // An eventfd, readable once the wait has ended.
   mutable std::mutex mutex_;
+  bool copy_closed_ = false;
   std::optional<int> outcome_;
   bool given_up_ = false;
 };
@@ -111,7 +113,7 @@ std::shared_ptr<QueuedWait> QueuedWait::start(int file) {
 // Leaves errno as it was, for the append to tell.
 QueuedWait::~QueuedWait() {
   const int before = errno;
-  if (copy_ >= 0) ::close(copy_);
+  if (copy_ >= 0 && !copy_closed_) ::close(copy_);
   if (ended_ >= 0) ::close(ended_);
   errno = before;
 }
@@ -128,6 +130,10 @@ void QueuedWait::wait() {
       struct flock unlock = on_whole_file(F_UNLCK);
       fcntl(copy_, F_OFD_SETLK, &unlock);
     }
+    // Before the append hears of it: a descriptor that outlived the append's would keep its open
+    // file description, and so the lock, after the append let go.
+    ::close(copy_);
+    copy_closed_ = true;
     outcome_ = reason;
   }
   const uint64_t one = 1;
