@@ -177,18 +177,29 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 // (fcntl, F_SETLK), or a lock of an open file description (F_OFD_*) that one of the calling
 // thread's descriptors holds (or the first thread's, for a thread with a table of its own). Such
 // a lock refuses the append whether it was taken before the call or by another thread while the
-// append waits for another process's lock: the append tries the lock again between pauses of up
-// to 50 ms and looks for this process's locks on the file between two tries. A lock that the
-// process holds on another file is no reason to refuse. A FIFO is refused at once, also when no
-// process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a folder,
-// EINVAL for another path that is no regular file and for a file that is no TIFF that a page can be
-// added to, EDEADLK for a file that this process holds locked.
+// append waits for another process's lock: while a thread of the append's waits in the kernel's
+// queue, the calling thread looks for this process's locks on the file after pauses of at most
+// 50 ms, through a few hundred descriptors each time, and so finds one taken during the wait
+// within a few looks (half a second as measured beside 10,000 descriptors open on the file, once
+// no other process's lock stands before it). A wait given up so stays in the kernel's queue, on
+// that thread, until this process's lock goes, and lets the file go as soon as it gets it. A lock
+// that the process holds on another file is no reason to refuse. A FIFO is refused at once, also
+// when no process reads it. `errno` after VEQPX_IP_IMAGE_WRITE_ERROR as for a write: EISDIR for a
+// folder, EINVAL for another path that is no regular file and for a file that is no TIFF that a
+// page can be added to, EDEADLK for a file that this process holds locked.
 //
-// Appends to one file take turns, also across processes: each holds an open file description lock
-// (F_OFD_SETLK) on the whole file for its length, and waits while another process holds a lock on
-// it, with no end while that process never lets it go; as it tries again rather than queues, an
-// append that comes later may take the file first. While it waits, the process's other file
-// calls answer VEQPX_FILE_IO_ACCESS_BUSY.
+// Appends to one file exclude each other, also across processes: each holds an open file
+// description lock (F_OFD_SETLK) on the whole file for its length, and waits in the kernel's queue
+// while another process holds a lock on it, with no end while that process never lets it go. It
+// thus gets the file as soon as any waiter there would; but the kernel hands a lock that is let go
+// to no waiter in particular, so that one asked for later may be granted first, and beside a
+// process that takes the lock back to back an append, like any waiter, may wait for many seconds.
+// As measured beside one with 20 ms holds, appends waited a median of 7 s and at most 29 s, plain
+// waiters in the kernel's queue a median of 8 s and at most 49 s; among four processes of 500
+// appends each, where a process that lets the file go may take it again at once, the longest
+// append waited 0.3 to 3 s, the longest of as many plain waiters 0.1 to 0.4 s. The wait keeps
+// about 1 % of a core busy, also beside 10,000 descriptors open on the file. While it waits, the
+// process's other file calls answer VEQPX_FILE_IO_ACCESS_BUSY.
 EQPX_EXPORT int EQPX_AppendImageToFile(const char* path, int type, int quality,
                                        const char* metadata, eqpx_image_type image);
 

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <utility>
 
 #include "engine/api/files/descriptor_tables.h"
+#include "engine/api/files/lock_wait.h"
 #include "engine/core/text.h"
 
 namespace eqpx {
@@ -708,34 +708,6 @@ constexpr int kAppendOpenFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Each further try follows a write that replaced the file while the lock was awaited.
 constexpr int kAppendTries = 16;
 
-// Between two tries of the lock; the pause doubles from the first to the longest.
-constexpr timespec kFirstPause = {0, 1'000'000};
-constexpr long kLongestPauseNanoseconds = 50'000'000;
-
-// Through any number of signals: one cuts the pause short, and the next try comes sooner.
-void pause_for(timespec& pause) {
-  nanosleep(&pause, nullptr);
-  pause.tv_nsec = std::min(2 * pause.tv_nsec, kLongestPauseNanoseconds);
-}
-
-// The whole file, also as it grows. A lock that this process holds would hold it for ever: that is
-// refused with EDEADLK, also one that another thread of ours takes while this one waits, so the
-// lock is tried again and again, and ours looked for between two tries, rather than awaited in the
-// kernel, which would not tell of it.
-bool lock_file(int file) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  for (timespec pause = kFirstPause;; pause_for(pause)) {
-    if (fcntl(file, F_OFD_SETLK, &lock) == 0) return true;
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
-    if (locked_by_this_process(file)) {
-      errno = EDEADLK;
-      return false;
-    }
-  }
-}
-
 }  // namespace
 
 FileAppend::FileAppend(const char* path) : path_(path) {
@@ -767,7 +739,7 @@ bool FileAppend::open_locked(const char* path) {
   struct stat held {};
   const int flags = fcntl(file, F_GETFL);
   if (fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || flags < 0 ||
-      fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !lock_file(file)) {
+      fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !lock_whole_file(file)) {
     // No system reason for what is no regular file.
     failure_.note(S_ISREG(held.st_mode) ? errno : EINVAL);
     ::close(file);

@@ -260,10 +260,10 @@ class ByteSink {
 // leaves the old bytes linked to nothing that was not written. Unless committed, it puts back the
 // old bytes it kept, then cuts the file back to its old size, or removes the file that it made.
 // Its reads, writes, flushes and cut are made again through signals as ByteSink's are; the wait
-// for the lock goes on through any number of them. A lock that this process holds on the file,
-// which the wait would never see go, refuses the append with EDEADLK, whether it was taken before
-// the append or by another thread while the append waits: the lock is tried again, and this
-// process's looked for, between pauses of up to 50 ms.
+// for the lock, in the kernel's queue, goes on through any number of them. A lock that this
+// process holds on the file, which the wait would never see go, refuses the append with EDEADLK,
+// whether it was taken before the append or by another thread while the append waits (see
+// lock_whole_file).
 class FileAppend {
  public:
   // Follows links, and makes the file if there is none.

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/text.h"
 
@@ -274,23 +275,41 @@ bool lists_lock(const String& table, int number) {
   return listed;
 }
 
-// Whether a descriptor of `table` other than the folder's own is open on `facts`' file and holds a
-// lock on it.
-bool table_locks(const String& table, const struct stat& facts) {
-  DIR* const folder = opendir((table + "fd").c_str());
-  if (!folder) return false;
-  bool locked = false;
-  while (const dirent* entry = readdir(folder)) {
-    const int number = number_of(entry->d_name);
-    struct stat open {};
-    if (number >= 0 && fstatat(dirfd(folder), entry->d_name, &open, 0) == 0 &&
-        same_file(open, facts) && lists_lock(table, number)) {
-      locked = true;
-      break;
-    }
+// What a look may spend, in the cost of one call on a descriptor (fstat, fcntl): a few hundred
+// descriptors, about half a millisecond, each time the wait wakes to look.
+constexpr int kLookBudget = 1024;
+constexpr int kCallCost = 1;
+// Reaching a descriptor of another table by its name in the kernel's folder.
+constexpr int kNameLookupCost = 6;
+// Reading a descriptor's list of locks.
+constexpr int kListingCost = 20;
+
+// How many numbers the table that `table` names holds room for, as its "status" tells; 0 where it
+// does not. No open descriptor has a number past them.
+int numbers_of_table(const String& table) {
+  std::FILE* const status = std::fopen((table + "status").c_str(), "re");
+  if (!status) return 0;
+  int numbers = 0;
+  std::array<char, 256> line{};
+  while (std::fgets(line.data(), line.size(), status)) {
+    const std::string_view text = line.data();
+    if (!text.starts_with("FDSize:")) continue;
+    numbers = std::max(0, std::atoi(line.data() + 7));
+    break;
   }
-  closedir(folder);
-  return locked;
+  std::fclose(status);
+  return numbers;
+}
+
+struct flock write_lock_on_whole_file() {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+bool same_lock(const struct flock& a, const struct flock& b) {
+  return a.l_type == b.l_type && a.l_start == b.l_start && a.l_len == b.l_len && a.l_pid == b.l_pid;
 }
 
 }  // namespace
@@ -310,14 +329,84 @@ DescriptorLink descriptor_link(const String& path) {
   return untold(path, *table, number);
 }
 
-bool locked_by_this_process(int file) {
+OwnLockSearch::OwnLockSearch(int waiting) : waiting_(waiting) {
   struct stat facts {};
-  if (fstat(file, &facts) != 0) return false;
+  if (fstat(waiting, &facts) == 0) {
+    device_ = facts.st_dev;
+    inode_ = facts.st_ino;
+  }
   const OpenFolder threads(String(kThreadsTable) + "fd");
-  if (!threads.is_open()) return table_locks(kProcesssTable, facts);
-  return table_locks(kThreadsTable, facts) ||
-         (!shared_with_first_thread(KCMP_FILES).value_or(false) &&
-          table_locks(kProcesssTable, facts));
+  own_.folder = threads.is_open() ? kThreadsTable : kProcesssTable;
+  own_.end = numbers_of_table(own_.folder);
+  if (!threads.is_open() || shared_with_first_thread(KCMP_FILES).value_or(false)) return;
+  first_threads_folder_ =
+      ::open((String(kProcesssTable) + "fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  first_threads_.folder = kProcesssTable;
+  first_threads_.end = first_threads_folder_ >= 0 ? numbers_of_table(kProcesssTable) : 0;
+}
+
+OwnLockSearch::~OwnLockSearch() {
+  if (first_threads_folder_ >= 0) ::close(first_threads_folder_);
+}
+
+// Goes on from where the last look stopped until the budget is spent or it has been round the
+// table once, taking the table's size anew at each round.
+template <typename Check>
+bool OwnLockSearch::walk(Walk& table, int budget, const Check& check) {
+  for (int walked = 0; walked < table.end && budget > 0; ++walked) {
+    if (table.next >= table.end) {
+      table.next = 0;
+      table.end = numbers_of_table(table.folder);
+    }
+    if (check(table.next++, budget)) return true;
+  }
+  return false;
+}
+
+// Another descriptor of ours on the file sees the same lock in the way as the waiting one, unless
+// its open file description holds that lock, or the lock changed meanwhile: only then is the
+// kernel's list of its locks read.
+bool OwnLockSearch::holds_its_own(int number, const struct flock& in_the_way, int& budget) const {
+  budget -= kCallCost;
+  // Asked with AT_EMPTY_PATH rather than by fstat, which the thread sanitizer takes for a use of
+  // the descriptor: it is the host's, which another thread may be opening or closing.
+  struct stat facts {};
+  if (number == waiting_ || number == copy_ || fstatat(number, "", &facts, AT_EMPTY_PATH) != 0 ||
+      facts.st_dev != device_ || facts.st_ino != inode_) {
+    return false;
+  }
+  budget -= kCallCost;
+  struct flock seen = write_lock_on_whole_file();
+  if (fcntl(number, F_OFD_GETLK, &seen) == 0 && same_lock(seen, in_the_way)) return false;
+  budget -= kListingCost;
+  return lists_lock(own_.folder, number);
+}
+
+bool OwnLockSearch::holds_the_first_threads(int number, int& budget) const {
+  budget -= kNameLookupCost;
+  struct stat facts {};
+  if (fstatat(first_threads_folder_, format_text("%d", number).c_str(), &facts, 0) != 0 ||
+      facts.st_dev != device_ || facts.st_ino != inode_) {
+    return false;
+  }
+  budget -= kListingCost;
+  return lists_lock(first_threads_.folder, number);
+}
+
+// The lock in the way, as the kernel tells the waiting descriptor of it, is a process's lock of
+// ours where it names this process; a lock of an open file description names no process.
+bool OwnLockSearch::look() {
+  struct flock in_the_way = write_lock_on_whole_file();
+  if (fcntl(waiting_, F_OFD_GETLK, &in_the_way) != 0 || in_the_way.l_type == F_UNLCK) {
+    return false;
+  }
+  if (in_the_way.l_pid == getpid()) return true;
+  const int budget = std::exchange(first_look_, false) ? INT_MAX : kLookBudget;
+  return walk(own_, budget,
+              [&](int number, int& left) { return holds_its_own(number, in_the_way, left); }) ||
+         (first_threads_folder_ >= 0 && walk(first_threads_, budget, [&](int number, int& left) {
+            return holds_the_first_threads(number, left);
+          }));
 }
 
 }  // namespace eqpx

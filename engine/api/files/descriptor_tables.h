@@ -8,6 +8,9 @@
 // which the default filters of container runtimes refuse.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/types.h>
+
 #include "engine/core/memory.h"
 
 namespace eqpx {
@@ -38,12 +41,53 @@ struct DescriptorLink {
 // and not to append, as "> file" opens it.
 DescriptorLink descriptor_link(const String& path);
 
-// Whether this process holds a lock on the file that `file` is open on, which a wait for a lock
-// of its own would never see go: a process's lock (fcntl), or a lock of an open file description
-// that one of the calling thread's descriptors holds, or, where that thread has a table of its
-// own, one of the first thread's. The system names no owner of the second kind to one that asks
-// for the lock, but lists the locks of each descriptor. Locks on other files are none of its
-// business.
-bool locked_by_this_process(int file);
+// Looks for a lock that this process holds on the file that an append waits to lock, which a wait
+// in the kernel's queue would never see go: a process's lock (fcntl), or a lock of an open file
+// description that one of the calling thread's descriptors holds, or, where that thread has a
+// table of its own, one of the first thread's. The system names no owner of the second kind to one
+// that asks for the lock, but lists the locks of each descriptor. Locks on other files, and those
+// of the waiting descriptors' own open file description, are none of its business.
+//
+// The first look goes through every descriptor; each later one through the next few hundred,
+// from where the last stopped, so that a wait's looks cost about the same whatever the number of
+// descriptors, and a lock of ours taken during the wait is found within a few of them. A
+// descriptor of the calling thread's on the file is read in the kernel's list only where the lock
+// that stands in the wait's way is no other's to it: the lock is then its own, or went meanwhile.
+class OwnLockSearch {
+ public:
+  // `waiting` asks for a write lock on the whole of its file.
+  explicit OwnLockSearch(int waiting);
+  ~OwnLockSearch();
+  OwnLockSearch(const OwnLockSearch&) = delete;
+  OwnLockSearch& operator=(const OwnLockSearch&) = delete;
+
+  // A further descriptor of the waiting open file description, whose locks are not looked at.
+  void skip(int descriptor) { copy_ = descriptor; }
+
+  // Whether this process holds a lock that stands in the waiting descriptor's way.
+  bool look();
+
+ private:
+  // One table of descriptors, walked by number from where the last look stopped.
+  struct Walk {
+    String folder;  // The kernel's folder of the table, such as "/proc/thread-self/".
+    int next = 0;
+    int end = 0;  // Where the table's numbers end, as the kernel last told.
+  };
+  bool holds_its_own(int number, const struct flock& in_the_way, int& budget) const;
+  bool holds_the_first_threads(int number, int& budget) const;
+  template <typename Check>
+  bool walk(Walk& table, int budget, const Check& check);
+
+  int waiting_;
+  int copy_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool first_look_ = true;
+  Walk own_;
+  // Walked only where the calling thread has a table of its own; -1 otherwise.
+  int first_threads_folder_ = -1;
+  Walk first_threads_;
+};
 
 }  // namespace eqpx

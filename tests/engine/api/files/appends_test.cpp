@@ -4,19 +4,25 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <tiffio.h>
 
@@ -591,16 +597,20 @@ class LockInChild {
 };
 
 // Appends a page to `path` on a thread of its own, calling `meanwhile` once the append has met
-// the lock that another holds and is about to try again.
-std::optional<int> append_meeting_a_lock(const std::string& path,
-                                         const std::function<void()>& meanwhile) {
+// the lock that another holds and is about to wait for it, and `then` on that thread once the
+// append has ended; `start` comes first there.
+std::optional<int> append_meeting_a_lock(
+    const std::string& path, const std::function<void()>& meanwhile,
+    const std::function<void()>& then = [] {}, const std::function<void()>& start = [] {}) {
   int status = 1;
   int tries = 0;
   const std::optional<int> calls = test_support::run_stopping_at_calls(
       kLockCalls,
       [&] {
+        start();
         status = append(path, page_of_width(60));
         if (status != 0) status = status * 1000 - errno;
+        then();
       },
       [&](const FileCall& call) {
         if (tries_lock(call) && ++tries == 2) meanwhile();
@@ -610,38 +620,124 @@ std::optional<int> append_meeting_a_lock(const std::string& path,
   return status;
 }
 
+// A descriptor on `path` that holds a write lock on the whole file, of the kind that `command`
+// takes, until it is let go; the patience only lets a wait that has no end fail.
+class HostsLock {
+ public:
+  HostsLock(const std::string& path, int command) : file_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    held_ = file_ >= 0 && fcntl(file_, command, &lock) == 0;
+  }
+  ~HostsLock() { let_go(); }
+  HostsLock(const HostsLock&) = delete;
+  HostsLock& operator=(const HostsLock&) = delete;
+
+  bool held() const { return held_; }
+  void let_go() {
+    if (file_ >= 0) close(std::exchange(file_, -1));
+  }
+
+ private:
+  int file_;
+  bool held_ = false;
+};
+
 // Another thread of the host takes a lock on the file while the append waits for another
 // process's: that lock, which the append would wait for as long as the thread holds it (for ever
-// where the thread waits for the append), refuses the append as one taken before it would.
+// where the thread waits for the append), refuses the append as one taken before it would. The
+// kernel names this process as the owner of a process's lock; a lock of an open file description
+// is told by the kernel's list of a descriptor's locks. The thread lets go once the append ends.
 TEST_F(Appends, ALockThatAnotherThreadTakesWhileTheAppendWaitsRefusesIt) {
   const std::string path = path_of("pages.tif");
   ASSERT_EQ(append(path, page_of_width(40)), 0);
   const std::string old = read_file(path);
-  const LockInChild theirs(path);
-  ASSERT_TRUE(theirs.held());
-  std::promise<void> taken;
-  std::promise<void> appended;
-  std::thread ours;
-  const std::optional<int> status = append_meeting_a_lock(path, [&] {
-    ASSERT_TRUE(theirs.let_go());
-    ours = std::thread([&] {
-      const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      EXPECT_EQ(fcntl(file, F_SETLK, &lock), 0) << std::strerror(errno);
+  for (const int command : {F_SETLK, F_OFD_SETLK}) {
+    SCOPED_TRACE(command == F_SETLK ? "a process's lock" : "a lock of an open file description");
+    const LockInChild theirs(path);
+    ASSERT_TRUE(theirs.held());
+    std::promise<void> taken;
+    std::promise<void> appended;
+    std::thread ours;
+    const std::optional<int> status = append_meeting_a_lock(
+        path,
+        [&] {
+          ASSERT_TRUE(theirs.let_go());
+          ours = std::thread([&] {
+            HostsLock lock(path, command);
+            EXPECT_TRUE(lock.held()) << std::strerror(errno);
+            taken.set_value();
+            appended.get_future().wait_for(std::chrono::seconds(60));
+          });
+          taken.get_future().wait();
+        },
+        [&] { appended.set_value(); });
+    if (ours.joinable()) ours.join();
+    if (!status) GTEST_SKIP() << kNoStops;
+    EXPECT_EQ(*status, -11 * 1000 - EDEADLK) << std::strerror(-*status % 1000);
+    EXPECT_TRUE(read_file(path) == old);
+  }
+}
+
+// A thread with a table of descriptors of its own (CLONE_FILES unshared) holds none of the first
+// thread's later descriptors: a lock that one of those holds, taken before the append or while it
+// waits for another process's, is looked for in the first thread's table, and refuses the append.
+TEST_F(Appends, AThreadWithATableOfItsOwnIsRefusedTheFirstThreadsLock) {
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const std::string old = read_file(path);
+  for (const bool during_the_wait : {false, true}) {
+    SCOPED_TRACE(during_the_wait ? "taken while the append waits" : "taken before the append");
+    std::optional<LockInChild> theirs;
+    if (during_the_wait) {
+      theirs.emplace(path);
+      ASSERT_TRUE(theirs->held());
+    }
+    std::mutex guard;
+    std::optional<HostsLock> lock;
+    const auto take_lock = [&] {
+      const std::lock_guard locked(guard);
+      lock.emplace(path, F_OFD_SETLK);
+    };
+    std::promise<void> unshared;
+    std::promise<void> taken;
+    std::promise<void> appended;
+    std::atomic<bool> started = false;
+    // Started here, so that it shares the first thread's table. It lets go once the append has
+    // ended, or has waited past all patience.
+    std::thread first_threads([&] {
+      unshared.get_future().wait();
+      if (!during_the_wait) take_lock();
       taken.set_value();
-      // Until the append ends; the patience only lets a wait that has no end fail.
       appended.get_future().wait_for(std::chrono::seconds(60));
-      close(file);
+      const std::lock_guard locked(guard);
+      if (lock) lock->let_go();
     });
-    taken.get_future().wait();
-  });
-  appended.set_value();
-  if (ours.joinable()) ours.join();
-  if (!status) GTEST_SKIP() << kNoStops;
-  EXPECT_EQ(*status, -11 * 1000 - EDEADLK) << std::strerror(-*status % 1000);
-  EXPECT_TRUE(read_file(path) == old);
+    const std::optional<int> status = append_meeting_a_lock(
+        path,
+        [&] {
+          if (!during_the_wait) return;
+          ASSERT_TRUE(theirs->let_go());
+          take_lock();
+        },
+        [&] { appended.set_value(); },
+        [&] {
+          started = true;
+          EXPECT_EQ(unshare(CLONE_FILES), 0) << std::strerror(errno);
+          unshared.set_value();
+          taken.get_future().wait();
+        });
+    if (!started) {
+      unshared.set_value();
+      appended.set_value();
+    }
+    first_threads.join();
+    if (!status) GTEST_SKIP() << kNoStops;
+    EXPECT_TRUE(lock && lock->held());
+    EXPECT_EQ(*status, -11 * 1000 - EDEADLK) << std::strerror(-*status % 1000);
+    EXPECT_TRUE(read_file(path) == old);
+  }
 }
 
 // A lock that the host holds on another file, such as its database, is no reason to refuse: the
@@ -667,6 +763,80 @@ TEST_F(Appends, ALockOnAnotherFileLetsTheAppendWaitForItsOwnFile) {
   close(held);
   if (!status) GTEST_SKIP() << kNoStops;
   EXPECT_EQ(*status, 0) << std::strerror(-*status % 1000);
+  EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 60}));
+}
+
+// Descriptors on `path`, as many as `wanted` or as the limit lets the process open, which is raised
+// where it may be; the limit comes back when they are closed.
+class ManyDescriptors {
+ public:
+  ManyDescriptors(const std::string& path, int wanted) {
+    getrlimit(RLIMIT_NOFILE, &before_);
+    constexpr rlim_t kRoom = 256;  // For what the test opens besides.
+    const rlim_t needed = static_cast<rlim_t>(wanted) + kRoom;
+    rlimit raised = {needed, std::max(needed, before_.rlim_max)};
+    if (setrlimit(RLIMIT_NOFILE, &raised) != 0) {
+      raised = {before_.rlim_max, before_.rlim_max};
+      setrlimit(RLIMIT_NOFILE, &raised);
+    }
+    const int room = static_cast<int>(std::min<rlim_t>(raised.rlim_cur, needed) - kRoom);
+    for (int i = 0; i < std::min(wanted, room); ++i) {
+      const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (file < 0) break;
+      files_.push_back(file);
+    }
+  }
+  ~ManyDescriptors() {
+    for (const int file : files_) close(file);
+    setrlimit(RLIMIT_NOFILE, &before_);
+  }
+  ManyDescriptors(const ManyDescriptors&) = delete;
+  ManyDescriptors& operator=(const ManyDescriptors&) = delete;
+
+  int count() const { return static_cast<int>(files_.size()); }
+
+ private:
+  rlimit before_{};
+  std::vector<int> files_;
+};
+
+double seconds_of(const timespec& time) { return time.tv_sec + time.tv_nsec * 1e-9; }
+
+double processor_seconds() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return seconds_of(used);
+}
+
+// An append that waits for another process's lock sleeps in the kernel's queue, and its looks for
+// this process's own locks, between pauses of at most 50 ms, cost little however many
+// descriptors are open on the file: a wait of a few seconds beside 10,000 of them keeps a core
+// busy for a small share of it, where a look through all of them each time, or pauses that no
+// longer pause, keep it busy for most of it. Only the processor's time is bounded, which a busy
+// machine does not lengthen.
+TEST_F(Appends, AWaitKeepsACoreBusyForLittleOfItWhateverTheDescriptorsOnTheFile) {
+  constexpr int kDescriptors = 10'000;
+  constexpr auto kWait = std::chrono::milliseconds(2500);
+  constexpr double kLargestShare = 0.2;
+  const std::string path = path_of("pages.tif");
+  ASSERT_EQ(append(path, page_of_width(40)), 0);
+  const ManyDescriptors descriptors(path, kDescriptors);
+  const LockInChild theirs(path);
+  ASSERT_TRUE(theirs.held());
+  const auto started = std::chrono::steady_clock::now();
+  const double used_before = processor_seconds();
+  int status = 1;
+  std::thread appending([&] { status = append(path, page_of_width(60)); });
+  std::this_thread::sleep_for(kWait);
+  EXPECT_TRUE(theirs.let_go());
+  appending.join();
+  const double used = processor_seconds() - used_before;
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(used, kLargestShare * waited)
+      << used << " s of the processor in a wait of " << waited << " s beside "
+      << descriptors.count() << " descriptors on the file";
   EXPECT_EQ(widths_of_pages(path), (std::vector<int>{40, 60}));
 }
 
