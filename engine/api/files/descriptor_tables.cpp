@@ -49,16 +49,11 @@ int number_of(std::string_view text) {
   return number;
 }
 
-// A folder held open while it is compared, so that the kernel keeps the one inode for it.
+// A folder held open for as long as the object lives.
 class OpenFolder {
  public:
   explicit OpenFolder(const String& path)
-      : file_(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (file_ >= 0 && fstat(file_, &facts_) != 0) {
-      ::close(file_);
-      file_ = -1;
-    }
-  }
+      : file_(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
   ~OpenFolder() {
     if (file_ >= 0) ::close(file_);
   }
@@ -66,13 +61,9 @@ class OpenFolder {
   OpenFolder& operator=(const OpenFolder&) = delete;
 
   bool is_open() const { return file_ >= 0; }
-  bool is(const OpenFolder& other) const {
-    return is_open() && other.is_open() && same_file(facts_, other.facts_);
-  }
 
  private:
   int file_ = -1;
-  struct stat facts_ {};
 };
 
 pid_t this_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
