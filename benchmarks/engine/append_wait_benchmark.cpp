@@ -69,9 +69,10 @@ double time_an_append(const std::string& path) {
   return milliseconds_since(start);
 }
 
-// Milliseconds until a waiter in the kernel's queue holds the file, which it then holds for `hold`
-// and lets go.
-double time_a_queued_waiter(const std::string& path, std::chrono::microseconds hold = {}) {
+// Milliseconds until a waiter in the kernel's queue holds the file, which it lets go after
+// `while_held`.
+template <typename WhileHeld>
+double time_a_queued_waiter(const std::string& path, const WhileHeld& while_held) {
   const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
   struct flock lock = on_whole_file(F_WRLCK);
   const Clock::time_point start = Clock::now();
@@ -79,9 +80,13 @@ double time_a_queued_waiter(const std::string& path, std::chrono::microseconds h
     if (errno != EINTR) std::abort();
   }
   const double waited = milliseconds_since(start);
-  std::this_thread::sleep_for(hold);
+  while_held();
   close(file);
   return waited;
+}
+
+double time_a_queued_waiter(const std::string& path) {
+  return time_a_queued_waiter(path, [] {});
 }
 
 void report(benchmark::State& state, const char* kind, std::vector<double> waits) {
@@ -188,29 +193,28 @@ std::vector<double> in_processes(int processes, int count, const Each& each) {
 }
 
 // Four processes alone on the file, 500 appends each, beside four that wait in the kernel's queue
-// 500 times each and hold the file for as long as an append alone takes: the time of each call,
-// from its start until it let the file go.
+// 500 times each: the time of each call, from its start until it let the file go. While it holds
+// the file, a waiter appends the page to a second file, which grows as the appends' file did, so
+// that it holds the file for as long as an append to a file of that length does.
 void BM_FourAppendersAlone(benchmark::State& state) {
   constexpr int kProcesses = 4;
   constexpr int kCalls = 500;
   const Folder folder;
   const std::string path = folder.file("pages.tif");
-  std::vector<double> alone;
-  for (int i = 0; i < 20; ++i) alone.push_back(time_an_append(path));
-  std::sort(alone.begin(), alone.end());
-  const auto hold = std::chrono::microseconds(static_cast<long>(alone[alone.size() / 2] * 1000));
+  const std::string twin = folder.file("twin.tif");
   for (auto _ : state) {
     fs::remove(path);
+    fs::remove(twin);
     time_an_append(path);
+    time_an_append(twin);
     report(state, "append", in_processes(kProcesses, kCalls, [&] { return time_an_append(path); }));
     // As an append's, from the call until it let go.
     report(state, "queued", in_processes(kProcesses, kCalls, [&] {
              const Clock::time_point start = Clock::now();
-             time_a_queued_waiter(path, hold);
+             time_a_queued_waiter(path, [&] { time_an_append(twin); });
              return milliseconds_since(start);
            }));
   }
-  state.counters["alone_median"] = alone[alone.size() / 2];
 }
 BENCHMARK(BM_FourAppendersAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 

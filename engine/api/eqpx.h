@@ -196,10 +196,11 @@ EQPX_EXPORT int EQPX_WriteImageToFile(const char* path, int type, int quality, c
 // process that takes the lock back to back an append, like any waiter, may wait for many seconds.
 // As measured beside one with 20 ms holds, appends waited a median of 7 s and at most 29 s, plain
 // waiters in the kernel's queue a median of 8 s and at most 49 s; among four processes of 500
-// appends each, where a process that lets the file go may take it again at once, the longest
-// append waited 0.3 to 3 s, the longest of as many plain waiters 0.1 to 0.4 s. The wait keeps
-// about 1 % of a core busy, also beside 10,000 descriptors open on the file. While it waits, the
-// process's other file calls answer VEQPX_FILE_IO_ACCESS_BUSY.
+// appends each, where a process that lets the file go may take it again at once, appends waited a
+// median of 3 to 6 ms and at most 0.3 to 1.2 s, as many plain waiters that held the file as long as
+// an append a median of 3 to 5 ms and at most 0.8 to 1.6 s. The wait keeps about 1 % of a core
+// busy, also beside 10,000 descriptors open on the file. While it waits, the process's other file
+// calls answer VEQPX_FILE_IO_ACCESS_BUSY.
 EQPX_EXPORT int EQPX_AppendImageToFile(const char* path, int type, int quality,
                                        const char* metadata, eqpx_image_type image);
 
