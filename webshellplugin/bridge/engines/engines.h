@@ -77,6 +77,8 @@ class tvxPGEngines : public ActionTarget,
   using Configuration = std::shared_ptr<const kit::TVXImageProcessorConfiguration>;
 
   void startQuickAnalysis(const host::Command& command, bool withSettings);
+  // Whether the processor's representation gives a file output.
+  bool fileOutput() const;
   // The answer to a start: success with code 0's dictionary, the busy answer, or the code's.
   void answerStart(int code, const host::Command& command);
   void sendToListener(const ListenerSlot<host::Command>& listener, bool success, host::Value value);
