@@ -72,6 +72,9 @@ class tvxPGEngines : public ActionTarget,
 
   // Whether a processing that was started has not yet delivered its image-out.
   bool isProcessing() const;
+  // How many entries the runs' ledger keeps now (output_shares.h): bounded by the runs the kit
+  // has not answered, however many have come.
+  std::size_t keptOfRuns() const { return outputs_.kept(); }
 
  private:
   using Configuration = std::shared_ptr<const kit::TVXImageProcessorConfiguration>;
