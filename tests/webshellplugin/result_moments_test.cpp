@@ -252,8 +252,8 @@ TEST(ResultMoments, AResultNamingAPrivateNameOfNoRunUnderWayEndsNoRun) {
     const std::string plugin = folder.substr(0, folder.rfind('/'));
     std::string path = handedA;
     if (named == Named::NeverHandedOut) path = folder + "/never-handed.png";
-    if (named == Named::OtherServicesFolder) path = plugin + "/sOtherServices/w1.png";
-    if (named == Named::EarlierServicesName) path = plugin + "/sGoneServices/w2.png";
+    if (named == Named::OtherServicesFolder) path = plugin + "/sOtherServices/r1.png";
+    if (named == Named::EarlierServicesName) path = plugin + "/sGoneServices/r2.png";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     kit.endNaming(b, path);
     bench.host().settle();
