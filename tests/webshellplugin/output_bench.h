@@ -203,9 +203,9 @@ class TellingProcessor : public TakenStarts {
     if (const auto delegate = listener().lock()) delegate->imageOut(status, "", output);
   }
   // Delivers a success for the run whose output image names `path`, where its picture is written
-  // first: a kit that names a file of its own choosing.
-  void endNaming(std::size_t run, const std::string& path) {
-    writeOutput(run, path);
+  // first unless `writes` is false: a kit that names a file of its own choosing.
+  void endNaming(std::size_t run, const std::string& path, bool writes = true) {
+    if (writes) writeOutput(run, path);
     auto image = kit_.makeImage(pictureOf(run));
     image->setImageMimeType(kit::MIMETYPE_PNG);
     image->specifyFilePath(path);
