@@ -2,12 +2,16 @@
 # ./dev's command lines, run over stand-ins for the tools that it calls: each stand-in logs its
 # name and arguments, one line a call, and does nothing else, so that nothing is built, installed
 # or downloaded. The package query answers that every package is installed.
+# ./dev runs as a copy in a folder of its own, so that what it clears and writes in its build
+# folders is never the tree's own, whose tests may be running it.
 # Usage: arguments.sh DEV
 set -eu
-dev=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/tools" "$work/caller"
+mkdir -p "$work/tools" "$work/caller" "$work/root/tools"
+cp "$1" "$work/root/dev"
+cp "$(dirname "$1")/tools/packages.txt" "$work/root/tools/packages.txt"
+dev=$work/root/dev
 cat >"$work/tools/stand-in" <<'TOOL'
 #!/bin/sh
 # Every package counts as installed.
