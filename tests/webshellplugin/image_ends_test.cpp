@@ -26,6 +26,12 @@ constexpr auto kLongBeforeTheGate = std::chrono::seconds(5);
 
 std::string imageArgument(const std::string& imageID) { return "[\"" + imageID + "\"]"; }
 
+// The error dictionary of the kit's code, as the page hears it.
+host::Value codeAnswer(TestHost& host, int code) {
+  return host::Value(host::Dictionary{{"ErrorMsg", host.kit().errors().findErrMsg(code)},
+                                      {"ErrorDesc", host.kit().errors().findErrDesc(code)}});
+}
+
 std::string tagArguments(const std::string& imageID, const std::string& tag) {
   return R"([{"imageID": ")" + imageID + R"(", "tag": ")" + tag + R"("}])";
 }
@@ -62,7 +68,8 @@ TEST(ImageEnds, TwoWritesOfAnImageAroundADeleteEndAsRunInTheOrderSent) {
     host.settle();
     EXPECT_TRUE(host.answersFor("W1").empty());
     if (deleteBetween) {
-      EXPECT_TRUE(bench.answeredOk("D"));
+      // The delete is answered in p.png's turn, behind the first write.
+      EXPECT_TRUE(host.answersFor("D").empty());
       EXPECT_TRUE(host.answersFor("W2").empty());
     } else {
       ASSERT_EQ(host.answersFor("W2").size(), 1u);
@@ -72,6 +79,9 @@ TEST(ImageEnds, TwoWritesOfAnImageAroundADeleteEndAsRunInTheOrderSent) {
     p.release();
     host.settle();
     EXPECT_TRUE(bench.answeredOk("W1"));
+    if (deleteBetween) {
+      EXPECT_EQ(bench.heard({"W1", "D"}), (std::vector<std::string>{"W1", "D"}));
+    }
     EXPECT_EQ(bench.whose("out/p.png"), deleteBetween ? "(none)" : "I");
     q.release();
     host.settle();
@@ -92,8 +102,9 @@ TEST(ImageEnds, TwoWritesOfAnImageAroundADeleteEndAsRunInTheOrderSent) {
 }
 
 // A delete of the image, its removal or a removal of all, sent after its write that waits for
-// the page's file, is answered before the write lands; once it has landed the page's file is
-// deleted, as the write and then that action would leave it, and the image has no file or is gone.
+// the page's file, takes its place in that file behind the write and is answered there: once the
+// write has landed the page's file is deleted, as the write and then that action would leave it,
+// and the image has no file or is gone.
 TEST(ImageEnds, AFileChangeSentAfterAWaitingWriteLeavesThePagesFileAsItSays) {
   for (const char* action : {"qafDeleteFileFromDisk", "qafRemoveImages", "qafRemoveAllImages"}) {
     SCOPED_TRACE(action);
@@ -112,12 +123,14 @@ TEST(ImageEnds, AFileChangeSentAfterAWaitingWriteLeavesThePagesFileAsItSays) {
       bench.onImage(action, image, "A");
     }
     host.settle();
-    EXPECT_TRUE(bench.answeredOk("A"));
+    EXPECT_TRUE(host.answersFor("A").empty());
     EXPECT_TRUE(host.answersFor("W").empty());
     EXPECT_EQ(bench.whose("out/p.png"), "old");
     p.release();
     host.settle();
     EXPECT_TRUE(bench.answeredOk("W"));
+    EXPECT_TRUE(bench.answeredOk("A"));
+    EXPECT_EQ(bench.heard({"W", "A"}), (std::vector<std::string>{"W", "A"}));
     EXPECT_EQ(bench.whose("out/p.png"), "(none)");
     if (actionName == "qafDeleteFileFromDisk") {
       EXPECT_EQ(bench.filePathOf(image), "(none)");
@@ -125,6 +138,89 @@ TEST(ImageEnds, AFileChangeSentAfterAWaitingWriteLeavesThePagesFileAsItSays) {
       EXPECT_FALSE(host.answer("qafGetImageProperties", imageArgument(image), "gone").ok());
     }
     bench.expectTidy("once the write has landed");
+  }
+}
+
+// A delete or removal of an image that names out/p.png, sent after another image's write into
+// p.png that waits, leaves p.png deleted once that write has landed, as run one at a time: so
+// where the image's own write waits ahead of the other's, and where the image's file was in
+// place already.
+TEST(ImageEnds, ADeleteSentAfterAnotherImagesWaitingWriteEndsTheFile) {
+  for (const bool ownWriteWaits : {true, false}) {
+    for (const bool removal : {true, false}) {
+      SCOPED_TRACE(std::string(ownWriteWaits ? "its own write waits too" : "its file in place") +
+                   (removal ? ", removed" : ", deleted"));
+      OutputBench bench;
+      TestHost& host = bench.host();
+      const std::string image = bench.store("I", testPicture(5, 3));
+      const std::string other = bench.store("J", testPicture(4, 6));
+      std::optional<platform::PathHold> p;
+      if (ownWriteWaits) p = holdOf(bench.path("out/p.png"));
+      bench.writeImage(image, "out/p.png", "WI");
+      host.settle();
+      if (!ownWriteWaits) {
+        ASSERT_TRUE(bench.answeredOk("WI"));
+        p = holdOf(bench.path("out/p.png"));
+      }
+      bench.writeImage(other, "out/p.png", "WJ");
+      if (removal) {
+        host.call("qafRemoveImages", "[" + imageArgument(image) + "]", "A");
+      } else {
+        bench.onImage("qafDeleteFileFromDisk", image, "A");
+      }
+      host.settle();
+      EXPECT_TRUE(host.answersFor("A").empty());
+      p->release();
+      host.settle();
+      EXPECT_TRUE(bench.answeredOk("WI"));
+      EXPECT_TRUE(bench.answeredOk("WJ"));
+      EXPECT_TRUE(bench.answeredOk("A"));
+      EXPECT_EQ(bench.heard({"WJ", "A"}), (std::vector<std::string>{"WJ", "A"}));
+      EXPECT_EQ(bench.whose("out/p.png"), "(none)");
+      bench.expectTidy("once the writes have landed");
+    }
+  }
+}
+
+// Two images in out/p.png, both deleted while a writer holds it: the second delete is answered
+// in its turn in p.png with the code run one at a time gives, the delete failure where the first
+// took the file, and success where a third image's write sent between them put one back, which
+// it then deletes.
+TEST(ImageEnds, ADeleteIsAnsweredAsTheFileStandsInItsTurn) {
+  for (const bool writeBetween : {false, true}) {
+    SCOPED_TRACE(writeBetween ? "a write between the deletes" : "the deletes alone");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    const std::string first = bench.store("I", testPicture(5, 3));
+    const std::string second = bench.store("J", testPicture(4, 6));
+    const std::string third = bench.store("K", testPicture(7, 2));
+    bench.writeImage(first, "out/p.png", "WI");
+    bench.writeImage(second, "out/p.png", "WJ");
+    host.settle();
+    ASSERT_TRUE(bench.answeredOk("WI"));
+    ASSERT_TRUE(bench.answeredOk("WJ"));
+    platform::PathHold p = holdOf(bench.path("out/p.png"));
+    bench.onImage("qafDeleteFileFromDisk", first, "D1");
+    if (writeBetween) bench.writeImage(third, "out/p.png", "WK");
+    bench.onImage("qafDeleteFileFromDisk", second, "D2");
+    host.settle();
+    EXPECT_TRUE(host.answersFor("D1").empty());
+    EXPECT_TRUE(host.answersFor("D2").empty());
+    EXPECT_EQ(bench.whose("out/p.png"), "J");
+    p.release();
+    host.settle();
+    EXPECT_TRUE(bench.answeredOk("D1"));
+    ASSERT_EQ(host.answersFor("D2").size(), 1u);
+    if (writeBetween) {
+      EXPECT_TRUE(bench.answeredOk("WK"));
+      EXPECT_TRUE(bench.answeredOk("D2"));
+    } else {
+      EXPECT_EQ(host.answersFor("D2").at(0).message, codeAnswer(host, standin::kFileDeleteFailed));
+    }
+    EXPECT_EQ(bench.whose("out/p.png"), "(none)");
+    EXPECT_EQ(bench.filePathOf(first), "(none)");
+    EXPECT_EQ(bench.filePathOf(second), "(none)");
+    bench.expectTidy("once the deletes are done");
   }
 }
 

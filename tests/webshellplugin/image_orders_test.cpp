@@ -41,12 +41,12 @@ std::string pictureSize(TestHost& host, const Answer& answer) {
 std::string message(const Answer& answer) { return toJson(answer.message); }
 
 // A run that the kit has not answered holds out/q.png, and I's write into it waits there. I's
-// reads, its property change and the read after it, another image's read and a removal of all
-// images, and what is sent after that, are each answered without waiting for the file: the
-// properties, the count and the reads of them at once on the page's thread, as the actions sent
-// before them leave the store, the rest in the order sent. Once the run has ended the write lands
-// in q.png and is answered; the removal sent after it then leaves q.png deleted, as the write and
-// the removal run one at a time would.
+// reads, its property change and the read after it, another image's read, and what is sent after
+// a removal of all images, are each answered without waiting for the file: the properties, the
+// count and the reads of them at once on the page's thread, as the actions sent before them leave
+// the store, the rest in the order sent. Once the run has ended the write lands in q.png and is
+// answered; the removal, whose place in q.png is behind the write, then leaves q.png deleted and
+// is answered, as the write and the removal run one at a time would.
 TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -76,8 +76,8 @@ TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   }
   host.settle(false);
 
-  EXPECT_EQ(bench.heard({"B", "E", "Y"}), (std::vector<std::string>{"B", "E", "Y"}));
-  EXPECT_EQ(bench.heard({"BJ", "Y"}), (std::vector<std::string>{"BJ", "Y"}));
+  EXPECT_EQ(bench.heard({"B", "E"}), (std::vector<std::string>{"B", "E"}));
+  EXPECT_TRUE(host.answersFor("Y").empty());
   ASSERT_EQ(host.answersFor("B").size(), 1u);
   EXPECT_EQ(pictureSize(host, host.answersFor("B").at(0)), "5x3");
   ASSERT_EQ(host.answersFor("E").size(), 1u);
@@ -89,7 +89,6 @@ TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   EXPECT_EQ(toJson(properties.at("filePath")), "\"out/q.png\"") << "the path its write gave it";
   ASSERT_EQ(host.answersFor("BJ").size(), 1u);
   EXPECT_EQ(pictureSize(host, host.answersFor("BJ").at(0)), "4x6");
-  EXPECT_TRUE(bench.answeredOk("Y"));
   EXPECT_EQ(message(host.answersFor("GJ").at(0)), toJson(host::Value(kImageIdNotValid)));
   EXPECT_EQ(toJson(host.answersFor("T").at(0).message), "0");
   EXPECT_TRUE(host.answersFor("W").empty());
@@ -98,7 +97,8 @@ TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   bench.processor().end(run, standin::kSuccess);
   host.settle();
   EXPECT_TRUE(bench.answeredOk("W"));
-  EXPECT_EQ(bench.heard({"L", "Y", "W"}), (std::vector<std::string>{"L", "Y", "L", "W"}));
+  EXPECT_TRUE(bench.answeredOk("Y"));
+  EXPECT_EQ(bench.heard({"L", "Y", "W"}), (std::vector<std::string>{"L", "L", "W", "Y"}));
   EXPECT_EQ(bench.whose("out/q.png"), "(none)");
   EXPECT_FALSE(host.answer("qafGetImageProperties", imageArgument(image), "gone").ok());
   bench.expectTidy("once the write has landed");

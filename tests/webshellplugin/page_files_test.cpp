@@ -80,9 +80,9 @@ std::pair<std::string, std::size_t> holdPicture(OutputBench& bench) {
   return {picture, run};
 }
 
-// While a read, a size query or a delete of a picture in a file that a run holds is inside the
-// kit, the image names the page's path; each, and an export before them, acts on the page's
-// file there, which the run's failure leaves as it was.
+// While a read or a size query of a picture in a file that a run holds is inside the kit, the
+// image names the page's path; each, and an export before them, acts on the page's file there,
+// which the run's failure leaves as it was. (A delete takes its place in the file behind the run.)
 TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
   struct Row {
     const char* action;
@@ -90,8 +90,7 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     const char* left;  // what b.png holds in the end
   };
   for (const Row& row : {Row{"qafImageReadFromFile", &GatedImage::read, "P"},
-                         Row{"qafGetImageSize", &GatedImage::size, "P"},
-                         Row{"qafDeleteFileFromDisk", &GatedImage::remove, "(none)"}}) {
+                         Row{"qafGetImageSize", &GatedImage::size, "P"}}) {
     SCOPED_TRACE(row.action);
     OutputBench bench;
     TestHost& host = bench.host();
@@ -120,9 +119,7 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     bench.processor().end(run, standin::kFileWriteFailed);
     host.settle();
     EXPECT_EQ(bench.whose("out/b.png"), row.left);
-    if (row.gate != &GatedImage::remove) {
-      EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
-    }
+    EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
   }
 }
 
@@ -444,10 +441,10 @@ TEST(PageFiles, AnImageGoesIntoOneFile) {
   EXPECT_EQ(bench.filePathOf(picture), "out/q.png");
 }
 
-// A delete of an image whose write waits behind a run is served at once: it deletes the picture
-// that the image names, at the write's private name, and is answered; the write then lands in its
-// turn, is answered after the delete, and leaves the page's file deleted and the image with no
-// file, as the write and then the delete, run one at a time, leave them.
+// A delete of an image whose write waits behind a run is served at once in the image's order, and
+// takes its place in the file behind the write: the write lands in its turn and is answered, and
+// the delete then leaves the page's file deleted and the image with no file, and is answered, as
+// the write and then the delete, run one at a time, leave them.
 TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -462,11 +459,12 @@ TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   bench.onImage("qafDeleteFileFromDisk", picture, "D");
   host.settle(false);
   EXPECT_TRUE(host.answersFor("W").empty());
-  EXPECT_TRUE(bench.answeredOk("D"));
+  EXPECT_TRUE(host.answersFor("D").empty());
   bench.processor().end(run, standin::kSuccess);
   host.settle();
-  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "D", "L", "W"}));
+  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "L", "W", "D"}));
   EXPECT_TRUE(bench.answeredOk("W"));
+  EXPECT_TRUE(bench.answeredOk("D"));
   EXPECT_EQ(bench.whose("out/q.png"), "(none)");
   EXPECT_EQ(bench.filePathOf(picture), "(none)");
   bench.expectTidy("once the write has landed");

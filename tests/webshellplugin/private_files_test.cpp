@@ -201,9 +201,10 @@ std::string writeArguments(const std::string& imageID, const std::string& relati
 }
 
 // One image, one order: a second write of an image sent while its first waits behind another
-// writer finds the image in a file already, and a delete sent after the write is served at once,
-// on the picture at the write's private name, without waiting for the file; the write then lands
-// in its turn, and the image keeps no file and the page's path none, as the delete left them.
+// writer finds the image in a file already, and a delete sent after the write is served at once
+// in the image's order, without waiting for the file, and answered in the file's turn behind the
+// write: the write lands, and the image keeps no file and the page's path none, as the delete left
+// them.
 TEST(PrivateFiles, AnImagesLaterActionsWaitForNoWriteOfIt) {
   TestHost host;
   const std::string q = host.documents() + "/q.png", r = host.documents() + "/r.png";
@@ -216,14 +217,15 @@ TEST(PrivateFiles, AnImagesLaterActionsWaitForNoWriteOfIt) {
   ASSERT_EQ(host.answersFor("second").size(), 1u);
   EXPECT_EQ(host.answersFor("second")[0].message, host::Value(kAlreadyInFile));
   EXPECT_TRUE(host.answersFor("first").empty());
-  ASSERT_EQ(host.answersFor("delete").size(), 1u);
-  EXPECT_TRUE(host.answersFor("delete")[0].ok());
+  EXPECT_TRUE(host.answersFor("delete").empty());
   EXPECT_FALSE(fs::exists(q));
 
   other.release();
   host.settle();
   ASSERT_EQ(host.answersFor("first").size(), 1u);
   EXPECT_TRUE(host.answersFor("first")[0].ok());
+  ASSERT_EQ(host.answersFor("delete").size(), 1u);
+  EXPECT_TRUE(host.answersFor("delete")[0].ok());
   EXPECT_FALSE(fs::exists(q));
   EXPECT_FALSE(fs::exists(r));
   EXPECT_EQ(host.answer("qafGetImageProperties", "[\"" + image + "\"]").message.find("filePath"),

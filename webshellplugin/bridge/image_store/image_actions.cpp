@@ -1,4 +1,13 @@
 // The store's actions that list, describe, change and remove images.
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
 #include "webshellplugin/bridge/helper_methods.h"
@@ -119,50 +128,85 @@ void tvxImageArray::applyProperties(const PropertyChange& change) {
   refreshFinished(change.image, change.number);
 }
 
-// A removal takes its images from the page's view as it arrives, and its place in the order of
-// each image it names, behind their writes and deletes sent before it.
+// A removal takes its images from the page's view as it arrives, its place in the order of each
+// image it names, behind their writes and deletes sent before it, and its place in the order of
+// each file they had, behind that file's writers sent before it; the files are deleted in those
+// turns, and the removal is answered once all have been.
 void tvxImageArray::cleanImageDictionary(const host::Command& command) {
   std::vector<std::string> listed;
+  DeletePlaces places;
   const host::Array* imageIDs = firstArray(*command);
   if (imageIDs) {
     for (const host::Value& imageID : *imageIDs) listed.push_back(platform::description(imageID));
-    std::lock_guard lock(viewMutex_);
-    const std::uint64_t number = nextNumber_++;
-    for (const std::string& imageID : listed) removeFromViewLocked(imageID, number);
+    std::vector<std::pair<std::string, std::string>> files;
+    {
+      std::lock_guard lock(viewMutex_);
+      const std::uint64_t number = nextNumber_++;
+      for (const std::string& imageID : listed) {
+        if (std::optional<std::string> file = removeFromViewLocked(imageID, number))
+          files.emplace_back(imageID, std::move(*file));
+      }
+    }
+    for (const auto& [imageID, file] : files) places.emplace(imageID, takeDeletePlace(file));
   }
-  inImageOrder(
-      std::move(listed), command, "qafRemoveImages", kParametersIncorrect, [this, command] {
-        const host::Array* imageIDs = firstArray(*command);
-        if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-        if (imageIDs->empty())
-          return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-        for (const host::Value& imageID : *imageIDs) {
-          freeAndRemove(platform::description(imageID));
-        }
-        sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
-      });
+  inImageOrder(std::move(listed), command, "qafRemoveImages", kParametersIncorrect,
+               [this, command, places = std::move(places)] {
+                 const host::Array* imageIDs = firstArray(*command);
+                 if (!imageIDs)
+                   return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+                 if (imageIDs->empty())
+                   return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+                 std::vector<std::string> removed;
+                 for (const host::Value& imageID : *imageIDs)
+                   removed.push_back(platform::description(imageID));
+                 removeInFileTurns(command, removed, places);
+               });
 }
 
 // The images the page sees stored as the removal arrives are the ones it removes, each in its
 // order; an image stored after it was sent, a run's output say, stays. Every action of the store
 // sent after it is served after it. A store that the actions sent before it have emptied is no
-// object found.
+// object found. Each file the images had is deleted in its own turn, as for a removal of some.
 void tvxImageArray::removeAllImages(const host::Command& command) {
   std::vector<std::string> stored;
+  DeletePlaces places;
+  std::vector<std::pair<std::string, std::string>> files;
   {
     std::lock_guard lock(viewMutex_);
     const std::uint64_t number = nextNumber_++;
     for (const auto& [id, view] : view_) stored.push_back(id);
-    for (const std::string& imageID : stored) removeFromViewLocked(imageID, number);
+    for (const std::string& imageID : stored) {
+      if (std::optional<std::string> file = removeFromViewLocked(imageID, number))
+        files.emplace_back(imageID, std::move(*file));
+    }
   }
+  for (const auto& [imageID, file] : files) places.emplace(imageID, takeDeletePlace(file));
   inImageOrder(
       stored, command, "qafRemoveAllImages", kNoObjectFound,
-      [this, command, stored] {
+      [this, command, stored, places = std::move(places)] {
         if (stored.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-        for (const std::string& imageID : stored) freeAndRemove(imageID);
-        sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+        removeInFileTurns(command, stored, places);
       },
       Entry::OfAll);
+}
+
+void tvxImageArray::removeInFileTurns(const host::Command& command,
+                                      const std::vector<std::string>& imageIDs,
+                                      const DeletePlaces& places) {
+  // One for each image, and one for the loop, so that the answer goes once all are done.
+  const auto left = std::make_shared<std::atomic<std::size_t>>(imageIDs.size() + 1);
+  const std::function<void()> oneDone = [this, command, left] {
+    if (left->fetch_sub(1) == 1)
+      sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
+  };
+  std::set<std::string_view> taken;
+  for (const std::string& imageID : imageIDs) {
+    const auto place = places.find(imageID);
+    // An image listed twice has its file deleted once.
+    const bool first = taken.insert(imageID).second;
+    freeAndRemove(imageID, first && place != places.end() ? place->second : nullptr, oneDone);
+  }
+  oneDone();
 }
 
 }  // namespace webshell::bridge

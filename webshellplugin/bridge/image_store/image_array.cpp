@@ -2,7 +2,10 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -11,6 +14,7 @@
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
 
@@ -103,11 +107,79 @@ void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
   view.fileSince = number;
 }
 
-void tvxImageArray::removeFromViewLocked(const std::string& imageID, std::uint64_t number) {
+std::optional<std::string> tvxImageArray::removeFromViewLocked(const std::string& imageID,
+                                                               std::uint64_t number) {
   const auto found = view_.find(imageID);
-  if (found == view_.end()) return;
+  if (found == view_.end()) return std::nullopt;
+  std::optional<std::string> file = found->second.file;
   changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
   view_.erase(found);
+  return file;
+}
+
+// Whichever of the file's turn and the kit's letting go comes second does the delete in the file.
+struct tvxImageArray::DeletePlace {
+  std::string path;
+  std::mutex mutex;
+  bool turn = false;        // the file's turn has come, and `hold` keeps it
+  platform::PathHold hold;  // let go as the place goes, or once the delete is done
+  std::function<void(platform::PathHold&)> inTurn;  // waits for the turn
+};
+
+std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(
+    const std::string& path) {
+  auto place = std::make_shared<DeletePlace>();
+  place->path = path;
+  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, path);
+  taken.finish([place](platform::PathHold& hold) {
+    std::function<void(platform::PathHold&)> work;
+    {
+      std::lock_guard lock(place->mutex);
+      if (!place->inTurn) {
+        place->turn = true;
+        place->hold = std::move(hold);
+        return;
+      }
+      work = std::exchange(place->inTurn, {});
+    }
+    work(hold);
+  });
+  return place;
+}
+
+void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
+                                     kit::tvxQAFImage& image, std::function<void(int)> told) {
+  bool turn = false;
+  {
+    std::lock_guard lock(place->mutex);
+    turn = place->turn;
+  }
+  // With no file the kit answers for itself; where no private name can be had, the kit deletes
+  // the page's file at once.
+  platform::PrivateFile aside;
+  if (!turn && image.getFilePath())
+    aside = platform::PrivateFile(services_.writersFolder(), place->path);
+  if (turn || aside.path().empty()) {
+    told(image.deleteFile());
+    place->hold.release();
+    return;
+  }
+  (void)image.specifyFilePath(aside.path());
+  (void)image.deleteFile();
+  aside.discard();
+  std::function<void(platform::PathHold&)> work = [path = place->path,
+                                                   told = std::move(told)](platform::PathHold&) {
+    told(platform::removeFile(path) ? 0 : kit::kFileDeleteFailedCode);
+  };
+  {
+    std::lock_guard lock(place->mutex);
+    if (!place->turn) {
+      place->inTurn = std::move(work);
+      return;
+    }
+  }
+  work(place->hold);
+  place->hold.release();
 }
 
 void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
@@ -182,16 +254,27 @@ void tvxImageArray::sendImageId(const host::Command& command,
   delegate_.success(getImagePropertiesWithID(imageID), command->callbackId);
 }
 
-void tvxImageArray::freeAndRemove(const std::string& imageID) {
+void tvxImageArray::freeAndRemove(const std::string& imageID,
+                                  const std::shared_ptr<DeletePlace>& place,
+                                  const std::function<void()>& deleted) {
+  bool waits = false;
   if (const std::shared_ptr<kit::tvxQAFImage> image = images_.get(imageID)) {
     const int representation = image->imageRepresentation();
     const bool hasFile =
         representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
     if (hasFile && image->fileRepresentation() == kit::FILE_BUFFERED) image->clearFileBuffer();
     (void)image->clearImageBitmap();
-    if (image->getFilePath()) (void)image->deleteFile();
+    if (place) {
+      waits = true;
+      deleteInFileTurn(place, *image, [deleted](int) {
+        if (deleted) deleted();
+      });
+    } else if (image->getFilePath()) {
+      (void)image->deleteFile();
+    }
   }
   images_.remove(imageID);
+  if (!waits && deleted) deleted();
 }
 
 void tvxImageArray::inBackground(const host::Command& command, std::string_view action,

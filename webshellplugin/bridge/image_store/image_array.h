@@ -70,12 +70,18 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void removeAllImages(const host::Command& command);
 
  private:
+  // A delete's or removal's place in the order of a file that an image it takes had in the page's
+  // view, taken as it arrives, behind the writers of that file sent before it; by image.
+  struct DeletePlace;
+  using DeletePlaces = std::map<std::string, std::shared_ptr<DeletePlace>, std::less<>>;
   // The image that the command's argument names, in its turn, or a failure answered and nothing.
   std::shared_ptr<kit::tvxQAFImage> namedImage(const host::Command& command) const;
   // The image ID that the command's argument names, as the images of its place in their orders.
   static std::vector<std::string> namedImageIDs(const host::Command& command);
-  // Frees the kit's image and takes it out of the kit's map, in the image's turn.
-  void freeAndRemove(const std::string& imageID);
+  // Frees the kit's image and takes it out of the kit's map, in the image's turn; its file is
+  // deleted in the turn of `place`, where one was taken, and `deleted` is told once it has been.
+  void freeAndRemove(const std::string& imageID, const std::shared_ptr<DeletePlace>& place = {},
+                     const std::function<void()>& deleted = {});
   void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
                      std::string_view failure);
   // The kit's operation on the named image, answered with its code, in the image's order.
@@ -152,12 +158,27 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // write whose file the image named until then.
   void changeFileLocked(PageImage& view, std::uint64_t number, std::optional<std::string> file,
                         WriteFate fate);
-  void removeFromViewLocked(const std::string& imageID, std::uint64_t number);
+  // Answers the file the image had in the page's view.
+  std::optional<std::string> removeFromViewLocked(const std::string& imageID, std::uint64_t number);
+  std::shared_ptr<DeletePlace> takeDeletePlace(const std::string& path);
+  // In the image's turn: the kit's image lets go of its file, and the file is deleted in its own
+  // turn. Where that turn has come the kit deletes it; else the kit's image forgets it without
+  // touching the page's file, which is deleted once its turn comes. `told` hears, in the file's
+  // turn, the code of the delete as the page's actions run one at a time give it: the kit's own,
+  // else 0 where the file was there and the delete failure where an earlier delete had taken it.
+  void deleteInFileTurn(const std::shared_ptr<DeletePlace>& place, kit::tvxQAFImage& image,
+                        std::function<void(int)> told);
+  // In a removal's turn: each image freed and removed, its file deleted in the turn of its place
+  // by image, and the removal answered once every one is.
+  void removeInFileTurns(const host::Command& command, const std::vector<std::string>& imageIDs,
+                         const DeletePlaces& places);
   // The properties of the kit's image taken as the kit has finished with it; values the page set
   // up to `appliedUpTo` are the kit's own from then on.
   void refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
                        std::optional<std::uint64_t> appliedUpTo = std::nullopt);
-  std::optional<std::uint64_t> fileActionArrives(const host::Command& command, bool deletes);
+  // A delete's number also gives the file the image had in the page's view.
+  std::optional<std::uint64_t> fileActionArrives(const host::Command& command, bool deletes,
+                                                 std::optional<std::string>* deletedFile = nullptr);
   // A write that failed, or was refused, leaves the image the file and the path it named before.
   void writeFailed(const std::string& imageID, std::uint64_t number,
                    std::optional<std::string> namedBefore,

@@ -306,10 +306,12 @@ void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
     writes_.erase(request->number);
   };
   if (fate == WriteFate::Deleted && !kitStillNamesIt) {
+    // The delete or removal took its place in the file behind this write, and deletes in its turn
+    // what lands here.
     landed();
+    if (request->kept->written()) (void)request->kept->moveIn();
     request->kept->discard();
     request->written->discard();
-    (void)platform::removeFile(request->path);
     return sendCodeAnswer(delegate_, errors, 0, command->callbackId);
   }
   // The later actions not yet served find the image at the page's path, as they would have.
@@ -357,15 +359,18 @@ void tvxImageArray::answerKitCodeNow(const host::Command& command,
 
 // The number an action on the image's file takes as it arrives, or nothing for an image the page
 // does not see.
-std::optional<std::uint64_t> tvxImageArray::fileActionArrives(const host::Command& command,
-                                                              bool deletes) {
+std::optional<std::uint64_t> tvxImageArray::fileActionArrives(
+    const host::Command& command, bool deletes, std::optional<std::string>* deletedFile) {
   const std::string* imageID = firstString(*command);
   if (!imageID) return std::nullopt;
   std::lock_guard lock(viewMutex_);
   const auto found = view_.find(*imageID);
   if (found == view_.end()) return std::nullopt;
   const std::uint64_t number = nextNumber_++;
-  if (deletes) changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
+  if (deletes) {
+    if (deletedFile) *deletedFile = found->second.file;
+    changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
+  }
   return number;
 }
 
@@ -393,26 +398,41 @@ void tvxImageArray::clearImageBitMap(const host::Command& command) {
 
 // The image has no file in the page's view from the delete's arrival on. A path named for an
 // image with no file stays named, as the kit forgets only a file's; whether the image had a file
-// by the delete's turn (a read sent before it may have made one) is settled then.
+// by the delete's turn (a read sent before it may have made one) is settled then. The file the
+// image had in the page's view is deleted in that file's order, behind its writers sent before the
+// delete, and the delete is answered there with the code that turn gives.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  const std::optional<std::uint64_t> number = fileActionArrives(command, true);
-  inImageOrder(
-      namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
-      [this, command, number] {
-        const std::string* imageID = firstString(*command);
-        const std::shared_ptr<kit::tvxQAFImage> image = imageID ? images_.get(*imageID) : nullptr;
-        const bool hadFile = image && image->getFilePath().has_value();
-        answerKitCodeNow(command, &kit::tvxQAFImage::deleteFile,
-                         "Delete file error code and error string is ",
-                         [this, number, hadFile](kit::tvxQAFImage& deleted, int) {
-                           if (!number || !hadFile) return;
-                           std::lock_guard lock(viewMutex_);
-                           const auto found = view_.find(deleted.getImageID());
-                           if (found != view_.end() && found->second.image.get() == &deleted &&
-                               found->second.fileSince == *number)
-                             found->second.named.reset();
-                         });
-      });
+  std::optional<std::string> file;
+  const std::optional<std::uint64_t> number = fileActionArrives(command, true, &file);
+  std::shared_ptr<DeletePlace> place = file ? takeDeletePlace(*file) : nullptr;
+  inImageOrder(namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
+               [this, command, number, place = std::move(place)] {
+                 const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+                 if (!image) return;
+                 const bool hadFile = image->getFilePath().has_value();
+                 const std::function<void(int)> told = [this, command, image](int code) {
+                   kit::tvxError& errors = services_.environment().errors();
+                   services_.logging().logLazily([&] {
+                     return "Delete file error code and error string is " + std::to_string(code) +
+                            ", " +
+                            platform::description(
+                                tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
+                   });
+                   sendCodeAnswer(delegate_, errors, code, command->callbackId);
+                 };
+                 if (place) {
+                   deleteInFileTurn(place, *image, told);
+                 } else {
+                   told(image->deleteFile());
+                 }
+                 refreshFinished(image);
+                 if (!number || !hadFile) return;
+                 std::lock_guard lock(viewMutex_);
+                 const auto found = view_.find(image->getImageID());
+                 if (found != view_.end() && found->second.image == image &&
+                     found->second.fileSince == *number)
+                   found->second.named.reset();
+               });
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
