@@ -397,10 +397,11 @@ TEST(OutputChanges, AChangeSentWhileAStartIsInsideTheKitIsAnsweredAtOnce) {
 }
 
 // The page writes a picture to b.png, starts a run into a.png and names b.png, which the run then
-// holds. A read and a delete of that picture during the run act on it at once at b.png, where it
-// stays the page's until the run's output is moved in, and both succeed, as an export of its
-// bytes does; the image keeps its path through the read. The deleted picture stays deleted
-// whatever the run's end: b.png then holds the output that the run answered success, or nothing.
+// holds. A read of that picture during the run acts on it at once at b.png, where it stays the
+// page's until the run's output is moved in, and succeeds, as an export of its bytes does; the
+// image keeps its path through the read. A delete (or removal) takes its place in b.png behind
+// the run, and is answered there once the run has ended: b.png then ends with no file whatever
+// the run's end, as the run and the delete run one at a time would leave it.
 TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun) {
   struct Row {
     const char* what;
@@ -411,7 +412,7 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
         false;  // the page removes the image, which deletes its file, in place of a delete
   };
   const Row rows[] = {
-      {"a success", standin::kSuccess, true, kOutput},
+      {"a success", standin::kSuccess, true, "(none)"},
       {"a failure after the image's removal", standin::kFileWriteFailed, true, "(none)", true},
       {"a failure", standin::kFileWriteFailed, true, "(none)"},
       {"a success that writes nothing", standin::kSuccess, false, "(none)"},
@@ -443,15 +444,18 @@ TEST(OutputChanges, TheNamedFilesOwnPictureIsReadAndDeletedWhereItLiesDuringARun
         blob.message.asBytes()->data(), blob.message.asBytes()->size());
     ASSERT_TRUE(exported);
     EXPECT_EQ(exported->width(), kWrittenWidth);
-    EXPECT_TRUE(host.answer(row.removed ? "qafRemoveImages" : "qafDeleteFileFromDisk",
-                            row.removed ? "[" + id + "]" : id)
-                    .ok());
-    EXPECT_EQ(late.whatLiesAt("b"), "(none)");
+    host.call(row.removed ? "qafRemoveImages" : "qafDeleteFileFromDisk",
+              row.removed ? "[" + id + "]" : id, "D");
+    host.settle(false);
+    EXPECT_TRUE(host.answersFor("D").empty());
+    EXPECT_EQ(late.whatLiesAt("b"), kWritten);
 
     if (!row.writesAtTheEnd) late.useRepresentation("IMAGE_REP_BITMAP");
     late.processor.endRun(row.status);
     host.settle();
     EXPECT_EQ(late.whatLiesAt("a"), "old a");
+    ASSERT_EQ(host.answersFor("D").size(), 1u);
+    EXPECT_TRUE(host.answersFor("D").at(0).ok());
     EXPECT_EQ(late.whatLiesAt("b"), row.expectedB);
     std::set<std::string> names{"a.png", "c.png"};
     if (row.expectedB != "(none)") names.insert("b.png");

@@ -80,9 +80,9 @@ std::pair<std::string, std::size_t> holdPicture(OutputBench& bench) {
   return {picture, run};
 }
 
-// While a read, a size query or a delete of a picture in a file that a run holds is inside the
-// kit, the image names the page's path; each, and an export before them, acts on the page's
-// file there, which the run's failure leaves as it was.
+// While a read or a size query of a picture in a file that a run holds is inside the kit, the
+// image names the page's path; each, and an export before them, acts on the page's file there,
+// which the run's failure leaves as it was. (A delete takes its place in the file behind the run.)
 TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
   struct Row {
     const char* action;
@@ -90,8 +90,7 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     const char* left;  // what b.png holds in the end
   };
   for (const Row& row : {Row{"qafImageReadFromFile", &GatedImage::read, "P"},
-                         Row{"qafGetImageSize", &GatedImage::size, "P"},
-                         Row{"qafDeleteFileFromDisk", &GatedImage::remove, "(none)"}}) {
+                         Row{"qafGetImageSize", &GatedImage::size, "P"}}) {
     SCOPED_TRACE(row.action);
     OutputBench bench;
     TestHost& host = bench.host();
@@ -120,9 +119,7 @@ TEST(PageFiles, AnImageInAHeldFileNamesThePagesPathWhileItsCallIsInsideTheKit) {
     bench.processor().end(run, standin::kFileWriteFailed);
     host.settle();
     EXPECT_EQ(bench.whose("out/b.png"), row.left);
-    if (row.gate != &GatedImage::remove) {
-      EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
-    }
+    EXPECT_EQ(bench.filePathOf(picture), "out/b.png");
   }
 }
 
@@ -193,11 +190,11 @@ void givePathAtOnce(TestHost& host, const std::string& imageID) {
             R"([{"imageID": ")" + imageID + R"(", "filePath": "out/c.png"}])", "S");
 }
 
-// A path that the page gives an image while an action on it is under way takes its turn behind
-// that action, is answered on the page's thread and stands from its answer on: so while the kit
-// reads the image's file and while the kit writes its picture, which the change waits for; and
-// while the image's write waits behind a run for its file, which the change does not wait for,
-// and which then lands without pointing the image back at its file.
+// A path that the page gives an image while an action on it is under way is answered at once on
+// the page's thread, stands from its answer on, and reaches the kit's image behind that action:
+// so while the kit reads the image's file, while the kit writes its picture, and while the
+// image's write waits behind a run for its file, which then lands without pointing the image back
+// at its file.
 TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
   enum class Under { Read, WriteInsideTheKit, WriteBehindARun };
   for (const Under under : {Under::Read, Under::WriteInsideTheKit, Under::WriteBehindARun}) {
@@ -227,13 +224,16 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
     }
     if (gate) {
       ASSERT_TRUE(gate->waitInside());
-      PageThread page([&] { givePathAtOnce(host, image); });
-      EXPECT_FALSE(answeredWithin(host, "S", std::chrono::milliseconds(200)));
+      {
+        PageThread page([&] { givePathAtOnce(host, image); });
+      }
+      EXPECT_TRUE(bench.answeredOk("S")) << "the page's thread waited for the kit";
+      EXPECT_EQ(bench.filePathOf(image), "out/c.png");
       gate->open();
     } else {
       host.settle(false);
-      // Written at its private name, which is no page's to hear of.
-      EXPECT_EQ(bench.filePathOf(image), "(none)");
+      // Written at its private name; the page reads the path its write gave it.
+      EXPECT_EQ(bench.filePathOf(image), "out/b.png");
       givePathAtOnce(host, image);
       EXPECT_TRUE(bench.answeredOk("S"));
       EXPECT_TRUE(host.answersFor("A1").empty());
@@ -243,8 +243,7 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
     EXPECT_TRUE(bench.answeredOk("A1"));
     ASSERT_TRUE(bench.answeredOk("S"));
     EXPECT_EQ(host.answersFor("S").at(0).origin, Origin::AtOnce);
-    EXPECT_EQ(bench.heard({"A1", "S"}),
-              gate ? (std::vector<std::string>{"A1", "S"}) : (std::vector<std::string>{"S", "A1"}));
+    EXPECT_EQ(bench.heard({"A1", "S"}), (std::vector<std::string>{"S", "A1"}));
     EXPECT_EQ(bench.filePathOf(image), "out/c.png");
     EXPECT_EQ(bench.whose("out/b.png"), under == Under::WriteBehindARun ? "X" : "P");
     if (under == Under::WriteInsideTheKit) {
@@ -442,9 +441,10 @@ TEST(PageFiles, AnImageGoesIntoOneFile) {
   EXPECT_EQ(bench.filePathOf(picture), "out/q.png");
 }
 
-// A delete of an image whose write waits behind a run is served at once: it deletes the picture
-// that the image names, at the write's private name, and is answered; the write then lands in its
-// turn, is answered after the delete, and leaves the image with no file, as the delete left it.
+// A delete of an image whose write waits behind a run is served at once in the image's order, and
+// takes its place in the file behind the write: the write lands in its turn and is answered, and
+// the delete then leaves the page's file deleted and the image with no file, and is answered, as
+// the write and then the delete, run one at a time, leave them.
 TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -459,12 +459,13 @@ TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   bench.onImage("qafDeleteFileFromDisk", picture, "D");
   host.settle(false);
   EXPECT_TRUE(host.answersFor("W").empty());
-  EXPECT_TRUE(bench.answeredOk("D"));
+  EXPECT_TRUE(host.answersFor("D").empty());
   bench.processor().end(run, standin::kSuccess);
   host.settle();
-  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "D", "L", "W"}));
+  EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "L", "W", "D"}));
   EXPECT_TRUE(bench.answeredOk("W"));
-  EXPECT_EQ(bench.whose("out/q.png"), "I");
+  EXPECT_TRUE(bench.answeredOk("D"));
+  EXPECT_EQ(bench.whose("out/q.png"), "(none)");
   EXPECT_EQ(bench.filePathOf(picture), "(none)");
   bench.expectTidy("once the write has landed");
 }

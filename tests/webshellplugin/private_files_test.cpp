@@ -179,14 +179,32 @@ TEST(PrivateFiles, APathIntoAnyServicesFolderLeadsIntoThePrivateFolder) {
   EXPECT_FALSE(platform::leadsIntoPrivateFolder(folders.documents + "/x.png", folders.temporary));
 }
 
+// A folder whose name only begins with the private folder's, beside it, is no private folder: its
+// files are no private names, nor is a sibling of the services' own folder theirs.
+TEST(PrivateFiles, AFolderBesideThePrivateOneThatSharesItsNameIsNotPrivate) {
+  Folders folders;
+  for (const std::string& sibling :
+       {folders.plugin + "-old", folders.plugin + "x", folders.writers.path() + "0"}) {
+    fs::create_directories(sibling);
+    const std::string file = sibling + "/wAny.png";
+    ASSERT_TRUE(platform::writeWholeFile(file, bytesOf("theirs")));
+    EXPECT_FALSE(folders.writers.holds(file)) << file;
+    if (sibling.rfind(folders.plugin + "/", 0) != 0) {
+      EXPECT_FALSE(platform::leadsIntoPrivateFolder(file, folders.temporary)) << file;
+    }
+  }
+  EXPECT_TRUE(folders.writers.holds(folders.writers.path() + "/wAny.png"));
+}
+
 std::string writeArguments(const std::string& imageID, const std::string& relative) {
   return R"([{"imageID": ")" + imageID + R"(", "filePath": ")" + relative + R"("}])";
 }
 
 // One image, one order: a second write of an image sent while its first waits behind another
-// writer finds the image in a file already, and a delete sent after the write is served at once,
-// on the picture at the write's private name, without waiting for the file; the write then lands
-// in its turn, and the image keeps no file, as the delete left it.
+// writer finds the image in a file already, and a delete sent after the write is served at once
+// in the image's order, without waiting for the file, and answered in the file's turn behind the
+// write: the write lands, and the image keeps no file and the page's path none, as the delete left
+// them.
 TEST(PrivateFiles, AnImagesLaterActionsWaitForNoWriteOfIt) {
   TestHost host;
   const std::string q = host.documents() + "/q.png", r = host.documents() + "/r.png";
@@ -199,15 +217,16 @@ TEST(PrivateFiles, AnImagesLaterActionsWaitForNoWriteOfIt) {
   ASSERT_EQ(host.answersFor("second").size(), 1u);
   EXPECT_EQ(host.answersFor("second")[0].message, host::Value(kAlreadyInFile));
   EXPECT_TRUE(host.answersFor("first").empty());
-  ASSERT_EQ(host.answersFor("delete").size(), 1u);
-  EXPECT_TRUE(host.answersFor("delete")[0].ok());
+  EXPECT_TRUE(host.answersFor("delete").empty());
   EXPECT_FALSE(fs::exists(q));
 
   other.release();
   host.settle();
   ASSERT_EQ(host.answersFor("first").size(), 1u);
   EXPECT_TRUE(host.answersFor("first")[0].ok());
-  EXPECT_TRUE(fs::exists(q));
+  ASSERT_EQ(host.answersFor("delete").size(), 1u);
+  EXPECT_TRUE(host.answersFor("delete")[0].ok());
+  EXPECT_FALSE(fs::exists(q));
   EXPECT_FALSE(fs::exists(r));
   EXPECT_EQ(host.answer("qafGetImageProperties", "[\"" + image + "\"]").message.find("filePath"),
             nullptr);

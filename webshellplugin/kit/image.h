@@ -22,6 +22,9 @@ namespace webshell::kit {
 // The kit's code for a file it could not write; the plugin answers it too for a file written at a
 // private name that could not be put at the page's path.
 constexpr int kFileWriteFailedCode = 20482;
+// The kit's code for a file it could not delete; the plugin answers it too for a delete whose
+// file an earlier delete had already taken by its turn.
+constexpr int kFileDeleteFailedCode = 20490;
 
 class tvxQAFImage {
  public:

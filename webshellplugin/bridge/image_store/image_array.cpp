@@ -2,8 +2,10 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 
 #include <algorithm>
-#include <future>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "webshellplugin/bridge/answers.h"
 #include "webshellplugin/bridge/argument_reader.h"
@@ -12,6 +14,7 @@
 #include "webshellplugin/bridge/services.h"
 #include "webshellplugin/platform/coercions.h"
 #include "webshellplugin/platform/files.h"
+#include "webshellplugin/platform/path_holds.h"
 
 namespace webshell::bridge {
 
@@ -47,17 +50,182 @@ bool tvxImageArray::perform(std::string_view method, const host::Command& comman
   return performFrom<tvxImageArray>(*this, kMethods, method, command);
 }
 
+// The page sees the image stored from now on, with the file the kit gives it; an image stored
+// under its ID before is dropped, and a write of that image that waits for its file lands
+// without pointing it anywhere.
 void tvxImageArray::addImageToDictionary(std::shared_ptr<kit::tvxQAFImage> image) {
   if (!image) return;
   const std::string imageID = image->getImageID();
-  images_.put(imageID, std::move(image));
+  PageImage added{
+      .image = image, .file = image->getFilePath(), .finished = kitProperties(imageID, *image)};
+  if (added.file &&
+      platform::leadsIntoPrivateFolder(*added.file, services_.platform().paths().temporary()))
+    added.file.reset();
+  {
+    std::lock_guard lock(viewMutex_);
+    images_.put(imageID, std::move(image));
+    const std::uint64_t number = nextNumber_++;
+    if (const auto earlier = view_.find(imageID); earlier != view_.end()) {
+      // The same image stored again keeps what the page's actions gave it.
+      if (earlier->second.image == added.image) {
+        earlier->second.finished = std::move(added.finished);
+        return;
+      }
+      changeFileLocked(earlier->second, number, std::nullopt, WriteFate::Repointed);
+    }
+    added.fileSince = number;
+    view_.insert_or_assign(imageID, std::move(added));
+  }
   services_.logging().logLazily(
       [&] { return "Image array dictionary is " + mapDescription(images_); });
 }
 
 std::shared_ptr<kit::tvxQAFImage> tvxImageArray::getImageObjectWithID(
     std::string_view imageID) const {
-  return images_.get(imageID);
+  return pageImage(imageID);
+}
+
+std::shared_ptr<kit::tvxQAFImage> tvxImageArray::pageImage(std::string_view imageID) const {
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(imageID);
+  return found == view_.end() ? nullptr : found->second.image;
+}
+
+std::size_t tvxImageArray::getSizeOfImageDictionary() const {
+  std::lock_guard lock(viewMutex_);
+  return view_.size();
+}
+
+void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
+                                     std::optional<std::string> file, WriteFate fate) {
+  if (const auto write = writes_.find(view.fileSince);
+      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed) {
+    write->second.fate = fate;
+    write->second.by = number;
+  }
+  view.file = std::move(file);
+  view.fileSince = number;
+}
+
+std::optional<std::string> tvxImageArray::removeFromViewLocked(const std::string& imageID,
+                                                               std::uint64_t number) {
+  const auto found = view_.find(imageID);
+  if (found == view_.end()) return std::nullopt;
+  std::optional<std::string> file = found->second.file;
+  changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
+  view_.erase(found);
+  return file;
+}
+
+// Whichever of the file's turn and the kit's letting go comes second does the delete in the file.
+struct tvxImageArray::DeletePlace {
+  std::string path;
+  std::mutex mutex;
+  bool turn = false;        // the file's turn has come, and `hold` keeps it
+  platform::PathHold hold;  // let go as the place goes, or once the delete is done
+  std::function<void(platform::PathHold&)> inTurn;  // waits for the turn
+};
+
+std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(
+    const std::string& path) {
+  auto place = std::make_shared<DeletePlace>();
+  place->path = path;
+  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, path);
+  taken.finish([place](platform::PathHold& hold) {
+    std::function<void(platform::PathHold&)> work;
+    {
+      std::lock_guard lock(place->mutex);
+      if (!place->inTurn) {
+        place->turn = true;
+        place->hold = std::move(hold);
+        return;
+      }
+      work = std::exchange(place->inTurn, {});
+    }
+    work(hold);
+  });
+  return place;
+}
+
+void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
+                                     kit::tvxQAFImage& image, std::function<void(int)> told) {
+  bool turn = false;
+  {
+    std::lock_guard lock(place->mutex);
+    turn = place->turn;
+  }
+  // With no file the kit answers for itself; where no private name can be had, the kit deletes
+  // the page's file at once.
+  platform::PrivateFile aside;
+  if (!turn && image.getFilePath())
+    aside = platform::PrivateFile(services_.writersFolder(), place->path);
+  if (turn || aside.path().empty()) {
+    told(image.deleteFile());
+    place->hold.release();
+    return;
+  }
+  (void)image.specifyFilePath(aside.path());
+  (void)image.deleteFile();
+  aside.discard();
+  std::function<void(platform::PathHold&)> work = [path = place->path,
+                                                   told = std::move(told)](platform::PathHold&) {
+    told(platform::removeFile(path) ? 0 : kit::kFileDeleteFailedCode);
+  };
+  {
+    std::lock_guard lock(place->mutex);
+    if (!place->turn) {
+      place->inTurn = std::move(work);
+      return;
+    }
+  }
+  work(place->hold);
+  place->hold.release();
+}
+
+void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
+                                    std::optional<std::uint64_t> appliedUpTo) {
+  const std::string imageID = image->getImageID();
+  host::Dictionary finished = kitProperties(imageID, *image);
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(imageID);
+  if (found == view_.end() || found->second.image != image) return;
+  found->second.finished = std::move(finished);
+  if (appliedUpTo) {
+    std::erase_if(found->second.set,
+                  [&](const auto& entry) { return entry.second.first <= *appliedUpTo; });
+  }
+}
+
+// The page's view is as the actions sent after the failed write would have left it without it:
+// a path given to the image since, which found the write's file, is only named; a delete since
+// leaves the path named before.
+void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number,
+                                std::optional<std::string> namedBefore,
+                                std::optional<std::string> fileBefore) {
+  std::lock_guard lock(viewMutex_);
+  WriteRecord record;
+  if (const auto write = writes_.find(number); write != writes_.end()) {
+    record = write->second;
+    write->second.failed = true;
+    forgetWriteLocked(write);
+  }
+  const auto found = view_.find(imageID);
+  if (found == view_.end()) return;
+  PageImage& view = found->second;
+  if (view.fileSince == number) {
+    view.file = std::move(fileBefore);
+    view.named = std::move(namedBefore);
+  } else if (record.fate != WriteFate::Stands && view.fileSince == record.by) {
+    if (record.fate == WriteFate::Repointed) {
+      view.named = std::exchange(view.file, std::nullopt);
+    } else {
+      view.named = std::move(namedBefore);
+    }
+  }
+}
+
+void tvxImageArray::forgetWriteLocked(std::map<std::uint64_t, WriteRecord>::iterator write) {
+  if (write->second.dependents == 0) writes_.erase(write);
 }
 
 std::string tvxImageArray::getDocumentDirectoryPath() const {
@@ -86,17 +254,27 @@ void tvxImageArray::sendImageId(const host::Command& command,
   delegate_.success(getImagePropertiesWithID(imageID), command->callbackId);
 }
 
-void tvxImageArray::freeAndRemove(const std::string& imageID) {
+void tvxImageArray::freeAndRemove(const std::string& imageID,
+                                  const std::shared_ptr<DeletePlace>& place,
+                                  const std::function<void()>& deleted) {
+  bool waits = false;
   if (const std::shared_ptr<kit::tvxQAFImage> image = images_.get(imageID)) {
     const int representation = image->imageRepresentation();
     const bool hasFile =
         representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
     if (hasFile && image->fileRepresentation() == kit::FILE_BUFFERED) image->clearFileBuffer();
     (void)image->clearImageBitmap();
-    if (image->getFilePath()) (void)image->deleteFile();
+    if (place) {
+      waits = true;
+      deleteInFileTurn(place, *image, [deleted](int) {
+        if (deleted) deleted();
+      });
+    } else if (image->getFilePath()) {
+      (void)image->deleteFile();
+    }
   }
   images_.remove(imageID);
-  fileChanged(imageID);
+  if (!waits && deleted) deleted();
 }
 
 void tvxImageArray::inBackground(const host::Command& command, std::string_view action,
@@ -168,16 +346,6 @@ bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
   return false;
 }
 
-std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::awaitTurn(
-    std::vector<std::string> imageIDs) {
-  std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
-  // The order hands the turn on as it hands on any waiting action: the place before it, as it
-  // goes, runs what this one left to be run.
-  const auto came = std::make_shared<std::promise<void>>();
-  if (!firstOrLater(turn, [came] { came->set_value(); })) came->get_future().wait();
-  return turn;
-}
-
 // The actions that the place kept waiting go on once it has gone, outside the lock; each work
 // only hands its action on, or wakes the thread that waits for it, so nothing is served inside
 // the turn that ends.
@@ -218,26 +386,6 @@ void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::
   if (firstOrLater(turn, serve)) serve();
 }
 
-void tvxImageArray::fileChanged(const std::string& imageID) {
-  std::lock_guard lock(ordersMutex_);
-  if (const auto waiting = waitingWrites_.find(imageID); waiting != waitingWrites_.end())
-    waiting->second = true;
-}
-
-void tvxImageArray::writeWaits(const std::string& imageID) {
-  std::lock_guard lock(ordersMutex_);
-  waitingWrites_.insert_or_assign(imageID, false);
-}
-
-bool tvxImageArray::writeStillOwnsFile(const std::string& imageID) {
-  std::lock_guard lock(ordersMutex_);
-  const auto waiting = waitingWrites_.find(imageID);
-  if (waiting == waitingWrites_.end()) return false;
-  const bool changed = waiting->second;
-  waitingWrites_.erase(waiting);
-  return !changed;
-}
-
 std::vector<std::string> tvxImageArray::namedImageIDs(const host::Command& command) {
   const host::Value* argument = firstArgument(*command);
   const std::string* imageID = argument ? argument->asString() : nullptr;
@@ -251,7 +399,7 @@ std::shared_ptr<kit::tvxQAFImage> tvxImageArray::namedImage(const host::Command&
     sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     return nullptr;
   }
-  std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(*imageID);
+  std::shared_ptr<kit::tvxQAFImage> image = images_.get(*imageID);
   if (!image) sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
   return image;
 }
