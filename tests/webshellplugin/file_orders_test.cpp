@@ -74,6 +74,7 @@ class Model {
   struct Waiting {
     Act act;
     bool withOutput = false;  // a removal of all that found the run's output stored
+    bool answered = false;    // answered as it was sent
   };
 
   void send(Act act) {
@@ -87,11 +88,18 @@ class Model {
       runPlaced_ |= runUnderWay_;
       return;
     }
-    const Waiting sent{act, act == Act::RemoveAll && outputStored_};
+    Waiting sent{act, act == Act::RemoveAll && outputStored_};
     // A write, a property change and a removal of all look for the image as they arrive: one
-    // that a removal took before is answered at once, outside the image's order.
+    // that a removal sent before took is answered at once, outside the image's order.
     const bool looksAtArrival = act == Act::Write || act == Act::SetPath || act == Act::RemoveAll;
-    if (looksAtArrival && !stored_) {
+    const bool storedAsSent = storedSent_;
+    if (act == Act::Remove || act == Act::RemoveAll) storedSent_ = false;
+    // A property change is answered at once, and reaches the image in its order.
+    if (act == Act::SetPath && storedAsSent) {
+      answerOpen(callbackOf(act), true);
+      sent.answered = true;
+    }
+    if (looksAtArrival && !storedAsSent) {
       // The store never empties: it holds the inputs of the starts too.
       if (act == Act::RemoveAll && sent.withOutput) removeOutput();
       return answerOpen(callbackOf(act), act == Act::RemoveAll);
@@ -115,7 +123,8 @@ class Model {
         return writeIn();
       case Act::SetPath:
         if (stored_) pathGiven_ = true;
-        return answer(callback, stored_);
+        if (!next.answered) answer(callback, stored_);
+        return;
       case Act::Read: {
         const bool read = stored_ && (hasFile_ || pathGiven_) && file_ != "(none)";
         if (read) hasFile_ = true;
@@ -187,7 +196,7 @@ class Model {
   const Case& played_;
   Expected expected_;
   bool named_ = false, runUnderWay_ = false, runPlaced_ = false;
-  bool stored_ = true, hasFile_ = false, pathGiven_ = false;
+  bool stored_ = true, storedSent_ = true, hasFile_ = false, pathGiven_ = false;
   bool outputStored_ = false, outputInFile_ = false;
   bool writeBehindRun_ = false;
   int results_ = 0;

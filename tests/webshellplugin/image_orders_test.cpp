@@ -42,8 +42,11 @@ std::string message(const Answer& answer) { return toJson(answer.message); }
 
 // A run that the kit has not answered holds out/q.png, and I's write into it waits there. I's
 // reads, its property change and the read after it, another image's read and a removal of all
-// images, and what is sent after that, are each answered at once, in the order sent; once the
-// run has ended the write lands in q.png and is answered, with its image gone.
+// images, and what is sent after that, are each answered without waiting for the file: the
+// properties, the count and the reads of them at once on the page's thread, as the actions sent
+// before them leave the store, the rest in the order sent. Once the run has ended the write lands
+// in q.png and is answered; the removal sent after it then leaves q.png deleted, as the write and
+// the removal run one at a time would.
 TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -67,10 +70,14 @@ TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   host.call("qafRemoveAllImages", "[]", "Y");
   host.call("qafGetImageProperties", imageArgument(other), "GJ");
   host.call("qafGetTotalImages", "[]", "T");
+  for (const char* atOnce : {"S", "G", "GJ", "T"}) {
+    ASSERT_EQ(host.answersFor(atOnce).size(), 1u) << atOnce;
+    EXPECT_EQ(host.answersFor(atOnce).at(0).origin, Origin::AtOnce) << atOnce;
+  }
   host.settle(false);
 
-  const std::vector<std::string> sent{"B", "E", "S", "G", "BJ", "Y", "GJ", "T"};
-  EXPECT_EQ(bench.heard({sent.begin(), sent.end()}), sent);
+  EXPECT_EQ(bench.heard({"B", "E", "Y"}), (std::vector<std::string>{"B", "E", "Y"}));
+  EXPECT_EQ(bench.heard({"BJ", "Y"}), (std::vector<std::string>{"BJ", "Y"}));
   ASSERT_EQ(host.answersFor("B").size(), 1u);
   EXPECT_EQ(pictureSize(host, host.answersFor("B").at(0)), "5x3");
   ASSERT_EQ(host.answersFor("E").size(), 1u);
@@ -79,13 +86,11 @@ TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   ASSERT_TRUE(bench.answeredOk("G"));
   const Answer properties = host.answersFor("G").at(0);
   EXPECT_EQ(toJson(properties.at("tag")), "\"seen\"");
-  EXPECT_EQ(properties.message.find("filePath"), nullptr) << "its file is not in place yet";
+  EXPECT_EQ(toJson(properties.at("filePath")), "\"out/q.png\"") << "the path its write gave it";
   ASSERT_EQ(host.answersFor("BJ").size(), 1u);
   EXPECT_EQ(pictureSize(host, host.answersFor("BJ").at(0)), "4x6");
   EXPECT_TRUE(bench.answeredOk("Y"));
-  ASSERT_EQ(host.answersFor("GJ").size(), 1u);
   EXPECT_EQ(message(host.answersFor("GJ").at(0)), toJson(host::Value(kImageIdNotValid)));
-  ASSERT_EQ(host.answersFor("T").size(), 1u);
   EXPECT_EQ(toJson(host.answersFor("T").at(0).message), "0");
   EXPECT_TRUE(host.answersFor("W").empty());
   EXPECT_EQ(bench.whose("out/q.png"), "old");
@@ -94,12 +99,14 @@ TEST(ImageOrders, AnImagesOwnActionsWaitForNoFileWhileItsWriteDoes) {
   host.settle();
   EXPECT_TRUE(bench.answeredOk("W"));
   EXPECT_EQ(bench.heard({"L", "Y", "W"}), (std::vector<std::string>{"L", "Y", "L", "W"}));
-  EXPECT_EQ(bench.whose("out/q.png"), "I");
+  EXPECT_EQ(bench.whose("out/q.png"), "(none)");
   EXPECT_FALSE(host.answer("qafGetImageProperties", imageArgument(image), "gone").ok());
+  bench.expectTidy("once the write has landed");
 }
 
-// A property change sent while the kit reads the image's file waits for that read on the page's
-// thread and is answered there; the properties read sent after it see it.
+// A property change sent while the kit reads the image's file is answered at once on the page's
+// thread, and the properties read sent after it sees it; the kit's image takes it once the read
+// is done.
 TEST(ImageOrders, APropertyChangeIsAnsweredOnThePagesThreadAndSeenByTheReadAfterIt) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -117,19 +124,23 @@ TEST(ImageOrders, APropertyChangeIsAnsweredOnThePagesThreadAndSeenByTheReadAfter
                 R"([{"imageID": ")" + image + R"(", "tag": "new", "dpi": 300}])", "S");
       host.call("qafGetImageProperties", imageArgument(image), "G");
     });
-    EXPECT_FALSE(answeredWithin(host, "G", std::chrono::milliseconds(300)))
-        << "a read of the properties answered before the change sent ahead of it";
-    read.open();
   }
-  host.settle();
-  EXPECT_EQ(bench.heard({"R", "S", "G"}), (std::vector<std::string>{"R", "S", "G"}));
-  ASSERT_TRUE(bench.answeredOk("S"));
-  EXPECT_EQ(host.answersFor("S").at(0).origin, Origin::AtOnce);
+  ASSERT_TRUE(bench.answeredOk("S")) << "the page's thread waited for the kit";
   ASSERT_TRUE(bench.answeredOk("G"));
-  const Answer properties = host.answersFor("G").at(0);
-  EXPECT_EQ(toJson(properties.at("tag")), "\"new\"");
-  EXPECT_EQ(toJson(properties.at("dpi")), "300.0");
-  EXPECT_EQ(toJson(properties.at("filePath")), "\"out/p.png\"");
+  EXPECT_TRUE(host.answersFor("R").empty());
+  EXPECT_EQ(bench.image(image).imageTag(), std::nullopt) << "the kit's read was not yet done";
+  read.open();
+  host.settle();
+  EXPECT_EQ(bench.heard({"R", "S", "G"}), (std::vector<std::string>{"S", "G", "R"}));
+  EXPECT_EQ(host.answersFor("S").at(0).origin, Origin::AtOnce);
+  for (const Answer& properties :
+       {host.answersFor("G").at(0), host.answer("qafGetImageProperties", imageArgument(image))}) {
+    EXPECT_EQ(toJson(properties.at("tag")), "\"new\"");
+    EXPECT_EQ(toJson(properties.at("dpi")), "300.0");
+    EXPECT_EQ(toJson(properties.at("filePath")), "\"out/p.png\"");
+  }
+  EXPECT_EQ(bench.image(image).imageTag(), std::optional<std::string>("new"));
+  EXPECT_EQ(bench.image(image).imageDPI(), 300);
   EXPECT_EQ(bench.whose("out/p.png"), "I");
 }
 

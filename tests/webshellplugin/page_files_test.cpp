@@ -193,11 +193,11 @@ void givePathAtOnce(TestHost& host, const std::string& imageID) {
             R"([{"imageID": ")" + imageID + R"(", "filePath": "out/c.png"}])", "S");
 }
 
-// A path that the page gives an image while an action on it is under way takes its turn behind
-// that action, is answered on the page's thread and stands from its answer on: so while the kit
-// reads the image's file and while the kit writes its picture, which the change waits for; and
-// while the image's write waits behind a run for its file, which the change does not wait for,
-// and which then lands without pointing the image back at its file.
+// A path that the page gives an image while an action on it is under way is answered at once on
+// the page's thread, stands from its answer on, and reaches the kit's image behind that action:
+// so while the kit reads the image's file, while the kit writes its picture, and while the
+// image's write waits behind a run for its file, which then lands without pointing the image back
+// at its file.
 TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
   enum class Under { Read, WriteInsideTheKit, WriteBehindARun };
   for (const Under under : {Under::Read, Under::WriteInsideTheKit, Under::WriteBehindARun}) {
@@ -227,13 +227,16 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
     }
     if (gate) {
       ASSERT_TRUE(gate->waitInside());
-      PageThread page([&] { givePathAtOnce(host, image); });
-      EXPECT_FALSE(answeredWithin(host, "S", std::chrono::milliseconds(200)));
+      {
+        PageThread page([&] { givePathAtOnce(host, image); });
+      }
+      EXPECT_TRUE(bench.answeredOk("S")) << "the page's thread waited for the kit";
+      EXPECT_EQ(bench.filePathOf(image), "out/c.png");
       gate->open();
     } else {
       host.settle(false);
-      // Written at its private name, which is no page's to hear of.
-      EXPECT_EQ(bench.filePathOf(image), "(none)");
+      // Written at its private name; the page reads the path its write gave it.
+      EXPECT_EQ(bench.filePathOf(image), "out/b.png");
       givePathAtOnce(host, image);
       EXPECT_TRUE(bench.answeredOk("S"));
       EXPECT_TRUE(host.answersFor("A1").empty());
@@ -243,8 +246,7 @@ TEST(PageFiles, APathGivenWhileAnActionOnTheImageIsUnderWayStays) {
     EXPECT_TRUE(bench.answeredOk("A1"));
     ASSERT_TRUE(bench.answeredOk("S"));
     EXPECT_EQ(host.answersFor("S").at(0).origin, Origin::AtOnce);
-    EXPECT_EQ(bench.heard({"A1", "S"}),
-              gate ? (std::vector<std::string>{"A1", "S"}) : (std::vector<std::string>{"S", "A1"}));
+    EXPECT_EQ(bench.heard({"A1", "S"}), (std::vector<std::string>{"S", "A1"}));
     EXPECT_EQ(bench.filePathOf(image), "out/c.png");
     EXPECT_EQ(bench.whose("out/b.png"), under == Under::WriteBehindARun ? "X" : "P");
     if (under == Under::WriteInsideTheKit) {
@@ -444,7 +446,8 @@ TEST(PageFiles, AnImageGoesIntoOneFile) {
 
 // A delete of an image whose write waits behind a run is served at once: it deletes the picture
 // that the image names, at the write's private name, and is answered; the write then lands in its
-// turn, is answered after the delete, and leaves the image with no file, as the delete left it.
+// turn, is answered after the delete, and leaves the page's file deleted and the image with no
+// file, as the write and then the delete, run one at a time, leave them.
 TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -464,7 +467,7 @@ TEST(PageFiles, ADeleteSentAfterAWaitingWriteIsServedAtOnce) {
   host.settle();
   EXPECT_EQ(bench.heard({"L", "W", "D"}), (std::vector<std::string>{"L", "D", "L", "W"}));
   EXPECT_TRUE(bench.answeredOk("W"));
-  EXPECT_EQ(bench.whose("out/q.png"), "I");
+  EXPECT_EQ(bench.whose("out/q.png"), "(none)");
   EXPECT_EQ(bench.filePathOf(picture), "(none)");
   bench.expectTidy("once the write has landed");
 }

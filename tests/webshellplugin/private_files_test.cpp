@@ -186,7 +186,7 @@ std::string writeArguments(const std::string& imageID, const std::string& relati
 // One image, one order: a second write of an image sent while its first waits behind another
 // writer finds the image in a file already, and a delete sent after the write is served at once,
 // on the picture at the write's private name, without waiting for the file; the write then lands
-// in its turn, and the image keeps no file, as the delete left it.
+// in its turn, and the image keeps no file and the page's path none, as the delete left them.
 TEST(PrivateFiles, AnImagesLaterActionsWaitForNoWriteOfIt) {
   TestHost host;
   const std::string q = host.documents() + "/q.png", r = host.documents() + "/r.png";
@@ -207,7 +207,7 @@ TEST(PrivateFiles, AnImagesLaterActionsWaitForNoWriteOfIt) {
   host.settle();
   ASSERT_EQ(host.answersFor("first").size(), 1u);
   EXPECT_TRUE(host.answersFor("first")[0].ok());
-  EXPECT_TRUE(fs::exists(q));
+  EXPECT_FALSE(fs::exists(q));
   EXPECT_FALSE(fs::exists(r));
   EXPECT_EQ(host.answer("qafGetImageProperties", "[\"" + image + "\"]").message.find("filePath"),
             nullptr);

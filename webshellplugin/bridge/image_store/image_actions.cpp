@@ -9,81 +9,126 @@
 
 namespace webshell::bridge {
 
-// The count, the IDs and an image's properties are answered on the action's thread, once the
-// actions sent before them on what they read have been answered.
+// The count, the IDs and an image's properties are answered at once, on the action's thread, as
+// the actions sent before them leave the store: a removal sent ahead has taken its images, and a
+// change its values, also while the kit has not yet been told.
 void tvxImageArray::getTotalImages(const host::Command& command) {
-  const std::shared_ptr<ImageTurn> turn = awaitTurn({});
   delegate_.success(
       platform::saturatingInt32(static_cast<std::int64_t>(getSizeOfImageDictionary())),
       command->callbackId);
 }
 
 void tvxImageArray::getImageIDArray(const host::Command& command) {
-  const std::shared_ptr<ImageTurn> turn = awaitTurn({});
   host::Array ids;
-  for (std::string& id : images_.ids()) ids.emplace_back(std::move(id));
+  {
+    std::lock_guard lock(viewMutex_);
+    for (const auto& [id, view] : view_) ids.emplace_back(id);
+  }
   delegate_.success(std::move(ids), command->callbackId);
 }
 
 void tvxImageArray::getImagePropertiesWithImageID(const host::Command& command) {
-  const std::shared_ptr<ImageTurn> turn = awaitTurn(namedImageIDs(command));
-  if (namedImage(command)) {
-    delegate_.success(getImagePropertiesWithID(*firstString(*command)), command->callbackId);
-  }
+  const std::string* imageID = firstString(*command);
+  if (!imageID) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+  std::optional<host::Dictionary> properties = pageProperties(*imageID);
+  if (!properties) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+  delegate_.success(std::move(*properties), command->callbackId);
 }
 
-// The change takes its place in the image's order and is made on the action's thread once the
-// actions sent before it have been answered, none of which waits for a file; a path it gives
-// stands from its answer on, also against a write sent before it that lands later.
+// What a property change gives the kit's image, in the image's turn.
+struct tvxImageArray::PropertyChange {
+  std::shared_ptr<kit::tvxQAFImage> image;
+  std::uint64_t number = 0;
+  std::optional<int> mimeType, dpi, jpegQuality;
+  std::optional<std::string> tag, file;
+  std::optional<host::Value> createDateTime;
+};
+
+// The change is answered at once and stands for the page from then on, also against a write sent
+// before it that lands later; the kit's image takes it in the image's order. A path that the kit
+// refuses is told to the log, and the image keeps the file it had.
 void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
   const host::Dictionary* properties = firstDictionary(*command);
   if (!properties) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   const std::string* imageID = stringEntry(*properties, "imageID");
-  if (!imageID || !getImageObjectWithID(*imageID))
-    return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
-  const std::shared_ptr<ImageTurn> turn = awaitTurn({*imageID});
-  setProperties(command);
-}
-
-void tvxImageArray::setProperties(const host::Command& command) {
-  const host::Dictionary& properties = *firstDictionary(*command);
-  const std::shared_ptr<kit::tvxQAFImage> image =
-      getImageObjectWithID(*stringEntry(properties, "imageID"));
-  if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
-
-  if (const std::string* mimeType = stringEntry(properties, "mimeType")) {
-    image->setImageMimeType(tvxHelperMethods::mimeTypefromString(*mimeType));
+  auto change = std::make_shared<PropertyChange>();
+  if (const std::string* mimeType = stringEntry(*properties, "mimeType"))
+    change->mimeType = tvxHelperMethods::mimeTypefromString(*mimeType);
+  if (const host::Value* tag = presentEntry(*properties, "tag"))
+    change->tag = platform::description(*tag);
+  if (const host::Value* dateTime = presentEntry(*properties, "createDateTime"))
+    change->createDateTime = *dateTime;
+  if (const host::Value* dpi = presentEntry(*properties, "dpi"))
+    change->dpi = platform::intValue(*dpi);
+  if (const host::Value* quality = presentEntry(*properties, "jpegQuality"))
+    change->jpegQuality = platform::intValue(*quality);
+  const std::string* filePath = stringEntry(*properties, "filePath");
+  const bool givesPath = filePath && !filePath->empty();
+  if (givesPath) change->file = absoluteImagePathFromRelative(*filePath);
+  {
+    std::lock_guard lock(viewMutex_);
+    const auto found = imageID ? view_.find(*imageID) : view_.end();
+    if (found == view_.end())
+      return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+    PageImage& view = found->second;
+    change->image = view.image;
+    change->number = nextNumber_++;
+    const auto set = [&](const char* key, host::Value value) {
+      view.set.insert_or_assign(key, std::pair{change->number, std::move(value)});
+    };
+    if (change->mimeType) set("mimeType", tvxHelperMethods::getQAFImageMimeType(*change->mimeType));
+    if (change->tag) set("tag", *change->tag);
+    if (change->createDateTime) set("createDateTime", *change->createDateTime);
+    if (change->dpi) set("dpi", static_cast<double>(*change->dpi));
+    if (change->jpegQuality) set("jpegQuality", *change->jpegQuality);
+    if (change->file && view.file) {
+      changeFileLocked(view, change->number, change->file, WriteFate::Repointed);
+    } else if (change->file) {
+      view.named = change->file;
+    }
   }
-  if (const host::Value* tag = presentEntry(properties, "tag")) {
-    image->setImageTag(platform::description(*tag));
-  }
-  if (const host::Value* dateTime = presentEntry(properties, "createDateTime")) {
-    image->setImageCreateDateTime(*dateTime);
-  }
-  if (const host::Value* dpi = presentEntry(properties, "dpi")) {
-    image->setImageDPI(platform::intValue(*dpi));
-  }
-  if (const host::Value* quality = presentEntry(properties, "jpegQuality")) {
-    image->setJpegQuality(platform::intValue(*quality));
-  }
-  const std::string* filePath = stringEntry(properties, "filePath");
-  if (filePath && !filePath->empty()) {
-    const std::optional<std::string> absolute = absoluteImagePathFromRelative(*filePath);
-    if (!absolute) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-    const int code = image->specifyFilePath(*absolute);
-    fileChanged(*stringEntry(properties, "imageID"));
-    if (code != 0)
-      return sendCodeAnswer(delegate_, services_.environment().errors(), code, command->callbackId);
-  }
+  inImageOrder({*imageID}, command, "qafSetImageProperties", kParametersIncorrect,
+               [this, change] { applyProperties(*change); });
+  if (givesPath && !change->file)
+    return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
 }
 
-// A removal takes its place in the order of each image it names, behind their writes and deletes
-// sent before it.
+void tvxImageArray::applyProperties(const PropertyChange& change) {
+  kit::tvxQAFImage& image = *change.image;
+  if (change.mimeType) image.setImageMimeType(*change.mimeType);
+  if (change.tag) image.setImageTag(*change.tag);
+  if (change.createDateTime) image.setImageCreateDateTime(*change.createDateTime);
+  if (change.dpi) image.setImageDPI(*change.dpi);
+  if (change.jpegQuality) image.setJpegQuality(*change.jpegQuality);
+  if (change.file) {
+    const int code = image.specifyFilePath(*change.file);
+    if (code != 0) {
+      services_.logging().logLazily([&] {
+        return "Specify file path error code and error string is " + std::to_string(code) + ", " +
+               services_.environment().errors().findErrMsg(code);
+      });
+      std::lock_guard lock(viewMutex_);
+      const auto found = view_.find(image.getImageID());
+      if (found != view_.end() && found->second.image == change.image) {
+        if (found->second.fileSince == change.number) found->second.file = image.getFilePath();
+        if (found->second.named == change.file) found->second.named.reset();
+      }
+    }
+  }
+  refreshFinished(change.image, change.number);
+}
+
+// A removal takes its images from the page's view as it arrives, and its place in the order of
+// each image it names, behind their writes and deletes sent before it.
 void tvxImageArray::cleanImageDictionary(const host::Command& command) {
   std::vector<std::string> listed;
-  if (const host::Array* imageIDs = firstArray(*command)) {
+  const host::Array* imageIDs = firstArray(*command);
+  if (imageIDs) {
     for (const host::Value& imageID : *imageIDs) listed.push_back(platform::description(imageID));
+    std::lock_guard lock(viewMutex_);
+    const std::uint64_t number = nextNumber_++;
+    for (const std::string& imageID : listed) removeFromViewLocked(imageID, number);
   }
   inImageOrder(
       std::move(listed), command, "qafRemoveImages", kParametersIncorrect, [this, command] {
@@ -98,17 +143,22 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
       });
 }
 
-// The images stored as the removal arrives are the ones it removes, each in its order; an image
-// stored after it was sent, a run's output say, stays. Every action of the store sent after it is
-// answered after it. Whether the store is empty is asked in its turn, as removals sent before it
-// may have emptied it.
+// The images the page sees stored as the removal arrives are the ones it removes, each in its
+// order; an image stored after it was sent, a run's output say, stays. Every action of the store
+// sent after it is served after it. A store that the actions sent before it have emptied is no
+// object found.
 void tvxImageArray::removeAllImages(const host::Command& command) {
-  std::vector<std::string> stored = images_.ids();
+  std::vector<std::string> stored;
+  {
+    std::lock_guard lock(viewMutex_);
+    const std::uint64_t number = nextNumber_++;
+    for (const auto& [id, view] : view_) stored.push_back(id);
+    for (const std::string& imageID : stored) removeFromViewLocked(imageID, number);
+  }
   inImageOrder(
       stored, command, "qafRemoveAllImages", kNoObjectFound,
       [this, command, stored] {
-        if (getSizeOfImageDictionary() == 0)
-          return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+        if (stored.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
         for (const std::string& imageID : stored) freeAndRemove(imageID);
         sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
       },

@@ -2,7 +2,6 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 
 #include "webshellplugin/bridge/answers.h"
@@ -47,17 +46,91 @@ bool tvxImageArray::perform(std::string_view method, const host::Command& comman
   return performFrom<tvxImageArray>(*this, kMethods, method, command);
 }
 
+// The page sees the image stored from now on, with the file the kit gives it; an image stored
+// under its ID before is dropped, and a write of that image that waits for its file lands
+// without pointing it anywhere.
 void tvxImageArray::addImageToDictionary(std::shared_ptr<kit::tvxQAFImage> image) {
   if (!image) return;
   const std::string imageID = image->getImageID();
-  images_.put(imageID, std::move(image));
+  PageImage added{
+      .image = image, .file = image->getFilePath(), .finished = kitProperties(imageID, *image)};
+  if (added.file &&
+      platform::leadsIntoPrivateFolder(*added.file, services_.platform().paths().temporary()))
+    added.file.reset();
+  {
+    std::lock_guard lock(viewMutex_);
+    images_.put(imageID, std::move(image));
+    const std::uint64_t number = nextNumber_++;
+    if (const auto earlier = view_.find(imageID); earlier != view_.end()) {
+      // The same image stored again keeps what the page's actions gave it.
+      if (earlier->second.image == added.image) {
+        earlier->second.finished = std::move(added.finished);
+        return;
+      }
+      changeFileLocked(earlier->second, number, std::nullopt, WriteFate::Repointed);
+    }
+    added.fileSince = number;
+    view_.insert_or_assign(imageID, std::move(added));
+  }
   services_.logging().logLazily(
       [&] { return "Image array dictionary is " + mapDescription(images_); });
 }
 
 std::shared_ptr<kit::tvxQAFImage> tvxImageArray::getImageObjectWithID(
     std::string_view imageID) const {
-  return images_.get(imageID);
+  return pageImage(imageID);
+}
+
+std::shared_ptr<kit::tvxQAFImage> tvxImageArray::pageImage(std::string_view imageID) const {
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(imageID);
+  return found == view_.end() ? nullptr : found->second.image;
+}
+
+std::size_t tvxImageArray::getSizeOfImageDictionary() const {
+  std::lock_guard lock(viewMutex_);
+  return view_.size();
+}
+
+void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
+                                     std::optional<std::string> file, WriteFate fate) {
+  if (const auto write = writeFates_.find(view.fileSince);
+      write != writeFates_.end() && write->second == WriteFate::Stands)
+    write->second = fate;
+  view.file = std::move(file);
+  view.fileSince = number;
+}
+
+void tvxImageArray::removeFromViewLocked(const std::string& imageID, std::uint64_t number) {
+  const auto found = view_.find(imageID);
+  if (found == view_.end()) return;
+  changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
+  view_.erase(found);
+}
+
+void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
+                                    std::optional<std::uint64_t> appliedUpTo) {
+  const std::string imageID = image->getImageID();
+  host::Dictionary finished = kitProperties(imageID, *image);
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(imageID);
+  if (found == view_.end() || found->second.image != image) return;
+  found->second.finished = std::move(finished);
+  if (appliedUpTo) {
+    std::erase_if(found->second.set,
+                  [&](const auto& entry) { return entry.second.first <= *appliedUpTo; });
+  }
+}
+
+void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number,
+                                std::optional<std::string> namedBefore,
+                                std::optional<std::string> fileBefore) {
+  std::lock_guard lock(viewMutex_);
+  writeFates_.erase(number);
+  const auto found = view_.find(imageID);
+  if (found == view_.end() || found->second.fileSince != number) return;
+  found->second.file = std::move(fileBefore);
+  found->second.named = std::move(namedBefore);
 }
 
 std::string tvxImageArray::getDocumentDirectoryPath() const {
@@ -96,7 +169,6 @@ void tvxImageArray::freeAndRemove(const std::string& imageID) {
     if (image->getFilePath()) (void)image->deleteFile();
   }
   images_.remove(imageID);
-  fileChanged(imageID);
 }
 
 void tvxImageArray::inBackground(const host::Command& command, std::string_view action,
@@ -168,16 +240,6 @@ bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
   return false;
 }
 
-std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::awaitTurn(
-    std::vector<std::string> imageIDs) {
-  std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs));
-  // The order hands the turn on as it hands on any waiting action: the place before it, as it
-  // goes, runs what this one left to be run.
-  const auto came = std::make_shared<std::promise<void>>();
-  if (!firstOrLater(turn, [came] { came->set_value(); })) came->get_future().wait();
-  return turn;
-}
-
 // The actions that the place kept waiting go on once it has gone, outside the lock; each work
 // only hands its action on, or wakes the thread that waits for it, so nothing is served inside
 // the turn that ends.
@@ -218,26 +280,6 @@ void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::
   if (firstOrLater(turn, serve)) serve();
 }
 
-void tvxImageArray::fileChanged(const std::string& imageID) {
-  std::lock_guard lock(ordersMutex_);
-  if (const auto waiting = waitingWrites_.find(imageID); waiting != waitingWrites_.end())
-    waiting->second = true;
-}
-
-void tvxImageArray::writeWaits(const std::string& imageID) {
-  std::lock_guard lock(ordersMutex_);
-  waitingWrites_.insert_or_assign(imageID, false);
-}
-
-bool tvxImageArray::writeStillOwnsFile(const std::string& imageID) {
-  std::lock_guard lock(ordersMutex_);
-  const auto waiting = waitingWrites_.find(imageID);
-  if (waiting == waitingWrites_.end()) return false;
-  const bool changed = waiting->second;
-  waitingWrites_.erase(waiting);
-  return !changed;
-}
-
 std::vector<std::string> tvxImageArray::namedImageIDs(const host::Command& command) {
   const host::Value* argument = firstArgument(*command);
   const std::string* imageID = argument ? argument->asString() : nullptr;
@@ -251,7 +293,7 @@ std::shared_ptr<kit::tvxQAFImage> tvxImageArray::namedImage(const host::Command&
     sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
     return nullptr;
   }
-  std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(*imageID);
+  std::shared_ptr<kit::tvxQAFImage> image = images_.get(*imageID);
   if (!image) sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
   return image;
 }

@@ -38,7 +38,7 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   std::shared_ptr<kit::tvxQAFImage> getImageObjectWithID(std::string_view imageID) const;
   // For an ID that names no image: zeros, false, the first names and no barcodes.
   host::Dictionary getImagePropertiesWithID(const std::string& imageID) const;
-  std::size_t getSizeOfImageDictionary() const { return images_.size(); }
+  std::size_t getSizeOfImageDictionary() const;
   std::string getDocumentDirectoryPath() const;
   // Drops the Documents folder from a path under it; a path elsewhere is answered whole.
   std::optional<std::string> relativeImagePathFromAbsolute(
@@ -70,27 +70,31 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void removeAllImages(const host::Command& command);
 
  private:
-  // The image that the command's argument names, or a failure answered and nothing.
+  // The image that the command's argument names, in its turn, or a failure answered and nothing.
   std::shared_ptr<kit::tvxQAFImage> namedImage(const host::Command& command) const;
   // The image ID that the command's argument names, as the images of its place in their orders.
   static std::vector<std::string> namedImageIDs(const host::Command& command);
+  // Frees the kit's image and takes it out of the kit's map, in the image's turn.
   void freeAndRemove(const std::string& imageID);
   void importPicture(const host::Command& command, std::optional<platform::PlatformImage> picture,
                      std::string_view failure);
   // The kit's operation on the named image, answered with its code, in the image's order.
+  // `after` is told of the code before the answer goes.
   void answerKitCode(const host::Command& command, std::string_view action,
-                     int (kit::tvxQAFImage::*operation)(), const char* logText);
+                     int (kit::tvxQAFImage::*operation)(), const char* logText,
+                     std::function<void(kit::tvxQAFImage&, int)> after = {});
   // The kit's operation on the named image, answered with its code, on the calling thread.
   void answerKitCodeNow(const host::Command& command, int (kit::tvxQAFImage::*operation)(),
-                        const char* logText);
+                        const char* logText,
+                        const std::function<void(kit::tvxQAFImage&, int)>& after = {});
   // The action's work in a background block; should it throw, the command is answered the
   // failure and the log is told why.
   void inBackground(const host::Command& command, std::string_view action, std::string_view failure,
                     std::function<void()> work);
   // One image, one order: every action on an image's picture, file or properties (a write, read,
-  // clear, size query, export, delete, property read or change, or removal) takes its place in
-  // the image's order as it arrives, on the action's thread, and is served once those sent before
-  // it have been answered. A place lasts as long as its turn; no place waits for a file, since an
+  // clear, size query, export, delete, property change, or removal) takes its place in the
+  // image's order as it arrives, on the action's thread, and is served once those sent before it
+  // have been answered. A place lasts as long as its turn; no place waits for a file, since an
   // image write leaves its image's order once the kit has written its picture, and waits for its
   // file's turn in the file's queue alone. A removal of all images is a place in the order of
   // every image stored as it arrives, and every action of the store sent after it, on any image
@@ -106,30 +110,62 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // Whether the turn is first in the order of each of its images now; when it is not, `later`
   // runs as the place before it goes, on the thread that lets that place go.
   bool firstOrLater(const std::shared_ptr<ImageTurn>& turn, std::function<void()> later);
-  // The turn of an action served on its own thread: that thread waits for the places before it,
-  // none of which waits for a file or a run.
-  std::shared_ptr<ImageTurn> awaitTurn(std::vector<std::string> imageIDs);
   void leaveImageOrder(std::uint64_t place);
   // The action's work in a background block once its place in the images' orders has come. The
   // work keeps the turn until its action has been answered.
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work,
                     Entry entry = Entry::Behind);
-  // A write whose picture waits at its private name for its file's turn is told, in the image's
-  // turn, of each later action that gives the image another file or none, or removes it: the
-  // image's file is then no longer the write's to point at the page's path.
-  void fileChanged(const std::string& imageID);
-  void writeWaits(const std::string& imageID);
-  // Whether the image's file is still the waiting write's; it waits no longer.
-  bool writeStillOwnsFile(const std::string& imageID);
+
+  // What the page sees of each stored image, kept as each action arrives, in the order sent:
+  // whether it is still stored, its file, and the properties the page set that the kit has not
+  // yet taken, over the picture's own properties as the kit last finished with it. Counts, IDs
+  // and properties are answered from it at once; the kit's image follows in the image's order.
+  struct PageImage {
+    std::shared_ptr<kit::tvxQAFImage> image;
+    std::optional<std::string> file;  // absolute
+    // A path the page named for an image with no file: the kit reads it, and writes there, but
+    // the image has a file only once one of them has worked.
+    std::optional<std::string> named;
+    std::uint64_t fileSince = 0;  // the number of the action that last gave or took it
+    host::Dictionary finished;    // as the kit last finished with the picture
+    // Values the page set, by key, with the number of the action that set them.
+    std::map<std::string, std::pair<std::uint64_t, host::Value>, std::less<>> set;
+  };
+  // What became of the file a write gave its image, told by the first later action that gives
+  // the image another file or takes its file; a write that lands after that leaves the image as
+  // that action left it.
+  enum class WriteFate { Stands, Deleted, Repointed };
+  // The picture's own properties as the kit's image holds them now, without a file.
+  host::Dictionary kitProperties(const std::string& imageID, const kit::tvxQAFImage& image) const;
+  // The properties as the page sees them, or nothing for an image the page sees no more.
+  std::optional<host::Dictionary> pageProperties(const std::string& imageID) const;
+  // The image the page sees stored under the ID, or nothing.
+  std::shared_ptr<kit::tvxQAFImage> pageImage(std::string_view imageID) const;
+  // Under the lock: the image's file changed by the action numbered `number`, and the fate of a
+  // write whose file the image named until then.
+  void changeFileLocked(PageImage& view, std::uint64_t number, std::optional<std::string> file,
+                        WriteFate fate);
+  void removeFromViewLocked(const std::string& imageID, std::uint64_t number);
+  // The properties of the kit's image taken as the kit has finished with it; values the page set
+  // up to `appliedUpTo` are the kit's own from then on.
+  void refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
+                       std::optional<std::uint64_t> appliedUpTo = std::nullopt);
+  std::optional<std::uint64_t> fileActionArrives(const host::Command& command, bool deletes);
+  // A write that failed, or was refused, leaves the image the file and the path it named before.
+  void writeFailed(const std::string& imageID, std::uint64_t number,
+                   std::optional<std::string> namedBefore,
+                   std::optional<std::string> fileBefore = std::nullopt);
   struct WriteRequest;
-  WriteRequest readWriteRequest(const host::Command& command) const;
+  WriteRequest readWriteRequest(const host::Command& command);
   void writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
                           const host::Command& command);
-  // In the file's turn: the picture moved over the page's path, and the image pointed there
-  // unless an action sent after the write has given it another file since.
+  // In the file's turn and the image's: the picture moved over the page's path, or the page's
+  // path left as the actions sent after the write leave it, and the image pointed there unless
+  // such an action gave it another file or none since.
   void landWrite(const std::shared_ptr<WriteRequest>& request, const host::Command& command);
-  void setProperties(const host::Command& command);
+  struct PropertyChange;
+  void applyProperties(const PropertyChange& change);
 
   Services& services_;
   DelegateRef delegate_;
@@ -145,8 +181,11 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   std::map<std::uint64_t, OrderedAction> ordered_;
   std::map<std::string, std::deque<std::uint64_t>> orders_;  // each image's places, first first
   std::vector<std::uint64_t> removalsOfAll_;                 // not yet served, first first
-  // The images whose write waits for its file, and whether a later action changed their file.
-  std::map<std::string, bool> waitingWrites_;
+  // The page's view, under its own short lock: never held across a call into the kit.
+  mutable std::mutex viewMutex_;
+  std::uint64_t nextNumber_ = 1;
+  std::map<std::string, PageImage, std::less<>> view_;
+  std::map<std::uint64_t, WriteFate> writeFates_;  // of the writes not yet landed or failed
 };
 
 }  // namespace webshell::bridge

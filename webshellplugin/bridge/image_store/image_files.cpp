@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "webshellplugin/bridge/answers.h"
@@ -54,15 +55,17 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 }  // namespace
 
 // The request of a write whose arguments passed: the image, the MIME type to give it, the
-// absolute path to write and the write's place in that path's order; else the failure to answer.
-// A failure of the path (`pathFailure`) is answered in the image's turn, once the image has been
-// found to have no file, as the checks of a write go in that order.
+// absolute path to write, the write's number and its place in that path's order; else the
+// failure to answer. A failure judged from the image (`inTurn`) is answered in the image's turn,
+// so that the image's answers keep the order sent.
 struct tvxImageArray::WriteRequest {
   std::shared_ptr<kit::tvxQAFImage> image;
   int mimeType = kit::MIMETYPE_UNKNOWN;
   std::string path;
+  std::uint64_t number = 0;
+  std::optional<std::string> namedBefore;  // the path the image named, with no file, before
   std::string_view failure;
-  std::string_view pathFailure;
+  std::string_view inTurn;
   platform::PathPlace place;
   // The picture as the kit wrote it at its private name, which the image names until the write
   // lands; and the same file under a second private name, the write's own, which a later action
@@ -70,31 +73,58 @@ struct tvxImageArray::WriteRequest {
   std::shared_ptr<platform::PrivateFile> written, kept;
 };
 
-// Checked as the action arrives, so that the write can take its place in the file then: writes
-// into one file are moved in in the order the page sent them. Whether the image has a file is
-// asked once the image's turn has come: the actions sent before it may give it one or take it.
-tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command& command) const {
+// Judged as the action arrives, against the image as the page's actions sent before it leave it:
+// its file, and its MIME type with the one the page set. A write that passes gives the image its
+// file in the page's view from then on, and takes its place in the file: writes into one file
+// are moved in in the order the page sent them. Its checks go in their order: a file the image
+// already has, then the path's extension, then the path.
+tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
   const std::string* imageID = argument ? stringEntry(*argument, "imageID") : nullptr;
   if (!filePath || !imageID) return {.failure = kParametersIncorrect};
-  std::shared_ptr<kit::tvxQAFImage> image = getImageObjectWithID(*imageID);
-  if (!image) return {.failure = kImageIdNotValid};
-
-  const std::optional<FileChoice> choice = chooseFile(image->imageMimeType(), *filePath);
-  if (!choice) return {.image = std::move(image), .pathFailure = kExtensionDiffers};
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(*imageID);
+  if (found == view_.end()) return {.failure = kImageIdNotValid};
+  PageImage& view = found->second;
+  WriteRequest request{.image = view.image};
+  if (view.file) {
+    request.inTurn = kAlreadyInFile;
+    return request;
+  }
+  const auto setMimeType = view.set.find("mimeType");
+  const host::Value& mimeName =
+      setMimeType != view.set.end() ? setMimeType->second.second : view.finished.at("mimeType");
+  const int mimeType =
+      tvxHelperMethods::mimeTypefromString(mimeName.asString() ? *mimeName.asString() : "");
+  const std::optional<FileChoice> choice = chooseFile(mimeType, *filePath);
+  if (!choice) {
+    request.inTurn = kExtensionDiffers;
+    return request;
+  }
   // A target that names something other than a file, a folder say, fails as the parameters do.
   const std::optional<std::string> absolute =
       absoluteImagePathFromRelative(*filePath + std::string(choice->suffix));
-  if (!absolute || !platform::holdsFileOrNothing(*absolute))
-    return {.image = std::move(image), .pathFailure = kParametersIncorrect};
-  return {.image = std::move(image), .mimeType = choice->mimeType, .path = *absolute};
+  if (!absolute || !platform::holdsFileOrNothing(*absolute)) {
+    request.inTurn = kParametersIncorrect;
+    return request;
+  }
+  request.mimeType = choice->mimeType;
+  request.path = *absolute;
+  request.number = nextNumber_++;
+  view.set.insert_or_assign(
+      "mimeType", std::pair{request.number,
+                            host::Value(tvxHelperMethods::getQAFImageMimeType(choice->mimeType))});
+  changeFileLocked(view, request.number, request.path, WriteFate::Stands);
+  request.namedBefore = std::exchange(view.named, std::nullopt);
+  writeFates_.emplace(request.number, WriteFate::Stands);
+  return request;
 }
 
 // A write whose arguments fail is answered from a background block, as one that passes is; so is
 // one whose check threw, which the block throws again to have it answered and logged. One whose
 // image is stored takes its place in its image's order as the action arrives, and in its file's
-// when its path is sound.
+// when it passed its checks.
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
   std::shared_ptr<WriteRequest> request;
   std::exception_ptr thrown;
@@ -110,7 +140,7 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
                           sendFailureText(delegate_, request->failure, command->callbackId);
                         });
   }
-  if (request->pathFailure.empty()) {
+  if (request->inTurn.empty()) {
     request->place = tvxHelperMethods::takePathPlace(
         services_, request->path,
         failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
@@ -122,25 +152,40 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 
 // In the image's turn the kit writes the picture at once, at a private name, and the image's
 // order goes on; in the file's turn that is moved over the page's path, the image is pointed at
-// the page's path, and only then is the write answered. A failure points the image at the page's
-// path too, deletes what the kit left and is answered at once: the file is as it was. The specify
-// code is answered when it failed, else the write's; the write runs whatever the specify
-// answered.
+// the page's path, and only then is the write answered. A failure leaves the image as it was
+// before the write, with no file, deletes what the kit left and is answered at once: the file is
+// as it was. The specify code is answered when it failed, else the write's; the write runs
+// whatever the specify answered. Where no private name can be had the kit is not called, and the
+// write fails as one the kit could not make.
 void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
                                        const host::Command& command) {
   kit::tvxQAFImage& image = *request->image;
-  // Removed since it was sent, or in a file by an action sent before it.
-  if (getImageObjectWithID(image.getImageID()) != request->image)
-    return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
-  if (image.getFilePath()) return sendFailureText(delegate_, kAlreadyInFile, command->callbackId);
-  if (!request->pathFailure.empty())
-    return sendFailureText(delegate_, request->pathFailure, command->callbackId);
-  image.setImageMimeType(request->mimeType);
+  if (!request->inTurn.empty())
+    return sendFailureText(delegate_, request->inTurn, command->callbackId);
   kit::tvxError& errors = services_.environment().errors();
+  const auto fail = [&](int code) {
+    writeFailed(image.getImageID(), request->number, request->namedBefore);
+    refreshFinished(request->image, request->number);
+    // Answered before the file's next writer is let go, so that the file's answers keep its order.
+    sendCodeAnswer(delegate_, errors, code, command->callbackId);
+    request->place = {};
+  };
+  // A path the page named for the image, with no file, may have become its file by the actions
+  // ahead of the write (a read of it): the image is then in a file already.
+  if (request->namedBefore) {
+    if (const std::optional<std::string> file = image.getFilePath()) {
+      writeFailed(image.getImageID(), request->number, std::nullopt, file);
+      request->place = {};
+      return sendFailureText(delegate_, kAlreadyInFile, command->callbackId);
+    }
+  }
+  image.setImageMimeType(request->mimeType);
   tvxPGLoggingInternal& logging = services_.logging();
   request->written =
       std::make_shared<platform::PrivateFile>(services_.writersFolder(), request->path);
-  const int specified = image.specifyFilePath(request->written->path());
+  const std::string privateName = request->written->path();
+  if (privateName.empty()) return fail(kit::kFileWriteFailedCode);
+  const int specified = image.specifyFilePath(privateName);
   logging.logLazily([&] {
     return "Specify file path error code and error string is " + std::to_string(specified) + ", " +
            errors.findErrMsg(specified);
@@ -152,19 +197,19 @@ void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& requ
   });
   const int code = specified != 0 ? specified : written;
   if (code != 0) {
-    (void)image.specifyFilePath(request->path);
+    // The image had no file before; the kit forgets the private name it was given, and names
+    // again the path the page had named.
+    if (image.getFilePath() == privateName) (void)image.deleteFile();
+    if (request->namedBefore) (void)image.specifyFilePath(*request->namedBefore);
     request->written->discard();
-    // Answered before the file's next writer is let go, so that the file's answers keep its order.
-    sendCodeAnswer(delegate_, errors, code, command->callbackId);
-    request->place = {};
-    return;
+    return fail(code);
   }
   // Where no second name can be had, the kit's own is moved in.
   request->kept = std::make_shared<platform::PrivateFile>(services_.writersFolder(), request->path);
   if (!request->written->written() || request->kept->path().empty() ||
-      ::link(request->written->path().c_str(), request->kept->path().c_str()) != 0)
+      ::link(privateName.c_str(), request->kept->path().c_str()) != 0)
     request->kept = request->written;
-  writeWaits(image.getImageID());
+  refreshFinished(request->image, request->number);
   request->place.finish([this, request, command](platform::PathHold& hold) {
     // The landing takes the image's order after the action being served, so that the image is
     // pointed at the page's path between two of its actions, and is answered in the file's turn.
@@ -179,40 +224,68 @@ void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& requ
   });
 }
 
-// A success that wrote nothing leaves the page's file as it was; one whose file cannot be moved
-// in (a folder has taken the path, say) fails as a write the kit could not make, and leaves the
-// image with no file. A write whose image was removed, or given another file or none, after it
-// was sent still lands, and leaves the image as those actions left it.
+// The write lands as the page's actions run one at a time would leave it. The picture is moved
+// over the page's path, and the image pointed there unless an action sent after the write has
+// already given the kit's image another file or taken its file; where that action deleted the
+// file or removed the image, the page's path ends with no file. Where such an action is still to
+// be served, it finds the image at the page's path, as it would have. A success that wrote
+// nothing leaves the page's file as it was; one whose file cannot be moved in (a folder has taken
+// the path, say) fails as a write the kit could not make, and leaves the image with no file when
+// it still had the write's.
 void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
                               const host::Command& command) {
   kit::tvxQAFImage& image = *request->image;
   kit::tvxError& errors = services_.environment().errors();
-  const bool ownsFile = writeStillOwnsFile(image.getImageID()) &&
-                        getImageObjectWithID(image.getImageID()) == request->image;
+  WriteFate fate = WriteFate::Repointed;
+  {
+    std::lock_guard lock(viewMutex_);
+    if (const auto found = writeFates_.find(request->number); found != writeFates_.end()) {
+      fate = found->second;
+      writeFates_.erase(found);
+    }
+  }
+  // The kit's image still names the private name: no later action on its file has been served.
+  const bool kitStillNamesIt = image.getFilePath() == request->written->path();
+  if (fate == WriteFate::Deleted && !kitStillNamesIt) {
+    request->kept->discard();
+    request->written->discard();
+    (void)platform::removeFile(request->path);
+    return sendCodeAnswer(delegate_, errors, 0, command->callbackId);
+  }
+  // The later actions not yet served find the image at the page's path, as they would have.
+  const bool pointsAtIt = kitStillNamesIt;
   const bool moved = !request->kept->written() || request->kept->moveIn();
   if (!moved) {
-    if (ownsFile) (void)image.deleteFile();
+    if (pointsAtIt) (void)image.deleteFile();
     request->written->discard();
+    writeFailed(image.getImageID(), request->number, request->namedBefore);
+    refreshFinished(request->image);
     return sendCodeAnswer(delegate_, errors, kit::kFileWriteFailedCode, command->callbackId);
   }
   request->kept->discard();
-  if (ownsFile) (void)image.specifyFilePath(request->path);
+  if (pointsAtIt) (void)image.specifyFilePath(request->path);
   request->written->discard();
+  refreshFinished(request->image);
   sendCodeAnswer(delegate_, errors, 0, command->callbackId);
 }
 
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,
-                                  int (kit::tvxQAFImage::*operation)(), const char* logText) {
-  inImageOrder(
-      namedImageIDs(command), command, action, kParametersIncorrect,
-      [this, command, operation, logText] { answerKitCodeNow(command, operation, logText); });
+                                  int (kit::tvxQAFImage::*operation)(), const char* logText,
+                                  std::function<void(kit::tvxQAFImage&, int)> after) {
+  inImageOrder(namedImageIDs(command), command, action, kParametersIncorrect,
+               [this, command, operation, logText, after = std::move(after)] {
+                 answerKitCodeNow(command, operation, logText, after);
+               });
 }
 
 void tvxImageArray::answerKitCodeNow(const host::Command& command,
-                                     int (kit::tvxQAFImage::*operation)(), const char* logText) {
+                                     int (kit::tvxQAFImage::*operation)(), const char* logText,
+                                     const std::function<void(kit::tvxQAFImage&, int)>& after) {
   const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
   if (!image) return;
   const int code = ((*image).*operation)();
+  if (after) after(*image, code);
+  refreshFinished(image);
   kit::tvxError& errors = services_.environment().errors();
   services_.logging().logLazily([&] {
     return std::string(logText) + std::to_string(code) + ", " +
@@ -221,9 +294,35 @@ void tvxImageArray::answerKitCodeNow(const host::Command& command,
   sendCodeAnswer(delegate_, errors, code, command->callbackId);
 }
 
+// The number an action on the image's file takes as it arrives, or nothing for an image the page
+// does not see.
+std::optional<std::uint64_t> tvxImageArray::fileActionArrives(const host::Command& command,
+                                                              bool deletes) {
+  const std::string* imageID = firstString(*command);
+  if (!imageID) return std::nullopt;
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(*imageID);
+  if (found == view_.end()) return std::nullopt;
+  const std::uint64_t number = nextNumber_++;
+  if (deletes) changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
+  return number;
+}
+
+// A read of the path the page named for an image with no file makes it the image's file, unless
+// an action on the image's file sent after the read has been heard of: that one settles it.
 void tvxImageArray::imageReadFromFile(const host::Command& command) {
+  const std::optional<std::uint64_t> number = fileActionArrives(command, false);
   answerKitCode(command, "qafImageReadFromFile", &kit::tvxQAFImage::imageReadFromFile,
-                "Image read from file error code and error string is ");
+                "Image read from file error code and error string is ",
+                [this, number](kit::tvxQAFImage& image, int code) {
+                  if (code != 0 || !number) return;
+                  std::lock_guard lock(viewMutex_);
+                  const auto found = view_.find(image.getImageID());
+                  if (found == view_.end() || found->second.image.get() != &image ||
+                      found->second.file || found->second.fileSince > *number)
+                    return;
+                  found->second.file = std::exchange(found->second.named, std::nullopt);
+                });
 }
 
 void tvxImageArray::clearImageBitMap(const host::Command& command) {
@@ -231,13 +330,28 @@ void tvxImageArray::clearImageBitMap(const host::Command& command) {
                 "Clear image bit map error code and error string is ");
 }
 
+// The image has no file in the page's view from the delete's arrival on. A path named for an
+// image with no file stays named, as the kit forgets only a file's; whether the image had a file
+// by the delete's turn (a read sent before it may have made one) is settled then.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  inImageOrder(namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
-               [this, command] {
-                 answerKitCodeNow(command, &kit::tvxQAFImage::deleteFile,
-                                  "Delete file error code and error string is ");
-                 if (const std::string* imageID = firstString(*command)) fileChanged(*imageID);
-               });
+  const std::optional<std::uint64_t> number = fileActionArrives(command, true);
+  inImageOrder(
+      namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
+      [this, command, number] {
+        const std::string* imageID = firstString(*command);
+        const std::shared_ptr<kit::tvxQAFImage> image = imageID ? images_.get(*imageID) : nullptr;
+        const bool hadFile = image && image->getFilePath().has_value();
+        answerKitCodeNow(command, &kit::tvxQAFImage::deleteFile,
+                         "Delete file error code and error string is ",
+                         [this, number, hadFile](kit::tvxQAFImage& deleted, int) {
+                           if (!number || !hadFile) return;
+                           std::lock_guard lock(viewMutex_);
+                           const auto found = view_.find(deleted.getImageID());
+                           if (found != view_.end() && found->second.image.get() == &deleted &&
+                               found->second.fileSince == *number)
+                             found->second.named.reset();
+                         });
+      });
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {

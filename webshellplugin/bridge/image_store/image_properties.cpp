@@ -82,6 +82,28 @@ host::Dictionary tvxImageArray::getImagePropertiesWithID(const std::string& imag
   return describe(*this, imageID, image.get(), relativeImagePathFromAbsolute(filePath));
 }
 
+host::Dictionary tvxImageArray::kitProperties(const std::string& imageID,
+                                              const kit::tvxQAFImage& image) const {
+  return describe(*this, imageID, &image, std::nullopt);
+}
+
+// The file is the one the page's actions gave the image, and the values it set stand over the
+// kit's until the kit has taken them.
+std::optional<host::Dictionary> tvxImageArray::pageProperties(const std::string& imageID) const {
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(imageID);
+  if (found == view_.end()) return std::nullopt;
+  const PageImage& view = found->second;
+  host::Dictionary properties = view.finished;
+  for (const auto& [key, value] : view.set) properties.insert_or_assign(key, value.second);
+  properties.erase("filePath");
+  if (view.file) {
+    properties.emplace("filePath", *relativeImagePathFromAbsolute(view.file));
+  }
+  properties.insert_or_assign("ID", imageID);
+  return properties;
+}
+
 // The basic profile as texts: numbers as values, not option names, and edges in "%f" form.
 host::Dictionary tvxImageArray::convertImageProfiletoDict(
     const kit::tvxQAFImageProfile& profile) const {

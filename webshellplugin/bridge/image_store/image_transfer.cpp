@@ -90,6 +90,7 @@ void tvxImageArray::getImageAsBlob(const host::Command& command) {
           });
           bytes = image->getImageFileBuffer();
           image->clearFileBuffer();
+          refreshFinished(image);
           if (code != 0) {
             return sendCodeAnswer(delegate_, services_.environment().errors(), code,
                                   command->callbackId);
