@@ -201,6 +201,7 @@ class Round {
     const bool mayWait = page_.heldByRun(file);
     note("write " + imageName(at) + " into " + file, cb, page_.write(at, file, at == failing_), at,
          mayWait);
+    if (at == failing_) failedWrites_[at].push_back(cb);
     bench_.writeImage(ids_.at(at), file, cb);
   }
 
@@ -239,9 +240,22 @@ class Round {
                 cb);
   }
 
+  // A read sent before a write of the image that the kit fails has been answered may show that
+  // write's path, as the page would have it had the write worked (a properties read after a
+  // write shows its path), or none, as the failed write leaves it: its file is not judged.
   void properties(std::size_t at) {
-    onImage("qafGetImageProperties", "read the properties of", at,
-            [&](std::size_t image) { return page_.properties(image, ids_.at(image), false); });
+    const bool failureUnheard = std::ranges::any_of(
+        failedWrites_[at], [&](const std::string& cb) { return host().answersFor(cb).empty(); });
+    onImage("qafGetImageProperties",
+            failureUnheard ? "read the properties (but its file) of" : "read the properties of", at,
+            [&](std::size_t image) {
+              model::Expected expected = page_.properties(image, ids_.at(image), false);
+              if (failureUnheard) {
+                for (const char* key : {"filePath", "fileRep", "representation"})
+                  expected.properties.erase(key);
+              }
+              return expected;
+            });
   }
 
   void nameOutput(const char* file) {
@@ -470,6 +484,7 @@ class Round {
   std::map<std::size_t, std::string> ids_;  // the model's images by their IDs
   // Each run of the model as the kit numbers it, with the status its result is told with.
   std::map<std::size_t, std::pair<std::size_t, int>> kitRuns_;
+  std::map<std::size_t, std::vector<std::string>> failedWrites_;  // their callbacks
   std::size_t firstImage_ = 0, failing_ = 0;
   int calls_ = 0;
 };
