@@ -423,6 +423,13 @@ class Round {
     std::vector<Answer> events = host().answersFor("L");
     if (!events.empty()) events.erase(events.begin());  // the listener's registration
     for (std::size_t run = 0; run < page_.runs().size(); ++run) {
+      // The kit's own record: it ended the run as planned, having written where it was told.
+      const RunTruth truth = bench_.processor().truth(kitRuns_.at(run).first);
+      if (truth.status != kitRuns_.at(run).second ||
+          (page_.runs()[run].end == model::RunEnd::Written) != truth.wroteAt.has_value() ||
+          (truth.wroteAt && truth.wroteAt != truth.handed))
+        return "the kit's record of run " + std::to_string(kitRuns_.at(run).first) +
+               " is not the round's plan";
       const model::Expected expected = page_.event(run);
       const auto match = std::ranges::find_if(
           events, [&](const Answer& event) { return !differs(event, expected); });
