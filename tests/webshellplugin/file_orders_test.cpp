@@ -164,8 +164,10 @@ class Model {
     runUnderWay_ = false;
     if (played_.succeeds && runPlaced_) file_ = "run";
     expected_.heard.push_back("L");
-    expected_.answeredOk["L"] = played_.succeeds;
-    outputStored_ = played_.succeeds;
+    // A file output's success is one only once its file is in place: with no file named for the
+    // run, it is the write failure, and no output is stored.
+    expected_.answeredOk["L"] = played_.succeeds && runPlaced_;
+    outputStored_ = played_.succeeds && runPlaced_;
     outputInFile_ = played_.succeeds && runPlaced_;
     ++results_;
     std::deque<Waiting> waiting = std::move(waiting_);

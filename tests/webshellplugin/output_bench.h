@@ -109,7 +109,19 @@ class GatedImage : public standin::Image {
   }
   int deleteFile() override {
     remove.pass();
+    if (answersNamedPath) {
+      std::lock_guard lock(namedMutex_);
+      if (named_) (void)platform::removeFile(*named_);
+      named_.reset();
+    }
     return Image::deleteFile();
+  }
+  std::optional<std::string> getFilePath() const override {
+    if (answersNamedPath) {
+      std::lock_guard lock(namedMutex_);
+      if (named_) return named_;
+    }
+    return Image::getFilePath();
   }
   int getImageSize() override {
     size.pass();
@@ -117,10 +129,27 @@ class GatedImage : public standin::Image {
   }
   int specifyFilePath(const std::string& absolutePath) override {
     name.pass();
+    {
+      std::lock_guard lock(namedMutex_);
+      handed_.push_back(absolutePath);
+      if (answersNamedPath && !absolutePath.empty()) named_ = absolutePath;
+    }
     return Image::specifyFilePath(absolutePath);
+  }
+  // Every path the image was handed, in order.
+  std::vector<std::string> handed() const {
+    std::lock_guard lock(namedMutex_);
+    return handed_;
   }
   Gate write, read, remove, size, name;
   std::atomic<bool> failsPartWay = false;  // its file writes fail after part of the bytes
+  // Its file path is the one last named, written or not, as a kit may answer it.
+  std::atomic<bool> answersNamedPath = false;
+
+ private:
+  mutable std::mutex namedMutex_;
+  std::optional<std::string> named_;
+  std::vector<std::string> handed_;
 };
 
 // When the kit writes a run's output.
@@ -203,9 +232,9 @@ class TellingProcessor : public TakenStarts {
     if (const auto delegate = listener().lock()) delegate->imageOut(status, "", output);
   }
   // Delivers a success for the run whose output image names `path`, where its picture is written
-  // first: a kit that names a file of its own choosing.
-  void endNaming(std::size_t run, const std::string& path) {
-    writeOutput(run, path);
+  // first unless `writes` is false: a kit that names a file of its own choosing.
+  void endNaming(std::size_t run, const std::string& path, bool writes = true) {
+    if (writes) writeOutput(run, path);
     auto image = kit_.makeImage(pictureOf(run));
     image->setImageMimeType(kit::MIMETYPE_PNG);
     image->specifyFilePath(path);

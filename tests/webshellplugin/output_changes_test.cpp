@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "answer_steps.h"
+#include "deadlines.h"
 #include "folder_contents.h"
 #include "path_probes.h"
 #include "taken_starts.h"
@@ -352,39 +353,40 @@ TEST(OutputChanges, TheFilesOfRunsUnderWayComeBackAndFreeWhenTheServicesGo) {
   }
 }
 
-// A change sent while the start is inside the kit waits for the start's call, so that the kit
-// is handed no other name between the start's name and its call: the kit then refuses the start,
-// and the change, answered after the refusal, leaves every file as it was; an image write asked
-// after the change is served at once.
-TEST(OutputChanges, AChangeSentWhileAStartIsInsideWaitsForTheStartsAnswer) {
+// A change of the output's file and one of its options, sent from the page's thread while a start
+// is inside the kit, are each answered at once, the kit then holding the change's name: neither
+// waits for the start's call. The kit then refuses the start, which leaves every file as it was;
+// an image write asked after the changes is served at once.
+TEST(OutputChanges, AChangeSentWhileAStartIsInsideTheKitIsAnsweredAtOnce) {
   LateHost late;
   TestHost& host = *late.host;
   late.name("a");
-  const std::optional<std::string> startsName = [&] {
-    std::promise<void> inside, changeSent;
-    std::optional<std::string> seen;
-    late.processor.duringNextStart(
-        [&, sent = changeSent.get_future().share()] {
-          inside.set_value();
-          EXPECT_EQ(sent.wait_for(kGiveUp), std::future_status::ready);
-          seen = late.processor.getProcesedImageFilePath();
-        },
-        kit::kImageProcessorBusyCode);
-    host.call("qagProcessImage", late.input, "run");
-    EXPECT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
-    std::thread change([&] { late.name("b"); });
-    EXPECT_TRUE(host.answersFor("qagSpecifyProcessedImageFilePath").size() == 1u);
-    changeSent.set_value();
-    change.join();
-    return seen;
-  }();
+  std::promise<void> inside, changed;
+  std::optional<std::string> seen;
+  late.processor.duringNextStart(
+      [&, answered = changed.get_future().share()] {
+        inside.set_value();
+        EXPECT_EQ(answered.wait_for(kGiveUp), std::future_status::ready);
+        seen = late.processor.getProcesedImageFilePath();
+      },
+      kit::kImageProcessorBusyCode);
+  host.call("qagProcessImage", late.input, "run");
+  ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
+  endsOrFails(
+      [&] {
+        late.name("b");
+        late.useRepresentation("IMAGE_REP_BOTH");
+      },
+      "a change of the output waited for the start inside the kit");
+  EXPECT_TRUE(host.answersFor("run").empty());
+  changed.set_value();
   ASSERT_TRUE(host.delegate().waitFor("run", 1));
   host.settle();
   EXPECT_FALSE(host.answersFor("run").at(0).ok());
-  ASSERT_TRUE(startsName);
-  EXPECT_EQ(std::filesystem::path(*startsName).extension(), ".png");
-  EXPECT_FALSE(startsName->ends_with("/b.png"));
-  EXPECT_NE(*startsName, *late.processor.getProcesedImageFilePath());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(std::filesystem::path(*seen).extension(), ".png");
+  EXPECT_EQ(seen->rfind(host.writersFolder() + "/", 0), 0u);
+  EXPECT_EQ(late.processor.getProcesedImageFilePath(), seen);
   late.writeImage("b", "write");
   host.settle();
   ASSERT_EQ(host.answersFor("write").size(), 1u);

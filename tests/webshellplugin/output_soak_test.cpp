@@ -5,11 +5,16 @@
 // judged by the kit's own record, never by what the plugin answered: it ends with the picture of
 // the last of its writers, in the order the page sent them, that truly succeeded there, unless a
 // delete may have come after that picture landed; and nothing is left in the private folder, nor
-// in Documents beyond the three files. Over a kit that runs one start at a time, and one that runs
-// two at once.
+// in Documents beyond the three files. Over a kit that runs one start at a time, whose runs all end
+// now and then to judge the files as they stand, and one that runs two at once, whose runs overlap
+// throughout and whose results may name nothing: a failure never names an output, and a success
+// names none where it wrote none. There a result that names nothing cannot always be told apart
+// from the other run's, so each file is judged to hold a picture that truly landed there, or none,
+// and no run is told a success that it did not truly write.
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,14 +50,15 @@ struct Delete {
 
 class Soak {
  public:
-  Soak(unsigned seed, std::size_t startsAtOnce) : random_(seed), startsAtOnce_(startsAtOnce) {
+  Soak(unsigned seed, std::size_t startsAtOnce)
+      : random_(seed), startsAtOnce_(startsAtOnce), overlap_(startsAtOnce > 1) {
     name(kFiles[0]);
   }
 
   void run() {
     for (int round = 1; round <= kRounds; ++round) {
       // Now and then every run is let end and the files are judged as they stand.
-      if (round % kRoundsBetweenChecks == 0) {
+      if (!overlap_ && round % kRoundsBetweenChecks == 0) {
         while (!open_.empty()) endOne();
         bench_.host().settle();
         checkFiles();
@@ -106,8 +112,14 @@ class Soak {
           const host::Value* height = answer.message.find("height");
           return answer.ok() && height && *height == width;
         });
-        EXPECT_EQ(heard != answers.size(), success)
-            << "run " << *writer.run << " told as it did not end";
+        // A success is told as one only once its file is in place.
+        const bool wrote = success && truth.wroteAt;
+        if (!overlap_) {
+          EXPECT_EQ(heard != answers.size(), wrote)
+              << "run " << *writer.run << " told as it did not end";
+        } else if (heard != answers.size()) {
+          EXPECT_TRUE(wrote) << "run " << *writer.run << " told a success it did not write";
+        }
         if (writer.landed && heard != answers.size()) {
           EXPECT_EQ(answers[heard].message.find("filePath") ? toJson(answers[heard].at("filePath"))
                                                             : "(none)",
@@ -131,8 +143,22 @@ class Soak {
     // Some runs were accepted and ended either way, not all refused as busy.
     EXPECT_GT(succeeded, 10u);
     EXPECT_GT(failed, 5u);
+    EXPECT_FALSE(bench_.processingUnderWay());
 
+    if (overlap_) return checkFilesHoldWhatLanded();
     checkFiles();
+  }
+
+  // Each file holds a picture that truly landed there, or none.
+  void checkFilesHoldWhatLanded() {
+    for (const char* file : kFiles) {
+      SCOPED_TRACE(file);
+      std::set<std::string> mayHold{"(none)"};
+      for (const Writer& writer : writers_)
+        if (writer.file == file && writer.landed) mayHold.insert(writer.picture);
+      const std::string left = bench_.whose(file);
+      EXPECT_TRUE(mayHold.contains(left)) << "holds " << left << ", which never landed there";
+    }
   }
 
   // Each file as the kit's record and the order of the page's actions leave it.
@@ -195,9 +221,7 @@ class Soak {
   // is the start's; the kit refuses it as busy while it runs as many as it may.
   void start() {
     const bool busy = open_.size() >= startsAtOnce_;
-    // A kit that runs two at once names every output it gives, so that a success can be told apart
-    // from the other run's failure, which names none.
-    const Write how = static_cast<Write>(pick(startsAtOnce_ > 1 ? 2 : 3) + (startsAtOnce_ > 1));
+    const Write how = static_cast<Write>(pick(3));
     const bool fails = pick(3) == 0;
     const std::size_t run =
         bench_.plan({.name = "run " + std::to_string(bench_.processor().runs()),
@@ -262,6 +286,7 @@ class Soak {
   OutputBench bench_;
   std::mt19937 random_;
   const std::size_t startsAtOnce_;
+  const bool overlap_;
   std::string named_;
   int calls_ = 0, pictures_ = 0;
   struct Open {

@@ -179,6 +179,23 @@ TEST(PrivateFiles, APathIntoAnyServicesFolderLeadsIntoThePrivateFolder) {
   EXPECT_FALSE(platform::leadsIntoPrivateFolder(folders.documents + "/x.png", folders.temporary));
 }
 
+// A folder whose name only begins with the private folder's, beside it, is no private folder: its
+// files are no private names, nor is a sibling of the services' own folder theirs.
+TEST(PrivateFiles, AFolderBesideThePrivateOneThatSharesItsNameIsNotPrivate) {
+  Folders folders;
+  for (const std::string& sibling :
+       {folders.plugin + "-old", folders.plugin + "x", folders.writers.path() + "0"}) {
+    fs::create_directories(sibling);
+    const std::string file = sibling + "/wAny.png";
+    ASSERT_TRUE(platform::writeWholeFile(file, bytesOf("theirs")));
+    EXPECT_FALSE(folders.writers.holds(file)) << file;
+    if (sibling.rfind(folders.plugin + "/", 0) != 0) {
+      EXPECT_FALSE(platform::leadsIntoPrivateFolder(file, folders.temporary)) << file;
+    }
+  }
+  EXPECT_TRUE(folders.writers.holds(folders.writers.path() + "/wAny.png"));
+}
+
 std::string writeArguments(const std::string& imageID, const std::string& relative) {
   return R"([{"imageID": ")" + imageID + R"(", "filePath": ")" + relative + R"("}])";
 }

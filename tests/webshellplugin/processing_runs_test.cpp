@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "answer_steps.h"
+#include "deadlines.h"
 #include "folder_contents.h"
 #include "named_values.h"
 #include "path_probes.h"
@@ -948,10 +949,10 @@ TEST(ProcessedOutput, ARefusedStartHoldsItsPathUntilTheRefusalIsAnswered) {
   }
 }
 
-// A change of the path sent while a start is inside the processor waits for that call, and is
-// answered once it has returned; it leads the starts after it, each of which takes a name of its
+// A change of the path sent while a start is inside the processor is answered at once, the kit
+// then holding the change's name; it leads the starts after it, each of which takes a name of its
 // own in the new file.
-TEST(ProcessedOutput, AChangeOfThePathDuringAStartWaitsForItsCallAndLeadsTheStartsAfterIt) {
+TEST(ProcessedOutput, AChangeOfThePathDuringAStartIsAnsweredAtOnceAndLeadsTheStartsAfterIt) {
   HostWithScriptedProcessor scripted;
   TestHost& host = scripted.host;
   ScriptedProcessor& processor = scripted.processor;
@@ -967,16 +968,14 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartWaitsForItsCallAndLeadsTheStar
   host.call("qagProcessImage", scripted.image(), "A");
   inside.get_future().wait();
   const std::optional<std::string> startsName = processor.getProcesedImageFilePath();
-  std::thread change(
-      [&] { host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change"); });
-  EXPECT_TRUE(host.answersFor("change").empty());
-  EXPECT_EQ(processor.getProcesedImageFilePath(), startsName);
-  goOn.set_value();
-  change.join();
+  endsOrFails([&] { host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change"); },
+              "the change waited for the start inside the processor");
   ASSERT_EQ(host.answersFor("change").size(), 1u);
   EXPECT_TRUE(host.answersFor("change").at(0).ok());
-  ASSERT_TRUE(host.delegate().waitFor("A", 1));
+  EXPECT_TRUE(host.answersFor("A").empty());
   const std::optional<std::string> changeName = processor.getProcesedImageFilePath();
+  goOn.set_value();
+  ASSERT_TRUE(host.delegate().waitFor("A", 1));
   ASSERT_TRUE(changeName);
   EXPECT_NE(changeName, startsName);
   EXPECT_EQ(changeName->rfind(host.writersFolder() + "/", 0), 0u);
@@ -992,7 +991,8 @@ TEST(ProcessedOutput, AChangeOfThePathDuringAStartWaitsForItsCallAndLeadsTheStar
   EXPECT_EQ(seen->rfind(host.writersFolder() + "/", 0), 0u);
   EXPECT_EQ(processor.startsThatFoundAFile(), (std::vector<bool>{false, false}));
 
-  // With two runs under way and nothing written, a result naming no output moves nothing.
+  // With two runs under way and nothing written, a result naming no output moves nothing, and a
+  // success of a file output is then the write failure.
   processor.deliver(standin::kSuccess);
   EXPECT_EQ(contentOf(first), "old p");
   EXPECT_EQ(contentOf(second), "old q");

@@ -184,8 +184,9 @@ TEST(ProcessingStages, ACancelSentOnTheStartsAnswerReachesTheProcessor) {
 }
 
 // A cancel sent while the start reads its picture waits for the start's answer, and ends the run
-// once the start has been accepted: alone, and as the later of two starts into one file, after
-// the first run has ended. The file that lay there before the cancelled run stays.
+// once the start has been accepted: alone, and as the later of two starts into one file, sent once
+// the first has been answered and its run has ended. The file that lay there before the cancelled
+// run stays.
 TEST(ProcessingStages, ACancelWhileTheStartReadsItsPictureEndsTheRunOnceAccepted) {
   for (const bool afterAnEarlierRun : {false, true}) {
     SCOPED_TRACE(afterAnEarlierRun ? "after an earlier run" : "alone");
@@ -198,18 +199,14 @@ TEST(ProcessingStages, ACancelWhileTheStartReadsItsPictureEndsTheRunOnceAccepted
     if (afterAnEarlierRun) {
       host.call("qagProcessImage", processing.image(), "A");
       reading.waitUntilHeld(arrival);
-    }
-    processor.hold();
-    host.call("qagProcessImage", processing.image(), "B");
-    if (afterAnEarlierRun) {
       reading.open(arrival++);
       ASSERT_TRUE(host.delegate().waitFor("A", 1));
       EXPECT_TRUE(host.answersFor("A").at(0).ok());
-      processor.release();
       ASSERT_TRUE(host.delegate().waitFor("L", 2));
       EXPECT_TRUE(host.answersFor("L").at(1).ok());
-      processor.hold();
     }
+    processor.hold();
+    host.call("qagProcessImage", processing.image(), "B");
     reading.waitUntilHeld(arrival);
     host.call("qagCancelImageProcess", "[]", "cancel");
     EXPECT_TRUE(host.answersFor("cancel").empty());

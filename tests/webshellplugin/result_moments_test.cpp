@@ -223,8 +223,9 @@ TEST(ResultMoments, AnOutputThatCannotTakeItsFileIsAFailureAndLeavesNothing) {
 // While B runs into q.png, the kit tells a success naming a private file that no run under way may
 // have written: the settled run A's name, a name never handed out, a file in another set of
 // services' folder, or one that earlier services handed out. It ends no run and moves nothing: the
-// listener hears the write failure's dictionary with no private name, q.png keeps A's output, a
-// file of other services stays theirs, and B's own success lands later.
+// listener hears the write failure's dictionary with no private name, q.png keeps A's output, what
+// the kit wrote at A's name goes, a file at a name the ledger never drew stays, and B's own
+// success lands later.
 TEST(ResultMoments, AResultNamingAPrivateNameOfNoRunUnderWayEndsNoRun) {
   enum class Named { SettledRunsName, NeverHandedOut, OtherServicesFolder, EarlierServicesName };
   for (const Named named : {Named::SettledRunsName, Named::NeverHandedOut,
@@ -251,8 +252,8 @@ TEST(ResultMoments, AResultNamingAPrivateNameOfNoRunUnderWayEndsNoRun) {
     const std::string plugin = folder.substr(0, folder.rfind('/'));
     std::string path = handedA;
     if (named == Named::NeverHandedOut) path = folder + "/never-handed.png";
-    if (named == Named::OtherServicesFolder) path = plugin + "/sOtherServices/w1.png";
-    if (named == Named::EarlierServicesName) path = plugin + "/sGoneServices/w2.png";
+    if (named == Named::OtherServicesFolder) path = plugin + "/sOtherServices/r1.png";
+    if (named == Named::EarlierServicesName) path = plugin + "/sGoneServices/r2.png";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     kit.endNaming(b, path);
     bench.host().settle();
@@ -265,6 +266,11 @@ TEST(ResultMoments, AResultNamingAPrivateNameOfNoRunUnderWayEndsNoRun) {
     if (named == Named::OtherServicesFolder || named == Named::EarlierServicesName) {
       EXPECT_TRUE(std::filesystem::exists(path));  // not these services' to remove
       std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    } else if (named == Named::NeverHandedOut) {
+      EXPECT_TRUE(std::filesystem::exists(path));  // no name the ledger drew
+      std::filesystem::remove(path);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path));
     }
 
     kit.writeOutput(b, *kit.truth(b).handed);  // the kit's output is B's own file again

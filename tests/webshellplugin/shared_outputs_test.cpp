@@ -77,10 +77,10 @@ std::string truthOf(const HandedNames& handed, const std::string& file,
   return end;
 }
 
-// Runs A, into p.png, which is under way as q.png is named, and one or two runs into q.png
-// started after it, each accepted at once: over a kit that writes at the path it read as the start
-// was made, or over one that writes at the path named as the result comes. The kit ends the runs
-// in `order`. (A change or a start sent while a start is inside the kit waits for that call.)
+// Runs into p.png, A alone or A and B, which are under way as q.png is named, and the runs left
+// into q.png started after it, each accepted at once: over a kit that writes at the path it read
+// as the start was made, or over one that writes at the path named as the result comes. The kit
+// ends the runs in `order`.
 //
 // Each file is judged by what the kit truly did, recorded by the kit itself, never by the
 // plugin's rules: it ends with the picture of the last run that truly succeeded at one of its
@@ -92,7 +92,7 @@ std::string truthOf(const HandedNames& handed, const std::string& file,
 // old bytes or a picture that a run truly succeeded with at one of its names. Either way every
 // result is heard, nothing is left under way, and nothing is left behind.
 void runShared(bool late, const std::vector<PlannedRun>& runs,
-               const std::vector<std::size_t>& order) {
+               const std::vector<std::size_t>& order, std::size_t intoP) {
   OutputBench bench;
   TestHost& host = bench.host();
   TellingProcessor& kit = bench.processor();
@@ -104,18 +104,17 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
     return bench.plan({.name = nameOfRun(run), .write = runs[run].write, .readsLate = late});
   };
   bench.nameOutput("out/p.png");
-  const std::size_t a = planRun(0);
-  bench.start("A");
-  ASSERT_TRUE(bench.answeredOk("A"));
-  bench.nameOutput("out/q.png");
-  for (std::size_t run = 1; run < count; ++run) {
+  for (std::size_t run = 0; run < count; ++run) {
+    if (run == intoP) bench.nameOutput("out/q.png");
     ASSERT_EQ(planRun(run), run);
     bench.start(nameOfRun(run));
     ASSERT_TRUE(bench.answeredOk(nameOfRun(run)));
   }
+  std::set<std::size_t> underWayAtTheChange;
+  for (std::size_t run = 0; run < intoP; ++run) underWayAtTheChange.insert(run);
 
   // The kit's own record of the names, in the order it was handed them: each start's, and the
-  // change's between A's and the others', while A alone was under way.
+  // change's, while the runs into p.png were under way.
   HandedNames handed;
   for (const std::string& name : kit.handedNames()) {
     std::optional<std::size_t> startOf;
@@ -124,9 +123,9 @@ void runShared(bool late, const std::vector<PlannedRun>& runs,
     if (startOf) {
       std::set<std::size_t> underWay;
       for (std::size_t run = 0; run <= *startOf; ++run) underWay.insert(run);
-      handed.add(name, *startOf == 0 ? "p" : "q", startOf, underWay);
+      handed.add(name, *startOf < intoP ? "p" : "q", startOf, underWay);
     } else if (!handed.names.empty()) {
-      handed.add(name, "q", std::nullopt, {a});
+      handed.add(name, "q", std::nullopt, underWayAtTheChange);
     }
   }
   for (const std::size_t ended : order)
@@ -175,9 +174,9 @@ std::string nameOf(Write write) {
                                    : "at its result";
 }
 
-// Two and three runs sharing q.png through a change of the output's path and starts, every order of
-// their results, each a success or a failure, each written at its start, at its result or not at
-// all.
+// Two and three runs sharing q.png through a change of the output's path, made while one run or
+// two are under way, and starts, every order of their results, each a success or a failure, each
+// written at its start, at its result or not at all.
 TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOldBytes) {
   const Write kWrites[] = {Write::None, Write::AtStart, Write::AtResult};
   for (const bool late : {false, true}) {
@@ -203,9 +202,11 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
             if (runs.size() != count) continue;
             trace += " results of";
             for (const std::size_t run : order) trace += std::string(" ") + "ABC"[run];
-            SCOPED_TRACE(trace);
-            runShared(late, runs, order);
-            if (::testing::Test::HasFailure()) return;
+            for (std::size_t intoP = 1; intoP < count; ++intoP) {
+              SCOPED_TRACE(trace + "; q.png named after " + std::to_string(intoP) + " start(s)");
+              runShared(late, runs, order, intoP);
+              if (::testing::Test::HasFailure()) return;
+            }
           }
         }
       } while (std::ranges::next_permutation(order).found);
@@ -213,12 +214,11 @@ TEST(SharedOutputs, EachFileEndsWithTheLastOutputThatTrulySucceededThereOrItsOld
   }
 }
 
-// A start sent while another is inside the kit goes to the kit with its name only once that call
-// has returned, so that each run writes at its own name: a result that comes while A is inside
-// names A's and is A's as A returns; B then gets a name of its own, and its failure, with B alone
-// under way, is B's. q.png ends with the image write sent between the starts, which stands after
-// A's output and which B's failure leaves.
-TEST(SharedOutputs, AStartSentWhileAnotherIsInsideTheKitGoesWithItsNameOnceThatReturns) {
+// A start sent while another is inside the kit goes to the kit at once with a name of its own, and
+// each run writes at the name it read: a result that comes while A is inside names A's and is A's;
+// B's failure, with B alone under way, is B's. q.png ends with the image write sent between the
+// starts, which stands after A's output and which B's failure leaves.
+TEST(SharedOutputs, AStartSentWhileAnotherIsInsideTheKitGoesAtOnceWithItsOwnName) {
   OutputBench bench;
   TellingProcessor& kit = bench.processor();
   bench.lay("out/q.png", "old q", testPicture(4, 3));

@@ -305,6 +305,38 @@ TEST(WritersFolders, AMoveWhoseConfinedLookupIsRefusedWalksItsWay) {
   }
 }
 
+// A confined lookup that keeps meeting a rename elsewhere (EAGAIN on every try) is the lookup's
+// own answer, as a way out of Documents is: the move fails with the page's file as it was, and
+// is not walked part by part, and the moves after it are still confined by the kernel.
+TEST(WritersFolders, AMoveWhoseConfinedLookupKeepsMeetingRenamesFailsAndStaysConfined) {
+  test_support::TempFolder root;
+  const std::string documents = root.path() + "/Documents";
+  fs::create_directories(documents + "/out");
+  fs::create_directory(root.path() + "/tmp");
+  writeFile(documents + "/out/p.png", "old");
+  std::string problem;
+  const platform::WritersFolder folder =
+      platform::WritersFolder::open(root.path() + "/tmp", documents, problem);
+  ASSERT_TRUE(folder.usable()) << problem;
+  const bool kernel = platform::confineLookupsByKernel(true);
+  bool filtered = false, moved = false;
+  {
+    platform::PrivateFile file(folder, documents + "/out/p.png");
+    ASSERT_TRUE(platform::writeWholeFile(file.path(), bytesOf("new")));
+    std::thread sandboxed([&] {
+      filtered = refuseConfinedLookups(EAGAIN);
+      if (filtered) moved = file.moveIn();
+    });
+    sandboxed.join();
+  }
+  const bool stillConfined = platform::confineLookupsByKernel(kernel);
+  ASSERT_TRUE(filtered) << "no filter could be set: " << std::strerror(errno);
+  EXPECT_FALSE(moved);
+  EXPECT_TRUE(stillConfined) << "a lookup that kept moving turned the kernel's confinement off";
+  EXPECT_EQ(contentOf(documents + "/out/p.png"), "old");
+  EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
 // A move finds the page's folder again as it renames, from Documents: a folder swapped for a link
 // out of Documents while the writer worked is not followed, and the move fails with nothing
 // written outside; a link that stays inside Documents is followed, where the kernel confines the

@@ -612,12 +612,22 @@ PrivateFile::PrivateFile(const WritersFolder& folder, std::string target)
   path_ = folders_->path + "/" + name_;
 }
 
+PrivateFile::PrivateFile(const WritersFolder& folder, std::string target, char kind)
+    : folders_(folder.folders_), target_(std::move(target)), kind_(kind) {
+  if (!folders_) {
+    if (folder.tell_) folder.tell_(folder.problem_);
+    return;
+  }
+  name_ = drawName();
+  path_ = folders_->path + "/" + name_;
+}
+
 std::string PrivateFile::drawName() const {
   const std::string extension = fs::path(target_).extension().string();
   const std::string kept = extension.size() <= kMaxKeptExtension ? extension : std::string();
   for (unsigned attempt = 0; attempt < kNamingTries; ++attempt) {
     // Drawn names begin with a dot; a private name needs no hiding.
-    std::string candidate = "w" + drawnName().substr(1) + kept;
+    std::string candidate = kind_ + drawnName().substr(1) + kept;
     struct stat status {};
     if (::fstatat(folders_->own.get(), candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
         errno == ENOENT) {
@@ -625,7 +635,7 @@ std::string PrivateFile::drawName() const {
     }
   }
   // A name source of a test's that offers only taken names: the random names are never taken.
-  return "w" + randomName().substr(1) + kept;
+  return kind_ + randomName().substr(1) + kept;
 }
 
 bool PrivateFile::setAside() {
@@ -638,11 +648,26 @@ bool PrivateFile::setAside() {
   return true;
 }
 
+PrivateFile PrivateFile::takeWritten() const {
+  PrivateFile taken;
+  if (!written()) return taken;
+  std::string fresh = drawName();
+  if (::renameat(folders_->own.get(), name_.c_str(), folders_->own.get(), fresh.c_str()) != 0)
+    return taken;
+  taken.folders_ = folders_;
+  taken.target_ = target_;
+  taken.kind_ = kind_;
+  taken.path_ = folders_->path + "/" + fresh;
+  taken.name_ = std::move(fresh);
+  return taken;
+}
+
 PrivateFile::PrivateFile(PrivateFile&& other) noexcept
     : folders_(std::move(other.folders_)),
       name_(std::exchange(other.name_, {})),
       path_(std::exchange(other.path_, {})),
-      target_(std::move(other.target_)) {}
+      target_(std::move(other.target_)),
+      kind_(other.kind_) {}
 
 PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
   if (this != &other) {
@@ -651,6 +676,7 @@ PrivateFile& PrivateFile::operator=(PrivateFile&& other) noexcept {
     name_ = std::exchange(other.name_, {});
     path_ = std::exchange(other.path_, {});
     target_ = std::move(other.target_);
+    kind_ = other.kind_;
   }
   return *this;
 }
@@ -749,6 +775,14 @@ bool leadsInto(const std::string& path, const std::string& folder) {
 
 bool WritersFolder::holds(const std::string& path) const {
   return folders_ && leadsInto(path, folders_->path);
+}
+
+bool WritersFolder::drewAs(const std::string& path, char kind) const {
+  if (!folders_) return false;
+  const std::string& folder = folders_->path;
+  return path.size() > folder.size() + 2 && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/' && path[folder.size() + 1] == kind &&
+         path.find('/', folder.size() + 1) == std::string::npos;
 }
 
 bool leadsIntoPrivateFolder(const std::string& path, const std::string& temporary) {

@@ -109,6 +109,9 @@ class PrivateFile {
   PrivateFile() = default;
   // Draws the name in `folder`; with no usable folder there is none, and the writer cannot write.
   PrivateFile(const WritersFolder& folder, std::string target);
+  // The same, for a writer of its own `kind`: each name it draws begins with that letter, so that
+  // a name tells which kind of writer drew it (`WritersFolder::drewAs`).
+  PrivateFile(const WritersFolder& folder, std::string target, char kind);
   ~PrivateFile() { discard(); }
   PrivateFile(PrivateFile&& other) noexcept;
   PrivateFile& operator=(PrivateFile&& other) noexcept;
@@ -131,6 +134,11 @@ class PrivateFile {
   // writer puts at the old name after this is moved in. False, with nothing changed, when
   // nothing was written or it cannot be moved.
   bool setAside();
+  // Takes the file written at the private name now to a private file of its own at a fresh name,
+  // for the same target, and leaves the name free for the writer to write again: so that two
+  // writes at one name are two files. An empty one (no path) when nothing was written or it cannot
+  // be moved.
+  PrivateFile takeWritten() const;
 
   struct Folders;
 
@@ -138,6 +146,7 @@ class PrivateFile {
   std::string drawName() const;
   std::shared_ptr<const Folders> folders_;
   std::string name_, path_, target_;
+  char kind_ = 'w';
 };
 
 // The folder of one set of services for the private files of their writers: a folder of its own
@@ -168,6 +177,8 @@ class WritersFolder {
   const std::string& problem() const { return problem_; }
   // Whether `path` leads into this folder: a name that these services' writers may have been given.
   bool holds(const std::string& path) const;
+  // Whether `path` names a file right in this folder at a name that a writer of `kind` drew.
+  bool drewAs(const std::string& path, char kind) const;
   // Told the problem whenever a writer is refused a name for want of a usable folder.
   void onRefusedWriter(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
 

@@ -33,7 +33,7 @@ void tvxPGEngines::setImageProcessorOptions(const host::Command& command) {
   kit::Environment& kit = services_.environment();
   if (const host::Dictionary* processed = processedImage) {
     applyProcessedImageSettings(processor_, *processed);
-    outputs_.changed();
+    outputs_.changed(fileOutput());
   }
   const host::Dictionary* basic = dictionaryEntry(*options, "BasicSettingsProfile");
   processor_.setBasicSettingsProfile(basic ? readBasicSettingsProfile(kit, *basic) : nullptr);
@@ -74,11 +74,10 @@ host::Dictionary tvxPGEngines::describeOptions() const {
 }
 
 // The processor's output is moved over that path, so a path that names something other than a
-// file fails as the parameters do. The kit is given a private name for it whatever starts are
-// under way, once no start is between its name and its call: whether a run under way sees it is
-// the kit's, so each of them takes a place in the file before the page hears the kit's code, and
-// the file's writers that ask after the change wait for them. The page is answered the path it
-// named, never the private name.
+// file fails as the parameters do. The kit is given a private name for it at once, whatever starts
+// are under way or inside the kit: whether a run under way sees it is the kit's, so each of them
+// takes a place in the file before the page hears the kit's code, and the file's writers that ask
+// after the change wait for them. The page is answered the path it named, never the private name.
 void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
   const std::string* path = firstString(*command);
   if (!path) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
@@ -86,7 +85,7 @@ void tvxPGEngines::specifyProcessedImageFilePath(const host::Command& command) {
       services_.imageArray().absoluteImagePathFromRelative(*path);
   if (!absolute || !takesProcessedOutput(*absolute))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-  sendCode(outputs_.specify(*absolute), command);
+  sendCode(outputs_.specify(*absolute, fileOutput()), command);
 }
 
 void tvxPGEngines::getProcessedImageFilePath(const host::Command& command) {

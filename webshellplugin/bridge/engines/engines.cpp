@@ -58,7 +58,7 @@ std::shared_ptr<tvxPGEngines> tvxPGEngines::make(Services& services) {
   // private name that earlier services gave the kit is no page's.
   const std::optional<std::string> path = engines->processor_.getProcesedImageFilePath();
   if (path && !platform::leadsIntoPrivateFolder(*path, services.platform().paths().temporary()))
-    (void)engines->outputs_.specify(*path);
+    (void)engines->outputs_.specify(*path, engines->fileOutput());
   return engines;
 }
 
@@ -87,11 +87,14 @@ void tvxPGEngines::processImage(const host::Command& command) {
   std::shared_ptr<kit::tvxQAFImage> image = services_.imageArray().getImageObjectWithID(*imageID);
   if (!image) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
 
-  // The start takes its place in the output's file and hands the kit its name as it arrives, and
-  // goes to the kit at once in a background block.
+  // The start takes its place in the output's file as it arrives, and goes to the kit at once in
+  // a background block of its own.
   std::shared_ptr<OutputShares::Entry> entry;
   try {
-    entry = std::make_shared<OutputShares::Entry>(outputs_.start());
+    std::optional<OutputShares::Entry> started = outputs_.start(fileOutput());
+    // A file output with no private name to write at: the kit is never handed none.
+    if (!started) return sendCode(kit::kFileWriteFailedCode, command);
+    entry = std::make_shared<OutputShares::Entry>(std::move(*started));
   } catch (...) {
     // No private name could be drawn: the start leaves no run, and fails as a start's block does.
     return startFailure(command, "qagProcessImage")(textOfExceptionInFlight());
@@ -104,6 +107,11 @@ void tvxPGEngines::processImage(const host::Command& command) {
         callProcessor(command, image, *entry, *pending, visit);
       },
       startFailure(command, "qagProcessImage"));
+}
+
+bool tvxPGEngines::fileOutput() const {
+  const int representation = processor_.processedImageRepresentation();
+  return representation == kit::IMAGE_REP_FILE || representation == kit::IMAGE_REP_BOTH;
 }
 
 BlockFailure tvxPGEngines::startFailure(const host::Command& command, std::string_view action) {
@@ -119,25 +127,23 @@ void tvxPGEngines::callProcessor(const host::Command& command,
   kit::tvxQAGImageProcessor& processor = processor_;
   int code = 0;
   std::exception_ptr thrown;
-  std::function<void()> afterAnswer;
-  {
-    // The start's name and its call reach the kit together.
-    const std::unique_lock<std::mutex> entered = entry.entering();
-    // The services may go while the kit works, and their runs with them: the start then touches
-    // nothing as the kit returns.
-    const bool stayed = visit.outside([&] {
-      try {
-        code = configuration && *configuration ? processor.processImage(image, *configuration)
-                                               : processor.processImage(image);
-      } catch (...) {
-        thrown = std::current_exception();
-      }
-    });
-    if (!stayed) return entry.forget();
-    // A start that threw ends as refused once its failure has been answered, as the entry goes.
-    if (thrown) std::rethrow_exception(thrown);
-    afterAnswer = entry.returned(code == 0);
-  }
+  // The start's name and its call go to the kit with no lock held: no start waits for another's.
+  const std::optional<std::string> name = entry.entering();
+  // The services may go while the kit works, and their runs with them: the start then touches
+  // nothing as the kit returns.
+  const bool stayed = visit.outside([&] {
+    try {
+      if (name) (void)processor.specifyProcessedImageFilePath(*name);
+      code = configuration && *configuration ? processor.processImage(image, *configuration)
+                                             : processor.processImage(image);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  });
+  if (!stayed) return entry.forget();
+  // A start that threw ends as refused once its failure has been answered, as the entry goes.
+  if (thrown) std::rethrow_exception(thrown);
+  const std::function<void()> afterAnswer = entry.returned(code == 0);
   if (code == 0) {
     // Cancels that waited for this start reach the processor before the page hears of it.
     pending.end(true);

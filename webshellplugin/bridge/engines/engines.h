@@ -72,11 +72,16 @@ class tvxPGEngines : public ActionTarget,
 
   // Whether a processing that was started has not yet delivered its image-out.
   bool isProcessing() const;
+  // How many entries the runs' ledger keeps now (output_shares.h): bounded by the runs the kit
+  // has not answered, however many have come.
+  std::size_t keptOfRuns() const { return outputs_.kept(); }
 
  private:
   using Configuration = std::shared_ptr<const kit::TVXImageProcessorConfiguration>;
 
   void startQuickAnalysis(const host::Command& command, bool withSettings);
+  // Whether the processor's representation gives a file output.
+  bool fileOutput() const;
   // The answer to a start: success with code 0's dictionary, the busy answer, or the code's.
   void answerStart(int code, const host::Command& command);
   void sendToListener(const ListenerSlot<host::Command>& listener, bool success, host::Value value);

@@ -10,23 +10,20 @@ namespace webshell::bridge {
 
 namespace {
 
+// The first letter of every private name the ledger draws, by which a name tells it drew it.
+constexpr char kRunNameKind = 'r';
+
 void runAll(const std::vector<std::function<void()>>& work) {
   for (const std::function<void()>& step : work) step();
 }
 
 }  // namespace
 
-// The way into the kit: held from a start's name through its call, and over a change's name.
-struct OutputShares::Entry::Door {
-  std::mutex kit;
-};
-
 OutputShares::Entry::Entry(OutputShares& shares, std::uint64_t run)
-    : shares_(&shares), door_(shares.door_), presence_(shares.services_.presence()), run_(run) {}
+    : shares_(&shares), presence_(shares.services_.presence()), run_(run) {}
 
 OutputShares::Entry::Entry(Entry&& other) noexcept
     : shares_(std::exchange(other.shares_, nullptr)),
-      door_(std::move(other.door_)),
       presence_(std::move(other.presence_)),
       run_(other.run_),
       returned_(other.returned_) {}
@@ -44,26 +41,26 @@ OutputShares::Entry::~Entry() {
 void OutputShares::Entry::forget() { shares_ = nullptr; }
 
 // The start's own name, for the file named as it was sent; a start sent while no file was named
-// takes the latest change's, where it has its place.
-std::unique_lock<std::mutex> OutputShares::Entry::entering() {
-  if (!shares_) return {};
+// takes the latest change's, where it has its place. The runs inside the kit as the name is handed
+// may read it too, where they hold a place in its file.
+std::optional<std::string> OutputShares::Entry::entering() {
+  if (!shares_) return std::nullopt;
   OutputShares& shares = *shares_;
-  std::unique_lock entered(door_->kit);
-  std::string name;
-  {
-    std::lock_guard lock(shares.mutex_);
-    const auto found = shares.runs_.find(run_);
-    if (found == shares.runs_.end()) return entered;
-    Run& run = found->second;
-    run.state = State::Inside;
-    if (run.own) {
-      name = run.own->name;
-    } else if (shares.namedLast_ && shares.namedLast_->page == shares.pagePath_) {
-      name = shares.namedLast_->name;
-    }
+  std::lock_guard lock(shares.mutex_);
+  const auto found = shares.runs_.find(run_);
+  if (found == shares.runs_.end()) return std::nullopt;
+  Run& run = found->second;
+  run.state = State::Inside;
+  std::shared_ptr<Output> handed = run.own;
+  if (!handed && shares.namedLast_ && shares.namedLast_->page == shares.pagePath_)
+    handed = shares.namedLast_;
+  if (!handed || handed->name.empty()) return std::nullopt;
+  for (auto& [id, other] : shares.runs_) {
+    if (other.state != State::Inside || id == run_) continue;
+    shares.addWriter(id, other, handed);
+    if (std::ranges::count(handed->readers, id) == 0) handed->readers.push_back(id);
   }
-  if (!name.empty()) (void)shares.giveName_(name);
-  return entered;
+  return handed->name;
 }
 
 // A result owed to the start while it was inside is its result once it is accepted, and none of
@@ -80,10 +77,22 @@ std::function<void()> OutputShares::Entry::returned(bool accepted) {
       std::optional<Result> heard = std::exchange(run.heard, std::nullopt);
       if (!accepted) {
         shares.drop(run_, after);
-        if (heard) shares.stray(std::move(*heard), after);
+        // Named, it goes to a run that may have read the name; else it was none of these runs'.
+        const std::optional<std::uint64_t> reader =
+            heard && heard->named ? shares.runOfName(heard->named) : std::nullopt;
+        if (reader) {
+          shares.conclude(*reader, std::move(*heard), true, after);
+        } else if (heard && !heard->named) {
+          shares.settleUnnamed(std::move(*heard), after);
+        } else if (heard) {
+          shares.stray(std::move(*heard), after);
+        }
       } else if (heard) {
-        shares.conclude(run_, std::move(*heard), after);
+        shares.conclude(run_, std::move(*heard), true, after);
       } else {
+        // The runs that told results may have been, accepted before it, can be told apart no
+        // better by waiting while starts go on: each told result ends the earliest of its own.
+        shares.endToldRunsByOrder(after);
         run.state = State::Accepted;
         shares.accepted_.push_back(run_);
       }
@@ -95,7 +104,7 @@ std::function<void()> OutputShares::Entry::returned(bool accepted) {
 }
 
 OutputShares::OutputShares(Services& services, GiveName giveName)
-    : services_(services), giveName_(std::move(giveName)), door_(std::make_shared<Entry::Door>()) {}
+    : services_(services), giveName_(std::move(giveName)) {}
 
 OutputShares::~OutputShares() { close(); }
 
@@ -106,7 +115,7 @@ void OutputShares::close() {
   {
     std::lock_guard lock(mutex_);
     for (const std::shared_ptr<Move>& move : moves_) {
-      if (move->output) move->output->file.discard();
+      move->file.discard();
       after.push_back([deliver = move->deliver] { deliver(true); });
     }
     moves_.clear();
@@ -117,14 +126,15 @@ void OutputShares::close() {
     runs_.clear();
     accepted_.clear();
     told_.clear();
+    guessed_.clear();
     namedLast_ = nullptr;
     for (const std::shared_ptr<Output>& output : outputs_) {
       output->file.discard();
-      if (!output->name.empty()) removed_.push_back(output->name);
+      if (!output->name.empty()) ::unlink(output->name.c_str());
     }
     outputs_.clear();
-    for (const std::string& name : removed_) ::unlink(name.c_str());
-    removed_.clear();
+    for (const Gone& name : gone_) ::unlink(name.name.c_str());
+    gone_.clear();
   }
   runAll(after);
 }
@@ -134,19 +144,28 @@ bool OutputShares::underWay() const {
   return !accepted_.empty();
 }
 
+std::size_t OutputShares::kept() const {
+  std::lock_guard lock(mutex_);
+  return runs_.size() + outputs_.size() + moves_.size() + gone_.size() + told_.size() +
+         guessed_.size();
+}
+
 std::optional<std::string> OutputShares::pagePath() const {
   std::lock_guard lock(mutex_);
   return pagePath_;
 }
 
-OutputShares::Entry OutputShares::start() {
+std::optional<OutputShares::Entry> OutputShares::start(bool fileOutput) {
   std::lock_guard lock(mutex_);
   // Drawn before the run is entered, so that a name that cannot be drawn leaves no run.
   std::optional<platform::PrivateFile> file;
-  if (pagePath_) file.emplace(services_.writersFolder(), *pagePath_);
+  if (pagePath_) file.emplace(services_.writersFolder(), *pagePath_, kRunNameKind);
+  // A file output into the page's file needs a name of its own: the kit is never handed none.
+  if (file && file->path().empty() && fileOutput) return std::nullopt;
   const std::uint64_t id = nextRun_++;
   Run& run = runs_[id];
-  if (file) {
+  run.fileOutput = fileOutput;
+  if (file && !file->path().empty()) {
     run.places.push_back(takePlace(*pagePath_));
     run.own = draw(*pagePath_, std::move(*file));
     run.own->owner = id;
@@ -154,14 +173,19 @@ OutputShares::Entry OutputShares::start() {
   return Entry(*this, id);
 }
 
-int OutputShares::specify(const std::string& pagePath) {
-  // No change's name comes between a start's name and its call into the kit.
-  const std::lock_guard entered(door_->kit);
+int OutputShares::specify(const std::string& pagePath, bool fileOutput) {
   std::vector<std::uint64_t> taken;
   std::shared_ptr<Output> output;
   {
     std::lock_guard lock(mutex_);
-    platform::PrivateFile file(services_.writersFolder(), pagePath);
+    platform::PrivateFile file(services_.writersFolder(), pagePath, kRunNameKind);
+    for (auto& [id, run] : runs_) run.fileOutput = fileOutput;
+    if (file.path().empty()) {
+      // No private name can be had: the kit is handed none, and keeps none of the services'.
+      pagePath_ = pagePath;
+      namedLast_ = nullptr;
+      return 0;
+    }
     for (auto& [id, run] : runs_) {
       run.places.push_back(takePlace(pagePath));
       taken.push_back(run.places.back().id);
@@ -194,8 +218,13 @@ int OutputShares::specify(const std::string& pagePath) {
   return code;
 }
 
-void OutputShares::changed() {
-  if (const std::optional<std::string> page = pagePath()) (void)specify(*page);
+void OutputShares::changed(bool fileOutput) {
+  if (const std::optional<std::string> page = pagePath()) {
+    (void)specify(*page, fileOutput);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  for (auto& [id, run] : runs_) run.fileOutput = fileOutput;
 }
 
 OutputShares::Place OutputShares::takePlace(const std::string& page) {
@@ -210,73 +239,72 @@ std::shared_ptr<OutputShares::Output> OutputShares::draw(const std::string& page
   output->file = std::move(file);
   output->name = output->file.path();
   output->page = page;
-  for (auto& [id, run] : runs_) {
-    const auto place = std::ranges::find_if(run.places.rbegin(), run.places.rend(),
-                                            [&](const Place& held) { return held.page == page; });
-    if (place == run.places.rend()) continue;
-    output->writers.emplace_back(id, place->id);
-    run.outputs.push_back(output);
-  }
+  for (auto& [id, run] : runs_) addWriter(id, run, output);
   return outputs_.emplace_back(std::move(output));
+}
+
+void OutputShares::addWriter(std::uint64_t id, Run& run, const std::shared_ptr<Output>& output) {
+  if (std::ranges::any_of(output->writers, [&](const auto& writer) { return writer.first == id; }))
+    return;
+  const auto place =
+      std::ranges::find_if(run.places.rbegin(), run.places.rend(),
+                           [&](const Place& held) { return held.page == output->page; });
+  if (place == run.places.rend()) return;
+  output->writers.emplace_back(id, place->id);
+  run.outputs.push_back(output);
 }
 
 std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
     const kit::tvxQAFImage* image) const {
   const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
   if (!path) return nullptr;
-  // By the name handed to the kit, which stays the output's once its file has been moved in.
   const auto found = std::ranges::find_if(outputs_, [&](const std::shared_ptr<Output>& output) {
     return !output->name.empty() && output->name == *path;
   });
   return found == outputs_.end() ? nullptr : *found;
 }
 
-bool OutputShares::namesStrayPrivateFile(const kit::tvxQAFImage* image) const {
+bool OutputShares::namesPrivateFile(const kit::tvxQAFImage* image) const {
   const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
-  return path && !namedOutput(image) &&
-         platform::leadsIntoPrivateFolder(*path, services_.platform().paths().temporary());
+  return path && platform::leadsIntoPrivateFolder(*path, services_.platform().paths().temporary());
 }
 
-// The accepted run whose start the named output was drawn for; else of the accepted runs that may
-// have written it, the first.
+// A name drawn for a start is that start's while the kit may have it; once the start was refused
+// it is the first run's that may have read it: one inside the kit as it was handed, else one that
+// holds a place in its file, accepted before inside.
 std::optional<std::uint64_t> OutputShares::runOfName(const std::shared_ptr<Output>& named) const {
-  if (named->owner && std::ranges::count(accepted_, *named->owner) > 0) return named->owner;
-  for (const std::uint64_t run : accepted_) {
-    if (std::ranges::any_of(named->writers,
-                            [&](const auto& writer) { return writer.first == run; }))
-      return run;
-  }
-  return std::nullopt;
-}
-
-// The one run under way. Of several, none: each may have written at its names, and a name that
-// holds bytes tells only that a run began to write there, so a failure's partial output is never
-// taken for another run's success.
-std::optional<std::uint64_t> OutputShares::runOfUnnamed() const {
-  if (accepted_.size() == 1) return accepted_.front();
-  return std::nullopt;
-}
-
-// A start inside whose name the result names, or that may have written it; for a result that
-// names no output, the start inside while no run is accepted.
-std::optional<std::uint64_t> OutputShares::insideWriter(
-    const std::shared_ptr<Output>& named) const {
-  const auto insideUnheard = [&](std::uint64_t id) {
+  const auto handed = [&](std::uint64_t id) {
     const auto run = runs_.find(id);
-    return run != runs_.end() && run->second.state == State::Inside && !run->second.heard;
+    return run != runs_.end() && run->second.state != State::Sent && !run->second.heard;
   };
-  if (named) {
-    if (named->owner && insideUnheard(*named->owner)) return named->owner;
-    const auto found = std::ranges::find_if(
-        named->writers, [&](const auto& writer) { return insideUnheard(writer.first); });
-    if (found != named->writers.end()) return found->first;
-    return std::nullopt;
+  if (named->owner && runs_.contains(*named->owner))
+    return handed(*named->owner) ? named->owner : std::nullopt;
+  for (const std::uint64_t reader : named->readers) {
+    if (handed(reader)) return reader;
   }
-  if (!accepted_.empty()) return std::nullopt;
-  for (const auto& [id, run] : runs_) {
-    if (insideUnheard(id)) return id;
+  const auto writes = [&](std::uint64_t id) {
+    return std::ranges::any_of(named->writers,
+                               [&](const auto& writer) { return writer.first == id; });
+  };
+  for (const std::uint64_t run : accepted_) {
+    if (writes(run)) return run;
+  }
+  for (const auto& writer : named->writers) {
+    if (handed(writer.first)) return writer.first;
   }
   return std::nullopt;
+}
+
+// Whether a result naming the start's own name, heard while the start is inside, may be another
+// run's: one inside the kit as the name was handed, and under way still.
+bool OutputShares::mayBeReaders(const std::shared_ptr<Output>& named) const {
+  if (!named->owner) return false;
+  const auto owner = runs_.find(*named->owner);
+  if (owner == runs_.end() || owner->second.state != State::Inside) return false;
+  return std::ranges::any_of(named->readers, [&](std::uint64_t reader) {
+    const auto run = runs_.find(reader);
+    return run != runs_.end() && run->second.state != State::Sent;
+  });
 }
 
 void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image,
@@ -287,28 +315,25 @@ void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> imag
     std::lock_guard lock(mutex_);
     result.named = namedOutput(result.image.get());
     // A private name of no run under way was written by no run of these services' now.
-    const bool strayName = !result.named && namesStrayPrivateFile(result.image.get());
-    std::optional<std::uint64_t> run;
+    const bool strayName = !result.named && namesPrivateFile(result.image.get());
     if (result.named) {
       // A name tells its run by itself, also while that run's start is still inside the kit.
-      run = runOfName(result.named);
-      if (!run) run = insideWriter(result.named);
-    } else if (!strayName) {
-      run = runOfUnnamed();
-    }
-    const std::optional<std::uint64_t> inside =
-        run || strayName || result.named ? std::nullopt : insideWriter(nullptr);
-    if (run) {
-      conclude(*run, std::move(result), after);
-    } else if (inside) {
-      // Tells no run by itself while a start is inside: owed to that start, and told from its
-      // block once its call has returned.
-      runs_.at(*inside).heard = std::move(result);
-    } else if (!result.named && !strayName && accepted_.size() > 1) {
-      told_.push_back(Told{{accepted_.begin(), accepted_.end()}});
-      after.push_back([deliver = std::move(result.deliver)] { deliver(false); });
-    } else {
+      std::optional<std::uint64_t> run = runOfWrongGuess(result.named);
+      if (!run) run = runOfName(result.named);
+      if (run && mayBeReaders(result.named)) {
+        // Another start inside as its name was handed may have read it: owed to the start, and
+        // told once the kit has answered it, its own if accepted, the reader's if refused.
+        runs_.at(*run).heard = std::move(result);
+      } else if (run) {
+        conclude(*run, std::move(result), true, after);
+      } else {
+        stray(std::move(result), after);
+      }
+    } else if (strayName) {
       stray(std::move(result), after);
+    } else {
+      result.before = nextRun_;
+      settleUnnamed(std::move(result), after);
     }
     endToldRuns(after);
     dropEndedOutputs();
@@ -316,9 +341,40 @@ void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> imag
   runAll(after);
 }
 
+// A result naming no output is the one accepted run's. Of several, any may have been its: it is
+// told as the kit gave it and moves nothing, and ends a run once the runs it may have been are told
+// apart. With none accepted it is owed to the earliest start inside the kit, and passes to the
+// next as that one is refused. Runs started after it was heard are none of its.
+void OutputShares::settleUnnamed(Result result, Work& after) {
+  std::vector<std::uint64_t> mayBe;
+  for (const std::uint64_t id : accepted_) {
+    if (id < result.before) mayBe.push_back(id);
+  }
+  if (mayBe.size() == 1) return conclude(mayBe.front(), std::move(result), true, after);
+  if (mayBe.size() > 1) {
+    const bool lost =
+        result.succeeded &&
+        (namesPrivateFile(result.image.get()) ||
+         std::ranges::any_of(mayBe, [&](std::uint64_t id) { return runs_.at(id).fileOutput; }));
+    told_.push_back(Told{std::move(mayBe)});
+    after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
+    return;
+  }
+  for (auto& [id, run] : runs_) {
+    if (id >= result.before) break;
+    if (run.state == State::Inside && !run.heard) {
+      // Tells no run by itself while a start is inside: owed to that start, and told from its
+      // block once its call has returned.
+      run.heard = std::move(result);
+      return;
+    }
+  }
+  stray(std::move(result), after);
+}
+
 // A success moves the output written at the name its result named, else at its start's name,
 // else at the latest change's name that the run may have written and that holds a file.
-void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
+void OutputShares::conclude(std::uint64_t id, Result result, bool toldApart, Work& after) {
   Run& run = runs_.at(id);
   const auto writtenByRun = [&](const std::shared_ptr<Output>& output) {
     return output && output->file.written() &&
@@ -326,12 +382,12 @@ void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
                                [&](const auto& writer) { return writer.first == id; });
   };
   std::shared_ptr<Output> output;
-  if (result.succeeded) {
+  if (result.succeeded && toldApart) {
     if (writtenByRun(result.named)) {
       output = result.named;
-    } else if (writtenByRun(run.own)) {
+    } else if (!result.named && writtenByRun(run.own)) {
       output = run.own;
-    } else {
+    } else if (!result.named) {
       const auto latest = std::ranges::find_if(
           run.outputs.rbegin(), run.outputs.rend(),
           [&](const auto& named) { return !named->owner && writtenByRun(named); });
@@ -339,38 +395,38 @@ void OutputShares::conclude(std::uint64_t id, Result result, Work& after) {
     }
   }
   std::shared_ptr<platform::PathPlace> inTurn;
+  platform::PrivateFile file;
   if (output) {
     const auto writer =
         std::ranges::find_if(output->writers, [&](const auto& named) { return named.first == id; });
     const auto place = std::ranges::find_if(
         run.places, [&](const Place& held) { return held.id == writer->second; });
     if (place != run.places.end()) {
-      inTurn = place->place;
-      run.places.erase(place);
-      // The success's file is the one written now: set aside, so that what the kit writes at the
-      // name while the move waits for its turn, a later run's failure among it, is never moved.
-      if (output->moves == 0) (void)output->file.setAside();
+      // The success's own file: what the kit writes at the name while the move waits for its
+      // turn, another run's output among it, stays at the name.
+      file = output->file.takeWritten();
+      if (!file.path().empty()) {
+        inTurn = place->place;
+        run.places.erase(place);
+      }
     }
   }
-  // What the kit wrote at a private name that no output has goes with the names.
-  bool lost = unmovable(result);
-  if (inTurn) {
-    lost = false;
-  } else {
-    output = nullptr;
+  // A success with nothing to move in is no success for the page where it names a private file
+  // or the output is to be a file.
+  const bool lost = file.path().empty() && result.succeeded &&
+                    (run.fileOutput || namesPrivateFile(result.image.get()));
+  if (!inTurn && !run.places.empty()) {
     // Told in the turn of its start's place all the same, so that the page hears of its runs in
     // the order it sent them among the file's writers.
-    if (!run.places.empty()) {
-      inTurn = run.places.front().place;
-      run.places.erase(run.places.begin());
-    }
+    inTurn = run.places.front().place;
+    run.places.erase(run.places.begin());
   }
   // Its other places pass with nothing moved.
   after.push_back([places = std::move(run.places)]() mutable { places.clear(); });
+  const std::string page = output ? output->page : std::string();
   if (inTurn) {
     auto move = std::make_shared<Move>(
-        Move{output, std::move(result.image), std::move(result.deliver), lost});
-    if (output) ++output->moves;
+        Move{std::move(file), page, std::move(result.image), std::move(result.deliver), lost});
     moves_.push_back(move);
     after.push_back([this, inTurn, move] {
       inTurn->finish([this, move](platform::PathHold&) { completeMove(move); });
@@ -390,9 +446,9 @@ void OutputShares::drop(std::uint64_t id, Work& after) {
   runs_.erase(id);
 }
 
-// Told results end the runs they may have been once there are as many of them as runs left
-// that they may have been: one told result with one run left, or as many told results as the runs
-// under way, each of which has then had its result. Told results that may have been no run left go.
+// Told results end the runs they may have been once there are as many of them as runs left that
+// they may have been: one told result with one run left, or as many told results as the runs they
+// may have been, each of which has then had its result. Told results of no run left go.
 void OutputShares::endToldRuns(Work& after) {
   for (bool ended = true; ended;) {
     ended = false;
@@ -403,10 +459,10 @@ void OutputShares::endToldRuns(Work& after) {
     }
     std::erase_if(told_, [](const Told& told) { return told.mayBe.empty(); });
     for (const Told& told : told_) {
-      const std::set<std::uint64_t> runs(told.mayBe.begin(), told.mayBe.end());
+      const std::vector<std::uint64_t> runs = told.mayBe;
       const auto within = [&](const Told& other) {
-        return std::ranges::all_of(other.mayBe,
-                                   [&](std::uint64_t run) { return runs.contains(run); });
+        return std::ranges::all_of(
+            other.mayBe, [&](std::uint64_t run) { return std::ranges::count(runs, run) > 0; });
       };
       if (static_cast<std::size_t>(std::ranges::count_if(told_, within)) < runs.size()) continue;
       // The told results that may have been only these runs were theirs, and go with them.
@@ -418,21 +474,51 @@ void OutputShares::endToldRuns(Work& after) {
   }
 }
 
-// A success that names a private file with no output of the service's to move there wrote where
-// no page's file can take it, and is no success for the page; a file in these services' folder
-// goes with the names, one in another's stays theirs.
-bool OutputShares::unmovable(const Result& result) {
-  const std::optional<std::string> path = result.image ? result.image->getFilePath() : std::nullopt;
-  if (!path || !platform::leadsIntoPrivateFolder(*path, services_.platform().paths().temporary()))
-    return false;
-  if (!namedOutput(result.image.get()) && services_.writersFolder().holds(*path))
-    removed_.push_back(*path);
-  return result.succeeded;
+// As a start is accepted: each told result, in the order told, ends the earliest run left that it
+// may have been, as a kit that answers its runs in the order it took them.
+// Should the guess prove wrong, as the run ended by it tells a result that names its own name,
+// that result is the earliest other run's that the told result may have been.
+void OutputShares::endToldRunsByOrder(Work& after) {
+  endToldRuns(after);
+  while (!told_.empty()) {
+    std::vector<std::uint64_t> mayBe = std::move(told_.front().mayBe);
+    told_.pop_front();
+    const std::uint64_t earliest = mayBe.front();
+    mayBe.erase(mayBe.begin());
+    guessed_.push_back(Guessed{earliest, std::move(mayBe)});
+    drop(earliest, after);
+    endToldRuns(after);
+  }
 }
 
-// Told with no private name: a lost success is told as a failed write, and a failure as it came.
+// A result naming the name of a run ended by a guess: the guess took the wrong run, and the result
+// ends the earliest other run left that the told result may have been, in its places.
+std::optional<std::uint64_t> OutputShares::runOfWrongGuess(const std::shared_ptr<Output>& named) {
+  if (!named->owner) return std::nullopt;
+  const auto guess = std::ranges::find_if(
+      guessed_, [&](const Guessed& guessed) { return guessed.run == *named->owner; });
+  if (guess == guessed_.end()) return std::nullopt;
+  std::optional<std::uint64_t> other;
+  for (const std::uint64_t run : guess->others) {
+    if (std::ranges::count(accepted_, run) > 0) {
+      other = run;
+      break;
+    }
+  }
+  guessed_.erase(guess);
+  if (other) addWriter(*other, runs_.at(*other), named);
+  return other;
+}
+
+// Told with no run: a success that named a private file is told as a failed write, and a failure
+// as it came. What the kit wrote at a name the ledger drew, a settled run's, goes; a file at any
+// other name is no file of the ledger's, and stays.
 void OutputShares::stray(Result result, Work& after) {
-  const bool lost = unmovable(result);
+  const std::optional<std::string> path = result.image ? result.image->getFilePath() : std::nullopt;
+  if (path && services_.writersFolder().drewAs(*path, kRunNameKind) &&
+      std::ranges::none_of(moves_, [&](const auto& move) { return move->file.path() == *path; }))
+    ::unlink(path->c_str());
+  const bool lost = result.succeeded && namesPrivateFile(result.image.get());
   after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
 }
 
@@ -442,41 +528,56 @@ void OutputShares::completeMove(const std::shared_ptr<Move>& move) {
     // A move that is no longer listed was answered as the services went.
     if (std::erase(moves_, move) == 0) return;
   }
-  if (!move->output) return move->deliver(move->lost);
+  if (move->file.path().empty()) return move->deliver(move->lost);
   bool moved = false;
   try {
-    moved = move->output->file.moveIn();
+    moved = move->file.moveIn();
     // Nothing the page receives names a private file.
     if (moved && move->image && move->image->getFilePath())
-      (void)move->image->specifyFilePath(move->output->page);
+      (void)move->image->specifyFilePath(move->page);
   } catch (...) {
     // A kit image that throws as it is pointed at the page's file is still in place there.
   }
-  {
-    std::lock_guard lock(mutex_);
-    --move->output->moves;
-    dropEndedOutputs();
-  }
+  move->file.discard();
   move->deliver(!moved);
 }
 
-// A name goes once every run that may write it has ended, and no move of it waits; what the kit
-// wrote there late goes once no run is under way, and nothing is kept of it after that.
+// A name goes once every run that may write it has ended; what the kit wrote there late goes once
+// the runs under way as it went have ended, and nothing is kept of it after that.
 void OutputShares::dropEndedOutputs() {
+  // A guess that can no longer prove wrong is forgotten.
+  std::erase_if(guessed_, [&](const Guessed& guessed) {
+    return std::ranges::none_of(
+        guessed.others, [&](std::uint64_t run) { return std::ranges::count(accepted_, run) > 0; });
+  });
   std::erase_if(outputs_, [&](const std::shared_ptr<Output>& output) {
-    if (output->moves > 0) return false;
     if (std::ranges::any_of(output->writers,
                             [&](const auto& writer) { return runs_.contains(writer.first); }))
       return false;
-    if (!output->name.empty()) removed_.push_back(output->name);
+    if (output->owner && runs_.contains(*output->owner)) return false;
+    // A name of a run ended by a guess stays while the guess may prove wrong.
+    if (output->owner && std::ranges::any_of(guessed_, [&](const Guessed& guessed) {
+          return guessed.run == *output->owner;
+        }))
+      return false;
     output->file.discard();
+    if (!output->name.empty()) {
+      if (runs_.empty()) {
+        ::unlink(output->name.c_str());
+      } else {
+        gone_.push_back(Gone{output->name, nextRun_});
+      }
+    }
     if (output == namedLast_) namedLast_ = nullptr;
     return true;
   });
-  if (!runs_.empty()) return;
-  for (const std::string& name : removed_) ::unlink(name.c_str());
-  removed_.clear();
-  removed_.shrink_to_fit();
+  const std::uint64_t oldest = runs_.empty() ? nextRun_ : runs_.begin()->first;
+  std::erase_if(gone_, [&](const Gone& name) {
+    if (name.lastRun > oldest) return false;
+    ::unlink(name.name.c_str());
+    return true;
+  });
+  if (gone_.empty()) gone_.shrink_to_fit();
 }
 
 }  // namespace webshell::bridge

@@ -3,40 +3,51 @@
 //
 // Names. The kit never writes at a page's path. Each start, and each change of the output's
 // settings, draws a private name in the services' writers folder (platform/files.h) for the
-// page's file named then. A change hands its name to the kit at once, a start its own as it goes
-// to the kit: a start's name and its call into the kit go together, with no other start's or
-// change's name between them, so that a kit that reads its output path as a start is made writes
-// each run at the run's own name. A run's output is known by the name it was written at: the name
-// its result names, else its start's name, else the latest name that a change of the output's
-// settings handed while it was under way and that holds a file.
+// page's file named then. A change hands its name to the kit at once, a start its own from its
+// block just before its call into the kit. No lock is held across either call, and no start waits
+// for another's: a kit that reads its output path late may read a name handed for another start
+// or a change, and a name's writers are therefore its start's run and every run under way that
+// holds a place in its file as it is drawn or handed. A run's output is known by the name it was
+// written at: the name its result names, else its start's name, else the latest name that a
+// change handed while it was under way and that holds a file.
 //
 // Places. Each writer of a page's file takes one place of its own in that file's path queue
 // (platform/path_holds.h) as its action arrives: a start in the file named then, and a change of
 // the output's settings a place for each run under way in the file named then. Places are taken
 // before the kit is handed the name they are for, so that whatever the kit writes at a name, every
-// run that may have written it holds a place in that name's file. At a run's result its output is
-// moved over the page's file in the place the run took there, set aside as its result comes so
-// that nothing the kit writes at its name later is moved with it, and a failure is told in the turn
-// of its start's place; its other places pass with nothing done. The page hears of a result only in
-// that turn, once the file is in place or the failure final.
+// run that may have written it holds a place in that name's file. At a run's success the file
+// written at its name is taken to a private file of the success's own, so that what the kit writes
+// at the name later, another run's success or failure among it, is never moved with it; it is
+// moved over the page's file in the place the run took there, and a failure is told in the turn of
+// its start's place; its other places pass with nothing done. The page hears of a result only in
+// that turn, once the file is in place or the failure final. Where the representation gives a
+// file output, a success with nothing moved in is told as the write failure.
 //
-// Results. A result ends only its own run. One that names a name handed out settles the run whose
-// start the name was drawn for, else the first accepted run that may have written it; one that
+// Results. A result is its own run's or no run's. One that names a name drawn for a start settles
+// that start while it is inside the kit or accepted, whatever other runs are under way; where that
+// start was refused, it settles the first run under way that may have read the name: one inside
+// the kit as it was handed, else one that holds a place in its file. Heard while the start is
+// inside and a start that was inside as the name was handed is under way still, it is owed to the
+// start and told from its block once the kit has answered it, so that a kit of one start at a
+// time, which reads its output path inside the call, ends each run by its own result. One that
 // names a private name of no run under way (a settled run's, another set of services', earlier
-// services', one never handed out) ends no run and moves nothing, and a success of that kind is
-// told as a failed write. A result that names no output settles the one run under way; of
-// several, none: it is told as the kit gave it, moves nothing, and ends its run once one run
-// alone is left that it may have been, or once as many such results have been told as there are
-// runs left that they may have been. A result is settled
-// on the thread the kit tells it on, also while a start is inside the kit when the name it names
-// tells its run. Only a result that names no output, heard while a start is inside the kit and no
-// run is accepted, is owed to that start and told from its block once the kit has answered it:
-// accepted, it is settled by it; refused, it was none of the services' runs, and the result is
-// told as the kit gave it.
+// services', one never handed out) ends no run, moves and removes nothing, and a success of that
+// kind is told as a failed write. A result that names no output settles the one run accepted. Of
+// several it cannot be told apart: it is told as the kit gave it (a success with a file output as
+// the write failure) and moves nothing, so that a failure's partial output is never taken for
+// another run's success. It ends a run once one run alone is left that it may have been, or once
+// as many such results have been told as there are runs that they may have been; and at the
+// latest as the next start is accepted, when each such result ends the earliest run left that it
+// may have been, as a kit that answers its runs in the order it took them. Should that run then
+// tell a result naming its own name, the guess was wrong: the result ends, in its places, the
+// earliest other run left that the told result may have been. With no run accepted
+// it is owed to the earliest start inside the kit and told from its block once the kit has
+// answered it: accepted, it settles it; refused, it was none of the services' runs, and it is told
+// as the kit gave it.
 //
-// A name goes once no run under way may write it and its move is done, and again once no run is
-// under way, in case the kit wrote there late; every name goes with the services, and nothing is
-// kept of a name once it has gone.
+// A name goes once no run under way may write it and its move is done, and again once the runs
+// under way as it went have ended, in case the kit wrote there late; every name goes with the
+// services. Only names the ledger drew are removed, and nothing is kept of a name once it has gone.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +57,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,10 +84,10 @@ class OutputShares {
     // A start that never returned (it threw, or its block went unrun) ends as refused, unless the
     // services have begun to go.
     ~Entry();
-    // Called just before the kit is: hands the kit the start's name, and from now on a result
-    // may be this start's. No other start's or change's name reaches the kit while the answer is
-    // held, which the caller holds over its call into the kit and lets go once it has returned.
-    [[nodiscard]] std::unique_lock<std::mutex> entering();
+    // Called just before the kit is: from now on a result may be this start's. Answers the name to
+    // hand the kit with the call, or nothing where there is none; the caller hands it outside the
+    // services' visit, as it calls the kit, with no lock held.
+    [[nodiscard]] std::optional<std::string> entering();
     // The kit's answer. What it gives back is to be run once the start has been answered: a
     // refused start's places pass, and a result heard for the start is delivered.
     [[nodiscard]] std::function<void()> returned(bool accepted);
@@ -86,11 +96,8 @@ class OutputShares {
 
    private:
     friend class OutputShares;
-    struct Door;
     Entry(OutputShares& shares, std::uint64_t run);
     OutputShares* shares_ = nullptr;
-    // Outlives the services, for a start whose call returns after they went.
-    std::shared_ptr<Door> door_;
     // An entry whose block goes unrun may go after the services: it then touches nothing.
     std::shared_ptr<Presence> presence_;
     std::uint64_t run_ = 0;
@@ -106,14 +113,17 @@ class OutputShares {
   // runs left end, and every private name goes. It leaves nothing to close again, so the close
   // as the ledger goes, after its owner's, does nothing.
   void close();
-  // A start, on the action's thread: its place in the file named now, and its name. Throws,
-  // leaving no run, when no name can be drawn.
-  [[nodiscard]] Entry start();
+  // A start, on the action's thread: its place in the file named now, and its name; `fileOutput`
+  // where the representation gives a file output. Nothing, leaving no run, where it needs a
+  // private name and none can be had. Throws, leaving no run, when no name can be drawn.
+  [[nodiscard]] std::optional<Entry> start(bool fileOutput);
   // The page named a new file for the output: each run under way takes a place in it, then the
   // kit is given a fresh private name for it. Answers the kit's code; on a refusal nothing stays.
-  int specify(const std::string& pagePath);
+  // Where no private name can be had the kit is handed nothing, and the starts into the file are
+  // refused as they come.
+  int specify(const std::string& pagePath, bool fileOutput);
   // The output's other settings changed: the same for the page's file named now.
-  void changed();
+  void changed(bool fileOutput);
   // The page's file for the output, as the page named it.
   std::optional<std::string> pagePath() const;
   // A result came from the kit: its output is moved over the page's file in its run's place, the
@@ -121,6 +131,9 @@ class OutputShares {
   void settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image, Delivery deliver);
   // Whether an accepted run awaits its result.
   bool underWay() const;
+  // How many runs, private names, waiting moves and gone names the ledger keeps now: none grows
+  // but with the runs the kit has not answered.
+  std::size_t kept() const;
 
  private:
   enum class State { Sent, Inside, Accepted };
@@ -133,36 +146,49 @@ class OutputShares {
   // with the place it holds in that file.
   struct Output {
     platform::PrivateFile file;
-    std::string name;  // as handed to the kit, kept once the file has been moved in
+    std::string name;  // as handed to the kit
     std::string page;
     std::optional<std::uint64_t> owner;  // the start it was drawn for; none for a change's
+    std::vector<std::uint64_t> readers;  // the other starts inside the kit as it was handed
     std::vector<std::pair<std::uint64_t, std::uint64_t>> writers;  // run, place
-    int moves = 0;                                                 // waiting for their turn
   };
   struct Result {
     bool succeeded = false;
     std::shared_ptr<kit::tvxQAFImage> image;
     std::shared_ptr<Output> named;
     Delivery deliver;
+    std::uint64_t before = 0;  // naming no output: the first run started after it was heard
   };
   struct Run {
     State state = State::Sent;
+    bool fileOutput = false;  // as the representation was last set while it was under way
     std::vector<Place> places;
     std::shared_ptr<Output> own;                   // its start's name
-    std::vector<std::shared_ptr<Output>> outputs;  // every name it may write, in the order handed
-    std::optional<Result> heard;  // owed to it while inside: one that named no output
+    std::vector<std::shared_ptr<Output>> outputs;  // every name it may write, in the order drawn
+    std::optional<Result> heard;  // owed to it while inside, told once the kit has answered it
   };
-  // A result that named no output and was told while several runs under way may have been its:
-  // it ends the run once one alone of them is left, or with as many told results as runs left.
+  // A result that named no output and was told while several runs under way may have been its.
   struct Told {
-    std::vector<std::uint64_t> mayBe;
+    std::vector<std::uint64_t> mayBe;  // in the order the runs were accepted
   };
-  // A result that waits for its place's turn: its output's move, or none for a failure.
+  // A run that a told result was taken for as a later start was accepted, and the other runs that
+  // the result may have been.
+  struct Guessed {
+    std::uint64_t run = 0;
+    std::vector<std::uint64_t> others;
+  };
+  // A result that waits for its place's turn: its own file's move, or none for a failure.
   struct Move {
-    std::shared_ptr<Output> output;
+    platform::PrivateFile file;
+    std::string page;
     std::shared_ptr<kit::tvxQAFImage> image;
     Delivery deliver;
-    bool lost = false;  // with no output: a success that wrote where nothing can be moved in
+    bool lost = false;  // with no file: a success that wrote where nothing can be moved in
+  };
+  // A name that went while runs were under way, removed again once they have all ended.
+  struct Gone {
+    std::string name;
+    std::uint64_t lastRun = 0;  // the newest run as it went
   };
   using Work = std::vector<std::function<void()>>;
 
@@ -170,23 +196,29 @@ class OutputShares {
   Place takePlace(const std::string& page);
   // The name drawn for `page`, written by every run under way at its latest place there.
   std::shared_ptr<Output> draw(const std::string& page, platform::PrivateFile file);
+  // Adds the run as a writer of the output where it holds a place in the output's file.
+  void addWriter(std::uint64_t id, Run& run, const std::shared_ptr<Output>& output);
   std::shared_ptr<Output> namedOutput(const kit::tvxQAFImage* image) const;
-  // Whether the result's image names a private file that no name handed out now is.
-  bool namesStrayPrivateFile(const kit::tvxQAFImage* image) const;
-  // The run under way that a result naming `named` ends.
+  // Whether the result's image names a private file.
+  bool namesPrivateFile(const kit::tvxQAFImage* image) const;
+  // The run that a result naming `named` ends: its start's while inside or accepted, else the
+  // first run inside or accepted that may have written it.
   std::optional<std::uint64_t> runOfName(const std::shared_ptr<Output>& named) const;
-  // The run under way that a result naming no output ends, where one alone may have written it.
-  std::optional<std::uint64_t> runOfUnnamed() const;
-  // A start inside the kit that the result may be of; none with no accepted run left otherwise.
-  std::optional<std::uint64_t> insideWriter(const std::shared_ptr<Output>& named) const;
-  // Ends the run by its result: its output's move in its place, or the delivery at once.
-  void conclude(std::uint64_t run, Result result, Work& after);
-  // Ends a run with nothing moved and nothing told: refused by the kit, or told already.
-  void drop(std::uint64_t run, Work& after);
+  // Whether another run inside the kit as the start's name was handed may have read it.
+  bool mayBeReaders(const std::shared_ptr<Output>& named) const;
+  // Ends the run that a result naming no output is of, or owes it to a start inside the kit.
+  void settleUnnamed(Result result, Work& after);
+  // Ends the run by its result: its output's move in its place, or the delivery in its turn. A
+  // result that cannot be told apart moves nothing.
+  void conclude(std::uint64_t run, Result result, bool toldApart, Work& after);
   // Ends the runs that told results may have been, once no more of them are left than told.
   void endToldRuns(Work& after);
-  // Whether a success wrote at a private name that no output of the service's has.
-  bool unmovable(const Result& result);
+  // Ends, for each told result, the earliest run left that it may have been.
+  void endToldRunsByOrder(Work& after);
+  // The run that a result naming the name of a run ended by a guess ends instead.
+  std::optional<std::uint64_t> runOfWrongGuess(const std::shared_ptr<Output>& named);
+  // Ends a run with nothing moved and nothing told: refused by the kit, or told already.
+  void drop(std::uint64_t run, Work& after);
   // Delivers a result of no run under way; a success that named a private file is a lost one.
   void stray(Result result, Work& after);
   void dropEndedOutputs();
@@ -203,11 +235,10 @@ class OutputShares {
   std::map<std::uint64_t, Run> runs_;
   std::list<std::uint64_t> accepted_;  // awaiting results, in the order their starts returned
   std::list<Told> told_;
+  std::list<Guessed> guessed_;
   std::vector<std::shared_ptr<Output>> outputs_;  // every private name not yet gone
   std::vector<std::shared_ptr<Move>> moves_;      // waiting for their turn
-  // Names gone while runs were under way, removed again once none is; nothing stays after that.
-  std::vector<std::string> removed_;
-  const std::shared_ptr<Entry::Door> door_;
+  std::vector<Gone> gone_;
 };
 
 }  // namespace webshell::bridge

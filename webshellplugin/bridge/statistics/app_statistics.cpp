@@ -391,6 +391,12 @@ void tvxPGAppStatistics::exportAtPrivateName(const host::Command& command, int e
   if (!platform::holdsFileOrNothing(target) || isStore(target))
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   auto file = std::make_shared<platform::PrivateFile>(services_.writersFolder(), target);
+  // With no private name to export at, the kit is handed no path: the export fails as a write.
+  if (file->path().empty()) {
+    sendCode(kit::kFileWriteFailedCode, command);
+    place = {};
+    return turn->end();
+  }
   turn->begin();
   const int code = appStatistics_.exportWithFormat(file->path(), exportFormat);
   if (code != 0) {
