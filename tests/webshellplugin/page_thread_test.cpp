@@ -108,6 +108,11 @@ class HeldProcessor : public TellingProcessor {
     analysis.pass();
     return TellingProcessor::doQuickAnalysis(std::move(image), generate);
   }
+  int doQuickAnalysis(std::shared_ptr<kit::tvxQAFImage> image, bool generate,
+                      std::shared_ptr<const kit::tvxQAFQuickAnalysisSettings> settings) override {
+    analysis.pass();
+    return TellingProcessor::doQuickAnalysis(std::move(image), generate, std::move(settings));
+  }
   Gate analysis;
 };
 
@@ -259,6 +264,12 @@ const HeldCall kHeldCalls[] = {
     {"a quick analysis", [](Page& page) -> Gate& { return page.kit().processor.analysis; },
      [](Page& page) {
        page.send("qagImageProcessorDoQuickAnalysis", R"([{"imageID": ")" + page.held + R"("}])");
+     }},
+    {"a quick analysis with settings",
+     [](Page& page) -> Gate& { return page.kit().processor.analysis; },
+     [](Page& page) {
+       page.send("qagImageProcessorDoQuickAnalysisWithSettings",
+                 R"([{"imageID": ")" + page.held + R"(", "settings": {"blurThreshold": 3}}])");
      }},
 };
 
