@@ -8,7 +8,8 @@
 // of each image in the order it sent them (a write that may wait for its file's turn excepted,
 // and none between images), each run's image-out event, every file in Documents with its picture
 // and format, and each image's properties. A round's actions come from its seed and number alone,
-// so a mismatch names both, the actions and the first difference.
+// so a mismatch names both, the actions and the first difference. PAGE_ORACLE_ROUND=SEED:ROUND
+// plays that round alone; PAGE_ORACLE_TRACES=N prints the whole trace of N mismatching rounds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -497,10 +498,21 @@ class Round {
 };
 
 // The rounds of one kit: one start at a time, or two at once.
+// The one round asked for, as SEED:ROUND, or none.
+std::optional<std::pair<unsigned, int>> roundAsked() {
+  const char* asked = std::getenv("PAGE_ORACLE_ROUND");
+  unsigned seed = 0;
+  int number = 0;
+  if (!asked || std::sscanf(asked, "%u:%d", &seed, &number) != 2) return std::nullopt;
+  return std::pair{seed, number};
+}
+
 void playRounds(std::size_t startsAtOnce) {
   int mismatches = 0, rounds = 0;
+  const std::optional<std::pair<unsigned, int>> asked = roundAsked();
   for (const unsigned seed : kSeeds) {
     for (int number = 1; number <= kRoundsPerSeed; ++number) {
+      if (asked && *asked != std::pair{seed, number}) continue;
       ++rounds;
       std::optional<std::string> difference;
       std::string trace;
