@@ -130,8 +130,8 @@ TEST(ImageEnds, AFileChangeSentAfterAWaitingWriteLeavesThePagesFileAsItSays) {
 
 // A write that the kit fails, with a kit whose file path is the one last named: the image names
 // no file after it, and neither a later delete nor its removal reaches the page's file, which
-// keeps its bytes. A write that lands after a later change gave the image another file, and
-// whose file cannot be put in place, leaves that other file to the image.
+// keeps its bytes. A write that lands after a later change gave the image another path, and whose
+// file cannot be put in place, leaves that other path to the image and its file untouched.
 TEST(ImageEnds, AFailedWriteLeavesThePagesViewAsItWas) {
   OutputBench bench;
   TestHost& host = bench.host();
@@ -172,10 +172,66 @@ TEST(ImageEnds, AFailedLandingLeavesTheFileALaterChangeGave) {
   ASSERT_EQ(host.answersFor("W").size(), 1u);
   EXPECT_EQ(host.answersFor("W").at(0).message, writeFailure(host));
   EXPECT_EQ(bench.whose("out/r.png"), "r");
-  EXPECT_EQ(bench.filePathOf(image), "out/r.png");
+  // The image names r.png, which a read makes its file.
   bench.onImage("qafImageReadFromFile", image, "R");
   host.settle();
   EXPECT_TRUE(bench.answeredOk("R"));
+  EXPECT_EQ(bench.filePathOf(image), "out/r.png");
+  EXPECT_EQ(bench.whose("out/r.png"), "r");
+}
+
+// Actions sent while a write that the kit will fail is still inside the kit find the image as
+// that failure leaves it: a second write of it is written, and fails in its turn, rather than
+// told the image is in a file; a path given meanwhile is only named, as for an image with no
+// file, and becomes its file once read. A properties read meanwhile shows the write's file, and
+// whether the picture is held as a file follows it.
+TEST(ImageEnds, ActionsSentBehindAWriteThatFailsFindTheImageWithNoFile) {
+  for (const bool secondWrite : {true, false}) {
+    SCOPED_TRACE(secondWrite ? "a second write" : "a path given");
+    OutputBench bench;
+    TestHost& host = bench.host();
+    bench.lay("out/p.png", "old", testPicture(3, 3));
+    bench.lay("out/q.png", "q", testPicture(9, 4));
+    const std::string image = bench.store("I", testPicture(5, 3));
+    GatedImage& kept = bench.image(image);
+    kept.failsPartWay = true;
+    kept.write.arm();
+    bench.writeImage(image, "out/p.png", "W1");
+    ASSERT_TRUE(kept.write.waitInside());
+    host.call("qafGetImageProperties", imageArgument(image), "G");
+    ASSERT_EQ(host.answersFor("G").size(), 1u);
+    const Answer during = host.answersFor("G").at(0);
+    EXPECT_EQ(toJson(during.at("filePath")), "\"out/p.png\"");
+    EXPECT_EQ(toJson(during.at("fileRep")), "\"FILE_STORED\"");
+    EXPECT_EQ(toJson(during.at("representation")), "\"IMAGE_REP_BOTH\"");
+    if (secondWrite) {
+      bench.writeImage(image, "out/p.png", "W2");
+    } else {
+      host.call("qafSetImageProperties",
+                R"([{"imageID": ")" + image + R"(", "filePath": "out/q.png"}])", "S");
+      EXPECT_TRUE(bench.answeredOk("S"));
+    }
+    kept.write.open();
+    host.settle();
+    ASSERT_EQ(host.answersFor("W1").size(), 1u);
+    EXPECT_EQ(host.answersFor("W1").at(0).message, writeFailure(host));
+    if (secondWrite) {
+      ASSERT_EQ(host.answersFor("W2").size(), 1u);
+      EXPECT_EQ(host.answersFor("W2").at(0).message, writeFailure(host));
+    }
+    const Answer after = host.answer("qafGetImageProperties", imageArgument(image), "G2");
+    EXPECT_EQ(after.message.find("filePath"), nullptr);
+    EXPECT_EQ(toJson(after.at("fileRep")), "\"FILE_REP_UNKNOWN\"");
+    EXPECT_EQ(bench.whose("out/p.png"), "old");
+    if (!secondWrite) {
+      bench.onImage("qafImageReadFromFile", image, "R");
+      host.settle();
+      EXPECT_TRUE(bench.answeredOk("R"));
+      EXPECT_EQ(bench.filePathOf(image), "out/q.png");
+      EXPECT_EQ(bench.whose("out/q.png"), "q");
+    }
+    bench.expectTidy("after the failed writes");
+  }
 }
 
 // Where the services' writers' folder is refused no private name can be had: the kit is handed

@@ -94,9 +94,11 @@ std::size_t tvxImageArray::getSizeOfImageDictionary() const {
 
 void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
                                      std::optional<std::string> file, WriteFate fate) {
-  if (const auto write = writeFates_.find(view.fileSince);
-      write != writeFates_.end() && write->second == WriteFate::Stands)
-    write->second = fate;
+  if (const auto write = writes_.find(view.fileSince);
+      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed) {
+    write->second.fate = fate;
+    write->second.by = number;
+  }
   view.file = std::move(file);
   view.fileSince = number;
 }
@@ -122,15 +124,36 @@ void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& ima
   }
 }
 
+// The page's view is as the actions sent after the failed write would have left it without it:
+// a path given to the image since, which found the write's file, is only named; a delete since
+// leaves the path named before.
 void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number,
                                 std::optional<std::string> namedBefore,
                                 std::optional<std::string> fileBefore) {
   std::lock_guard lock(viewMutex_);
-  writeFates_.erase(number);
+  WriteRecord record;
+  if (const auto write = writes_.find(number); write != writes_.end()) {
+    record = write->second;
+    write->second.failed = true;
+    forgetWriteLocked(write);
+  }
   const auto found = view_.find(imageID);
-  if (found == view_.end() || found->second.fileSince != number) return;
-  found->second.file = std::move(fileBefore);
-  found->second.named = std::move(namedBefore);
+  if (found == view_.end()) return;
+  PageImage& view = found->second;
+  if (view.fileSince == number) {
+    view.file = std::move(fileBefore);
+    view.named = std::move(namedBefore);
+  } else if (record.fate != WriteFate::Stands && view.fileSince == record.by) {
+    if (record.fate == WriteFate::Repointed) {
+      view.named = std::exchange(view.file, std::nullopt);
+    } else {
+      view.named = std::move(namedBefore);
+    }
+  }
+}
+
+void tvxImageArray::forgetWriteLocked(std::map<std::uint64_t, WriteRecord>::iterator write) {
+  if (write->second.dependents == 0) writes_.erase(write);
 }
 
 std::string tvxImageArray::getDocumentDirectoryPath() const {

@@ -136,6 +136,12 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // the image another file or takes its file; a write that lands after that leaves the image as
   // that action left it.
   enum class WriteFate { Stands, Deleted, Repointed };
+  struct WriteRecord {
+    WriteFate fate = WriteFate::Stands;
+    std::uint64_t by = 0;  // the number of the action that decided the fate
+    bool failed = false;
+    int dependents = 0;  // later writes of the image whose checks wait for this one's outcome
+  };
   // The picture's own properties as the kit's image holds them now, without a file.
   host::Dictionary kitProperties(const std::string& imageID, const kit::tvxQAFImage& image) const;
   // The properties as the page sees them, or nothing for an image the page sees no more.
@@ -156,7 +162,13 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void writeFailed(const std::string& imageID, std::uint64_t number,
                    std::optional<std::string> namedBefore,
                    std::optional<std::string> fileBefore = std::nullopt);
+  // Under the lock: the write's record goes once no later write waits to hear of it.
+  void forgetWriteLocked(std::map<std::uint64_t, WriteRecord>::iterator write);
   struct WriteRequest;
+  // In the turn of a write sent while an earlier write of the image was unanswered: whether the
+  // earlier one failed, so that this one finds the image with no file, and then this one gives it
+  // its file as the earlier one would have.
+  bool earlierWriteFailed(const std::shared_ptr<WriteRequest>& request);
   WriteRequest readWriteRequest(const host::Command& command);
   void writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
                           const host::Command& command);
@@ -185,7 +197,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   mutable std::mutex viewMutex_;
   std::uint64_t nextNumber_ = 1;
   std::map<std::string, PageImage, std::less<>> view_;
-  std::map<std::uint64_t, WriteFate> writeFates_;  // of the writes not yet landed or failed
+  // Of the writes not yet landed or failed, and of failed ones whose outcome a later write of the
+  // image still waits to hear.
+  std::map<std::uint64_t, WriteRecord> writes_;
 };
 
 }  // namespace webshell::bridge

@@ -64,6 +64,8 @@ struct tvxImageArray::WriteRequest {
   std::string path;
   std::uint64_t number = 0;
   std::optional<std::string> namedBefore;  // the path the image named, with no file, before
+  // The earlier write of the image, unanswered as this one arrived, whose file it then named.
+  std::optional<std::uint64_t> afterWrite;
   std::string_view failure;
   std::string_view inTurn;
   platform::PathPlace place;
@@ -89,8 +91,15 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   PageImage& view = found->second;
   WriteRequest request{.image = view.image};
   if (view.file) {
-    request.inTurn = kAlreadyInFile;
-    return request;
+    // A file that an earlier write, not yet answered, gave the image is the image's only if that
+    // write does not fail: this one is judged in its turn, once the kit has done that one.
+    const auto earlier = writes_.find(view.fileSince);
+    if (earlier == writes_.end() || earlier->second.failed) {
+      request.inTurn = kAlreadyInFile;
+      return request;
+    }
+    ++earlier->second.dependents;
+    request.afterWrite = view.fileSince;
   }
   const auto setMimeType = view.set.find("mimeType");
   const host::Value& mimeName =
@@ -112,13 +121,43 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   request.mimeType = choice->mimeType;
   request.path = *absolute;
   request.number = nextNumber_++;
+  if (request.afterWrite) return request;
   view.set.insert_or_assign(
       "mimeType", std::pair{request.number,
                             host::Value(tvxHelperMethods::getQAFImageMimeType(choice->mimeType))});
   changeFileLocked(view, request.number, request.path, WriteFate::Stands);
   request.namedBefore = std::exchange(view.named, std::nullopt);
-  writeFates_.emplace(request.number, WriteFate::Stands);
+  writes_.emplace(request.number, WriteRecord{});
   return request;
+}
+
+bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& request) {
+  std::lock_guard lock(viewMutex_);
+  const auto earlier = writes_.find(*request->afterWrite);
+  // Gone: the earlier write has landed.
+  if (earlier == writes_.end()) return false;
+  const WriteRecord inherited = earlier->second;
+  --earlier->second.dependents;
+  if (earlier->second.failed) forgetWriteLocked(earlier);
+  if (!inherited.failed || request->path.empty()) return inherited.failed;
+  // The actions sent after this write that found the earlier one's file found this one's.
+  writes_.emplace(request->number, WriteRecord{.fate = inherited.fate, .by = inherited.by});
+  const auto found = view_.find(request->image->getImageID());
+  if (found == view_.end() || found->second.image != request->image) return true;
+  PageImage& view = found->second;
+  if (inherited.fate == WriteFate::Stands) {
+    view.set.insert_or_assign(
+        "mimeType",
+        std::pair{request->number,
+                  host::Value(tvxHelperMethods::getQAFImageMimeType(request->mimeType))});
+    view.file = request->path;
+    view.fileSince = request->number;
+    request->namedBefore = std::exchange(view.named, std::nullopt);
+  } else if (inherited.fate == WriteFate::Repointed && view.fileSince == inherited.by) {
+    // The earlier failure left the path given since only named; with this write it is a file.
+    view.file = std::exchange(view.named, std::nullopt);
+  }
+  return true;
 }
 
 // A write whose arguments fail is answered from a background block, as one that passes is; so is
@@ -160,6 +199,10 @@ void tvxImageArray::imageWriteToFile(const host::Command& command) {
 void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
                                        const host::Command& command) {
   kit::tvxQAFImage& image = *request->image;
+  if (request->afterWrite && !earlierWriteFailed(request)) {
+    request->place = {};
+    return sendFailureText(delegate_, kAlreadyInFile, command->callbackId);
+  }
   if (!request->inTurn.empty())
     return sendFailureText(delegate_, request->inTurn, command->callbackId);
   kit::tvxError& errors = services_.environment().errors();
@@ -239,14 +282,17 @@ void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
   WriteFate fate = WriteFate::Repointed;
   {
     std::lock_guard lock(viewMutex_);
-    if (const auto found = writeFates_.find(request->number); found != writeFates_.end()) {
-      fate = found->second;
-      writeFates_.erase(found);
-    }
+    if (const auto found = writes_.find(request->number); found != writes_.end())
+      fate = found->second.fate;
   }
   // The kit's image still names the private name: no later action on its file has been served.
   const bool kitStillNamesIt = image.getFilePath() == request->written->path();
+  const auto landed = [&] {
+    std::lock_guard lock(viewMutex_);
+    writes_.erase(request->number);
+  };
   if (fate == WriteFate::Deleted && !kitStillNamesIt) {
+    landed();
     request->kept->discard();
     request->written->discard();
     (void)platform::removeFile(request->path);
@@ -262,6 +308,7 @@ void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
     refreshFinished(request->image);
     return sendCodeAnswer(delegate_, errors, kit::kFileWriteFailedCode, command->callbackId);
   }
+  landed();
   request->kept->discard();
   if (pointsAtIt) (void)image.specifyFilePath(request->path);
   request->written->discard();

@@ -69,6 +69,25 @@ host::Dictionary describe(const tvxImageArray& store, const std::string& imageID
   return properties;
 }
 
+// Whether the image is held as a file follows the file the page's view gives it, where the kit
+// has not yet caught up with the actions sent: a write that gives it one, a delete that takes it.
+void followFile(host::Dictionary& properties, bool hasFile) {
+  const host::Value* fileRep =
+      properties.at("fileRep").asString() ? &properties.at("fileRep") : nullptr;
+  const bool kitHasFile = fileRep && tvxHelperMethods::fileRepresentationFromString(
+                                         *fileRep->asString()) == kit::FILE_STORED;
+  if (hasFile == kitHasFile) return;
+  const host::Value& representation = properties.at("representation");
+  const int held = tvxHelperMethods::imageRepresentationFromString(
+      representation.asString() ? *representation.asString() : "");
+  const bool bitmap = held == kit::IMAGE_REP_BITMAP || held == kit::IMAGE_REP_BOTH;
+  const int shown = bitmap ? (hasFile ? kit::IMAGE_REP_BOTH : kit::IMAGE_REP_BITMAP)
+                           : (hasFile ? kit::IMAGE_REP_FILE : kit::IMAGE_REP_NONE);
+  properties.insert_or_assign("representation", tvxHelperMethods::getQAFImageRepresentation(shown));
+  properties.insert_or_assign("fileRep", tvxHelperMethods::getQAFFileRepresentation(
+                                             hasFile ? kit::FILE_STORED : kit::FILE_REP_UNKNOWN));
+}
+
 }  // namespace
 
 host::Dictionary tvxImageArray::getImagePropertiesWithID(const std::string& imageID) const {
@@ -100,6 +119,7 @@ std::optional<host::Dictionary> tvxImageArray::pageProperties(const std::string&
   if (view.file) {
     properties.emplace("filePath", *relativeImagePathFromAbsolute(view.file));
   }
+  followFile(properties, view.file.has_value());
   properties.insert_or_assign("ID", imageID);
   return properties;
 }
