@@ -190,7 +190,7 @@ class Round {
       case 12:
         return nameOutput(anyFile());
       case 13:
-        return start(randomEnd(), chance(3));
+        return startUnlessAmbiguous(randomEnd(), chance(3));
       default:
         return releaseOne();
     }
@@ -308,8 +308,32 @@ class Round {
     release(open[static_cast<std::size_t>(pick(static_cast<int>(open.size())))]);
   }
 
+  // A result that names no output (a failure, or a success with no file), told while other runs
+  // are under way, cannot be told apart from theirs: it ends a run only once one alone is left
+  // that it may have been, or once as many such results as runs; a start accepted before then
+  // ends one of them as the README says, which need not be the kit's. The rounds keep to what
+  // can be told apart: no start goes to the kit while such a result may be another run's, and a
+  // result told inside its start names its output unless no other run is under way.
+  bool ambiguityPending() const {
+    return std::ranges::any_of(unnamedTold_, [&](const std::vector<std::size_t>& mayBe) {
+      return std::ranges::any_of(mayBe,
+                                 [&](std::size_t run) { return page_.runs()[run].underWay; });
+    });
+  }
+  void startUnlessAmbiguous(model::RunEnd end, bool inside) {
+    if (ambiguityPending()) return releaseOne();
+    if (inside && end != model::RunEnd::Written && page_.underWay() > 0) inside = false;
+    start(end, inside);
+  }
+
   void release(std::size_t run) {
     note("the kit tells the result of run " + std::to_string(kitRuns_.at(run).first), "", {});
+    if (page_.runs()[run].end != model::RunEnd::Written) {
+      std::vector<std::size_t> others;
+      for (std::size_t other = 0; other < page_.runs().size(); ++other)
+        if (other != run && page_.runs()[other].underWay) others.push_back(other);
+      if (!others.empty()) unnamedTold_.push_back(std::move(others));
+    }
     page_.release(run);
     bench_.processor().end(kitRuns_.at(run).first, kitRuns_.at(run).second);
   }
@@ -493,6 +517,8 @@ class Round {
   // Each run of the model as the kit numbers it, with the status its result is told with.
   std::map<std::size_t, std::pair<std::size_t, int>> kitRuns_;
   std::map<std::size_t, std::vector<std::string>> failedWrites_;  // their callbacks
+  // For each result told that named no output while other runs were under way, those runs.
+  std::vector<std::vector<std::size_t>> unnamedTold_;
   std::size_t firstImage_ = 0, failing_ = 0;
   int calls_ = 0;
 };
