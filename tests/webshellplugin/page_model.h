@@ -50,6 +50,9 @@ struct Image {
   std::optional<std::string> specified, file;
   bool stored = true;
   bool output = false;  // a processing run's output, which the page knows only by its event
+  // A write failed while the image named no path: the kit may still name the private file it was
+  // to write, which it cannot be made to forget, and a read then finds nothing there.
+  bool failedUnnamed = false;
 };
 
 // How the kit ends a run that it accepted.
@@ -70,12 +73,13 @@ struct Run {
 struct Expected {
   enum class Kind { Code, Text, Busy, Properties, Nothing } kind = Kind::Nothing;
   int code = kSuccess;
+  std::optional<int> orCode;  // a second code that is as right
   std::string text;
   // Each key and its value as JSON, or nothing where the key must be absent.
   std::map<std::string, std::optional<std::string>> properties;
 
-  static Expected ofCode(int code) { return {Kind::Code, code, {}, {}}; }
-  static Expected ofText(std::string text) { return {Kind::Text, 0, std::move(text), {}}; }
+  static Expected ofCode(int code) { return {Kind::Code, code, {}, {}, {}}; }
+  static Expected ofText(std::string text) { return {Kind::Text, 0, {}, std::move(text), {}}; }
 };
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -110,9 +114,13 @@ class Page {
     if (image.file) return Expected::ofText(kAlreadyInFile);
     // The page's paths all end in ".png": an image of no type is written as JPEG under it.
     if (image.mimeType == "MIMETYPE_UNKNOWN") image.mimeType = "MIMETYPE_JPEG";
-    if (kitFails) return Expected::ofCode(kFileWriteFailed);
+    if (kitFails) {
+      image.failedUnnamed = image.failedUnnamed || !image.specified;
+      return Expected::ofCode(kFileWriteFailed);
+    }
     files_[file] = {image.picture, formatOf(image.mimeType)};
     image.specified = image.file = file;
+    image.failedUnnamed = false;
     return Expected::ofCode(kSuccess);
   }
 
@@ -123,6 +131,7 @@ class Page {
     const bool removed = files_.erase(*image.file) > 0;
     image.file.reset();
     image.specified.reset();
+    image.failedUnnamed = false;
     return Expected::ofCode(removed ? kSuccess : kFileDeleteFailed);
   }
 
@@ -131,6 +140,7 @@ class Page {
     Image& image = images_[at];
     if (!image.stored) return Expected::ofText(kImageIdNotValid);
     image.specified = file;
+    image.failedUnnamed = false;
     if (image.file) image.file = file;
     return Expected::ofCode(kSuccess);
   }
@@ -139,7 +149,11 @@ class Page {
     Image& image = images_[at];
     if (!image.stored) return Expected::ofText(kImageIdNotValid);
     const std::optional<std::string> path = image.file ? image.file : image.specified;
-    if (!path) return Expected::ofCode(kNoFilePath);
+    if (!path) {
+      Expected expected = Expected::ofCode(kNoFilePath);
+      if (image.failedUnnamed) expected.orCode = kFileReadFailed;
+      return expected;
+    }
     const auto content = files_.find(*path);
     if (content == files_.end()) return Expected::ofCode(kFileReadFailed);
     image.picture = content->second.picture;

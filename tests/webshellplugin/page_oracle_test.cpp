@@ -382,8 +382,10 @@ class Round {
       case model::Expected::Kind::Nothing:
         return std::nullopt;
       case model::Expected::Kind::Code:
-        if (answer.ok() == (expected.code == 0) && answer.message == codeAnswer(expected.code))
-          return std::nullopt;
+        for (const std::optional<int> code : {std::optional(expected.code), expected.orCode}) {
+          if (code && answer.ok() == (*code == 0) && answer.message == codeAnswer(*code))
+            return std::nullopt;
+        }
         return "heard " + heard + ", not the answer of code " + std::to_string(expected.code);
       case model::Expected::Kind::Text:
         if (!answer.ok() && answer.message == host::Value(expected.text)) return std::nullopt;
