@@ -234,6 +234,59 @@ TEST(ImageEnds, ActionsSentBehindAWriteThatFailsFindTheImageWithNoFile) {
   }
 }
 
+// A write's landing waits for the action of its image that is inside the kit: the write whose
+// file comes free while the kit reads the image is answered only once that read is out.
+TEST(ImageEnds, ALandingWaitsForTheImagesActionInsideTheKit) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  bench.lay("out/r.png", "r", testPicture(9, 4));
+  platform::PathHold p = holdOf(bench.path("out/p.png"));
+  const std::string image = bench.store("I", testPicture(5, 3));
+  bench.writeImage(image, "out/p.png", "W");
+  host.settle();
+  Gate& read = bench.image(image).read;
+  read.arm();
+  bench.onImage("qafImageReadFromFile", image, "R");
+  ASSERT_TRUE(read.waitInside());
+  p.release();
+  EXPECT_FALSE(answeredWithin(host, "W", std::chrono::milliseconds(300)))
+      << "the landing was served beside the image's read";
+  read.open();
+  host.settle();
+  EXPECT_EQ(bench.heard({"R", "W"}), (std::vector<std::string>{"R", "W"}));
+  EXPECT_TRUE(bench.answeredOk("W"));
+  EXPECT_EQ(bench.whose("out/p.png"), "I");
+  EXPECT_EQ(bench.filePathOf(image), "out/p.png");
+}
+
+// An image in a file is told so before the path's extension is matched to its type: a type that
+// no extension fits fails a write only of an image with no file, which writes nothing.
+TEST(ImageEnds, AnImageInAFileIsToldSoBeforeItsExtensionIsJudged) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  const std::string inFile = bench.store("I", testPicture(5, 3));
+  const std::string noFile = bench.store("J", testPicture(4, 6));
+  bench.writeImage(inFile, "out/p.png", "P");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("P"));
+  for (const std::string& imageID : {inFile, noFile}) {
+    EXPECT_TRUE(host.answer("qafSetImageProperties",
+                            R"([{"imageID": ")" + imageID + R"(", "mimeType": "MIMETYPE_LAST"}])")
+                    .ok());
+  }
+  bench.writeImage(inFile, "out/x.jpg", "again");
+  bench.writeImage(noFile, "out/y.jpg", "first");
+  host.settle();
+  ASSERT_EQ(host.answersFor("again").size(), 1u);
+  EXPECT_EQ(host.answersFor("again").at(0).message, host::Value(kAlreadyInFile));
+  ASSERT_EQ(host.answersFor("first").size(), 1u);
+  EXPECT_EQ(host.answersFor("first").at(0).message,
+            host::Value("Given File extension is different from Image Mime Type."));
+  EXPECT_EQ(bench.whose("out/x.jpg"), "(none)");
+  EXPECT_EQ(bench.whose("out/y.jpg"), "(none)");
+  EXPECT_EQ(bench.filePathOf(inFile), "out/p.png");
+}
+
 // Where the services' writers' folder is refused no private name can be had: the kit is handed
 // no path at all, and the write is refused with the write failure's dictionary, the page's file
 // and the image as they were.

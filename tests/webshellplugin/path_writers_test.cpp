@@ -777,10 +777,9 @@ TEST(PathWriters, ImageWritesIntoOneFileAreServedInTheOrderTheyWereSent) {
 }
 
 // A change of the output's path sent while a start is held in the kit, before the kit has taken
-// its settings, waits for the start's call to return: the start's name and its call reach the kit
-// together, so the kit writes at the start's name and the run's output lands in the path the start
-// named, while the path named meanwhile is not made.
-TEST(PathWriters, AChangeOfTheOutputDuringAStartWaitsForTheStartsCall) {
+// its settings, is answered at once: the kit then takes the change's name, the run holds the file
+// named meanwhile, and its output lands there, while the path the start named keeps its bytes.
+TEST(PathWriters, AChangeOfTheOutputDuringAStartIsAnsweredAtOnceAndTakesTheRunsOutput) {
   HeldHost held;
   TestHost& host = held.host;
   const std::string first = host.documents() + "/sw/a.png";
@@ -796,13 +795,11 @@ TEST(PathWriters, AChangeOfTheOutputDuringAStartWaitsForTheStartsCall) {
   held.kit.processor.writes.push(write);
   host.call("qagProcessImage", "[\"" + held.input + "\"]", "P");
   ASSERT_EQ(inside.get_future().wait_for(kGiveUp), std::future_status::ready);
-  std::thread change(
-      [&] { host.call("qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])", "C"); });
-  EXPECT_TRUE(host.answersFor("C").empty());
-  release.set_value();
-  change.join();
+  host.call("qagSpecifyProcessedImageFilePath", R"(["sw/b.png"])", "C");
   ASSERT_EQ(host.answersFor("C").size(), 1u);
   EXPECT_TRUE(host.answersFor("C").at(0).ok());
+  EXPECT_TRUE(host.answersFor("P").empty());
+  release.set_value();
   ASSERT_TRUE(write->waitUntilArrived());
   write->release();
   ASSERT_TRUE(host.delegate().waitFor("L", 2));
@@ -810,8 +807,9 @@ TEST(PathWriters, AChangeOfTheOutputDuringAStartWaitsForTheStartsCall) {
   host.settle();
   EXPECT_TRUE(host.answersFor("P").at(0).ok());
   EXPECT_TRUE(host.answersFor("L").at(1).ok());
-  EXPECT_EQ(contentOf(first), "processed");
-  EXPECT_EQ(namesIn(host.documents() + "/sw"), (std::set<std::string>{"a.png"}));
+  EXPECT_EQ(contentOf(first), "old a");
+  EXPECT_EQ(contentOf(host.documents() + "/sw/b.png"), "processed");
+  EXPECT_EQ(namesIn(host.documents() + "/sw"), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 // A start that waits for its path behind an image write, while the page names another path: it

@@ -451,9 +451,9 @@ TEST(ProcessingRuns, ACancelIsKeptOnlyForTheStartsUnansweredWhenItCame) {
   }
 }
 
-// A start B sent while A is inside the processor's start goes in once A's call has returned,
-// and its result comes before B's own start returns. Naming no output, it ends one run: A's
-// where A was accepted, B is then under way; else B's own once B is accepted.
+// A start B sent while A is inside the processor's start goes in beside it, and its result comes
+// before B's own start returns, while A may still be inside. Naming no output, it ends one run:
+// A's where A was accepted, B is then under way; else B's own once B is accepted.
 TEST(ProcessingRuns, AResultOfAStartMadeMeanwhileEndsOnlyOneRun) {
   for (const Start first : {Start::Accepted, Start::Busy, Start::Failing, Start::Throwing}) {
     SCOPED_TRACE(std::string("first start ") + nameOf(first));
@@ -684,8 +684,8 @@ TEST(ProcessedOutput, AFilePutBackNeverCoversANewerOutput) {
 
 // A later start into the path of a run under way is answered by the processor while the first
 // run holds the path, awaiting its result, which may also come during the later start; a later
-// start sent while the first is inside the kit goes in once that call has returned, and is
-// answered whether or not the first's refusal still holds the path. Each start finds its private
+// start sent while the first is inside the kit goes in beside it, and is answered whatever the
+// first's call answers. Each start finds its private
 // name empty, the page's file stays until a success is moved over it, and the path ends with the
 // output of the last success, or the file from before both. A later start refused as busy leaves
 // the first run under way, its output kept for its result.
@@ -736,8 +736,8 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           if (!firstEndsDuringLater)
             processor.deliverNaming(*ending.result, processor.outputOfStart(0));
         } else {
-          // The later start waits outside the kit until the first's call has returned, and is
-          // then answered as the first run's refusal still holds the path or after it.
+          // The later start goes to the kit beside the first, while that is still inside, and is
+          // answered whatever the first's call then answers.
           std::promise<void> firstInside, firstGoes;
           processor.duringNextStart([&] {
             writeFile(processor.outputOfStart(0), "part");
@@ -747,8 +747,8 @@ TEST(ProcessedOutput, ALaterStartIntoThePathIsAnsweredWhileTheFirstRunHoldsIt) {
           host.call("qagProcessImage", scripted.image(), "A");
           firstInside.get_future().wait();
           host.call("qagProcessImage", scripted.image(), "B");
-          EXPECT_TRUE(host.answersFor("B").empty());
-          EXPECT_EQ(processor.startsThatFoundAFile().size(), 1u);
+          ASSERT_TRUE(host.delegate().waitFor("B", 1));
+          EXPECT_TRUE(host.answersFor("A").empty());
           EXPECT_EQ(contentOf(target), "old");  // what the first left lies at its own name
           firstGoes.set_value();
           ASSERT_TRUE(host.delegate().waitFor("A", 1));

@@ -262,10 +262,9 @@ TEST(ProcessingStages, TheImageOutListenerFindsThePathSettled) {
 }
 
 // The stand-in takes its output's path once it has read the picture: a change of the path sent
-// while it reads waits for the start's call into the kit, so the run writes at the start's name.
-// The run holds the new file from the change all the same, so that an image write into it asked
-// after the change waits for the run's end and keeps its picture, while the run's output lands in
-// the file named at its start.
+// while it reads is answered at once, and the run writes at the change's name. The run holds the
+// new file from the change, so its output lands there, and an image write into it asked after the
+// change waits for the run's end and lands after it; the file named at its start keeps its bytes.
 TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   constexpr auto kGiveUp = std::chrono::seconds(20);
   StandinProcessing processing;
@@ -277,13 +276,11 @@ TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   processing.processor.hold();
   host.call("qagProcessImage", processing.image(), "A");
   reading.waitUntilHeld();
-  std::thread change(
-      [&] { host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change"); });
-  EXPECT_TRUE(host.answersFor("change").empty());
-  reading.open();
-  change.join();
+  host.call("qagSpecifyProcessedImageFilePath", R"(["out/q.png"])", "change");
   ASSERT_EQ(host.answersFor("change").size(), 1u);
   EXPECT_TRUE(host.answersFor("change").at(0).ok());
+  EXPECT_TRUE(host.answersFor("A").empty());
+  reading.open();
   ASSERT_TRUE(host.delegate().waitFor("A", 1));
   EXPECT_TRUE(host.answersFor("A").at(0).ok());
   const std::string written = host.storePicture(testPicture(5, 3));
@@ -300,9 +297,12 @@ TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   host.settle();
   ASSERT_EQ(processing.events().size(), 1u);
   EXPECT_TRUE(processing.events()[0].ok());
+  const host::Value* output = processing.events()[0].message.find("filePath");
+  ASSERT_TRUE(output);
+  EXPECT_EQ(*output, host::Value("out/q.png"));
   ASSERT_EQ(host.answersFor("write").size(), 1u);
   EXPECT_TRUE(host.answersFor("write").at(0).ok());
-  EXPECT_TRUE(host.platform().codec().loadFile(first));
+  EXPECT_EQ(contentOf(first), "old");
   const std::optional<platform::PlatformImage> picture = host.platform().codec().loadFile(named);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 5);

@@ -60,7 +60,8 @@ void expectWriteFailure(OutputBench& bench, const Answer& event) {
 // A is under way into p.png; B starts, into p.png or, through a change, q.png, and the kit tells
 // B's success, naming B's own name, while B is still inside its start. It settles B, not A: B's
 // output lands in B's place, behind A's, once A's own success has landed in A's; nothing stays
-// under way, and a later image write into B's file is answered.
+// under way, and a later image write into B's file is answered. (Into q.png B still waits for A,
+// which holds a place there too through the change.)
 TEST(RunResults, AResultNamingItsStartsNameSettlesThatStartWhateverRunsAreUnderWay) {
   for (const bool intoAnotherFile : {false, true}) {
     SCOPED_TRACE(intoAnotherFile ? "B into q.png" : "B into p.png");
@@ -89,8 +90,10 @@ TEST(RunResults, AResultNamingItsStartsNameSettlesThatStartWhateverRunsAreUnderW
     const std::vector<Answer> events = imageOuts(bench);
     ASSERT_EQ(events.size(), 2u);
     const std::string fileOfB = intoAnotherFile ? "out/q.png" : "out/p.png";
-    expectLandedIn(bench, events[0], "out/p.png");
-    expectLandedIn(bench, events[1], fileOfB);
+    // Within p.png A is told first; between two files there is no order.
+    const bool bFirst = intoAnotherFile && filePathIn(events[0]) == fileOfB;
+    expectLandedIn(bench, events[bFirst ? 1 : 0], "out/p.png");
+    expectLandedIn(bench, events[bFirst ? 0 : 1], fileOfB);
     EXPECT_EQ(bench.whose("out/p.png"), intoAnotherFile ? "A" : "B");
     EXPECT_EQ(bench.whose("out/q.png"), intoAnotherFile ? "B" : "old q");
     EXPECT_EQ(kit.truth(b).wroteAt, kit.truth(b).handed);
@@ -136,6 +139,35 @@ TEST(RunResults, AResultNamingNothingWhileARunIsAcceptedIsThatRunsNotTheStartIns
   EXPECT_TRUE(bench.answeredOk("W"));
   EXPECT_EQ(bench.heard({"L", "W"}), (std::vector<std::string>{"L", "L", "L", "W"}));
   EXPECT_EQ(bench.whose("out/p.png"), "W");
+  EXPECT_FALSE(bench.processingUnderWay());
+}
+
+// A is kept inside the kit while B, beside it, is told a failure naming nothing: with no run
+// accepted it is owed to A, the earlier start inside. A's own success, naming A's name, then shows
+// that it was not A's: A's output lands, and the failure passes on to B, which it ends.
+TEST(RunResults, AResultNamingNothingOwedToAStartWhoseOwnResultComesPassesOn) {
+  OutputBench bench;
+  TellingProcessor& kit = bench.processor();
+  bench.lay("out/p.png", "old p", testPicture(3, 3));
+  bench.nameOutput("out/p.png");
+  const std::size_t a = bench.plan({.name = "A", .write = Write::AtResult});
+  bench.plan({.name = "B",
+              .inside = [&](std::size_t run) { kit.result(run, standin::kFileWriteFailed); }});
+  kit.gate(a).arm();
+  bench.start("A");
+  ASSERT_TRUE(kit.gate(a).waitInside());
+  bench.start("B");
+  ASSERT_TRUE(bench.answeredOk("B"));
+  kit.end(a, standin::kSuccess);
+  kit.gate(a).open();
+  ASSERT_TRUE(bench.answeredOk("A"));
+  bench.host().settle();
+  const std::vector<Answer> events = imageOuts(bench);
+  ASSERT_EQ(events.size(), 2u);
+  expectLandedIn(bench, events[0], "out/p.png");
+  EXPECT_FALSE(events[1].ok());
+  EXPECT_EQ(toJson(events[1].message), toJson(errorOf(bench, standin::kFileWriteFailed)));
+  EXPECT_EQ(bench.whose("out/p.png"), "A");
   EXPECT_FALSE(bench.processingUnderWay());
 }
 

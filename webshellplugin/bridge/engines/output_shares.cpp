@@ -316,6 +316,14 @@ void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> imag
     result.named = namedOutput(result.image.get());
     // A private name of no run under way was written by no run of these services' now.
     const bool strayName = !result.named && namesPrivateFile(result.image.get());
+    // A result naming nothing that was owed to the start whose own name this result names was
+    // another start's: it passes on once this one is settled.
+    std::optional<Result> displaced;
+    if (result.named && result.named->owner) {
+      const auto owner = runs_.find(*result.named->owner);
+      if (owner != runs_.end() && owner->second.heard && !owner->second.heard->named)
+        displaced = std::exchange(owner->second.heard, std::nullopt);
+    }
     if (result.named) {
       // A name tells its run by itself, also while that run's start is still inside the kit.
       std::optional<std::uint64_t> run = runOfWrongGuess(result.named);
@@ -335,6 +343,7 @@ void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> imag
       result.before = nextRun_;
       settleUnnamed(std::move(result), after);
     }
+    if (displaced) settleUnnamed(std::move(*displaced), after);
     endToldRuns(after);
     dropEndedOutputs();
   }
