@@ -182,12 +182,13 @@ TEST(ImageEnds, AFailedLandingLeavesTheFileALaterChangeGave) {
 
 // Actions sent while a write that the kit will fail is still inside the kit find the image as
 // that failure leaves it: a second write of it is written, and fails in its turn, rather than
-// told the image is in a file; a path given meanwhile is only named, as for an image with no
-// file, and becomes its file once read. A properties read meanwhile shows the write's file, and
-// whether the picture is held as a file follows it.
+// told the image is in a file, also after a path given meanwhile; such a path is only named, as
+// for an image with no file, and becomes its file once read. A properties read meanwhile shows the
+// write's file, and whether the picture is held as a file follows it.
 TEST(ImageEnds, ActionsSentBehindAWriteThatFailsFindTheImageWithNoFile) {
-  for (const bool secondWrite : {true, false}) {
-    SCOPED_TRACE(secondWrite ? "a second write" : "a path given");
+  for (const int sent : {0, 1, 2}) {
+    const bool secondWrite = sent != 1, pathGiven = sent != 0;
+    SCOPED_TRACE(sent == 0 ? "a second write" : sent == 1 ? "a path given" : "a path, a write");
     OutputBench bench;
     TestHost& host = bench.host();
     bench.lay("out/p.png", "old", testPicture(3, 3));
@@ -204,13 +205,12 @@ TEST(ImageEnds, ActionsSentBehindAWriteThatFailsFindTheImageWithNoFile) {
     EXPECT_EQ(toJson(during.at("filePath")), "\"out/p.png\"");
     EXPECT_EQ(toJson(during.at("fileRep")), "\"FILE_STORED\"");
     EXPECT_EQ(toJson(during.at("representation")), "\"IMAGE_REP_BOTH\"");
-    if (secondWrite) {
-      bench.writeImage(image, "out/p.png", "W2");
-    } else {
+    if (pathGiven) {
       host.call("qafSetImageProperties",
                 R"([{"imageID": ")" + image + R"(", "filePath": "out/q.png"}])", "S");
       EXPECT_TRUE(bench.answeredOk("S"));
     }
+    if (secondWrite) bench.writeImage(image, "out/p.png", "W2");
     kept.write.open();
     host.settle();
     ASSERT_EQ(host.answersFor("W1").size(), 1u);
@@ -223,7 +223,7 @@ TEST(ImageEnds, ActionsSentBehindAWriteThatFailsFindTheImageWithNoFile) {
     EXPECT_EQ(after.message.find("filePath"), nullptr);
     EXPECT_EQ(toJson(after.at("fileRep")), "\"FILE_REP_UNKNOWN\"");
     EXPECT_EQ(bench.whose("out/p.png"), "old");
-    if (!secondWrite) {
+    if (pathGiven) {
       bench.onImage("qafImageReadFromFile", image, "R");
       host.settle();
       EXPECT_TRUE(bench.answeredOk("R"));

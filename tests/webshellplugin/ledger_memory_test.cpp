@@ -104,7 +104,7 @@ class SideBySideKit : public standin::Environment {
 // through), memory stays within a few hundred kilobytes, and the runs end.
 TEST(LedgerMemory, StartsSideBySideWhoseFailuresNameNothingKeepTheLedgerSmall) {
   constexpr int kRounds = 10'000;
-  constexpr std::size_t kMostKept = 12;
+  constexpr std::size_t kMostKept = 16;
   test_support::TempFolder place;
   std::filesystem::create_directories(place.path() + "/Documents");
   std::filesystem::create_directories(place.path() + "/tmp");

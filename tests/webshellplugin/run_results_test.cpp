@@ -272,8 +272,9 @@ TEST(RunResults, ASuccessWithNoFileInPlaceIsToldAsTheWriteFailure) {
 }
 
 // While run A holds q.png, an image write into it waits for its turn with its picture written at
-// a private name of its own. The kit tells a success naming that private file, which it was never
-// given: it ends no run and removes nothing, and the write then lands its picture after A's.
+// a private name of its own. The kit tells a success naming each of the write's private files,
+// which it was never given: they end no run and remove nothing, and the write then lands its
+// picture after A's.
 TEST(RunResults, AResultNamingAPrivateFileTheLedgerNeverDrewRemovesNothing) {
   OutputBench bench;
   TellingProcessor& kit = bench.processor();
@@ -290,11 +291,11 @@ TEST(RunResults, AResultNamingAPrivateFileTheLedgerNeverDrewRemovesNothing) {
     if (entry.path().string() != *kit.truth(a).handed) copies.push_back(entry.path().string());
   }
   ASSERT_FALSE(copies.empty()) << "the waiting write's private file";
-  kit.endNaming(a, copies[0], false);
+  for (const std::string& copy : copies) kit.endNaming(a, copy, false);
   bench.host().settle();
   std::vector<Answer> events = imageOuts(bench);
-  ASSERT_EQ(events.size(), 1u);
-  expectWriteFailure(bench, events[0]);
+  ASSERT_EQ(events.size(), copies.size());
+  for (const Answer& event : events) expectWriteFailure(bench, event);
   for (const std::string& copy : copies) EXPECT_TRUE(fs::exists(copy)) << copy;
   EXPECT_TRUE(bench.processingUnderWay());
   EXPECT_TRUE(bench.host().answersFor("W").empty());
@@ -302,8 +303,8 @@ TEST(RunResults, AResultNamingAPrivateFileTheLedgerNeverDrewRemovesNothing) {
   kit.end(a, standin::kSuccess);
   bench.host().settle();
   events = imageOuts(bench);
-  ASSERT_EQ(events.size(), 2u);
-  expectLandedIn(bench, events[1], "out/q.png");
+  ASSERT_EQ(events.size(), copies.size() + 1);
+  expectLandedIn(bench, events.back(), "out/q.png");
   EXPECT_TRUE(bench.answeredOk("W"));
   EXPECT_EQ(bench.whose("out/q.png"), "W");
   EXPECT_FALSE(bench.processingUnderWay());

@@ -12,6 +12,9 @@ namespace {
 
 // The first letter of every private name the ledger draws, by which a name tells it drew it.
 constexpr char kRunNameKind = 'r';
+// How many starts the kit accepts after a result that cannot be told apart before the ledger takes
+// it for the earliest run that it may have been.
+constexpr int kStartsBeforeAGuess = 2;
 
 void runAll(const std::vector<std::function<void()>>& work) {
   for (const std::function<void()>& step : work) step();
@@ -92,7 +95,7 @@ std::function<void()> OutputShares::Entry::returned(bool accepted) {
       } else {
         // The runs that told results may have been, accepted before it, can be told apart no
         // better by waiting while starts go on: each told result ends the earliest of its own.
-        shares.endToldRunsByOrder(after);
+        shares.startAccepted(after);
         run.state = State::Accepted;
         shares.accepted_.push_back(run_);
       }
@@ -355,30 +358,30 @@ void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> imag
 // apart. With none accepted it is owed to the earliest start inside the kit, and passes to the
 // next as that one is refused. Runs started after it was heard are none of its.
 void OutputShares::settleUnnamed(Result result, Work& after) {
-  std::vector<std::uint64_t> mayBe;
+  std::vector<std::uint64_t> mayBe, inside;
   for (const std::uint64_t id : accepted_) {
     if (id < result.before) mayBe.push_back(id);
   }
-  if (mayBe.size() == 1) return conclude(mayBe.front(), std::move(result), true, after);
-  if (mayBe.size() > 1) {
-    const bool lost =
-        result.succeeded &&
-        (namesPrivateFile(result.image.get()) ||
-         std::ranges::any_of(mayBe, [&](std::uint64_t id) { return runs_.at(id).fileOutput; }));
-    told_.push_back(Told{std::move(mayBe)});
-    after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
+  for (const auto& [id, run] : runs_) {
+    if (id < result.before && run.state == State::Inside && !run.heard) inside.push_back(id);
+  }
+  if (mayBe.empty() && inside.empty()) return stray(std::move(result), after);
+  if (mayBe.size() == 1 && inside.empty())
+    return conclude(mayBe.front(), std::move(result), true, after);
+  if (mayBe.empty()) {
+    // Tells no run by itself while a start is inside: owed to the earliest, and told from its
+    // block once its call has returned.
+    runs_.at(inside.front()).heard = std::move(result);
     return;
   }
-  for (auto& [id, run] : runs_) {
-    if (id >= result.before) break;
-    if (run.state == State::Inside && !run.heard) {
-      // Tells no run by itself while a start is inside: owed to that start, and told from its
-      // block once its call has returned.
-      run.heard = std::move(result);
-      return;
-    }
-  }
-  stray(std::move(result), after);
+  const bool lost =
+      result.succeeded &&
+      (namesPrivateFile(result.image.get()) ||
+       std::ranges::any_of(mayBe, [&](std::uint64_t id) { return runs_.at(id).fileOutput; }));
+  // The starts inside may have been it too, until the kit refuses them.
+  mayBe.insert(mayBe.end(), inside.begin(), inside.end());
+  told_.push_back(Told{std::move(mayBe)});
+  after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
 }
 
 // A success moves the output written at the name its result named, else at its start's name,
@@ -462,9 +465,9 @@ void OutputShares::endToldRuns(Work& after) {
   for (bool ended = true; ended;) {
     ended = false;
     for (Told& told : told_) {
-      // A run settled by a result of its own, whose move may still wait, is none of them.
-      std::erase_if(told.mayBe,
-                    [&](std::uint64_t run) { return std::ranges::count(accepted_, run) == 0; });
+      // A run settled by a result of its own, whose move may still wait, is none of them; nor is
+      // a start the kit refused.
+      std::erase_if(told.mayBe, [&](std::uint64_t run) { return !runs_.contains(run); });
     }
     std::erase_if(told_, [](const Told& told) { return told.mayBe.empty(); });
     for (const Told& told : told_) {
@@ -483,13 +486,15 @@ void OutputShares::endToldRuns(Work& after) {
   }
 }
 
-// As a start is accepted: each told result, in the order told, ends the earliest run left that it
-// may have been, as a kit that answers its runs in the order it took them.
-// Should the guess prove wrong, as the run ended by it tells a result that names its own name,
-// that result is the earliest other run's that the told result may have been.
-void OutputShares::endToldRunsByOrder(Work& after) {
+// As a start is accepted: each told result that two later starts have now been accepted after, in
+// the order told, ends the earliest run left that it may have been, as a kit that answers its runs
+// in the order it took them. Should the guess prove wrong, as the run ended by it tells a result
+// that names its own name, that result is the earliest other run's that the told result may have
+// been.
+void OutputShares::startAccepted(Work& after) {
   endToldRuns(after);
-  while (!told_.empty()) {
+  for (Told& told : told_) ++told.startsAfter;
+  while (!told_.empty() && told_.front().startsAfter >= kStartsBeforeAGuess) {
     std::vector<std::uint64_t> mayBe = std::move(told_.front().mayBe);
     told_.pop_front();
     const std::uint64_t earliest = mayBe.front();

@@ -32,15 +32,16 @@
 // time, which reads its output path inside the call, ends each run by its own result. One that
 // names a private name of no run under way (a settled run's, another set of services', earlier
 // services', one never handed out) ends no run, moves and removes nothing, and a success of that
-// kind is told as a failed write. A result that names no output settles the one run accepted. Of
-// several it cannot be told apart: it is told as the kit gave it (a success with a file output as
-// the write failure) and moves nothing, so that a failure's partial output is never taken for
-// another run's success. It ends a run once one run alone is left that it may have been, or once
-// as many such results have been told as there are runs that they may have been; and at the
-// latest as the next start is accepted, when each such result ends the earliest run left that it
-// may have been, as a kit that answers its runs in the order it took them. Should that run then
-// tell a result naming its own name, the guess was wrong: the result ends, in its places, the
-// earliest other run left that the told result may have been. With no run accepted
+// kind is told as a failed write. A result that names no output settles the one run accepted
+// while no start is inside the kit. Else it cannot be told apart: it is told as the kit gave it (a
+// success with a file output as the write failure) and moves nothing, so that a failure's partial
+// output is never taken for another run's success. It ends a run once one run alone is left that
+// it may have been (a start inside the kit as it came among them, until the kit refuses it), or
+// once as many such results have been told as there are runs that they may have been; and at the
+// latest once two more starts have been accepted, when each such result ends the earliest run
+// left that it may have been, as a kit that answers its runs in the order it took them. Should
+// that run then tell a result naming its own name, the guess was wrong: the result ends, in its
+// places, the earliest other run left that the told result may have been. With no run accepted
 // it is owed to the earliest start inside the kit and told from its block once the kit has
 // answered it: accepted, it settles it; refused, it was none of the services' runs, and it is told
 // as the kit gave it.
@@ -169,7 +170,8 @@ class OutputShares {
   };
   // A result that named no output and was told while several runs under way may have been its.
   struct Told {
-    std::vector<std::uint64_t> mayBe;  // in the order the runs were accepted
+    std::vector<std::uint64_t> mayBe;  // the accepted runs in their order, then the starts inside
+    int startsAfter = 0;               // accepted since it was told
   };
   // A run that a told result was taken for as a later start was accepted, and the other runs that
   // the result may have been.
@@ -213,8 +215,9 @@ class OutputShares {
   void conclude(std::uint64_t run, Result result, bool toldApart, Work& after);
   // Ends the runs that told results may have been, once no more of them are left than told.
   void endToldRuns(Work& after);
-  // Ends, for each told result, the earliest run left that it may have been.
-  void endToldRunsByOrder(Work& after);
+  // A start was accepted: told results that enough starts came after end the earliest run left
+  // that each may have been.
+  void startAccepted(Work& after);
   // The run that a result naming the name of a run ended by a guess ends instead.
   std::optional<std::uint64_t> runOfWrongGuess(const std::shared_ptr<Output>& named);
   // Ends a run with nothing moved and nothing told: refused by the kit, or told already.

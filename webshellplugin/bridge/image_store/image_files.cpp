@@ -2,6 +2,7 @@
 // read, clear, delete and size operations on a stored image.
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -93,13 +94,20 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
   if (view.file) {
     // A file that an earlier write, not yet answered, gave the image is the image's only if that
     // write does not fail: this one is judged in its turn, once the kit has done that one.
-    const auto earlier = writes_.find(view.fileSince);
+    auto earlier = writes_.find(view.fileSince);
+    // Or a path given since to an image whose file was such a write's: it is a file only if that
+    // write does not fail.
+    if (earlier == writes_.end()) {
+      earlier = std::ranges::find_if(writes_, [&](const auto& write) {
+        return write.second.fate == WriteFate::Repointed && write.second.by == view.fileSince;
+      });
+    }
     if (earlier == writes_.end() || earlier->second.failed) {
       request.inTurn = kAlreadyInFile;
       return request;
     }
     ++earlier->second.dependents;
-    request.afterWrite = view.fileSince;
+    request.afterWrite = earlier->first;
   }
   const auto setMimeType = view.set.find("mimeType");
   const host::Value& mimeName =
@@ -140,12 +148,18 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
   --earlier->second.dependents;
   if (earlier->second.failed) forgetWriteLocked(earlier);
   if (!inherited.failed || request->path.empty()) return inherited.failed;
-  // The actions sent after this write that found the earlier one's file found this one's.
-  writes_.emplace(request->number, WriteRecord{.fate = inherited.fate, .by = inherited.by});
+  // A path given between the two left the image with no file, only a name: this write is then
+  // made as on an image with no file. Else the actions sent after this write that found the
+  // earlier one's file found this one's.
+  const bool changedBetween = inherited.fate != WriteFate::Stands && inherited.by < request->number;
+  const WriteRecord record =
+      changedBetween ? WriteRecord{} : WriteRecord{.fate = inherited.fate, .by = inherited.by};
+  writes_.emplace(request->number, record);
   const auto found = view_.find(request->image->getImageID());
   if (found == view_.end() || found->second.image != request->image) return true;
   PageImage& view = found->second;
-  if (inherited.fate == WriteFate::Stands) {
+  if (changedBetween && view.fileSince != inherited.by) return true;
+  if (record.fate == WriteFate::Stands) {
     view.set.insert_or_assign(
         "mimeType",
         std::pair{request->number,
@@ -153,7 +167,7 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
     view.file = request->path;
     view.fileSince = request->number;
     request->namedBefore = std::exchange(view.named, std::nullopt);
-  } else if (inherited.fate == WriteFate::Repointed && view.fileSince == inherited.by) {
+  } else if (record.fate == WriteFate::Repointed && view.fileSince == inherited.by) {
     // The earlier failure left the path given since only named; with this write it is a file.
     view.file = std::exchange(view.named, std::nullopt);
   }
