@@ -295,9 +295,10 @@ TEST(ProcessingStages, AFileNamedWhileTheStartReadsItsPictureIsHeldForTheRun) {
   EXPECT_TRUE(host.answersFor("write").empty());
   processing.processor.release();
   host.settle();
-  ASSERT_EQ(processing.events().size(), 1u);
-  EXPECT_TRUE(processing.events()[0].ok());
-  const host::Value* output = processing.events()[0].message.find("filePath");
+  const std::vector<Answer> events = processing.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].ok());
+  const host::Value* output = events[0].message.find("filePath");
   ASSERT_TRUE(output);
   EXPECT_EQ(*output, host::Value("out/q.png"));
   ASSERT_EQ(host.answersFor("write").size(), 1u);
