@@ -224,6 +224,38 @@ TEST(ImageEnds, ADeleteIsAnsweredAsTheFileStandsInItsTurn) {
   }
 }
 
+// A delete of I waits in out/p.png's turn, which another writer holds; a blob read, a second
+// delete and a property read of I sent after it are served meanwhile, and the property read is
+// answered at once, but the other two answers wait for the first delete's and follow it in the
+// order sent: the second delete finds the image with no file.
+TEST(ImageEnds, AnImagesAnswersFollowAnEarlierDeleteThatWaitsForItsFile) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  const std::string image = bench.store("I", testPicture(5, 3));
+  bench.writeImage(image, "out/p.png", "W");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("W"));
+  platform::PathHold p = holdOf(bench.path("out/p.png"));
+  bench.onImage("qafDeleteFileFromDisk", image, "D1");
+  bench.onImage("qafGetImageAsBlob", image, "B");
+  bench.onImage("qafDeleteFileFromDisk", image, "D2");
+  EXPECT_EQ(pathNow(host, image, "G"), "(none)");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("D1").empty());
+  EXPECT_TRUE(host.answersFor("B").empty());
+  EXPECT_TRUE(host.answersFor("D2").empty());
+  EXPECT_EQ(bench.whose("out/p.png"), "I");
+  p.release();
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("D1"));
+  EXPECT_TRUE(bench.answeredOk("B"));
+  ASSERT_EQ(host.answersFor("D2").size(), 1u);
+  EXPECT_EQ(host.answersFor("D2").at(0).message, codeAnswer(host, standin::kNoFilePath));
+  EXPECT_EQ(bench.heard({"G", "D1", "B", "D2"}), (std::vector<std::string>{"G", "D1", "B", "D2"}));
+  EXPECT_EQ(bench.whose("out/p.png"), "(none)");
+  bench.expectTidy("once the deletes are answered");
+}
+
 // A write that the kit fails, with a kit whose file path is the one last named: the image names
 // no file after it, and neither a later delete nor its removal reaches the page's file, which
 // keeps its bytes. A write that lands after a later change gave the image another path, and whose

@@ -2,6 +2,7 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,159 @@ std::string mapDescription(const KeyedStore<kit::tvxQAFImage>& images) {
 }
 
 }  // namespace
+
+class tvxImageArray::AnswerLine : public tvxPluginProtocol {
+ public:
+  explicit AnswerLine(const DelegateRef& page) : page_(page) {}
+  ~AnswerLine() override { endAnswers(); }
+  AnswerLine(const AnswerLine&) = delete;
+  AnswerLine& operator=(const AnswerLine&) = delete;
+
+  void take(const std::vector<std::string>& imageIDs, const std::string& callbackId, bool waits) {
+    std::lock_guard lock(mutex_);
+    auto place = std::make_shared<Place>(Place{.callbackId = callbackId, .waits = waits});
+    for (const std::string& imageID : imageIDs) {
+      const auto line = lines_.find(imageID);
+      if (!waits && line == lines_.end()) continue;
+      std::deque<std::shared_ptr<Place>>& taken =
+          line != lines_.end() ? line->second : lines_[imageID];
+      taken.push_back(place);
+      place->imageIDs.push_back(imageID);
+    }
+    if (!place->imageIDs.empty()) places_.emplace(callbackId, std::move(place));
+  }
+
+  void sendSuccessCallBack(host::Value value, const CallbackId& callbackId) override {
+    answer(true, std::move(value), callbackId);
+  }
+  void sendFailureCallBack(host::Value value, const CallbackId& callbackId) override {
+    answer(false, std::move(value), callbackId);
+  }
+
+ private:
+  struct Answer {
+    bool success = true;
+    host::Value value;
+    CallbackId callbackId;
+  };
+  struct Place {
+    std::string callbackId;
+    bool waits = false;  // a delete or removal answered in a file's turn
+    bool sent = false;
+    std::optional<Answer> answer;
+    std::vector<std::string> imageIDs;
+  };
+
+  void answer(bool success, host::Value value, const CallbackId& callbackId) {
+    Answer answer{.success = success, .value = std::move(value), .callbackId = callbackId};
+    {
+      std::unique_lock lock(mutex_);
+      // The first place taken under the callback that is still unanswered.
+      const auto found = callbackId ? places_.lower_bound(*callbackId) : places_.end();
+      if (found != places_.end() && found->first == *callbackId) {
+        const std::shared_ptr<Place> place = found->second;
+        places_.erase(found);
+        place->answer = std::move(answer);
+        if (place->imageIDs.empty()) {
+          place->sent = true;
+          outbox_.push_back(std::move(*place->answer));
+        } else {
+          releaseLocked(place->imageIDs);
+        }
+        if (sending_) return;
+        sending_ = true;
+        while (!outbox_.empty()) {
+          Answer next = std::move(outbox_.front());
+          outbox_.pop_front();
+          lock.unlock();
+          handOn(std::move(next));
+          lock.lock();
+        }
+        sending_ = false;
+        return;
+      }
+    }
+    // An answer with no place goes on at once.
+    handOn(std::move(answer));
+  }
+
+  void handOn(Answer answer) const {
+    if (answer.success) {
+      page_.success(std::move(answer.value), answer.callbackId);
+    } else {
+      page_.failure(std::move(answer.value), answer.callbackId);
+    }
+  }
+
+  // Whether a delete or removal sent before the place, in one of its images' lines, is unsent.
+  bool heldLocked(const std::shared_ptr<Place>& place) const {
+    for (const std::string& imageID : place->imageIDs) {
+      for (const std::shared_ptr<Place>& ahead : lines_.at(imageID)) {
+        if (ahead == place) break;
+        if (ahead->waits && !ahead->sent) return true;
+      }
+    }
+    return false;
+  }
+
+  // Every answered place of the lines that nothing holds goes to the outbox, in the order sent,
+  // and each line keeps only what is unsent.
+  void releaseLocked(const std::vector<std::string>& imageIDs) {
+    std::vector<std::string> touched = imageIDs;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const std::string& imageID : touched) {
+        const auto line = lines_.find(imageID);
+        if (line == lines_.end()) continue;
+        for (const std::shared_ptr<Place>& place : line->second) {
+          if (place->sent || !place->answer || heldLocked(place)) continue;
+          place->sent = true;
+          outbox_.push_back(std::move(*place->answer));
+          place->answer.reset();
+          for (const std::string& other : place->imageIDs) {
+            if (std::ranges::find(touched, other) == touched.end()) touched.push_back(other);
+          }
+          moved = true;
+        }
+      }
+    }
+    for (const std::string& imageID : touched) {
+      const auto line = lines_.find(imageID);
+      if (line == lines_.end()) continue;
+      std::erase_if(line->second, [](const std::shared_ptr<Place>& place) { return place->sent; });
+      // What is left and holds nothing waits for no one: it takes no place.
+      const bool holds = std::ranges::any_of(
+          line->second, [](const std::shared_ptr<Place>& place) { return place->waits; });
+      if (!holds) {
+        for (const std::shared_ptr<Place>& place : line->second)
+          std::erase(place->imageIDs, imageID);
+        lines_.erase(line);
+      }
+    }
+  }
+
+  const DelegateRef& page_;
+  std::mutex mutex_;
+  std::map<std::string, std::deque<std::shared_ptr<Place>>, std::less<>> lines_;
+  std::multimap<std::string, std::shared_ptr<Place>, std::less<>> places_;
+  std::deque<Answer> outbox_;
+  bool sending_ = false;
+};
+
+tvxImageArray::tvxImageArray(Services& services)
+    : services_(services), answerLine_(std::make_unique<AnswerLine>(page_)) {}
+
+tvxImageArray::~tvxImageArray() = default;
+
+void tvxImageArray::setDelegate(tvxPluginProtocol* delegate) {
+  page_.set(delegate);
+  delegate_.set(delegate ? answerLine_.get() : nullptr);
+}
+
+void tvxImageArray::takeAnswerPlace(const std::vector<std::string>& imageIDs,
+                                    const host::Command& command, bool deletesInFileTurn) {
+  if (command->callbackId) answerLine_->take(imageIDs, *command->callbackId, deletesInFileTurn);
+}
 
 bool tvxImageArray::perform(std::string_view method, const host::Command& command) {
   return performFrom<tvxImageArray>(*this, kMethods, method, command);
@@ -378,7 +532,9 @@ void tvxImageArray::leaveImageOrder(std::uint64_t place) {
 
 void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                                  std::string_view action, std::string_view failure,
-                                 std::function<void()> work, Entry entry) {
+                                 std::function<void()> work, Entry entry, Answered answered) {
+  if (entry != Entry::AfterFirst && answered != Answered::AtOnce)
+    takeAnswerPlace(imageIDs, command, answered == Answered::InFileTurn);
   const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs), entry);
   std::function<void()> serve = [this, turn, command, action, failure, work = std::move(work)] {
     inBackground(command, action, failure, [turn, work] { work(); });

@@ -26,9 +26,10 @@ class Services;
 
 class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<tvxImageArray> {
  public:
-  explicit tvxImageArray(Services& services) : services_(services) {}
+  explicit tvxImageArray(Services& services);
+  ~tvxImageArray() override;
 
-  void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
+  void setDelegate(tvxPluginProtocol* delegate) override;
   bool perform(std::string_view method, const host::Command& command) override;
 
   // Native operations.
@@ -119,9 +120,25 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void leaveImageOrder(std::uint64_t place);
   // The action's work in a background block once its place in the images' orders has come. The
   // work keeps the turn until its action has been answered.
+  enum class Answered {
+    InOrder,     // in the image's turn, or in its file's for a write
+    InFileTurn,  // a delete or removal, in the turn of a file it deletes
+    AtOnce,      // on the action's thread, as it arrives
+  };
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work,
-                    Entry entry = Entry::Behind);
+                    Entry entry = Entry::Behind, Answered answered = Answered::InOrder);
+
+  // The answers of an image's actions in the order sent. A delete or removal that waits for a
+  // file's turn is answered there; an action of its images sent after it whose answer is ready
+  // first has that answer held, and sent in the order sent right after the earlier one, by the
+  // thread that sends it. The actions themselves are served as ever: only their answers wait. An
+  // action that arrives while none of its images has such a delete unanswered takes no place.
+  class AnswerLine;
+  // As the action arrives: its place in the answer lines of its images, a waiting one when it
+  // deletes in a file's turn.
+  void takeAnswerPlace(const std::vector<std::string>& imageIDs, const host::Command& command,
+                       bool deletesInFileTurn);
 
   // What the page sees of each stored image, kept as each action arrives, in the order sent:
   // whether it is still stored, its file, and the properties the page set that the kit has not
@@ -201,6 +218,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void applyProperties(const PropertyChange& change);
 
   Services& services_;
+  // The store answers through its answer line, which hands each answer on to the page's delegate.
+  DelegateRef page_;
+  std::unique_ptr<AnswerLine> answerLine_;
   DelegateRef delegate_;
   KeyedStore<kit::tvxQAFImage> images_;
   struct OrderedAction {

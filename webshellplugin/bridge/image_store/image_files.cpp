@@ -405,34 +405,36 @@ void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
   std::optional<std::string> file;
   const std::optional<std::uint64_t> number = fileActionArrives(command, true, &file);
   std::shared_ptr<DeletePlace> place = file ? takeDeletePlace(*file) : nullptr;
-  inImageOrder(namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
-               [this, command, number, place = std::move(place)] {
-                 const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-                 if (!image) return;
-                 const bool hadFile = image->getFilePath().has_value();
-                 const std::function<void(int)> told = [this, command, image](int code) {
-                   kit::tvxError& errors = services_.environment().errors();
-                   services_.logging().logLazily([&] {
-                     return "Delete file error code and error string is " + std::to_string(code) +
-                            ", " +
-                            platform::description(
-                                tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
-                   });
-                   sendCodeAnswer(delegate_, errors, code, command->callbackId);
-                 };
-                 if (place) {
-                   deleteInFileTurn(place, *image, told);
-                 } else {
-                   told(image->deleteFile());
-                 }
-                 refreshFinished(image);
-                 if (!number || !hadFile) return;
-                 std::lock_guard lock(viewMutex_);
-                 const auto found = view_.find(image->getImageID());
-                 if (found != view_.end() && found->second.image == image &&
-                     found->second.fileSince == *number)
-                   found->second.named.reset();
-               });
+  const Answered answered = place ? Answered::InFileTurn : Answered::InOrder;
+  inImageOrder(
+      namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
+      [this, command, number, place = std::move(place)] {
+        const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+        if (!image) return;
+        const bool hadFile = image->getFilePath().has_value();
+        const std::function<void(int)> told = [this, command, image](int code) {
+          kit::tvxError& errors = services_.environment().errors();
+          services_.logging().logLazily([&] {
+            return "Delete file error code and error string is " + std::to_string(code) + ", " +
+                   platform::description(
+                       tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
+          });
+          sendCodeAnswer(delegate_, errors, code, command->callbackId);
+        };
+        if (place) {
+          deleteInFileTurn(place, *image, told);
+        } else {
+          told(image->deleteFile());
+        }
+        refreshFinished(image);
+        if (!number || !hadFile) return;
+        std::lock_guard lock(viewMutex_);
+        const auto found = view_.find(image->getImageID());
+        if (found != view_.end() && found->second.image == image &&
+            found->second.fileSince == *number)
+          found->second.named.reset();
+      },
+      Entry::Behind, answered);
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
