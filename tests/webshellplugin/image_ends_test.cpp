@@ -4,6 +4,7 @@
 // kit, not while the kit holds an image call, nor where the host acts inside a delivery or the
 // kit waits inside its call for the main queue.
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -254,6 +255,32 @@ TEST(ImageEnds, AnImagesAnswersFollowAnEarlierDeleteThatWaitsForItsFile) {
   EXPECT_EQ(bench.heard({"G", "D1", "B", "D2"}), (std::vector<std::string>{"G", "D1", "B", "D2"}));
   EXPECT_EQ(bench.whose("out/p.png"), "(none)");
   bench.expectTidy("once the deletes are answered");
+}
+
+// I's write into out/p.png waits for the file, which another writer holds, and a delete of I
+// takes its place there behind it; a folder then takes the page's path, so the landing fails. Run
+// one at a time the failed write leaves I with no file: the delete is told so, not that it could
+// not delete, and leaves the path alone.
+TEST(ImageEnds, ADeleteSentAfterAWriteWhoseLandingFailsFindsNoFile) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  platform::PathHold p = holdOf(bench.path("out/p.png"));
+  const std::string image = bench.store("I", testPicture(5, 3));
+  bench.writeImage(image, "out/p.png", "W");
+  bench.onImage("qafDeleteFileFromDisk", image, "D");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("D").empty());
+  bench.makeFolder("out/p.png");
+  p.release();
+  host.settle();
+  ASSERT_EQ(host.answersFor("W").size(), 1u);
+  EXPECT_EQ(host.answersFor("W").at(0).message, writeFailure(host));
+  ASSERT_EQ(host.answersFor("D").size(), 1u);
+  EXPECT_EQ(host.answersFor("D").at(0).message, codeAnswer(host, standin::kNoFilePath));
+  EXPECT_EQ(bench.heard({"W", "D"}), (std::vector<std::string>{"W", "D"}));
+  EXPECT_TRUE(std::filesystem::is_directory(bench.path("out/p.png")));
+  EXPECT_EQ(bench.filePathOf(image), "(none)");
+  bench.expectTidy("after the failed landing");
 }
 
 // A write that the kit fails, with a kit whose file path is the one last named: the image names

@@ -139,12 +139,12 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
   const host::Array* imageIDs = firstArray(*command);
   if (imageIDs) {
     for (const host::Value& imageID : *imageIDs) listed.push_back(platform::description(imageID));
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, FileTaken>> files;
     {
       std::lock_guard lock(viewMutex_);
       const std::uint64_t number = nextNumber_++;
       for (const std::string& imageID : listed) {
-        if (std::optional<std::string> file = removeFromViewLocked(imageID, number))
+        if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
           files.emplace_back(imageID, std::move(*file));
       }
     }
@@ -173,13 +173,13 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
 void tvxImageArray::removeAllImages(const host::Command& command) {
   std::vector<std::string> stored;
   DeletePlaces places;
-  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::pair<std::string, FileTaken>> files;
   {
     std::lock_guard lock(viewMutex_);
     const std::uint64_t number = nextNumber_++;
     for (const auto& [id, view] : view_) stored.push_back(id);
     for (const std::string& imageID : stored) {
-      if (std::optional<std::string> file = removeFromViewLocked(imageID, number))
+      if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
         files.emplace_back(imageID, std::move(*file));
     }
   }

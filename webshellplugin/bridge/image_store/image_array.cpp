@@ -21,6 +21,9 @@ namespace webshell::bridge {
 
 namespace {
 
+// The kit's code for an image with no file to delete.
+constexpr int kNoFilePathCode = 20485;
+
 constexpr Method<tvxImageArray> kMethods[] = {
     {"getTotalImages", &tvxImageArray::getTotalImages},
     {"getImageIDArray", &tvxImageArray::getImageIDArray},
@@ -261,11 +264,20 @@ void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
   view.fileSince = number;
 }
 
-std::optional<std::string> tvxImageArray::removeFromViewLocked(const std::string& imageID,
-                                                               std::uint64_t number) {
+tvxImageArray::FileTaken tvxImageArray::fileTakenLocked(const PageImage& view) const {
+  FileTaken taken{.path = view.file.value_or("")};
+  if (const auto write = writes_.find(view.fileSince);
+      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed)
+    taken.writeFailed = write->second.failedFlag;
+  return taken;
+}
+
+std::optional<tvxImageArray::FileTaken> tvxImageArray::removeFromViewLocked(
+    const std::string& imageID, std::uint64_t number) {
   const auto found = view_.find(imageID);
   if (found == view_.end()) return std::nullopt;
-  std::optional<std::string> file = found->second.file;
+  std::optional<FileTaken> file;
+  if (found->second.file) file = fileTakenLocked(found->second);
   changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
   view_.erase(found);
   return file;
@@ -274,17 +286,21 @@ std::optional<std::string> tvxImageArray::removeFromViewLocked(const std::string
 // Whichever of the file's turn and the kit's letting go comes second does the delete in the file.
 struct tvxImageArray::DeletePlace {
   std::string path;
+  // Where an earlier write not yet landed gave the image the file: whether it failed, leaving the
+  // image as it was before it, and the page's file to no delete of the image.
+  std::shared_ptr<const std::atomic<bool>> writeFailed;
+  bool writeHasFailed() const { return writeFailed && writeFailed->load(); }
   std::mutex mutex;
   bool turn = false;        // the file's turn has come, and `hold` keeps it
   platform::PathHold hold;  // let go as the place goes, or once the delete is done
   std::function<void(platform::PathHold&)> inTurn;  // waits for the turn
 };
 
-std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(
-    const std::string& path) {
+std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(const FileTaken& file) {
   auto place = std::make_shared<DeletePlace>();
-  place->path = path;
-  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, path);
+  place->path = file.path;
+  place->writeFailed = file.writeFailed;
+  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, file.path);
   taken.finish([place](platform::PathHold& hold) {
     std::function<void(platform::PathHold&)> work;
     {
@@ -308,6 +324,18 @@ void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
     std::lock_guard lock(place->mutex);
     turn = place->turn;
   }
+  // A write that gave the image the file and has failed left the image as it was: the kit's image
+  // answers for the file it has, and the page's file is left alone.
+  if (place->writeHasFailed()) {
+    told(image.deleteFile());
+    std::lock_guard lock(place->mutex);
+    if (turn) {
+      place->hold.release();
+    } else {
+      place->inTurn = [](platform::PathHold&) {};
+    }
+    return;
+  }
   // With no file the kit answers for itself; where no private name can be had, the kit deletes
   // the page's file at once.
   platform::PrivateFile aside;
@@ -321,9 +349,11 @@ void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
   (void)image.specifyFilePath(aside.path());
   (void)image.deleteFile();
   aside.discard();
-  std::function<void(platform::PathHold&)> work = [path = place->path,
+  // Where the write fails by the file's turn, the image had no file before it.
+  std::function<void(platform::PathHold&)> work = [place,
                                                    told = std::move(told)](platform::PathHold&) {
-    told(platform::removeFile(path) ? 0 : kit::kFileDeleteFailedCode);
+    if (place->writeHasFailed()) return told(kNoFilePathCode);
+    told(platform::removeFile(place->path) ? 0 : kit::kFileDeleteFailedCode);
   };
   {
     std::lock_guard lock(place->mutex);
@@ -361,6 +391,7 @@ void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number
   if (const auto write = writes_.find(number); write != writes_.end()) {
     record = write->second;
     write->second.failed = true;
+    write->second.failedFlag->store(true);
     forgetWriteLocked(write);
   }
   const auto found = view_.find(imageID);

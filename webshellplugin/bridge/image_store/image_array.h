@@ -6,6 +6,7 @@
 // operations; the map is locked for each access alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -164,6 +165,8 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     std::uint64_t by = 0;  // the number of the action that decided the fate
     bool failed = false;
     int dependents = 0;  // later writes of the image whose checks wait for this one's outcome
+    // Told once the write fails, to the deletes and removals that took its file.
+    std::shared_ptr<std::atomic<bool>> failedFlag = std::make_shared<std::atomic<bool>>(false);
   };
   // The picture's own properties as the kit's image holds them now, without a file.
   host::Dictionary kitProperties(const std::string& imageID, const kit::tvxQAFImage& image) const;
@@ -175,9 +178,17 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // write whose file the image named until then.
   void changeFileLocked(PageImage& view, std::uint64_t number, std::optional<std::string> file,
                         WriteFate fate);
+  // The file an image had in the page's view as a delete or removal arrives, and, where an
+  // earlier write of the image not yet landed gave it that file, whether that write has failed.
+  struct FileTaken {
+    std::string path;
+    std::shared_ptr<const std::atomic<bool>> writeFailed;
+  };
+  // Under the lock, before the image's file changes.
+  FileTaken fileTakenLocked(const PageImage& view) const;
   // Answers the file the image had in the page's view.
-  std::optional<std::string> removeFromViewLocked(const std::string& imageID, std::uint64_t number);
-  std::shared_ptr<DeletePlace> takeDeletePlace(const std::string& path);
+  std::optional<FileTaken> removeFromViewLocked(const std::string& imageID, std::uint64_t number);
+  std::shared_ptr<DeletePlace> takeDeletePlace(const FileTaken& file);
   // In the image's turn: the kit's image lets go of its file, and the file is deleted in its own
   // turn. Where that turn has come the kit deletes it; else the kit's image forgets it without
   // touching the page's file, which is deleted once its turn comes. `told` hears, in the file's
@@ -195,7 +206,7 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
                        std::optional<std::uint64_t> appliedUpTo = std::nullopt);
   // A delete's number also gives the file the image had in the page's view.
   std::optional<std::uint64_t> fileActionArrives(const host::Command& command, bool deletes,
-                                                 std::optional<std::string>* deletedFile = nullptr);
+                                                 std::optional<FileTaken>* deletedFile = nullptr);
   // A write that failed, or was refused, leaves the image the file and the path it named before.
   void writeFailed(const std::string& imageID, std::uint64_t number,
                    std::optional<std::string> namedBefore,
