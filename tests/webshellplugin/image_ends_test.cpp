@@ -4,6 +4,7 @@
 // kit, not while the kit holds an image call, nor where the host acts inside a delivery or the
 // kit waits inside its call for the main queue.
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -222,6 +223,64 @@ TEST(ImageEnds, ADeleteIsAnsweredAsTheFileStandsInItsTurn) {
     EXPECT_EQ(bench.filePathOf(second), "(none)");
     bench.expectTidy("once the deletes are done");
   }
+}
+
+// A delete of I waits in out/p.png's turn, which another writer holds; a blob read, a second
+// delete and a property read of I sent after it are served meanwhile, and the property read is
+// answered at once, but the other two answers wait for the first delete's and follow it in the
+// order sent: the second delete finds the image with no file.
+TEST(ImageEnds, AnImagesAnswersFollowAnEarlierDeleteThatWaitsForItsFile) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  const std::string image = bench.store("I", testPicture(5, 3));
+  bench.writeImage(image, "out/p.png", "W");
+  host.settle();
+  ASSERT_TRUE(bench.answeredOk("W"));
+  platform::PathHold p = holdOf(bench.path("out/p.png"));
+  bench.onImage("qafDeleteFileFromDisk", image, "D1");
+  bench.onImage("qafGetImageAsBlob", image, "B");
+  bench.onImage("qafDeleteFileFromDisk", image, "D2");
+  EXPECT_EQ(pathNow(host, image, "G"), "(none)");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("D1").empty());
+  EXPECT_TRUE(host.answersFor("B").empty());
+  EXPECT_TRUE(host.answersFor("D2").empty());
+  EXPECT_EQ(bench.whose("out/p.png"), "I");
+  p.release();
+  host.settle();
+  EXPECT_TRUE(bench.answeredOk("D1"));
+  EXPECT_TRUE(bench.answeredOk("B"));
+  ASSERT_EQ(host.answersFor("D2").size(), 1u);
+  EXPECT_EQ(host.answersFor("D2").at(0).message, codeAnswer(host, standin::kNoFilePath));
+  EXPECT_EQ(bench.heard({"G", "D1", "B", "D2"}), (std::vector<std::string>{"G", "D1", "B", "D2"}));
+  EXPECT_EQ(bench.whose("out/p.png"), "(none)");
+  bench.expectTidy("once the deletes are answered");
+}
+
+// I's write into out/p.png waits for the file, which another writer holds, and a delete of I
+// takes its place there behind it; a folder then takes the page's path, so the landing fails. Run
+// one at a time the failed write leaves I with no file: the delete is told so, not that it could
+// not delete, and leaves the path alone.
+TEST(ImageEnds, ADeleteSentAfterAWriteWhoseLandingFailsFindsNoFile) {
+  OutputBench bench;
+  TestHost& host = bench.host();
+  platform::PathHold p = holdOf(bench.path("out/p.png"));
+  const std::string image = bench.store("I", testPicture(5, 3));
+  bench.writeImage(image, "out/p.png", "W");
+  bench.onImage("qafDeleteFileFromDisk", image, "D");
+  host.settle();
+  EXPECT_TRUE(host.answersFor("D").empty());
+  bench.makeFolder("out/p.png");
+  p.release();
+  host.settle();
+  ASSERT_EQ(host.answersFor("W").size(), 1u);
+  EXPECT_EQ(host.answersFor("W").at(0).message, writeFailure(host));
+  ASSERT_EQ(host.answersFor("D").size(), 1u);
+  EXPECT_EQ(host.answersFor("D").at(0).message, codeAnswer(host, standin::kNoFilePath));
+  EXPECT_EQ(bench.heard({"W", "D"}), (std::vector<std::string>{"W", "D"}));
+  EXPECT_TRUE(std::filesystem::is_directory(bench.path("out/p.png")));
+  EXPECT_EQ(bench.filePathOf(image), "(none)");
+  bench.expectTidy("after the failed landing");
 }
 
 // A write that the kit fails, with a kit whose file path is the one last named: the image names

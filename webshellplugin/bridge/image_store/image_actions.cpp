@@ -96,8 +96,9 @@ void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
       view.named = change->file;
     }
   }
-  inImageOrder({*imageID}, command, "qafSetImageProperties", kParametersIncorrect,
-               [this, change] { applyProperties(*change); });
+  inImageOrder(
+      {*imageID}, command, "qafSetImageProperties", kParametersIncorrect,
+      [this, change] { applyProperties(*change); }, Entry::Behind, Answered::AtOnce);
   if (givesPath && !change->file)
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
@@ -138,29 +139,31 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
   const host::Array* imageIDs = firstArray(*command);
   if (imageIDs) {
     for (const host::Value& imageID : *imageIDs) listed.push_back(platform::description(imageID));
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, FileTaken>> files;
     {
       std::lock_guard lock(viewMutex_);
       const std::uint64_t number = nextNumber_++;
       for (const std::string& imageID : listed) {
-        if (std::optional<std::string> file = removeFromViewLocked(imageID, number))
+        if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
           files.emplace_back(imageID, std::move(*file));
       }
     }
     for (const auto& [imageID, file] : files) places.emplace(imageID, takeDeletePlace(file));
   }
-  inImageOrder(std::move(listed), command, "qafRemoveImages", kParametersIncorrect,
-               [this, command, places = std::move(places)] {
-                 const host::Array* imageIDs = firstArray(*command);
-                 if (!imageIDs)
-                   return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-                 if (imageIDs->empty())
-                   return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-                 std::vector<std::string> removed;
-                 for (const host::Value& imageID : *imageIDs)
-                   removed.push_back(platform::description(imageID));
-                 removeInFileTurns(command, removed, places);
-               });
+  const Answered answered = places.empty() ? Answered::InOrder : Answered::InFileTurn;
+  inImageOrder(
+      std::move(listed), command, "qafRemoveImages", kParametersIncorrect,
+      [this, command, places = std::move(places)] {
+        const host::Array* imageIDs = firstArray(*command);
+        if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+        if (imageIDs->empty())
+          return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+        std::vector<std::string> removed;
+        for (const host::Value& imageID : *imageIDs)
+          removed.push_back(platform::description(imageID));
+        removeInFileTurns(command, removed, places);
+      },
+      Entry::Behind, answered);
 }
 
 // The images the page sees stored as the removal arrives are the ones it removes, each in its
@@ -170,24 +173,25 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
 void tvxImageArray::removeAllImages(const host::Command& command) {
   std::vector<std::string> stored;
   DeletePlaces places;
-  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::pair<std::string, FileTaken>> files;
   {
     std::lock_guard lock(viewMutex_);
     const std::uint64_t number = nextNumber_++;
     for (const auto& [id, view] : view_) stored.push_back(id);
     for (const std::string& imageID : stored) {
-      if (std::optional<std::string> file = removeFromViewLocked(imageID, number))
+      if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
         files.emplace_back(imageID, std::move(*file));
     }
   }
   for (const auto& [imageID, file] : files) places.emplace(imageID, takeDeletePlace(file));
+  const Answered answered = places.empty() ? Answered::InOrder : Answered::InFileTurn;
   inImageOrder(
       stored, command, "qafRemoveAllImages", kNoObjectFound,
       [this, command, stored, places = std::move(places)] {
         if (stored.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
         removeInFileTurns(command, stored, places);
       },
-      Entry::OfAll);
+      Entry::OfAll, answered);
 }
 
 void tvxImageArray::removeInFileTurns(const host::Command& command,

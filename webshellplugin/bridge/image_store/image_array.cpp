@@ -2,6 +2,7 @@
 #include "webshellplugin/bridge/image_store/image_array.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,9 @@
 namespace webshell::bridge {
 
 namespace {
+
+// The kit's code for an image with no file to delete.
+constexpr int kNoFilePathCode = 20485;
 
 constexpr Method<tvxImageArray> kMethods[] = {
     {"getTotalImages", &tvxImageArray::getTotalImages},
@@ -45,6 +49,159 @@ std::string mapDescription(const KeyedStore<kit::tvxQAFImage>& images) {
 }
 
 }  // namespace
+
+class tvxImageArray::AnswerLine : public tvxPluginProtocol {
+ public:
+  explicit AnswerLine(const DelegateRef& page) : page_(page) {}
+  ~AnswerLine() override { endAnswers(); }
+  AnswerLine(const AnswerLine&) = delete;
+  AnswerLine& operator=(const AnswerLine&) = delete;
+
+  void take(const std::vector<std::string>& imageIDs, const std::string& callbackId, bool waits) {
+    std::lock_guard lock(mutex_);
+    auto place = std::make_shared<Place>(Place{.callbackId = callbackId, .waits = waits});
+    for (const std::string& imageID : imageIDs) {
+      const auto line = lines_.find(imageID);
+      if (!waits && line == lines_.end()) continue;
+      std::deque<std::shared_ptr<Place>>& taken =
+          line != lines_.end() ? line->second : lines_[imageID];
+      taken.push_back(place);
+      place->imageIDs.push_back(imageID);
+    }
+    if (!place->imageIDs.empty()) places_.emplace(callbackId, std::move(place));
+  }
+
+  void sendSuccessCallBack(host::Value value, const CallbackId& callbackId) override {
+    answer(true, std::move(value), callbackId);
+  }
+  void sendFailureCallBack(host::Value value, const CallbackId& callbackId) override {
+    answer(false, std::move(value), callbackId);
+  }
+
+ private:
+  struct Answer {
+    bool success = true;
+    host::Value value;
+    CallbackId callbackId;
+  };
+  struct Place {
+    std::string callbackId;
+    bool waits = false;  // a delete or removal answered in a file's turn
+    bool sent = false;
+    std::optional<Answer> answer;
+    std::vector<std::string> imageIDs;
+  };
+
+  void answer(bool success, host::Value value, const CallbackId& callbackId) {
+    Answer answer{.success = success, .value = std::move(value), .callbackId = callbackId};
+    {
+      std::unique_lock lock(mutex_);
+      // The first place taken under the callback that is still unanswered.
+      const auto found = callbackId ? places_.lower_bound(*callbackId) : places_.end();
+      if (found != places_.end() && found->first == *callbackId) {
+        const std::shared_ptr<Place> place = found->second;
+        places_.erase(found);
+        place->answer = std::move(answer);
+        if (place->imageIDs.empty()) {
+          place->sent = true;
+          outbox_.push_back(std::move(*place->answer));
+        } else {
+          releaseLocked(place->imageIDs);
+        }
+        if (sending_) return;
+        sending_ = true;
+        while (!outbox_.empty()) {
+          Answer next = std::move(outbox_.front());
+          outbox_.pop_front();
+          lock.unlock();
+          handOn(std::move(next));
+          lock.lock();
+        }
+        sending_ = false;
+        return;
+      }
+    }
+    // An answer with no place goes on at once.
+    handOn(std::move(answer));
+  }
+
+  void handOn(Answer answer) const {
+    if (answer.success) {
+      page_.success(std::move(answer.value), answer.callbackId);
+    } else {
+      page_.failure(std::move(answer.value), answer.callbackId);
+    }
+  }
+
+  // Whether a delete or removal sent before the place, in one of its images' lines, is unsent.
+  bool heldLocked(const std::shared_ptr<Place>& place) const {
+    for (const std::string& imageID : place->imageIDs) {
+      for (const std::shared_ptr<Place>& ahead : lines_.at(imageID)) {
+        if (ahead == place) break;
+        if (ahead->waits && !ahead->sent) return true;
+      }
+    }
+    return false;
+  }
+
+  // Every answered place of the lines that nothing holds goes to the outbox, in the order sent,
+  // and each line keeps only what is unsent.
+  void releaseLocked(const std::vector<std::string>& imageIDs) {
+    std::vector<std::string> touched = imageIDs;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const std::string& imageID : touched) {
+        const auto line = lines_.find(imageID);
+        if (line == lines_.end()) continue;
+        for (const std::shared_ptr<Place>& place : line->second) {
+          if (place->sent || !place->answer || heldLocked(place)) continue;
+          place->sent = true;
+          outbox_.push_back(std::move(*place->answer));
+          place->answer.reset();
+          for (const std::string& other : place->imageIDs) {
+            if (std::ranges::find(touched, other) == touched.end()) touched.push_back(other);
+          }
+          moved = true;
+        }
+      }
+    }
+    for (const std::string& imageID : touched) {
+      const auto line = lines_.find(imageID);
+      if (line == lines_.end()) continue;
+      std::erase_if(line->second, [](const std::shared_ptr<Place>& place) { return place->sent; });
+      // What is left and holds nothing waits for no one: it takes no place.
+      const bool holds = std::ranges::any_of(
+          line->second, [](const std::shared_ptr<Place>& place) { return place->waits; });
+      if (!holds) {
+        for (const std::shared_ptr<Place>& place : line->second)
+          std::erase(place->imageIDs, imageID);
+        lines_.erase(line);
+      }
+    }
+  }
+
+  const DelegateRef& page_;
+  std::mutex mutex_;
+  std::map<std::string, std::deque<std::shared_ptr<Place>>, std::less<>> lines_;
+  std::multimap<std::string, std::shared_ptr<Place>, std::less<>> places_;
+  std::deque<Answer> outbox_;
+  bool sending_ = false;
+};
+
+tvxImageArray::tvxImageArray(Services& services)
+    : services_(services), answerLine_(std::make_unique<AnswerLine>(page_)) {}
+
+tvxImageArray::~tvxImageArray() = default;
+
+void tvxImageArray::setDelegate(tvxPluginProtocol* delegate) {
+  page_.set(delegate);
+  delegate_.set(delegate ? answerLine_.get() : nullptr);
+}
+
+void tvxImageArray::takeAnswerPlace(const std::vector<std::string>& imageIDs,
+                                    const host::Command& command, bool deletesInFileTurn) {
+  if (command->callbackId) answerLine_->take(imageIDs, *command->callbackId, deletesInFileTurn);
+}
 
 bool tvxImageArray::perform(std::string_view method, const host::Command& command) {
   return performFrom<tvxImageArray>(*this, kMethods, method, command);
@@ -107,11 +264,20 @@ void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
   view.fileSince = number;
 }
 
-std::optional<std::string> tvxImageArray::removeFromViewLocked(const std::string& imageID,
-                                                               std::uint64_t number) {
+tvxImageArray::FileTaken tvxImageArray::fileTakenLocked(const PageImage& view) const {
+  FileTaken taken{.path = view.file.value_or("")};
+  if (const auto write = writes_.find(view.fileSince);
+      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed)
+    taken.writeFailed = write->second.failedFlag;
+  return taken;
+}
+
+std::optional<tvxImageArray::FileTaken> tvxImageArray::removeFromViewLocked(
+    const std::string& imageID, std::uint64_t number) {
   const auto found = view_.find(imageID);
   if (found == view_.end()) return std::nullopt;
-  std::optional<std::string> file = found->second.file;
+  std::optional<FileTaken> file;
+  if (found->second.file) file = fileTakenLocked(found->second);
   changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
   view_.erase(found);
   return file;
@@ -120,17 +286,21 @@ std::optional<std::string> tvxImageArray::removeFromViewLocked(const std::string
 // Whichever of the file's turn and the kit's letting go comes second does the delete in the file.
 struct tvxImageArray::DeletePlace {
   std::string path;
+  // Where an earlier write not yet landed gave the image the file: whether it failed, leaving the
+  // image as it was before it, and the page's file to no delete of the image.
+  std::shared_ptr<const std::atomic<bool>> writeFailed;
+  bool writeHasFailed() const { return writeFailed && writeFailed->load(); }
   std::mutex mutex;
   bool turn = false;        // the file's turn has come, and `hold` keeps it
   platform::PathHold hold;  // let go as the place goes, or once the delete is done
   std::function<void(platform::PathHold&)> inTurn;  // waits for the turn
 };
 
-std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(
-    const std::string& path) {
+std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(const FileTaken& file) {
   auto place = std::make_shared<DeletePlace>();
-  place->path = path;
-  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, path);
+  place->path = file.path;
+  place->writeFailed = file.writeFailed;
+  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, file.path);
   taken.finish([place](platform::PathHold& hold) {
     std::function<void(platform::PathHold&)> work;
     {
@@ -154,6 +324,18 @@ void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
     std::lock_guard lock(place->mutex);
     turn = place->turn;
   }
+  // A write that gave the image the file and has failed left the image as it was: the kit's image
+  // answers for the file it has, and the page's file is left alone.
+  if (place->writeHasFailed()) {
+    told(image.deleteFile());
+    std::lock_guard lock(place->mutex);
+    if (turn) {
+      place->hold.release();
+    } else {
+      place->inTurn = [](platform::PathHold&) {};
+    }
+    return;
+  }
   // With no file the kit answers for itself; where no private name can be had, the kit deletes
   // the page's file at once.
   platform::PrivateFile aside;
@@ -167,9 +349,11 @@ void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
   (void)image.specifyFilePath(aside.path());
   (void)image.deleteFile();
   aside.discard();
-  std::function<void(platform::PathHold&)> work = [path = place->path,
+  // Where the write fails by the file's turn, the image had no file before it.
+  std::function<void(platform::PathHold&)> work = [place,
                                                    told = std::move(told)](platform::PathHold&) {
-    told(platform::removeFile(path) ? 0 : kit::kFileDeleteFailedCode);
+    if (place->writeHasFailed()) return told(kNoFilePathCode);
+    told(platform::removeFile(place->path) ? 0 : kit::kFileDeleteFailedCode);
   };
   {
     std::lock_guard lock(place->mutex);
@@ -207,6 +391,7 @@ void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number
   if (const auto write = writes_.find(number); write != writes_.end()) {
     record = write->second;
     write->second.failed = true;
+    write->second.failedFlag->store(true);
     forgetWriteLocked(write);
   }
   const auto found = view_.find(imageID);
@@ -378,7 +563,9 @@ void tvxImageArray::leaveImageOrder(std::uint64_t place) {
 
 void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                                  std::string_view action, std::string_view failure,
-                                 std::function<void()> work, Entry entry) {
+                                 std::function<void()> work, Entry entry, Answered answered) {
+  if (entry != Entry::AfterFirst && answered != Answered::AtOnce)
+    takeAnswerPlace(imageIDs, command, answered == Answered::InFileTurn);
   const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs), entry);
   std::function<void()> serve = [this, turn, command, action, failure, work = std::move(work)] {
     inBackground(command, action, failure, [turn, work] { work(); });

@@ -6,6 +6,7 @@
 // operations; the map is locked for each access alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,9 +27,10 @@ class Services;
 
 class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<tvxImageArray> {
  public:
-  explicit tvxImageArray(Services& services) : services_(services) {}
+  explicit tvxImageArray(Services& services);
+  ~tvxImageArray() override;
 
-  void setDelegate(tvxPluginProtocol* delegate) override { delegate_.set(delegate); }
+  void setDelegate(tvxPluginProtocol* delegate) override;
   bool perform(std::string_view method, const host::Command& command) override;
 
   // Native operations.
@@ -119,9 +121,25 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void leaveImageOrder(std::uint64_t place);
   // The action's work in a background block once its place in the images' orders has come. The
   // work keeps the turn until its action has been answered.
+  enum class Answered {
+    InOrder,     // in the image's turn, or in its file's for a write
+    InFileTurn,  // a delete or removal, in the turn of a file it deletes
+    AtOnce,      // on the action's thread, as it arrives
+  };
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work,
-                    Entry entry = Entry::Behind);
+                    Entry entry = Entry::Behind, Answered answered = Answered::InOrder);
+
+  // The answers of an image's actions in the order sent. A delete or removal that waits for a
+  // file's turn is answered there; an action of its images sent after it whose answer is ready
+  // first has that answer held, and sent in the order sent right after the earlier one, by the
+  // thread that sends it. The actions themselves are served as ever: only their answers wait. An
+  // action that arrives while none of its images has such a delete unanswered takes no place.
+  class AnswerLine;
+  // As the action arrives: its place in the answer lines of its images, a waiting one when it
+  // deletes in a file's turn.
+  void takeAnswerPlace(const std::vector<std::string>& imageIDs, const host::Command& command,
+                       bool deletesInFileTurn);
 
   // What the page sees of each stored image, kept as each action arrives, in the order sent:
   // whether it is still stored, its file, and the properties the page set that the kit has not
@@ -147,6 +165,8 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     std::uint64_t by = 0;  // the number of the action that decided the fate
     bool failed = false;
     int dependents = 0;  // later writes of the image whose checks wait for this one's outcome
+    // Told once the write fails, to the deletes and removals that took its file.
+    std::shared_ptr<std::atomic<bool>> failedFlag = std::make_shared<std::atomic<bool>>(false);
   };
   // The picture's own properties as the kit's image holds them now, without a file.
   host::Dictionary kitProperties(const std::string& imageID, const kit::tvxQAFImage& image) const;
@@ -158,9 +178,17 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // write whose file the image named until then.
   void changeFileLocked(PageImage& view, std::uint64_t number, std::optional<std::string> file,
                         WriteFate fate);
+  // The file an image had in the page's view as a delete or removal arrives, and, where an
+  // earlier write of the image not yet landed gave it that file, whether that write has failed.
+  struct FileTaken {
+    std::string path;
+    std::shared_ptr<const std::atomic<bool>> writeFailed;
+  };
+  // Under the lock, before the image's file changes.
+  FileTaken fileTakenLocked(const PageImage& view) const;
   // Answers the file the image had in the page's view.
-  std::optional<std::string> removeFromViewLocked(const std::string& imageID, std::uint64_t number);
-  std::shared_ptr<DeletePlace> takeDeletePlace(const std::string& path);
+  std::optional<FileTaken> removeFromViewLocked(const std::string& imageID, std::uint64_t number);
+  std::shared_ptr<DeletePlace> takeDeletePlace(const FileTaken& file);
   // In the image's turn: the kit's image lets go of its file, and the file is deleted in its own
   // turn. Where that turn has come the kit deletes it; else the kit's image forgets it without
   // touching the page's file, which is deleted once its turn comes. `told` hears, in the file's
@@ -178,7 +206,7 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
                        std::optional<std::uint64_t> appliedUpTo = std::nullopt);
   // A delete's number also gives the file the image had in the page's view.
   std::optional<std::uint64_t> fileActionArrives(const host::Command& command, bool deletes,
-                                                 std::optional<std::string>* deletedFile = nullptr);
+                                                 std::optional<FileTaken>* deletedFile = nullptr);
   // A write that failed, or was refused, leaves the image the file and the path it named before.
   void writeFailed(const std::string& imageID, std::uint64_t number,
                    std::optional<std::string> namedBefore,
@@ -201,6 +229,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void applyProperties(const PropertyChange& change);
 
   Services& services_;
+  // The store answers through its answer line, which hands each answer on to the page's delegate.
+  DelegateRef page_;
+  std::unique_ptr<AnswerLine> answerLine_;
   DelegateRef delegate_;
   KeyedStore<kit::tvxQAFImage> images_;
   struct OrderedAction {

@@ -308,10 +308,14 @@ void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
   if (fate == WriteFate::Deleted && !kitStillNamesIt) {
     // The delete or removal took its place in the file behind this write, and deletes in its turn
     // what lands here.
-    landed();
-    if (request->kept->written()) (void)request->kept->moveIn();
+    const bool moved = !request->kept->written() || request->kept->moveIn();
     request->kept->discard();
     request->written->discard();
+    if (!moved) {
+      writeFailed(image.getImageID(), request->number, request->namedBefore);
+      return sendCodeAnswer(delegate_, errors, kit::kFileWriteFailedCode, command->callbackId);
+    }
+    landed();
     return sendCodeAnswer(delegate_, errors, 0, command->callbackId);
   }
   // The later actions not yet served find the image at the page's path, as they would have.
@@ -360,7 +364,7 @@ void tvxImageArray::answerKitCodeNow(const host::Command& command,
 // The number an action on the image's file takes as it arrives, or nothing for an image the page
 // does not see.
 std::optional<std::uint64_t> tvxImageArray::fileActionArrives(
-    const host::Command& command, bool deletes, std::optional<std::string>* deletedFile) {
+    const host::Command& command, bool deletes, std::optional<FileTaken>* deletedFile) {
   const std::string* imageID = firstString(*command);
   if (!imageID) return std::nullopt;
   std::lock_guard lock(viewMutex_);
@@ -368,7 +372,7 @@ std::optional<std::uint64_t> tvxImageArray::fileActionArrives(
   if (found == view_.end()) return std::nullopt;
   const std::uint64_t number = nextNumber_++;
   if (deletes) {
-    if (deletedFile) *deletedFile = found->second.file;
+    if (deletedFile && found->second.file) *deletedFile = fileTakenLocked(found->second);
     changeFileLocked(found->second, number, std::nullopt, WriteFate::Deleted);
   }
   return number;
@@ -402,37 +406,39 @@ void tvxImageArray::clearImageBitMap(const host::Command& command) {
 // image had in the page's view is deleted in that file's order, behind its writers sent before the
 // delete, and the delete is answered there with the code that turn gives.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  std::optional<std::string> file;
+  std::optional<FileTaken> file;
   const std::optional<std::uint64_t> number = fileActionArrives(command, true, &file);
   std::shared_ptr<DeletePlace> place = file ? takeDeletePlace(*file) : nullptr;
-  inImageOrder(namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
-               [this, command, number, place = std::move(place)] {
-                 const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-                 if (!image) return;
-                 const bool hadFile = image->getFilePath().has_value();
-                 const std::function<void(int)> told = [this, command, image](int code) {
-                   kit::tvxError& errors = services_.environment().errors();
-                   services_.logging().logLazily([&] {
-                     return "Delete file error code and error string is " + std::to_string(code) +
-                            ", " +
-                            platform::description(
-                                tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
-                   });
-                   sendCodeAnswer(delegate_, errors, code, command->callbackId);
-                 };
-                 if (place) {
-                   deleteInFileTurn(place, *image, told);
-                 } else {
-                   told(image->deleteFile());
-                 }
-                 refreshFinished(image);
-                 if (!number || !hadFile) return;
-                 std::lock_guard lock(viewMutex_);
-                 const auto found = view_.find(image->getImageID());
-                 if (found != view_.end() && found->second.image == image &&
-                     found->second.fileSince == *number)
-                   found->second.named.reset();
-               });
+  const Answered answered = place ? Answered::InFileTurn : Answered::InOrder;
+  inImageOrder(
+      namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
+      [this, command, number, place = std::move(place)] {
+        const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+        if (!image) return;
+        const bool hadFile = image->getFilePath().has_value();
+        const std::function<void(int)> told = [this, command, image](int code) {
+          kit::tvxError& errors = services_.environment().errors();
+          services_.logging().logLazily([&] {
+            return "Delete file error code and error string is " + std::to_string(code) + ", " +
+                   platform::description(
+                       tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
+          });
+          sendCodeAnswer(delegate_, errors, code, command->callbackId);
+        };
+        if (place) {
+          deleteInFileTurn(place, *image, told);
+        } else {
+          told(image->deleteFile());
+        }
+        refreshFinished(image);
+        if (!number || !hadFile) return;
+        std::lock_guard lock(viewMutex_);
+        const auto found = view_.find(image->getImageID());
+        if (found != view_.end() && found->second.image == image &&
+            found->second.fileSince == *number)
+          found->second.named.reset();
+      },
+      Entry::Behind, answered);
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {
