@@ -171,8 +171,9 @@ class Round {
         return write(anyImage(), anyFile());
       case 3:
       case 4:
-        return onImage("qafDeleteFileFromDisk", "delete the file of", anyImage(),
-                       [&](std::size_t at) { return page_.deleteFile(at); });
+        onImage("qafDeleteFileFromDisk", "delete the file of", anyImage(),
+                [&](std::size_t at) { return page_.deleteFile(at); });
+        return;
       case 5:
         return givePath(anyImage(), anyFile());
       case 6:
@@ -185,8 +186,9 @@ class Round {
       case 10:
         return properties(anyImage());
       case 11:
-        return onImage("qafRemoveImages", "remove", anyImage(),
-                       [&](std::size_t at) { return page_.remove(at); });
+        onImage("qafRemoveImages", "remove", anyImage(),
+                [&](std::size_t at) { return page_.remove(at); });
+        return;
       case 12:
         return nameOutput(anyFile());
       case 13:
@@ -207,12 +209,14 @@ class Round {
   }
 
   template <typename Step>
-  void onImage(const std::string& action, const std::string& verb, std::size_t at, Step step) {
+  std::string onImage(const std::string& action, const std::string& verb, std::size_t at,
+                      Step step) {
     const std::string cb = callback();
     note(verb + " " + imageName(at), cb, step(at), at, action == "qafGetImageProperties");
     const std::string argument =
         action == "qafRemoveImages" ? "[[\"" + ids_.at(at) + "\"]]" : "[\"" + ids_.at(at) + "\"]";
     host().call(action, argument, cb);
+    return cb;
   }
 
   void givePath(std::size_t at, const char* file) {
@@ -228,8 +232,9 @@ class Round {
     if (page_.underWay() > 0) return properties(at);
     host().settle();
     note("(the page waits for every answer)", "", {});
-    onImage("qafImageReadFromFile", "read from its file", at,
-            [&](std::size_t image) { return page_.readFromFile(image); });
+    readsFromFile_[at].push_back(
+        onImage("qafImageReadFromFile", "read from its file", at,
+                [&](std::size_t image) { return page_.readFromFile(image); }));
   }
 
   void setProperty(std::size_t at, const std::string& key, const std::string& value) {
@@ -243,10 +248,13 @@ class Round {
 
   // A read sent before a write of the image that the kit fails has been answered may show that
   // write's path, as the page would have it had the write worked (a properties read after a
-  // write shows its path), or none, as the failed write leaves it: its file is not judged.
+  // write shows its path), or none, as the failed write leaves it: its file is not judged. So too
+  // before a read from a file has been answered: whether the path it reads becomes the image's
+  // file is the kit's to tell, and a properties read is answered at once.
   void properties(std::size_t at) {
-    const bool failureUnheard = std::ranges::any_of(
-        failedWrites_[at], [&](const std::string& cb) { return host().answersFor(cb).empty(); });
+    const auto unheard = [&](const std::string& cb) { return host().answersFor(cb).empty(); };
+    const bool failureUnheard = std::ranges::any_of(failedWrites_[at], unheard) ||
+                                std::ranges::any_of(readsFromFile_[at], unheard);
     onImage("qafGetImageProperties",
             failureUnheard ? "read the properties (but its file) of" : "read the properties of", at,
             [&](std::size_t image) {
@@ -519,6 +527,7 @@ class Round {
   // Each run of the model as the kit numbers it, with the status its result is told with.
   std::map<std::size_t, std::pair<std::size_t, int>> kitRuns_;
   std::map<std::size_t, std::vector<std::string>> failedWrites_;  // their callbacks
+  std::map<std::size_t, std::vector<std::string>> readsFromFile_;  // their callbacks
   // For each result told that named no output while other runs were under way, those runs.
   std::vector<std::vector<std::size_t>> unnamedTold_;
   std::size_t firstImage_ = 0, failing_ = 0;

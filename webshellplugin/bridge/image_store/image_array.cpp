@@ -402,7 +402,8 @@ void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number
     view.named = std::move(namedBefore);
   } else if (record.fate != WriteFate::Stands && view.fileSince == record.by) {
     if (record.fate == WriteFate::Repointed) {
-      view.named = std::exchange(view.file, std::nullopt);
+      // A second failed write that the same path change repointed finds it named already.
+      if (view.file) view.named = std::exchange(view.file, std::nullopt);
     } else {
       view.named = std::move(namedBefore);
     }
