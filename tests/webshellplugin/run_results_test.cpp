@@ -198,32 +198,44 @@ TEST(RunResults, ARefusedStartsOwedResultIsToldAsTheKitGaveIt) {
 // Each success keeps its own file: both are told, each lands in its own place in q.png, and p.png
 // keeps its old picture.
 TEST(RunResults, TwoSuccessesAtOneChangesNameEachLandInTheirOwnPlace) {
-  OutputBench bench;
-  TellingProcessor& kit = bench.processor();
-  bench.lay("out/p.png", "old p", testPicture(3, 3));
-  bench.lay("out/q.png", "old q", testPicture(4, 3));
-  bench.nameOutput("out/p.png");
-  const std::size_t a = bench.plan({.name = "A"});
-  const std::size_t b = bench.plan({.name = "B"});
-  bench.start("A");
-  bench.start("B");
-  ASSERT_TRUE(bench.answeredOk("A"));
-  ASSERT_TRUE(bench.answeredOk("B"));
-  std::string changesName;
-  kit.atNextName(true, [&](const std::string& name) { changesName = name; });
-  bench.nameOutput("out/q.png");
-  ASSERT_FALSE(changesName.empty());
-  // B's result comes while A's move waits for nothing but its turn: each file is its own.
-  kit.endNaming(a, changesName);
-  kit.endNaming(b, changesName);
-  bench.host().settle();
-  const std::vector<Answer> events = imageOuts(bench);
-  ASSERT_EQ(events.size(), 2u);
-  expectLandedIn(bench, events[0], "out/q.png");
-  expectLandedIn(bench, events[1], "out/q.png");
-  EXPECT_EQ(bench.whose("out/q.png"), "B");
-  EXPECT_EQ(bench.whose("out/p.png"), "old p");
-  EXPECT_FALSE(bench.processingUnderWay());
+  // The kit may answer the later start first: the places keep their order all the same.
+  for (const bool laterReturnsFirst : {false, true}) {
+    SCOPED_TRACE(laterReturnsFirst ? "B's start returns first" : "starts return as they come");
+    OutputBench bench;
+    TellingProcessor& kit = bench.processor();
+    bench.lay("out/p.png", "old p", testPicture(3, 3));
+    bench.lay("out/q.png", "old q", testPicture(4, 3));
+    bench.nameOutput("out/p.png");
+    const std::size_t a = bench.plan({.name = "A"});
+    const std::size_t b = bench.plan({.name = "B"});
+    if (laterReturnsFirst) kit.gate(a).arm();
+    bench.start("A");
+    if (laterReturnsFirst) {
+      ASSERT_TRUE(kit.gate(a).waitInside());
+    }
+    bench.start("B");
+    if (laterReturnsFirst) {
+      ASSERT_TRUE(bench.answeredOk("B"));
+      kit.gate(a).open();
+    }
+    ASSERT_TRUE(bench.answeredOk("A"));
+    ASSERT_TRUE(bench.answeredOk("B"));
+    std::string changesName;
+    kit.atNextName(true, [&](const std::string& name) { changesName = name; });
+    bench.nameOutput("out/q.png");
+    ASSERT_FALSE(changesName.empty());
+    // B's result comes while A's move waits for nothing but its turn: each file is its own.
+    kit.endNaming(a, changesName);
+    kit.endNaming(b, changesName);
+    bench.host().settle();
+    const std::vector<Answer> events = imageOuts(bench);
+    ASSERT_EQ(events.size(), 2u);
+    expectLandedIn(bench, events[0], "out/q.png");
+    expectLandedIn(bench, events[1], "out/q.png");
+    EXPECT_EQ(bench.whose("out/q.png"), "B");
+    EXPECT_EQ(bench.whose("out/p.png"), "old p");
+    EXPECT_FALSE(bench.processingUnderWay());
+  }
 }
 
 // A file output's success with nothing to move in is the write failure: the one run's success

@@ -273,8 +273,8 @@ bool OutputShares::namesPrivateFile(const kit::tvxQAFImage* image) const {
 }
 
 // A name drawn for a start is that start's while the kit may have it; once the start was refused
-// it is the first run's that may have read it: one inside the kit as it was handed, else one that
-// holds a place in its file, accepted before inside.
+// it is the first run's that may have read it: one inside the kit as it was handed, else the one
+// whose place in its file comes first, accepted before inside.
 std::optional<std::uint64_t> OutputShares::runOfName(const std::shared_ptr<Output>& named) const {
   const auto handed = [&](std::uint64_t id) {
     const auto run = runs_.find(id);
@@ -285,14 +285,14 @@ std::optional<std::uint64_t> OutputShares::runOfName(const std::shared_ptr<Outpu
   for (const std::uint64_t reader : named->readers) {
     if (handed(reader)) return reader;
   }
-  const auto writes = [&](std::uint64_t id) {
-    return std::ranges::any_of(named->writers,
-                               [&](const auto& writer) { return writer.first == id; });
-  };
-  for (const std::uint64_t run : accepted_) {
-    if (writes(run)) return run;
+  // In the order of their places in the file, not of the kit's answers to their starts: the kit
+  // may answer a later start first, and the results at one name then land each in its own turn.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> byPlace = named->writers;
+  std::ranges::sort(byPlace, {}, [](const auto& writer) { return writer.second; });
+  for (const auto& writer : byPlace) {
+    if (std::ranges::count(accepted_, writer.first) > 0) return writer.first;
   }
-  for (const auto& writer : named->writers) {
+  for (const auto& writer : byPlace) {
     if (handed(writer.first)) return writer.first;
   }
   return std::nullopt;

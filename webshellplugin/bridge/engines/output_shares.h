@@ -26,9 +26,9 @@
 // Results. A result is its own run's or no run's. One that names a name drawn for a start settles
 // that start while it is inside the kit or accepted, whatever other runs are under way; where that
 // start was refused, it settles the first run under way that may have read the name: one inside
-// the kit as it was handed, else one that holds a place in its file. Heard while the start is
-// inside and a start that was inside as the name was handed is under way still, it is owed to the
-// start and told from its block once the kit has answered it, so that a kit of one start at a
+// the kit as it was handed, else the one whose place in its file comes first. Heard while the start
+// is inside and a start that was inside as the name was handed is under way still, it is owed to
+// the start and told from its block once the kit has answered it, so that a kit of one start at a
 // time, which reads its output path inside the call, ends each run by its own result. One that
 // names a private name of no run under way (a settled run's, another set of services', earlier
 // services', one never handed out) ends no run, moves and removes nothing, and a success of that
