@@ -526,7 +526,7 @@ class Round {
   std::map<std::size_t, std::string> ids_;  // the model's images by their IDs
   // Each run of the model as the kit numbers it, with the status its result is told with.
   std::map<std::size_t, std::pair<std::size_t, int>> kitRuns_;
-  std::map<std::size_t, std::vector<std::string>> failedWrites_;  // their callbacks
+  std::map<std::size_t, std::vector<std::string>> failedWrites_;   // their callbacks
   std::map<std::size_t, std::vector<std::string>> readsFromFile_;  // their callbacks
   // For each result told that named no output while other runs were under way, those runs.
   std::vector<std::vector<std::size_t>> unnamedTold_;

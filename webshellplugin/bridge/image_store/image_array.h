@@ -219,6 +219,7 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // its file as the earlier one would have.
   bool earlierWriteFailed(const std::shared_ptr<WriteRequest>& request);
   WriteRequest readWriteRequest(const host::Command& command);
+  void forgetTypeOf(const WriteRequest& request);
   void writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
                           const host::Command& command);
   // In the file's turn and the image's: the picture moved over the page's path, or the page's

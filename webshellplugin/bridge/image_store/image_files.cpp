@@ -174,6 +174,16 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
   return true;
 }
 
+// A write refused before it chose its picture's type leaves the type the page saw before it.
+void tvxImageArray::forgetTypeOf(const WriteRequest& request) {
+  std::lock_guard lock(viewMutex_);
+  const auto found = view_.find(request.image->getImageID());
+  if (found == view_.end()) return;
+  const auto type = found->second.set.find("mimeType");
+  if (type != found->second.set.end() && type->second.first == request.number)
+    found->second.set.erase(type);
+}
+
 // A write whose arguments fail is answered from a background block, as one that passes is; so is
 // one whose check threw, which the block throws again to have it answered and logged. One whose
 // image is stored takes its place in its image's order as the action arrives, and in its file's
@@ -232,6 +242,7 @@ void tvxImageArray::writeAtPrivateName(const std::shared_ptr<WriteRequest>& requ
   if (request->namedBefore) {
     if (const std::optional<std::string> file = image.getFilePath()) {
       writeFailed(image.getImageID(), request->number, std::nullopt, file);
+      forgetTypeOf(*request);
       request->place = {};
       return sendFailureText(delegate_, kAlreadyInFile, command->callbackId);
     }
