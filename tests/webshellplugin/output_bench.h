@@ -326,27 +326,40 @@ class TellingProcessor : public TakenStarts {
   std::vector<std::string> handedNames_;
 };
 
-// The stand-in kit with the telling processor as its shared one, and gated working images.
-class OutputKit : public standin::Environment {
+// The stand-in kit with a `Processor` as its shared one, which records each working image it
+// makes, an `Image` that `makeImage` makes, so that a test can reach it by its ID.
+template <typename Image, typename Processor>
+class RecordingImagesKit : public standin::Environment {
  public:
   kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
   std::shared_ptr<kit::tvxQAFImage> newImageWithImage(platform::PlatformImage picture) override {
-    auto image = std::make_shared<GatedImage>(platform().uuids().make(), platform().codec(),
-                                              std::move(picture));
+    std::shared_ptr<Image> image = makeImage(std::move(picture));
     std::lock_guard lock(mutex_);
     images_[image->getImageID()] = image;
     return image;
   }
-  GatedImage& image(const std::string& imageID) {
+  Image& image(const std::string& imageID) {
     std::lock_guard lock(mutex_);
     return *images_.at(imageID);
   }
 
-  TellingProcessor processor{*this};
+  Processor processor{*this};
+
+ protected:
+  virtual std::shared_ptr<Image> makeImage(platform::PlatformImage picture) = 0;
 
  private:
   std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<GatedImage>> images_;
+  std::map<std::string, std::shared_ptr<Image>> images_;
+};
+
+// The stand-in kit with the telling processor as its shared one, and gated working images.
+class OutputKit : public RecordingImagesKit<GatedImage, TellingProcessor> {
+ protected:
+  std::shared_ptr<GatedImage> makeImage(platform::PlatformImage picture) override {
+    return std::make_shared<GatedImage>(platform().uuids().make(), platform().codec(),
+                                        std::move(picture));
+  }
 };
 
 // A host over the output kit, in an app container of the bench's own so that the folders can be

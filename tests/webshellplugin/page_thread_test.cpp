@@ -116,25 +116,12 @@ class HeldProcessor : public TellingProcessor {
   Gate analysis;
 };
 
-class HeldKit : public standin::Environment {
- public:
-  kit::tvxQAGImageProcessor& imageProcessorInstance() override { return processor; }
-  std::shared_ptr<kit::tvxQAFImage> newImageWithImage(platform::PlatformImage picture) override {
-    auto image = std::make_shared<HeldImage>(platform().uuids().make(), platform().codec(),
-                                             std::move(picture), standinPlatform().main());
-    std::lock_guard lock(mutex_);
-    images_[image->getImageID()] = image;
-    return image;
+class HeldKit : public RecordingImagesKit<HeldImage, HeldProcessor> {
+ protected:
+  std::shared_ptr<HeldImage> makeImage(platform::PlatformImage picture) override {
+    return std::make_shared<HeldImage>(platform().uuids().make(), platform().codec(),
+                                       std::move(picture), standinPlatform().main());
   }
-  HeldImage& image(const std::string& imageID) {
-    std::lock_guard lock(mutex_);
-    return *images_.at(imageID);
-  }
-  HeldProcessor processor{*this};
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<HeldImage>> images_;
 };
 
 // A host over the held kit with an image-out listener, and the actions it sends, each timed on

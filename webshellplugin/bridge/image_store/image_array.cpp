@@ -260,6 +260,7 @@ void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
     write->second.fate = fate;
     write->second.by = number;
   }
+  view.fileByPathChange = fate == WriteFate::Repointed && file.has_value();
   view.file = std::move(file);
   view.fileSince = number;
 }
@@ -400,7 +401,12 @@ void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number
   if (view.fileSince == number) {
     view.file = std::move(fileBefore);
     view.named = std::move(namedBefore);
-  } else if (record.fate != WriteFate::Stands && view.fileSince == record.by) {
+  } else if (record.fate != WriteFate::Stands &&
+             (view.fileSince == record.by ||
+              (record.fate == WriteFate::Repointed && view.fileByPathChange &&
+               view.fileSince > record.by))) {
+    // Path changes after the one that repointed the write's file, with none other between, moved
+    // a file that the failed write never gave: each of them only named a path.
     if (record.fate == WriteFate::Repointed) {
       // A second failed write that the same path change repointed finds it named already.
       if (view.file) view.named = std::exchange(view.file, std::nullopt);

@@ -151,8 +151,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     // A path the page named for an image with no file: the kit reads it, and writes there, but
     // the image has a file only once one of them has worked.
     std::optional<std::string> named;
-    std::uint64_t fileSince = 0;  // the number of the action that last gave or took it
-    host::Dictionary finished;    // as the kit last finished with the picture
+    std::uint64_t fileSince = 0;    // the number of the action that last gave or took it
+    bool fileByPathChange = false;  // whether that action was a path change of a file
+    host::Dictionary finished;      // as the kit last finished with the picture
     // Values the page set, by key, with the number of the action that set them.
     std::map<std::string, std::pair<std::uint64_t, host::Value>, std::less<>> set;
   };

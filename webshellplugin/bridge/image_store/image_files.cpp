@@ -166,6 +166,7 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
                   host::Value(tvxHelperMethods::getQAFImageMimeType(request->mimeType))});
     view.file = request->path;
     view.fileSince = request->number;
+    view.fileByPathChange = false;
     request->namedBefore = std::exchange(view.named, std::nullopt);
   } else if (record.fate == WriteFate::Repointed && view.fileSince == inherited.by) {
     // The earlier failure left the path given since only named; with this write it is a file.
