@@ -374,6 +374,9 @@ TEST(PageThread, AHostThatAsksInsideTheDeliveryOfAnImagesAnswerIsAnsweredThere) 
         [&] {
           ASSERT_TRUE(page.host().delegate().waitFor("inside", 1));
           ASSERT_TRUE(page.host().delegate().waitFor("inside change", 1));
+          // The delivering thread records the image's own answer once the host's step is over,
+          // so the step's verdict is read only after it.
+          ASSERT_TRUE(page.host().delegate().waitFor(first, 1));
         },
         "a properties call inside the delivery of the image's answer waits for itself");
     EXPECT_TRUE(answeredInside) << "not answered on the delivering thread, at once";
