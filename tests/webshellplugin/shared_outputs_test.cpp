@@ -267,13 +267,15 @@ TEST(SharedOutputs, StartsAndWritesBehindAWriterInsideTheKitLandInTheOrderSent) 
   ASSERT_TRUE(inside.waitInside());
   const std::size_t a = bench.plan({.name = "A", .write = Write::AtStart});
   bench.start("A");
+  // A's start reaches the kit before B's is sent, so that the kit's run A is A's start's: the
+  // starts go to the kit each from a block of its own, in no order between them.
+  ASSERT_TRUE(bench.answeredOk("A"));
   bench.writeImage(second, "out/q.png", "W");
   const std::size_t b = bench.plan({.name = "B", .write = Write::AtStart});
   bench.start("B");
   inside.open();
   host.settle();
   EXPECT_TRUE(bench.answeredOk("V"));
-  ASSERT_TRUE(bench.answeredOk("A"));
   EXPECT_TRUE(host.answersFor("W").empty());
   EXPECT_EQ(bench.whose("out/q.png"), "V");
   kit.end(a, standin::kSuccess);
