@@ -385,6 +385,29 @@ TEST(PageThread, AHostThatAsksInsideTheDeliveryOfAnImagesAnswerIsAnsweredThere) 
   }
 }
 
+// A change that names no stored image is refused, and a host that acts inside that refusal's
+// delivery is answered there too: the refusal goes with nothing of the store held.
+TEST(PageThread, AHostThatAsksInsideTheDeliveryOfARefusedChangeIsAnsweredThere) {
+  Page page;
+  page.host().delegate().onDelivery("refused", [&] {
+    page.host().call("qafGetImageIds", "[]", "inside");
+    page.host().call("qafSetImageProperties", setArguments(page.held, "tag", "inside"),
+                     "inside change");
+  });
+  endsOrFails(
+      [&] {
+        page.host().call("qafSetImageProperties", setArguments("no such image", "tag", "t"),
+                         "refused");
+      },
+      "a host that acts inside the delivery of a refused change waits for itself");
+  ASSERT_EQ(page.host().answersFor("refused").size(), 1u);
+  EXPECT_EQ(page.host().answersFor("refused")[0].message,
+            host::Value("The image id you have sent is not valid."));
+  EXPECT_EQ(page.host().answersFor("inside").size(), 1u);
+  EXPECT_EQ(page.host().answersFor("inside change").size(), 1u);
+  page.host().settle();
+}
+
 // With the global queue's three workers, starts that come while one is inside the kit go to the
 // kit as they come: they hold no worker waiting for it, and another image's export and
 // properties are answered meanwhile.

@@ -74,28 +74,33 @@ void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
   const std::string* filePath = stringEntry(*properties, "filePath");
   const bool givesPath = filePath && !filePath->empty();
   if (givesPath) change->file = absoluteImagePathFromRelative(*filePath);
+  bool stored = false;
   {
     std::lock_guard lock(viewMutex_);
     const auto found = imageID ? view_.find(*imageID) : view_.end();
-    if (found == view_.end())
-      return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
-    PageImage& view = found->second;
-    change->image = view.image;
-    change->number = nextNumber_++;
-    const auto set = [&](const char* key, host::Value value) {
-      view.set.insert_or_assign(key, std::pair{change->number, std::move(value)});
-    };
-    if (change->mimeType) set("mimeType", tvxHelperMethods::getQAFImageMimeType(*change->mimeType));
-    if (change->tag) set("tag", *change->tag);
-    if (change->createDateTime) set("createDateTime", *change->createDateTime);
-    if (change->dpi) set("dpi", static_cast<double>(*change->dpi));
-    if (change->jpegQuality) set("jpegQuality", *change->jpegQuality);
-    if (change->file && view.file) {
-      changeFileLocked(view, change->number, change->file, WriteFate::Repointed);
-    } else if (change->file) {
-      view.named = change->file;
+    stored = found != view_.end();
+    if (stored) {
+      PageImage& view = found->second;
+      change->image = view.image;
+      change->number = nextNumber_++;
+      const auto set = [&](const char* key, host::Value value) {
+        view.set.insert_or_assign(key, std::pair{change->number, std::move(value)});
+      };
+      if (change->mimeType)
+        set("mimeType", tvxHelperMethods::getQAFImageMimeType(*change->mimeType));
+      if (change->tag) set("tag", *change->tag);
+      if (change->createDateTime) set("createDateTime", *change->createDateTime);
+      if (change->dpi) set("dpi", static_cast<double>(*change->dpi));
+      if (change->jpegQuality) set("jpegQuality", *change->jpegQuality);
+      if (change->file && view.file) {
+        changeFileLocked(view, change->number, change->file, WriteFate::Repointed);
+      } else if (change->file) {
+        view.named = change->file;
+      }
     }
   }
+  // Answered outside the view's lock: the page may act again inside the answer's delivery.
+  if (!stored) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
   inImageOrder(
       {*imageID}, command, "qafSetImageProperties", kParametersIncorrect,
       [this, change] { applyProperties(*change); }, Entry::Behind, Answered::AtOnce);
