@@ -181,6 +181,14 @@ PathPlace& PathPlace::operator=(PathPlace&& other) noexcept {
   return *this;
 }
 
+bool PathPlace::turnHasCome() const {
+  if (!key_) return false;
+  PathQueues& queues = pathQueues();
+  std::lock_guard lock(queues.mutex);
+  const auto holder = queues.unfinished.find(*key_);
+  return holder != queues.unfinished.end() && holder->second.place == number_;
+}
+
 // In the queue's one order: a place whose turn has come is served here and now; one that still
 // waits is given its work, to be dispatched as its turn comes, or passes when there is none; one
 // that its owner dropped is gone.

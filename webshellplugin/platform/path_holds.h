@@ -101,6 +101,8 @@ class PathPlace {
   bool taken() const { return static_cast<bool>(key_); }
   // The path as its writer spelled it.
   const std::string& path() const { return path_; }
+  // Whether the place's turn has come: it then holds the path until `finish`.
+  bool turnHasCome() const;
   // What to do in the turn: run at once, on this thread, when the turn has come, else in the
   // block dispatched as it comes. It goes unrun when the owner's writers are dropped first. The
   // place is used up.

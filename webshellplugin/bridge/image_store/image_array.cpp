@@ -284,87 +284,50 @@ std::optional<tvxImageArray::FileTaken> tvxImageArray::removeFromViewLocked(
   return file;
 }
 
-// Whichever of the file's turn and the kit's letting go comes second does the delete in the file.
+// A delete's place in its file's queue, taken as the action arrives. The kit's half, in the image's
+// order, says what to do in the file's turn; the place's queue runs it once that turn has come.
 struct tvxImageArray::DeletePlace {
-  std::string path;
+  platform::PathPlace inFile;
   // Where an earlier write not yet landed gave the image the file: whether it failed, leaving the
   // image as it was before it, and the page's file to no delete of the image.
   std::shared_ptr<const std::atomic<bool>> writeFailed;
-  bool writeHasFailed() const { return writeFailed && writeFailed->load(); }
-  std::mutex mutex;
-  bool turn = false;        // the file's turn has come, and `hold` keeps it
-  platform::PathHold hold;  // let go as the place goes, or once the delete is done
-  std::function<void(platform::PathHold&)> inTurn;  // waits for the turn
 };
 
 std::shared_ptr<tvxImageArray::DeletePlace> tvxImageArray::takeDeletePlace(const FileTaken& file) {
-  auto place = std::make_shared<DeletePlace>();
-  place->path = file.path;
-  place->writeFailed = file.writeFailed;
-  platform::PathPlace taken = tvxHelperMethods::takePathPlace(services_, file.path);
-  taken.finish([place](platform::PathHold& hold) {
-    std::function<void(platform::PathHold&)> work;
-    {
-      std::lock_guard lock(place->mutex);
-      if (!place->inTurn) {
-        place->turn = true;
-        place->hold = std::move(hold);
-        return;
-      }
-      work = std::exchange(place->inTurn, {});
-    }
-    work(hold);
-  });
-  return place;
+  return std::make_shared<DeletePlace>(
+      DeletePlace{.inFile = tvxHelperMethods::takePathPlace(services_, file.path),
+                  .writeFailed = file.writeFailed});
 }
 
 void tvxImageArray::deleteInFileTurn(const std::shared_ptr<DeletePlace>& place,
                                      kit::tvxQAFImage& image, std::function<void(int)> told) {
-  bool turn = false;
-  {
-    std::lock_guard lock(place->mutex);
-    turn = place->turn;
-  }
+  const std::shared_ptr<const std::atomic<bool>> writeFailed = place->writeFailed;
+  const auto writeHasFailed = [writeFailed] { return writeFailed && writeFailed->load(); };
+  platform::PathPlace& inFile = place->inFile;
   // A write that gave the image the file and has failed left the image as it was: the kit's image
   // answers for the file it has, and the page's file is left alone.
-  if (place->writeHasFailed()) {
+  if (writeHasFailed()) {
     told(image.deleteFile());
-    std::lock_guard lock(place->mutex);
-    if (turn) {
-      place->hold.release();
-    } else {
-      place->inTurn = [](platform::PathHold&) {};
-    }
-    return;
+    return inFile.finish({});
   }
-  // With no file the kit answers for itself; where no private name can be had, the kit deletes
-  // the page's file at once.
+  // In the file's turn, or with no file, the kit answers for itself; where no private name can be
+  // had, the kit deletes the page's file at once.
+  const bool turn = inFile.turnHasCome();
   platform::PrivateFile aside;
   if (!turn && image.getFilePath())
-    aside = platform::PrivateFile(services_.writersFolder(), place->path);
+    aside = platform::PrivateFile(services_.writersFolder(), inFile.path());
   if (turn || aside.path().empty()) {
     told(image.deleteFile());
-    place->hold.release();
-    return;
+    return inFile.finish({});
   }
   (void)image.specifyFilePath(aside.path());
   (void)image.deleteFile();
   aside.discard();
   // Where the write fails by the file's turn, the image had no file before it.
-  std::function<void(platform::PathHold&)> work = [place,
-                                                   told = std::move(told)](platform::PathHold&) {
-    if (place->writeHasFailed()) return told(kNoFilePathCode);
-    told(platform::removeFile(place->path) ? 0 : kit::kFileDeleteFailedCode);
-  };
-  {
-    std::lock_guard lock(place->mutex);
-    if (!place->turn) {
-      place->inTurn = std::move(work);
-      return;
-    }
-  }
-  work(place->hold);
-  place->hold.release();
+  inFile.finish([writeHasFailed, told = std::move(told)](platform::PathHold& hold) {
+    if (writeHasFailed()) return told(kNoFilePathCode);
+    told(platform::removeFile(hold.path()) ? 0 : kit::kFileDeleteFailedCode);
+  });
 }
 
 void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
