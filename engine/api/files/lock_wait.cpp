@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -66,7 +66,9 @@ class AllSignalsHeld {
 
 // The wait in the kernel's queue, on a thread of its own. It asks through a descriptor of its own
 // on the append's open file description, so that a wait given up can go on after the append has
-// closed its descriptor, whose number the host may then reuse.
+// closed its descriptor, whose number the host may then reuse. Who settles the wait, the wait as
+// it ends or the append as it gives up, is decided once, by the one state that both change; the
+// eventfd only wakes the append.
 class QueuedWait {
  public:
   // None where it cannot be started.
@@ -86,34 +88,41 @@ class QueuedWait {
   bool give_up();
 
  private:
+  // Besides an outcome (0, or the reason the wait failed), which the state takes only once the
+  // copy is closed: a descriptor that outlived the append's would keep its open file description,
+  // and so the lock, after the append let go.
+  static constexpr int kWaiting = -1;
+  static constexpr int kEnding = -2;   // the wait ended and will tell its outcome
+  static constexpr int kGivenUp = -3;  // the append went; the wait lets go what it gets
+
   void wait();
 
-  int copy_ = -1;   // Set before the wait starts, and closed by the wait as it ends.
-  int ended_ = -1;  // An eventfd, readable once the wait has ended.
-  mutable std::mutex mutex_;
-  bool copy_closed_ = false;
-  std::optional<int> outcome_;
-  bool given_up_ = false;
+  int copy_ = -1;   // Closed by the wait as it ends, or by `start` where no wait started.
+  int ended_ = -1;  // An eventfd, readable once the wait has told its outcome.
+  std::atomic<int> state_ = kWaiting;
 };
 
 std::shared_ptr<QueuedWait> QueuedWait::start(int file) {
   const auto queued = std::allocate_shared<QueuedWait>(Allocator<QueuedWait>());
   queued->copy_ = fcntl(file, F_DUPFD_CLOEXEC, 0);
   queued->ended_ = eventfd(0, EFD_CLOEXEC);
-  if (queued->copy_ < 0 || queued->ended_ < 0) return nullptr;
-  const AllSignalsHeld held;
-  try {
-    std::thread([queued] { queued->wait(); }).detach();
-  } catch (const std::system_error&) {
-    return nullptr;
+  bool started = false;
+  if (queued->copy_ >= 0 && queued->ended_ >= 0) {
+    const AllSignalsHeld held;
+    try {
+      std::thread([queued] { queued->wait(); }).detach();
+      started = true;
+    } catch (const std::system_error&) {
+    }
   }
-  return queued;
+  if (started) return queued;
+  if (queued->copy_ >= 0) ::close(queued->copy_);
+  return nullptr;
 }
 
 // Leaves errno as it was, for the append to tell.
 QueuedWait::~QueuedWait() {
   const int before = errno;
-  if (copy_ >= 0 && !copy_closed_) ::close(copy_);
   if (ended_ >= 0) ::close(ended_);
   errno = before;
 }
@@ -124,18 +133,15 @@ void QueuedWait::wait() {
   int result = fcntl(copy_, F_OFD_SETLKW, &lock);
   while (result != 0 && errno == EINTR) result = fcntl(copy_, F_OFD_SETLKW, &lock);
   const int reason = result == 0 ? 0 : errno;
-  {
-    const std::lock_guard guard(mutex_);
-    if (given_up_ && reason == 0) {
-      struct flock unlock = on_whole_file(F_UNLCK);
-      fcntl(copy_, F_OFD_SETLK, &unlock);
-    }
-    // Before the append hears of it: a descriptor that outlived the append's would keep its open
-    // file description, and so the lock, after the append let go.
-    ::close(copy_);
-    copy_closed_ = true;
-    outcome_ = reason;
+  int waiting = kWaiting;
+  const bool tells = state_.compare_exchange_strong(waiting, kEnding);
+  if (!tells && reason == 0) {
+    struct flock unlock = on_whole_file(F_UNLCK);
+    fcntl(copy_, F_OFD_SETLK, &unlock);
   }
+  ::close(copy_);
+  if (!tells) return;
+  state_.store(reason);
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t told = ::write(ended_, &one, sizeof one);
 }
@@ -143,15 +149,17 @@ void QueuedWait::wait() {
 std::optional<int> QueuedWait::outcome_after(const timespec& pause) const {
   pollfd ended = {ended_, POLLIN, 0};
   ppoll(&ended, 1, &pause, nullptr);
-  const std::lock_guard guard(mutex_);
-  return outcome_;
+  const int state = state_.load();
+  return state >= 0 ? std::optional(state) : std::nullopt;
 }
 
 bool QueuedWait::give_up() {
-  const std::lock_guard guard(mutex_);
-  if (outcome_ == 0) return true;
-  given_up_ = true;
-  return false;
+  int waiting = kWaiting;
+  if (state_.compare_exchange_strong(waiting, kGivenUp)) return false;
+  // The wait has ended and is closing its copy: its outcome comes within a call or two.
+  pollfd ended = {ended_, POLLIN, 0};
+  while (state_.load() < 0) poll(&ended, 1, -1);
+  return state_.load() == 0;
 }
 
 bool refuse(int reason) {
