@@ -25,6 +25,7 @@
 #include "webshellplugin/bridge/engines/engines.h"
 #include "webshellplugin/bridge/image_store/image_array.h"
 #include "webshellplugin/bridge/services.h"
+#include "webshellplugin/plugin/action_table.h"
 #include "webshellplugin/standin/error_codes.h"
 
 namespace webshell::testing {
@@ -276,6 +277,31 @@ TEST(PageThread, EveryActionReturnsAtOnceWhileTheKitIsKeptInsideACall) {
     gate.open();
     page.host().settle();
     page.expectEachAnswered();
+  }
+}
+
+// Every action of the dispatcher's table, sent with an argument of each kind that names the held
+// image, returns at once while the kit is kept inside each of the held calls; once the kit lets
+// go, what the actions queued runs to its end.
+TEST(PageThread, EveryActionOfTheTableReturnsAtOnceWhileTheKitIsKeptInsideACall) {
+  for (const HeldCall& call : kHeldCalls) {
+    SCOPED_TRACE(std::string("the kit keeps ") + call.what);
+    Page page;
+    Gate& gate = call.gate(page);
+    gate.arm();
+    call.send(page);
+    ASSERT_TRUE(gate.waitInside()) << "the call never reached the kit";
+    const std::string held = "\"" + page.held + "\"";
+    const std::string arguments[] = {"[]", "[" + held + "]", "[[" + held + "]]",
+                                     R"([{"imageID": )" + held + "}]", "[7]"};
+    for (const plugin::ActionRow& row : plugin::actionTable()) {
+      // A start behind the held one is refused as busy by the kit, as one kit at a time does.
+      page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
+      for (const std::string& argument : arguments) page.send(std::string(row.action), argument);
+    }
+    EXPECT_TRUE(gate.inside());
+    gate.open();
+    page.host().settle();
   }
 }
 
