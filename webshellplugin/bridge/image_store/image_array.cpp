@@ -255,8 +255,9 @@ std::size_t tvxImageArray::getSizeOfImageDictionary() const {
 
 void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
                                      std::optional<std::string> file, WriteFate fate) {
-  if (const auto write = writes_.find(view.fileSince);
-      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed) {
+  if (const auto write = writes_.find(view.fileSince); write != writes_.end() &&
+                                                       write->second.fate == WriteFate::Stands &&
+                                                       !write->second.failed()) {
     write->second.fate = fate;
     write->second.by = number;
   }
@@ -268,7 +269,7 @@ void tvxImageArray::changeFileLocked(PageImage& view, std::uint64_t number,
 tvxImageArray::FileTaken tvxImageArray::fileTakenLocked(const PageImage& view) const {
   FileTaken taken{.path = view.file.value_or("")};
   if (const auto write = writes_.find(view.fileSince);
-      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed)
+      write != writes_.end() && write->second.fate == WriteFate::Stands && !write->second.failed())
     taken.writeFailed = write->second.failedFlag;
   return taken;
 }
@@ -354,7 +355,6 @@ void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number
   WriteRecord record;
   if (const auto write = writes_.find(number); write != writes_.end()) {
     record = write->second;
-    write->second.failed = true;
     write->second.failedFlag->store(true);
     forgetWriteLocked(write);
   }

@@ -164,10 +164,10 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   struct WriteRecord {
     WriteFate fate = WriteFate::Stands;
     std::uint64_t by = 0;  // the number of the action that decided the fate
-    bool failed = false;
-    int dependents = 0;  // later writes of the image whose checks wait for this one's outcome
-    // Told once the write fails, to the deletes and removals that took its file.
+    int dependents = 0;    // later writes of the image whose checks wait for this one's outcome
+    // Set once the write fails; the deletes and removals that took its file read it too.
     std::shared_ptr<std::atomic<bool>> failedFlag = std::make_shared<std::atomic<bool>>(false);
+    bool failed() const { return failedFlag->load(); }
   };
   // The picture's own properties as the kit's image holds them now, without a file.
   host::Dictionary kitProperties(const std::string& imageID, const kit::tvxQAFImage& image) const;

@@ -102,7 +102,7 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
         return write.second.fate == WriteFate::Repointed && write.second.by == view.fileSince;
       });
     }
-    if (earlier == writes_.end() || earlier->second.failed) {
+    if (earlier == writes_.end() || earlier->second.failed()) {
       request.inTurn = kAlreadyInFile;
       return request;
     }
@@ -146,8 +146,8 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
   if (earlier == writes_.end()) return false;
   const WriteRecord inherited = earlier->second;
   --earlier->second.dependents;
-  if (earlier->second.failed) forgetWriteLocked(earlier);
-  if (!inherited.failed || request->path.empty()) return inherited.failed;
+  if (earlier->second.failed()) forgetWriteLocked(earlier);
+  if (!inherited.failed() || request->path.empty()) return inherited.failed();
   // A path given between the two left the image with no file, only a name: this write is then
   // made as on an image with no file. Else the actions sent after this write that found the
   // earlier one's file found this one's.
