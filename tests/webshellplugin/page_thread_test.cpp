@@ -64,13 +64,62 @@ class MainQueueWait {
   std::atomic<bool> ranInTime_ = false;
 };
 
+// While armed, each of the images' ID and file getters, inside the kit, has the page ask for the
+// store's IDs from another thread, and tells whether that call was answered at once: it is not
+// where the store holds its view across the getter.
+class GetterProbe {
+ public:
+  void arm(TestHost& host) {
+    host_ = &host;
+    armed_.store(true, std::memory_order_release);
+  }
+  void inGetter() {
+    if (!armed_.load(std::memory_order_acquire) || probing) return;
+    probing = true;
+    std::future<void> asked = std::async(
+        std::launch::async, [host = host_] { host->call("qafGetImageIds", "[]", "probe"); });
+    const bool atOnce = asked.wait_for(kAtOnce) == std::future_status::ready;
+    probing = false;
+    std::lock_guard lock(mutex_);
+    late_ += atOnce ? 0 : 1;
+    asked_.push_back(std::move(asked));
+  }
+  // Disarms, waits for the calls still under way, and answers how many were late.
+  int late() {
+    armed_.store(false);
+    std::lock_guard lock(mutex_);
+    for (std::future<void>& asked : asked_) asked.wait();
+    return late_;
+  }
+
+ private:
+  static inline thread_local bool probing = false;
+  std::atomic<bool> armed_ = false;
+  TestHost* host_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::future<void>> asked_;
+  int late_ = 0;
+};
+
 // A working image whose every file call, its bitmap's clearing and its encoding into the buffer
 // too, passes a gate of its own, and may wait there for the main queue.
 class HeldImage : public GatedImage {
  public:
   HeldImage(std::string imageID, platform::ImageCodec& codec, platform::PlatformImage bitmap,
-            platform::DispatchQueue& main)
-      : GatedImage(std::move(imageID), codec, std::move(bitmap)), mainWait(main) {}
+            platform::DispatchQueue& main, GetterProbe& probe)
+      : GatedImage(std::move(imageID), codec, std::move(bitmap)), mainWait(main), probe_(probe) {}
+  std::string getImageID() const override {
+    probe_.inGetter();
+    return GatedImage::getImageID();
+  }
+  std::optional<std::string> getFilePath() const override {
+    probe_.inGetter();
+    return GatedImage::getFilePath();
+  }
+  int specifyFilePath(const std::string& absolutePath) override {
+    if (refusesPaths) return standin::kInvalidParameter;
+    return GatedImage::specifyFilePath(absolutePath);
+  }
   int imageWriteToFile() override {
     mainWait.inKit();
     return GatedImage::imageWriteToFile();
@@ -99,6 +148,10 @@ class HeldImage : public GatedImage {
   }
   Gate clear, buffer;
   MainQueueWait mainWait;
+  std::atomic<bool> refusesPaths = false;
+
+ private:
+  GetterProbe& probe_;
 };
 
 // The telling processor, whose quick analyses pass a gate too.
@@ -118,10 +171,13 @@ class HeldProcessor : public TellingProcessor {
 };
 
 class HeldKit : public RecordingImagesKit<HeldImage, HeldProcessor> {
+ public:
+  GetterProbe probe;
+
  protected:
   std::shared_ptr<HeldImage> makeImage(platform::PlatformImage picture) override {
     return std::make_shared<HeldImage>(platform().uuids().make(), platform().codec(),
-                                       std::move(picture), standinPlatform().main());
+                                       std::move(picture), standinPlatform().main(), probe);
   }
 };
 
@@ -432,6 +488,65 @@ TEST(PageThread, AHostThatAsksInsideTheDeliveryOfARefusedChangeIsAnsweredThere) 
   EXPECT_EQ(page.host().answersFor("inside").size(), 1u);
   EXPECT_EQ(page.host().answersFor("inside change").size(), 1u);
   page.host().settle();
+}
+
+// The store asks the kit's image for its ID and its file before it takes its view, never inside
+// it: while such a getter is inside the kit, on whatever thread, the page's IDs are answered at
+// once. Each case reaches the view after a kit call in the image's turn.
+TEST(PageThread, AnImageGetterInsideTheKitKeepsNoActionOfThePageWaiting) {
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> before;  // unprobed
+    std::function<void(Page&)> send;
+  };
+  const Case cases[] = {
+      {"a change whose path the kit refuses",
+       [](Page& page) { page.image(page.held).refusesPaths = true; },
+       [](Page& page) {
+         page.send("qafSetImageProperties", setArguments(page.held, "filePath", "t/given.png"));
+       }},
+      {"a read of the image's file", nullptr,
+       [](Page& page) {
+         page.send("qafImageWriteToFile", writeArguments(page.held, "t/a.png"));
+         page.onImage("qafImageReadFromFile", page.held);
+       }},
+      {"a delete of the image's file", nullptr,
+       [](Page& page) {
+         page.send("qafImageWriteToFile", writeArguments(page.held, "t/a.png"));
+         page.onImage("qafDeleteFileFromDisk", page.held);
+       }},
+      {"a write behind a write that failed",
+       [](Page& page) { page.image(page.held).failsPartWay = true; },
+       [](Page& page) {
+         page.send("qafImageWriteToFile", writeArguments(page.held, "t/a.png"));
+         page.send("qafImageWriteToFile", writeArguments(page.held, "t/b.png"));
+       }},
+      {"a write behind a read that made the named path the image's file",
+       [](Page& page) {
+         page.send("qafImageWriteToFile", writeArguments(page.other, "t/named.png"));
+         page.host().settle();
+         page.send("qafSetImageProperties", setArguments(page.held, "filePath", "t/named.png"));
+         page.host().settle();
+       },
+       [](Page& page) {
+         Gate& read = page.image(page.held).read;
+         read.arm();
+         page.onImage("qafImageReadFromFile", page.held);
+         ASSERT_TRUE(read.waitInside());
+         page.send("qafImageWriteToFile", writeArguments(page.held, "t/written.png"));
+         read.open();
+       }},
+  };
+  for (const Case& probed : cases) {
+    SCOPED_TRACE(probed.what);
+    Page page;
+    if (probed.before) probed.before(page);
+    page.kit().probe.arm(page.host());
+    probed.send(page);
+    endsOrFails([&] { page.host().settle(); }, "the page's actions are never all answered");
+    EXPECT_EQ(page.kit().probe.late(), 0) << "the store's view was held across a getter";
+    page.expectEachAnswered();
+  }
 }
 
 // With the global queue's three workers, starts that come while one is inside the kit go to the

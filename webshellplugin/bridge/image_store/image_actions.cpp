@@ -123,10 +123,13 @@ void tvxImageArray::applyProperties(const PropertyChange& change) {
         return "Specify file path error code and error string is " + std::to_string(code) + ", " +
                services_.environment().errors().findErrMsg(code);
       });
+      // Asked of the kit before the view's lock is taken.
+      const std::string imageID = image.getImageID();
+      std::optional<std::string> file = image.getFilePath();
       std::lock_guard lock(viewMutex_);
-      const auto found = view_.find(image.getImageID());
+      const auto found = view_.find(imageID);
       if (found != view_.end() && found->second.image == change.image) {
-        if (found->second.fileSince == change.number) found->second.file = image.getFilePath();
+        if (found->second.fileSince == change.number) found->second.file = std::move(file);
         if (found->second.named == change.file) found->second.named.reset();
       }
     }

@@ -140,6 +140,7 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
 }
 
 bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& request) {
+  const std::string imageID = request->image->getImageID();
   std::lock_guard lock(viewMutex_);
   const auto earlier = writes_.find(*request->afterWrite);
   // Gone: the earlier write has landed.
@@ -155,7 +156,7 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
   const WriteRecord record =
       changedBetween ? WriteRecord{} : WriteRecord{.fate = inherited.fate, .by = inherited.by};
   writes_.emplace(request->number, record);
-  const auto found = view_.find(request->image->getImageID());
+  const auto found = view_.find(imageID);
   if (found == view_.end() || found->second.image != request->image) return true;
   PageImage& view = found->second;
   if (changedBetween && view.fileSince != inherited.by) return true;
@@ -177,8 +178,9 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
 
 // A write refused before it chose its picture's type leaves the type the page saw before it.
 void tvxImageArray::forgetTypeOf(const WriteRequest& request) {
+  const std::string imageID = request.image->getImageID();
   std::lock_guard lock(viewMutex_);
-  const auto found = view_.find(request.image->getImageID());
+  const auto found = view_.find(imageID);
   if (found == view_.end()) return;
   const auto type = found->second.set.find("mimeType");
   if (type != found->second.set.end() && type->second.first == request.number)
@@ -398,8 +400,9 @@ void tvxImageArray::imageReadFromFile(const host::Command& command) {
                 "Image read from file error code and error string is ",
                 [this, number](kit::tvxQAFImage& image, int code) {
                   if (code != 0 || !number) return;
+                  const std::string imageID = image.getImageID();
                   std::lock_guard lock(viewMutex_);
-                  const auto found = view_.find(image.getImageID());
+                  const auto found = view_.find(imageID);
                   if (found == view_.end() || found->second.image.get() != &image ||
                       found->second.file || found->second.fileSince > *number)
                     return;
@@ -444,8 +447,9 @@ void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
         }
         refreshFinished(image);
         if (!number || !hadFile) return;
+        const std::string imageID = image->getImageID();
         std::lock_guard lock(viewMutex_);
-        const auto found = view_.find(image->getImageID());
+        const auto found = view_.find(imageID);
         if (found != view_.end() && found->second.image == image &&
             found->second.fileSince == *number)
           found->second.named.reset();
