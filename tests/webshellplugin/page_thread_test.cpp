@@ -168,6 +168,10 @@ class HeldProcessor : public TellingProcessor {
     return TellingProcessor::doQuickAnalysis(std::move(image), generate, std::move(settings));
   }
   Gate analysis;
+  // Tells the listener a result with the given image, on the calling thread.
+  void tell(int status, std::shared_ptr<kit::tvxQAFImage> image) {
+    if (const auto delegate = listener().lock()) delegate->imageOut(status, "", std::move(image));
+  }
 };
 
 class HeldKit : public RecordingImagesKit<HeldImage, HeldProcessor> {
@@ -547,6 +551,43 @@ TEST(PageThread, AnImageGetterInsideTheKitKeepsNoActionOfThePageWaiting) {
     EXPECT_EQ(page.kit().probe.late(), 0) << "the store's view was held across a getter";
     page.expectEachAnswered();
   }
+}
+
+// A result whose image the kit is slow to tell the file of: the page's changes of the output and
+// a start sent meanwhile return at once.
+class SlowlyNamedImage : public standin::Image {
+ public:
+  using Image::Image;
+  std::optional<std::string> getFilePath() const override {
+    gate.pass();
+    return Image::getFilePath();
+  }
+  mutable Gate gate;
+};
+
+TEST(PageThread, AResultWhoseFileTheKitIsSlowToTellHoldsNoChangeOfTheOutput) {
+  Page page;
+  const auto image = std::make_shared<SlowlyNamedImage>(
+      "slowly named", page.kit().platform().codec(), testPicture(6, 4));
+  page.kit().processor.plan({.name = "under way"});
+  page.onImage("qagProcessImage", page.held);
+  page.host().settle();
+  image->gate.arm();
+  std::thread kit([&] {
+    const standin::ThreadRoleScope role(standin::ThreadRole::Kit);
+    page.kit().processor.tell(standin::kSuccess, image);
+  });
+  ASSERT_TRUE(image->gate.waitInside());
+  page.send("qagSpecifyProcessedImageFilePath", "[\"t/out.png\"]");
+  page.send("qagImageProcessorSetOptions",
+            R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"}}])");
+  page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
+  page.onImage("qagProcessImage", page.held);
+  EXPECT_TRUE(image->gate.inside());
+  image->gate.open();
+  kit.join();
+  page.host().settle();
+  page.expectEachAnswered();
 }
 
 // With the global queue's three workers, starts that come while one is inside the kit go to the

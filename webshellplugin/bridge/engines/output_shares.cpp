@@ -258,8 +258,7 @@ void OutputShares::addWriter(std::uint64_t id, Run& run, const std::shared_ptr<O
 }
 
 std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
-    const kit::tvxQAFImage* image) const {
-  const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
+    const std::optional<std::string>& path) const {
   if (!path) return nullptr;
   const auto found = std::ranges::find_if(outputs_, [&](const std::shared_ptr<Output>& output) {
     return !output->name.empty() && output->name == *path;
@@ -267,8 +266,7 @@ std::shared_ptr<OutputShares::Output> OutputShares::namedOutput(
   return found == outputs_.end() ? nullptr : *found;
 }
 
-bool OutputShares::namesPrivateFile(const kit::tvxQAFImage* image) const {
-  const std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
+bool OutputShares::namesPrivateFile(const std::optional<std::string>& path) const {
   return path && platform::leadsIntoPrivateFolder(*path, services_.platform().paths().temporary());
 }
 
@@ -312,13 +310,14 @@ bool OutputShares::mayBeReaders(const std::shared_ptr<Output>& named) const {
 
 void OutputShares::settle(bool succeeded, std::shared_ptr<kit::tvxQAFImage> image,
                           Delivery deliver) {
-  Result result{succeeded, std::move(image), nullptr, std::move(deliver)};
+  std::optional<std::string> path = image ? image->getFilePath() : std::nullopt;
+  Result result{succeeded, std::move(image), std::move(path), nullptr, std::move(deliver)};
   Work after;
   {
     std::lock_guard lock(mutex_);
-    result.named = namedOutput(result.image.get());
+    result.named = namedOutput(result.path);
     // A private name of no run under way was written by no run of these services' now.
-    const bool strayName = !result.named && namesPrivateFile(result.image.get());
+    const bool strayName = !result.named && namesPrivateFile(result.path);
     // A result naming nothing that was owed to the start whose own name this result names was
     // another start's: it passes on once this one is settled.
     std::optional<Result> displaced;
@@ -376,7 +375,7 @@ void OutputShares::settleUnnamed(Result result, Work& after) {
   }
   const bool lost =
       result.succeeded &&
-      (namesPrivateFile(result.image.get()) ||
+      (namesPrivateFile(result.path) ||
        std::ranges::any_of(mayBe, [&](std::uint64_t id) { return runs_.at(id).fileOutput; }));
   // The starts inside may have been it too, until the kit refuses them.
   mayBe.insert(mayBe.end(), inside.begin(), inside.end());
@@ -425,8 +424,8 @@ void OutputShares::conclude(std::uint64_t id, Result result, bool toldApart, Wor
   }
   // A success with nothing to move in is no success for the page where it names a private file
   // or the output is to be a file.
-  const bool lost = file.path().empty() && result.succeeded &&
-                    (run.fileOutput || namesPrivateFile(result.image.get()));
+  const bool lost =
+      file.path().empty() && result.succeeded && (run.fileOutput || namesPrivateFile(result.path));
   if (!inTurn && !run.places.empty()) {
     // Told in the turn of its start's place all the same, so that the page hears of its runs in
     // the order it sent them among the file's writers.
@@ -528,11 +527,11 @@ std::optional<std::uint64_t> OutputShares::runOfWrongGuess(const std::shared_ptr
 // as it came. What the kit wrote at a name the ledger drew, a settled run's, goes; a file at any
 // other name is no file of the ledger's, and stays.
 void OutputShares::stray(Result result, Work& after) {
-  const std::optional<std::string> path = result.image ? result.image->getFilePath() : std::nullopt;
+  const std::optional<std::string>& path = result.path;
   if (path && services_.writersFolder().drewAs(*path, kRunNameKind) &&
       std::ranges::none_of(moves_, [&](const auto& move) { return move->file.path() == *path; }))
     ::unlink(path->c_str());
-  const bool lost = result.succeeded && namesPrivateFile(result.image.get());
+  const bool lost = result.succeeded && namesPrivateFile(result.path);
   after.push_back([lost, deliver = std::move(result.deliver)] { deliver(lost); });
 }
 

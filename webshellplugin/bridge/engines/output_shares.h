@@ -156,6 +156,8 @@ class OutputShares {
   struct Result {
     bool succeeded = false;
     std::shared_ptr<kit::tvxQAFImage> image;
+    // The file the image named as the result was heard, asked of the kit before the lock.
+    std::optional<std::string> path;
     std::shared_ptr<Output> named;
     Delivery deliver;
     std::uint64_t before = 0;  // naming no output: the first run started after it was heard
@@ -200,9 +202,9 @@ class OutputShares {
   std::shared_ptr<Output> draw(const std::string& page, platform::PrivateFile file);
   // Adds the run as a writer of the output where it holds a place in the output's file.
   void addWriter(std::uint64_t id, Run& run, const std::shared_ptr<Output>& output);
-  std::shared_ptr<Output> namedOutput(const kit::tvxQAFImage* image) const;
+  std::shared_ptr<Output> namedOutput(const std::optional<std::string>& path) const;
   // Whether the result's image names a private file.
-  bool namesPrivateFile(const kit::tvxQAFImage* image) const;
+  bool namesPrivateFile(const std::optional<std::string>& path) const;
   // The run that a result naming `named` ends: its start's while inside or accepted, else the
   // first run inside or accepted that may have written it.
   std::optional<std::uint64_t> runOfName(const std::shared_ptr<Output>& named) const;
