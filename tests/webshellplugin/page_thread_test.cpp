@@ -590,6 +590,39 @@ TEST(PageThread, AResultWhoseFileTheKitIsSlowToTellHoldsNoChangeOfTheOutput) {
   page.expectEachAnswered();
 }
 
+// Changes of one image sent at once from two threads, as a host acting inside deliveries may send
+// them: whichever the store took first, the image ends as the properties read after both said,
+// and the kit's image with it.
+TEST(PageThread, ChangesSentAtOnceFromTwoThreadsEndAsTheReadAfterThemSaid) {
+  Page page;
+  for (int round = 0; round < 200; ++round) {
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    const auto change = [&](const std::string& tag) {
+      return std::thread([&page, started, tag] {
+        started.wait();
+        page.host().call("qafSetImageProperties", setArguments(page.held, "tag", tag), tag);
+      });
+    };
+    const std::string first = "first " + std::to_string(round);
+    const std::string second = "second " + std::to_string(round);
+    std::thread one = change(first), two = change(second);
+    go.set_value();
+    one.join();
+    two.join();
+    const auto tag = [&] {
+      page.host().call("qafGetImageProperties", "[\"" + page.held + "\"]", "read");
+      const std::vector<Answer> answers = page.host().answersFor("read");
+      return answers.empty() ? std::string() : *answers.back().at("tag").asString();
+    };
+    const std::string heard = tag();
+    ASSERT_TRUE(heard == first || heard == second) << heard;
+    page.host().settle();
+    ASSERT_EQ(tag(), heard) << "round " << round;
+    ASSERT_EQ(page.image(page.held).imageTag(), heard) << "round " << round;
+  }
+}
+
 // With the global queue's three workers, starts that come while one is inside the kit go to the
 // kit as they come: they hold no worker waiting for it, and another image's export and
 // properties are answered meanwhile.

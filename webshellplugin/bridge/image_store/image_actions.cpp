@@ -30,7 +30,7 @@ void tvxImageArray::getTotalImages(const host::Command& command) {
 void tvxImageArray::getImageIDArray(const host::Command& command) {
   host::Array ids;
   {
-    std::lock_guard lock(viewMutex_);
+    std::lock_guard lock(storeMutex_);
     for (const auto& [id, view] : view_) ids.emplace_back(id);
   }
   delegate_.success(std::move(ids), command->callbackId);
@@ -74,12 +74,11 @@ void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
   const std::string* filePath = stringEntry(*properties, "filePath");
   const bool givesPath = filePath && !filePath->empty();
   if (givesPath) change->file = absoluteImagePathFromRelative(*filePath);
-  bool stored = false;
+  std::shared_ptr<ImageTurn> turn;
   {
-    std::lock_guard lock(viewMutex_);
+    std::lock_guard lock(storeMutex_);
     const auto found = imageID ? view_.find(*imageID) : view_.end();
-    stored = found != view_.end();
-    if (stored) {
+    if (found != view_.end()) {
       PageImage& view = found->second;
       change->image = view.image;
       change->number = nextNumber_++;
@@ -97,13 +96,13 @@ void tvxImageArray::setImagePropertiesWithID(const host::Command& command) {
       } else if (change->file) {
         view.named = change->file;
       }
+      turn = arriveLocked({*imageID}, command, Entry::Behind, Answered::AtOnce);
     }
   }
-  // Answered outside the view's lock: the page may act again inside the answer's delivery.
-  if (!stored) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
-  inImageOrder(
-      {*imageID}, command, "qafSetImageProperties", kParametersIncorrect,
-      [this, change] { applyProperties(*change); }, Entry::Behind, Answered::AtOnce);
+  // Answered outside the store's lock: the page may act again inside the answer's delivery.
+  if (!turn) return sendFailureText(delegate_, kImageIdNotValid, command->callbackId);
+  serveInOrder(turn, command, "qafSetImageProperties", kParametersIncorrect,
+               [this, change] { applyProperties(*change); });
   if (givesPath && !change->file)
     return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
   sendCodeAnswer(delegate_, services_.environment().errors(), 0, command->callbackId);
@@ -126,7 +125,7 @@ void tvxImageArray::applyProperties(const PropertyChange& change) {
       // Asked of the kit before the view's lock is taken.
       const std::string imageID = image.getImageID();
       std::optional<std::string> file = image.getFilePath();
-      std::lock_guard lock(viewMutex_);
+      std::lock_guard lock(storeMutex_);
       const auto found = view_.find(imageID);
       if (found != view_.end() && found->second.image == change.image) {
         if (found->second.fileSince == change.number) found->second.file = std::move(file);
@@ -147,31 +146,30 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
   const host::Array* imageIDs = firstArray(*command);
   if (imageIDs) {
     for (const host::Value& imageID : *imageIDs) listed.push_back(platform::description(imageID));
-    std::vector<std::pair<std::string, FileTaken>> files;
-    {
-      std::lock_guard lock(viewMutex_);
-      const std::uint64_t number = nextNumber_++;
-      for (const std::string& imageID : listed) {
-        if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
-          files.emplace_back(imageID, std::move(*file));
-      }
-    }
-    for (const auto& [imageID, file] : files) places.emplace(imageID, takeDeletePlace(file));
   }
-  const Answered answered = places.empty() ? Answered::InOrder : Answered::InFileTurn;
-  inImageOrder(
-      std::move(listed), command, "qafRemoveImages", kParametersIncorrect,
-      [this, command, places = std::move(places)] {
-        const host::Array* imageIDs = firstArray(*command);
-        if (!imageIDs) return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
-        if (imageIDs->empty())
-          return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-        std::vector<std::string> removed;
-        for (const host::Value& imageID : *imageIDs)
-          removed.push_back(platform::description(imageID));
-        removeInFileTurns(command, removed, places);
-      },
-      Entry::Behind, answered);
+  std::shared_ptr<ImageTurn> turn;
+  {
+    std::lock_guard lock(storeMutex_);
+    const std::uint64_t number = nextNumber_++;
+    for (const std::string& imageID : listed) {
+      if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
+        places.emplace(imageID, takeDeletePlace(*file));
+    }
+    turn = arriveLocked(std::move(listed), command, Entry::Behind,
+                        places.empty() ? Answered::InOrder : Answered::InFileTurn);
+  }
+  serveInOrder(turn, command, "qafRemoveImages", kParametersIncorrect,
+               [this, command, places = std::move(places)] {
+                 const host::Array* imageIDs = firstArray(*command);
+                 if (!imageIDs)
+                   return sendFailureText(delegate_, kParametersIncorrect, command->callbackId);
+                 if (imageIDs->empty())
+                   return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+                 std::vector<std::string> removed;
+                 for (const host::Value& imageID : *imageIDs)
+                   removed.push_back(platform::description(imageID));
+                 removeInFileTurns(command, removed, places);
+               });
 }
 
 // The images the page sees stored as the removal arrives are the ones it removes, each in its
@@ -181,25 +179,24 @@ void tvxImageArray::cleanImageDictionary(const host::Command& command) {
 void tvxImageArray::removeAllImages(const host::Command& command) {
   std::vector<std::string> stored;
   DeletePlaces places;
-  std::vector<std::pair<std::string, FileTaken>> files;
+  std::shared_ptr<ImageTurn> turn;
   {
-    std::lock_guard lock(viewMutex_);
+    std::lock_guard lock(storeMutex_);
     const std::uint64_t number = nextNumber_++;
     for (const auto& [id, view] : view_) stored.push_back(id);
     for (const std::string& imageID : stored) {
       if (std::optional<FileTaken> file = removeFromViewLocked(imageID, number))
-        files.emplace_back(imageID, std::move(*file));
+        places.emplace(imageID, takeDeletePlace(*file));
     }
+    turn = arriveLocked(stored, command, Entry::OfAll,
+                        places.empty() ? Answered::InOrder : Answered::InFileTurn);
   }
-  for (const auto& [imageID, file] : files) places.emplace(imageID, takeDeletePlace(file));
-  const Answered answered = places.empty() ? Answered::InOrder : Answered::InFileTurn;
-  inImageOrder(
-      stored, command, "qafRemoveAllImages", kNoObjectFound,
-      [this, command, stored, places = std::move(places)] {
-        if (stored.empty()) return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
-        removeInFileTurns(command, stored, places);
-      },
-      Entry::OfAll, answered);
+  serveInOrder(turn, command, "qafRemoveAllImages", kNoObjectFound,
+               [this, command, stored, places = std::move(places)] {
+                 if (stored.empty())
+                   return sendFailureText(delegate_, kNoObjectFound, command->callbackId);
+                 removeInFileTurns(command, stored, places);
+               });
 }
 
 void tvxImageArray::removeInFileTurns(const host::Command& command,

@@ -52,13 +52,15 @@ std::string mapDescription(const KeyedStore<kit::tvxQAFImage>& images) {
 
 class tvxImageArray::AnswerLine : public tvxPluginProtocol {
  public:
-  explicit AnswerLine(const DelegateRef& page) : page_(page) {}
+  // Under the store's lock.
+  AnswerLine(const DelegateRef& page, std::mutex& storeMutex) : page_(page), mutex_(storeMutex) {}
   ~AnswerLine() override { endAnswers(); }
   AnswerLine(const AnswerLine&) = delete;
   AnswerLine& operator=(const AnswerLine&) = delete;
 
-  void take(const std::vector<std::string>& imageIDs, const std::string& callbackId, bool waits) {
-    std::lock_guard lock(mutex_);
+  // Under the store's lock.
+  void takeLocked(const std::vector<std::string>& imageIDs, const std::string& callbackId,
+                  bool waits) {
     auto place = std::make_shared<Place>(Place{.callbackId = callbackId, .waits = waits});
     for (const std::string& imageID : imageIDs) {
       const auto line = lines_.find(imageID);
@@ -181,7 +183,7 @@ class tvxImageArray::AnswerLine : public tvxPluginProtocol {
   }
 
   const DelegateRef& page_;
-  std::mutex mutex_;
+  std::mutex& mutex_;  // the store's
   std::map<std::string, std::deque<std::shared_ptr<Place>>, std::less<>> lines_;
   std::multimap<std::string, std::shared_ptr<Place>, std::less<>> places_;
   std::deque<Answer> outbox_;
@@ -189,7 +191,7 @@ class tvxImageArray::AnswerLine : public tvxPluginProtocol {
 };
 
 tvxImageArray::tvxImageArray(Services& services)
-    : services_(services), answerLine_(std::make_unique<AnswerLine>(page_)) {}
+    : services_(services), answerLine_(std::make_unique<AnswerLine>(page_, storeMutex_)) {}
 
 tvxImageArray::~tvxImageArray() = default;
 
@@ -198,9 +200,10 @@ void tvxImageArray::setDelegate(tvxPluginProtocol* delegate) {
   delegate_.set(delegate ? answerLine_.get() : nullptr);
 }
 
-void tvxImageArray::takeAnswerPlace(const std::vector<std::string>& imageIDs,
-                                    const host::Command& command, bool deletesInFileTurn) {
-  if (command->callbackId) answerLine_->take(imageIDs, *command->callbackId, deletesInFileTurn);
+void tvxImageArray::takeAnswerPlaceLocked(const std::vector<std::string>& imageIDs,
+                                          const host::Command& command, bool deletesInFileTurn) {
+  if (command->callbackId)
+    answerLine_->takeLocked(imageIDs, *command->callbackId, deletesInFileTurn);
 }
 
 bool tvxImageArray::perform(std::string_view method, const host::Command& command) {
@@ -219,7 +222,7 @@ void tvxImageArray::addImageToDictionary(std::shared_ptr<kit::tvxQAFImage> image
       platform::leadsIntoPrivateFolder(*added.file, services_.platform().paths().temporary()))
     added.file.reset();
   {
-    std::lock_guard lock(viewMutex_);
+    std::lock_guard lock(storeMutex_);
     images_.put(imageID, std::move(image));
     const std::uint64_t number = nextNumber_++;
     if (const auto earlier = view_.find(imageID); earlier != view_.end()) {
@@ -243,13 +246,13 @@ std::shared_ptr<kit::tvxQAFImage> tvxImageArray::getImageObjectWithID(
 }
 
 std::shared_ptr<kit::tvxQAFImage> tvxImageArray::pageImage(std::string_view imageID) const {
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   const auto found = view_.find(imageID);
   return found == view_.end() ? nullptr : found->second.image;
 }
 
 std::size_t tvxImageArray::getSizeOfImageDictionary() const {
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   return view_.size();
 }
 
@@ -335,7 +338,7 @@ void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& ima
                                     std::optional<std::uint64_t> appliedUpTo) {
   const std::string imageID = image->getImageID();
   host::Dictionary finished = kitProperties(imageID, *image);
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   const auto found = view_.find(imageID);
   if (found == view_.end() || found->second.image != image) return;
   found->second.finished = std::move(finished);
@@ -351,7 +354,7 @@ void tvxImageArray::refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& ima
 void tvxImageArray::writeFailed(const std::string& imageID, std::uint64_t number,
                                 std::optional<std::string> namedBefore,
                                 std::optional<std::string> fileBefore) {
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   WriteRecord record;
   if (const auto write = writes_.find(number); write != writes_.end()) {
     record = write->second;
@@ -457,12 +460,11 @@ class tvxImageArray::ImageTurn {
   const std::uint64_t place_;
 };
 
-std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
+std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrderLocked(
     std::vector<std::string> imageIDs, Entry entry) {
   std::ranges::sort(imageIDs);
   imageIDs.erase(std::unique(imageIDs.begin(), imageIDs.end()), imageIDs.end());
-  std::lock_guard lock(ordersMutex_);
-  const std::uint64_t place = nextPlace_++;
+  const std::uint64_t place = nextNumber_++;
   OrderedAction& action = ordered_[place];
   for (const std::string& imageID : imageIDs) {
     std::deque<std::uint64_t>& order = orders_[imageID];
@@ -494,7 +496,7 @@ std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::enterImageOrder(
 
 bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
                                  std::function<void()> later) {
-  std::lock_guard lock(ordersMutex_);
+  std::lock_guard lock(storeMutex_);
   OrderedAction& action = ordered_.at(turn->place());
   if (action.ahead == 0) return true;
   action.work = std::move(later);
@@ -507,7 +509,7 @@ bool tvxImageArray::firstOrLater(const std::shared_ptr<ImageTurn>& turn,
 void tvxImageArray::leaveImageOrder(std::uint64_t place) {
   std::vector<std::function<void()>> ready;
   {
-    std::lock_guard lock(ordersMutex_);
+    std::lock_guard lock(storeMutex_);
     const auto left = ordered_.find(place);
     if (left == ordered_.end()) return;
     const auto goOn = [&](std::uint64_t next) {
@@ -531,12 +533,28 @@ void tvxImageArray::leaveImageOrder(std::uint64_t place) {
   for (std::function<void()>& work : ready) work();
 }
 
+std::shared_ptr<tvxImageArray::ImageTurn> tvxImageArray::arriveLocked(
+    std::vector<std::string> imageIDs, const host::Command& command, Entry entry,
+    Answered answered) {
+  if (entry != Entry::AfterFirst && answered != Answered::AtOnce)
+    takeAnswerPlaceLocked(imageIDs, command, answered == Answered::InFileTurn);
+  return enterImageOrderLocked(std::move(imageIDs), entry);
+}
+
 void tvxImageArray::inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                                  std::string_view action, std::string_view failure,
                                  std::function<void()> work, Entry entry, Answered answered) {
-  if (entry != Entry::AfterFirst && answered != Answered::AtOnce)
-    takeAnswerPlace(imageIDs, command, answered == Answered::InFileTurn);
-  const std::shared_ptr<ImageTurn> turn = enterImageOrder(std::move(imageIDs), entry);
+  std::shared_ptr<ImageTurn> turn;
+  {
+    std::lock_guard lock(storeMutex_);
+    turn = arriveLocked(std::move(imageIDs), command, entry, answered);
+  }
+  serveInOrder(turn, command, action, failure, std::move(work));
+}
+
+void tvxImageArray::serveInOrder(const std::shared_ptr<ImageTurn>& turn,
+                                 const host::Command& command, std::string_view action,
+                                 std::string_view failure, std::function<void()> work) {
   std::function<void()> serve = [this, turn, command, action, failure, work = std::move(work)] {
     inBackground(command, action, failure, [turn, work] { work(); });
   };

@@ -88,9 +88,12 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
                      std::string_view failure);
   // The kit's operation on the named image, answered with its code, in the image's order.
   // `after` is told of the code before the answer goes.
+  // `arrival`, where given, is the action's change of the page's view, made under the store's lock
+  // in the step that takes its places.
   void answerKitCode(const host::Command& command, std::string_view action,
                      int (kit::tvxQAFImage::*operation)(), const char* logText,
-                     std::function<void(kit::tvxQAFImage&, int)> after = {});
+                     std::function<void(kit::tvxQAFImage&, int)> after = {},
+                     const std::function<void()>& arrival = {});
   // The kit's operation on the named image, answered with its code, on the calling thread.
   void answerKitCodeNow(const host::Command& command, int (kit::tvxQAFImage::*operation)(),
                         const char* logText,
@@ -113,8 +116,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     OfAll,       // a removal of all images: behind them, and before every place taken after it
     AfterFirst,  // an image write's landing, in its file's turn: behind the place being served
   };
-  std::shared_ptr<ImageTurn> enterImageOrder(std::vector<std::string> imageIDs,
-                                             Entry entry = Entry::Behind);
+  // Under the store's lock.
+  std::shared_ptr<ImageTurn> enterImageOrderLocked(std::vector<std::string> imageIDs,
+                                                   Entry entry = Entry::Behind);
   // Whether the turn is first in the order of each of its images now; when it is not, `later`
   // runs as the place before it goes, on the thread that lets that place go.
   bool firstOrLater(const std::shared_ptr<ImageTurn>& turn, std::function<void()> later);
@@ -126,6 +130,16 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     InFileTurn,  // a delete or removal, in the turn of a file it deletes
     AtOnce,      // on the action's thread, as it arrives
   };
+  // An action's places, in its answer lines and its images' orders, are taken under the store's
+  // lock in one step with what its arrival changes in the page's view, so that the view's numbers,
+  // the answers' order and the images' orders agree, also for actions sent from several threads.
+  std::shared_ptr<ImageTurn> arriveLocked(std::vector<std::string> imageIDs,
+                                          const host::Command& command, Entry entry = Entry::Behind,
+                                          Answered answered = Answered::InOrder);
+  // Then, with the lock let go, the work in its turn.
+  void serveInOrder(const std::shared_ptr<ImageTurn>& turn, const host::Command& command,
+                    std::string_view action, std::string_view failure, std::function<void()> work);
+  // Both, for an action whose arrival changes nothing of the view.
   void inImageOrder(std::vector<std::string> imageIDs, const host::Command& command,
                     std::string_view action, std::string_view failure, std::function<void()> work,
                     Entry entry = Entry::Behind, Answered answered = Answered::InOrder);
@@ -136,10 +150,10 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // thread that sends it. The actions themselves are served as ever: only their answers wait. An
   // action that arrives while none of its images has such a delete unanswered takes no place.
   class AnswerLine;
-  // As the action arrives: its place in the answer lines of its images, a waiting one when it
-  // deletes in a file's turn.
-  void takeAnswerPlace(const std::vector<std::string>& imageIDs, const host::Command& command,
-                       bool deletesInFileTurn);
+  // As the action arrives, under the store's lock: its place in the answer lines of its images, a
+  // waiting one when it deletes in a file's turn.
+  void takeAnswerPlaceLocked(const std::vector<std::string>& imageIDs, const host::Command& command,
+                             bool deletesInFileTurn);
 
   // What the page sees of each stored image, kept as each action arrives, in the order sent:
   // whether it is still stored, its file, and the properties the page set that the kit has not
@@ -206,8 +220,9 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void refreshFinished(const std::shared_ptr<kit::tvxQAFImage>& image,
                        std::optional<std::uint64_t> appliedUpTo = std::nullopt);
   // A delete's number also gives the file the image had in the page's view.
-  std::optional<std::uint64_t> fileActionArrives(const host::Command& command, bool deletes,
-                                                 std::optional<FileTaken>* deletedFile = nullptr);
+  // Under the store's lock.
+  std::optional<std::uint64_t> fileActionArrivesLocked(
+      const host::Command& command, bool deletes, std::optional<FileTaken>* deletedFile = nullptr);
   // A write that failed, or was refused, leaves the image the file and the path it named before.
   void writeFailed(const std::string& imageID, std::uint64_t number,
                    std::optional<std::string> namedBefore,
@@ -219,7 +234,8 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   // earlier one failed, so that this one finds the image with no file, and then this one gives it
   // its file as the earlier one would have.
   bool earlierWriteFailed(const std::shared_ptr<WriteRequest>& request);
-  WriteRequest readWriteRequest(const host::Command& command);
+  // Under the store's lock, as the write arrives.
+  WriteRequest readWriteRequestLocked(const host::Command& command);
   void forgetTypeOf(const WriteRequest& request);
   void writeAtPrivateName(const std::shared_ptr<WriteRequest>& request,
                           const host::Command& command);
@@ -231,6 +247,11 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
   void applyProperties(const PropertyChange& change);
 
   Services& services_;
+  // The store's one short lock, over the page's view, the images' orders and the answer lines:
+  // never held across a call into the kit or an answer to the page.
+  mutable std::mutex storeMutex_;
+  // The number each action takes as it arrives, and each place in an image's order.
+  std::uint64_t nextNumber_ = 1;
   // The store answers through its answer line, which hands each answer on to the page's delegate.
   DelegateRef page_;
   std::unique_ptr<AnswerLine> answerLine_;
@@ -242,14 +263,10 @@ class tvxImageArray : public ActionTarget, public std::enable_shared_from_this<t
     std::vector<std::uint64_t> behind;  // of a removal of all: the places taken after it
     std::function<void()> work;         // waiting to run once nothing is ahead
   };
-  std::mutex ordersMutex_;
-  std::uint64_t nextPlace_ = 0;
   std::map<std::uint64_t, OrderedAction> ordered_;
   std::map<std::string, std::deque<std::uint64_t>> orders_;  // each image's places, first first
   std::vector<std::uint64_t> removalsOfAll_;                 // not yet served, first first
-  // The page's view, under its own short lock: never held across a call into the kit.
-  mutable std::mutex viewMutex_;
-  std::uint64_t nextNumber_ = 1;
+  // The page's view.
   std::map<std::string, PageImage, std::less<>> view_;
   // Of the writes not yet landed or failed, and of failed ones whose outcome a later write of the
   // image still waits to hear.

@@ -60,6 +60,7 @@ std::optional<FileChoice> chooseFile(int mimeType, const std::string& path) {
 // failure to answer. A failure judged from the image (`inTurn`) is answered in the image's turn,
 // so that the image's answers keep the order sent.
 struct tvxImageArray::WriteRequest {
+  std::string imageID;
   std::shared_ptr<kit::tvxQAFImage> image;
   int mimeType = kit::MIMETYPE_UNKNOWN;
   std::string path;
@@ -81,16 +82,15 @@ struct tvxImageArray::WriteRequest {
 // file in the page's view from then on, and takes its place in the file: writes into one file
 // are moved in in the order the page sent them. Its checks go in their order: a file the image
 // already has, then the path's extension, then the path.
-tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command& command) {
+tvxImageArray::WriteRequest tvxImageArray::readWriteRequestLocked(const host::Command& command) {
   const host::Dictionary* argument = firstDictionary(*command);
   const std::string* filePath = argument ? stringEntry(*argument, "filePath") : nullptr;
   const std::string* imageID = argument ? stringEntry(*argument, "imageID") : nullptr;
   if (!filePath || !imageID) return {.failure = kParametersIncorrect};
-  std::lock_guard lock(viewMutex_);
   const auto found = view_.find(*imageID);
   if (found == view_.end()) return {.failure = kImageIdNotValid};
   PageImage& view = found->second;
-  WriteRequest request{.image = view.image};
+  WriteRequest request{.imageID = *imageID, .image = view.image};
   if (view.file) {
     // A file that an earlier write, not yet answered, gave the image is the image's only if that
     // write does not fail: this one is judged in its turn, once the kit has done that one.
@@ -141,7 +141,7 @@ tvxImageArray::WriteRequest tvxImageArray::readWriteRequest(const host::Command&
 
 bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& request) {
   const std::string imageID = request->image->getImageID();
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   const auto earlier = writes_.find(*request->afterWrite);
   // Gone: the earlier write has landed.
   if (earlier == writes_.end()) return false;
@@ -179,7 +179,7 @@ bool tvxImageArray::earlierWriteFailed(const std::shared_ptr<WriteRequest>& requ
 // A write refused before it chose its picture's type leaves the type the page saw before it.
 void tvxImageArray::forgetTypeOf(const WriteRequest& request) {
   const std::string imageID = request.image->getImageID();
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   const auto found = view_.find(imageID);
   if (found == view_.end()) return;
   const auto type = found->second.set.find("mimeType");
@@ -194,25 +194,32 @@ void tvxImageArray::forgetTypeOf(const WriteRequest& request) {
 void tvxImageArray::imageWriteToFile(const host::Command& command) {
   std::shared_ptr<WriteRequest> request;
   std::exception_ptr thrown;
-  try {
-    request = std::make_shared<WriteRequest>(readWriteRequest(command));
-  } catch (...) {
-    thrown = std::current_exception();
+  std::shared_ptr<ImageTurn> turn;
+  {
+    std::lock_guard lock(storeMutex_);
+    try {
+      request = std::make_shared<WriteRequest>(readWriteRequestLocked(command));
+      if (request->failure.empty()) {
+        if (request->inTurn.empty()) {
+          request->place = tvxHelperMethods::takePathPlace(
+              services_, request->path,
+              failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile",
+                            kParametersIncorrect, command->callbackId));
+        }
+        turn = arriveLocked({request->imageID}, command);
+      }
+    } catch (...) {
+      thrown = std::current_exception();
+    }
   }
-  if (thrown || !request->failure.empty()) {
+  if (thrown || !turn) {
     return inBackground(command, "qafImageWriteToFile", kParametersIncorrect,
                         [this, command, request, thrown] {
                           if (thrown) std::rethrow_exception(thrown);
                           sendFailureText(delegate_, request->failure, command->callbackId);
                         });
   }
-  if (request->inTurn.empty()) {
-    request->place = tvxHelperMethods::takePathPlace(
-        services_, request->path,
-        failureAnswer(services_.logging(), delegate_, "qafImageWriteToFile", kParametersIncorrect,
-                      command->callbackId));
-  }
-  inImageOrder({request->image->getImageID()}, command, "qafImageWriteToFile", kParametersIncorrect,
+  serveInOrder(turn, command, "qafImageWriteToFile", kParametersIncorrect,
                [this, request, command] { writeAtPrivateName(request, command); });
 }
 
@@ -309,14 +316,14 @@ void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
   kit::tvxError& errors = services_.environment().errors();
   WriteFate fate = WriteFate::Repointed;
   {
-    std::lock_guard lock(viewMutex_);
+    std::lock_guard lock(storeMutex_);
     if (const auto found = writes_.find(request->number); found != writes_.end())
       fate = found->second.fate;
   }
   // The kit's image still names the private name: no later action on its file has been served.
   const bool kitStillNamesIt = image.getFilePath() == request->written->path();
   const auto landed = [&] {
-    std::lock_guard lock(viewMutex_);
+    std::lock_guard lock(storeMutex_);
     writes_.erase(request->number);
   };
   if (fate == WriteFate::Deleted && !kitStillNamesIt) {
@@ -352,8 +359,15 @@ void tvxImageArray::landWrite(const std::shared_ptr<WriteRequest>& request,
 
 void tvxImageArray::answerKitCode(const host::Command& command, std::string_view action,
                                   int (kit::tvxQAFImage::*operation)(), const char* logText,
-                                  std::function<void(kit::tvxQAFImage&, int)> after) {
-  inImageOrder(namedImageIDs(command), command, action, kParametersIncorrect,
+                                  std::function<void(kit::tvxQAFImage&, int)> after,
+                                  const std::function<void()>& arrival) {
+  std::shared_ptr<ImageTurn> turn;
+  {
+    std::lock_guard lock(storeMutex_);
+    if (arrival) arrival();
+    turn = arriveLocked(namedImageIDs(command), command);
+  }
+  serveInOrder(turn, command, action, kParametersIncorrect,
                [this, command, operation, logText, after = std::move(after)] {
                  answerKitCodeNow(command, operation, logText, after);
                });
@@ -377,11 +391,10 @@ void tvxImageArray::answerKitCodeNow(const host::Command& command,
 
 // The number an action on the image's file takes as it arrives, or nothing for an image the page
 // does not see.
-std::optional<std::uint64_t> tvxImageArray::fileActionArrives(
+std::optional<std::uint64_t> tvxImageArray::fileActionArrivesLocked(
     const host::Command& command, bool deletes, std::optional<FileTaken>* deletedFile) {
   const std::string* imageID = firstString(*command);
   if (!imageID) return std::nullopt;
-  std::lock_guard lock(viewMutex_);
   const auto found = view_.find(*imageID);
   if (found == view_.end()) return std::nullopt;
   const std::uint64_t number = nextNumber_++;
@@ -395,19 +408,22 @@ std::optional<std::uint64_t> tvxImageArray::fileActionArrives(
 // A read of the path the page named for an image with no file makes it the image's file, unless
 // an action on the image's file sent after the read has been heard of: that one settles it.
 void tvxImageArray::imageReadFromFile(const host::Command& command) {
-  const std::optional<std::uint64_t> number = fileActionArrives(command, false);
-  answerKitCode(command, "qafImageReadFromFile", &kit::tvxQAFImage::imageReadFromFile,
-                "Image read from file error code and error string is ",
-                [this, number](kit::tvxQAFImage& image, int code) {
-                  if (code != 0 || !number) return;
-                  const std::string imageID = image.getImageID();
-                  std::lock_guard lock(viewMutex_);
-                  const auto found = view_.find(imageID);
-                  if (found == view_.end() || found->second.image.get() != &image ||
-                      found->second.file || found->second.fileSince > *number)
-                    return;
-                  found->second.file = std::exchange(found->second.named, std::nullopt);
-                });
+  // Taken as the read arrives, in the step that takes its places.
+  const auto number = std::make_shared<std::optional<std::uint64_t>>();
+  answerKitCode(
+      command, "qafImageReadFromFile", &kit::tvxQAFImage::imageReadFromFile,
+      "Image read from file error code and error string is ",
+      [this, number](kit::tvxQAFImage& image, int code) {
+        if (code != 0 || !*number) return;
+        const std::string imageID = image.getImageID();
+        std::lock_guard lock(storeMutex_);
+        const auto found = view_.find(imageID);
+        if (found == view_.end() || found->second.image.get() != &image || found->second.file ||
+            found->second.fileSince > **number)
+          return;
+        found->second.file = std::exchange(found->second.named, std::nullopt);
+      },
+      [this, command, number] { *number = fileActionArrivesLocked(command, false); });
 }
 
 void tvxImageArray::clearImageBitMap(const host::Command& command) {
@@ -421,40 +437,46 @@ void tvxImageArray::clearImageBitMap(const host::Command& command) {
 // image had in the page's view is deleted in that file's order, behind its writers sent before the
 // delete, and the delete is answered there with the code that turn gives.
 void tvxImageArray::deleteImageFromDisk(const host::Command& command) {
-  std::optional<FileTaken> file;
-  const std::optional<std::uint64_t> number = fileActionArrives(command, true, &file);
-  std::shared_ptr<DeletePlace> place = file ? takeDeletePlace(*file) : nullptr;
-  const Answered answered = place ? Answered::InFileTurn : Answered::InOrder;
-  inImageOrder(
-      namedImageIDs(command), command, "qafDeleteFileFromDisk", kParametersIncorrect,
-      [this, command, number, place = std::move(place)] {
-        const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
-        if (!image) return;
-        const bool hadFile = image->getFilePath().has_value();
-        const std::function<void(int)> told = [this, command, image](int code) {
-          kit::tvxError& errors = services_.environment().errors();
-          services_.logging().logLazily([&] {
-            return "Delete file error code and error string is " + std::to_string(code) + ", " +
-                   platform::description(
-                       tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
-          });
-          sendCodeAnswer(delegate_, errors, code, command->callbackId);
-        };
-        if (place) {
-          deleteInFileTurn(place, *image, told);
-        } else {
-          told(image->deleteFile());
-        }
-        refreshFinished(image);
-        if (!number || !hadFile) return;
-        const std::string imageID = image->getImageID();
-        std::lock_guard lock(viewMutex_);
-        const auto found = view_.find(imageID);
-        if (found != view_.end() && found->second.image == image &&
-            found->second.fileSince == *number)
-          found->second.named.reset();
-      },
-      Entry::Behind, answered);
+  std::optional<std::uint64_t> number;
+  std::shared_ptr<DeletePlace> place;
+  std::shared_ptr<ImageTurn> turn;
+  {
+    std::lock_guard lock(storeMutex_);
+    std::optional<FileTaken> file;
+    number = fileActionArrivesLocked(command, true, &file);
+    if (file) place = takeDeletePlace(*file);
+    turn = arriveLocked(namedImageIDs(command), command, Entry::Behind,
+                        place ? Answered::InFileTurn : Answered::InOrder);
+  }
+  serveInOrder(turn, command, "qafDeleteFileFromDisk", kParametersIncorrect,
+               [this, command, number, place = std::move(place)] {
+                 const std::shared_ptr<kit::tvxQAFImage> image = namedImage(command);
+                 if (!image) return;
+                 const bool hadFile = image->getFilePath().has_value();
+                 const std::function<void(int)> told = [this, command, image](int code) {
+                   kit::tvxError& errors = services_.environment().errors();
+                   services_.logging().logLazily([&] {
+                     return "Delete file error code and error string is " + std::to_string(code) +
+                            ", " +
+                            platform::description(
+                                tvxError2Dictionary::getDictionaryFromErrorCode(errors, code));
+                   });
+                   sendCodeAnswer(delegate_, errors, code, command->callbackId);
+                 };
+                 if (place) {
+                   deleteInFileTurn(place, *image, told);
+                 } else {
+                   told(image->deleteFile());
+                 }
+                 refreshFinished(image);
+                 if (!number || !hadFile) return;
+                 const std::string imageID = image->getImageID();
+                 std::lock_guard lock(storeMutex_);
+                 const auto found = view_.find(imageID);
+                 if (found != view_.end() && found->second.image == image &&
+                     found->second.fileSince == *number)
+                   found->second.named.reset();
+               });
 }
 
 void tvxImageArray::getImageSize(const host::Command& command) {

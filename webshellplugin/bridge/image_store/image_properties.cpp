@@ -109,7 +109,7 @@ host::Dictionary tvxImageArray::kitProperties(const std::string& imageID,
 // The file is the one the page's actions gave the image, and the values it set stand over the
 // kit's until the kit has taken them.
 std::optional<host::Dictionary> tvxImageArray::pageProperties(const std::string& imageID) const {
-  std::lock_guard lock(viewMutex_);
+  std::lock_guard lock(storeMutex_);
   const auto found = view_.find(imageID);
   if (found == view_.end()) return std::nullopt;
   const PageImage& view = found->second;
