@@ -321,7 +321,9 @@ const HeldCall kHeldCalls[] = {
      }},
 };
 
-TEST(PageThread, EveryActionReturnsAtOnceWhileTheKitIsKeptInsideACall) {
+// Keeps the kit inside each of the held calls in turn, sends `behind` meanwhile, on the page's
+// thread, and lets the kit go; what the actions queued then runs to its end.
+void behindEachHeldCall(const std::function<void(Page&)>& behind, bool eachAnswered) {
   for (const HeldCall& call : kHeldCalls) {
     SCOPED_TRACE(std::string("the kit keeps ") + call.what);
     Page page;
@@ -329,40 +331,44 @@ TEST(PageThread, EveryActionReturnsAtOnceWhileTheKitIsKeptInsideACall) {
     gate.arm();
     call.send(page);
     ASSERT_TRUE(gate.waitInside()) << "the call never reached the kit";
-    // A start behind the held one is refused as busy by the kit, as one kit at a time does.
-    page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
-    sendBehind(page);
-    page.onImage("qagProcessImage", page.held);
+    behind(page);
     EXPECT_TRUE(gate.inside());
     gate.open();
     page.host().settle();
-    page.expectEachAnswered();
+    if (eachAnswered) page.expectEachAnswered();
   }
 }
 
+// A start behind the held one is refused as busy by the kit, as one kit at a time does.
+void planBusyStart(Page& page) {
+  page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
+}
+
+TEST(PageThread, EveryActionReturnsAtOnceWhileTheKitIsKeptInsideACall) {
+  behindEachHeldCall(
+      [](Page& page) {
+        planBusyStart(page);
+        sendBehind(page);
+        page.onImage("qagProcessImage", page.held);
+      },
+      true);
+}
+
 // Every action of the dispatcher's table, sent with an argument of each kind that names the held
-// image, returns at once while the kit is kept inside each of the held calls; once the kit lets
-// go, what the actions queued runs to its end.
+// image (some of which answer nothing, or keep their callback), returns at once.
 TEST(PageThread, EveryActionOfTheTableReturnsAtOnceWhileTheKitIsKeptInsideACall) {
-  for (const HeldCall& call : kHeldCalls) {
-    SCOPED_TRACE(std::string("the kit keeps ") + call.what);
-    Page page;
-    Gate& gate = call.gate(page);
-    gate.arm();
-    call.send(page);
-    ASSERT_TRUE(gate.waitInside()) << "the call never reached the kit";
-    const std::string held = "\"" + page.held + "\"";
-    const std::string arguments[] = {"[]", "[" + held + "]", "[[" + held + "]]",
-                                     R"([{"imageID": )" + held + "}]", "[7]"};
-    for (const plugin::ActionRow& row : plugin::actionTable()) {
-      // A start behind the held one is refused as busy by the kit, as one kit at a time does.
-      page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
-      for (const std::string& argument : arguments) page.send(std::string(row.action), argument);
-    }
-    EXPECT_TRUE(gate.inside());
-    gate.open();
-    page.host().settle();
-  }
+  behindEachHeldCall(
+      [](Page& page) {
+        const std::string held = "\"" + page.held + "\"";
+        const std::string arguments[] = {"[]", "[" + held + "]", "[[" + held + "]]",
+                                         R"([{"imageID": )" + held + "}]", "[7]"};
+        for (const plugin::ActionRow& row : plugin::actionTable()) {
+          planBusyStart(page);
+          for (const std::string& argument : arguments)
+            page.send(std::string(row.action), argument);
+        }
+      },
+      false);
 }
 
 // A count and the IDs sent behind a removal of all, while the kit keeps a write of one of its
@@ -423,7 +429,7 @@ TEST(PageThread, AKitThatWaitsInsideItsCallsForTheMainQueueMeetsNoDeadlock) {
     wait.arm();
     held.send(page);
     ASSERT_TRUE(wait.waitInside()) << "the call never reached the kit";
-    page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
+    planBusyStart(page);
     page.onImage("qafGetImageProperties", page.held);
     page.send("qafSetImageProperties", setArguments(page.held, "tag", "behind"));
     page.send("qafGetTotalImages", "[]");
@@ -581,7 +587,7 @@ TEST(PageThread, AResultWhoseFileTheKitIsSlowToTellHoldsNoChangeOfTheOutput) {
   page.send("qagSpecifyProcessedImageFilePath", "[\"t/out.png\"]");
   page.send("qagImageProcessorSetOptions",
             R"([{"ProcessedImage": {"representation": "IMAGE_REP_FILE"}}])");
-  page.kit().processor.plan({.name = "behind", .answer = standin::kProcessorBusy});
+  planBusyStart(page);
   page.onImage("qagProcessImage", page.held);
   EXPECT_TRUE(image->gate.inside());
   image->gate.open();
