@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/api/eqpx.h"
+#include "scratch_folder.h"
 #include "tests/engine/support/images.h"
 
 namespace eqpx {
@@ -29,19 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class Folder {
+// The benchmark's files.
+class Folder : public ScratchFolder {
  public:
-  Folder() {
-    const char* named = std::getenv("FILE_WRITE_FOLDER");
-    path_ = fs::path(named ? named : ".") / ("eqpx.appends." + std::to_string(getpid()));
-    fs::create_directories(path_);
-    if (EQPX_Init({}) < 0) std::abort();
-  }
-  ~Folder() { fs::remove_all(path_); }
-  std::string file(const char* name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  Folder() : ScratchFolder("appends") {}
 };
 
 double milliseconds_since(Clock::time_point start) {
@@ -224,6 +216,15 @@ double processor_seconds() {
   return used.tv_sec + used.tv_nsec * 1e-9;
 }
 
+// `count` descriptors open on the file for reading, the process's limit raised to hold them.
+std::vector<int> open_many(const std::string& path, int count) {
+  rlimit limit = {static_cast<rlim_t>(count) + 256, static_cast<rlim_t>(count) + 256};
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::abort();
+  std::vector<int> descriptors;
+  for (int i = 0; i < count; ++i) descriptors.push_back(open(path.c_str(), O_RDONLY));
+  return descriptors;
+}
+
 // The share of a core that an append keeps busy in a wait of 5 s for another process's lock,
 // beside 10,000 descriptors open on the file, and that a plain waiter in the kernel's queue does.
 void BM_WaitBesideManyDescriptors(benchmark::State& state) {
@@ -232,10 +233,7 @@ void BM_WaitBesideManyDescriptors(benchmark::State& state) {
   const Folder folder;
   const std::string path = folder.file("pages.tif");
   time_an_append(path);
-  rlimit limit = {kDescriptors + 256, kDescriptors + 256};
-  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::abort();
-  std::vector<int> descriptors;
-  for (int i = 0; i < kDescriptors; ++i) descriptors.push_back(open(path.c_str(), O_RDONLY));
+  const std::vector<int> descriptors = open_many(path, kDescriptors);
   const auto share_of_a_core = [&](const auto& wait) {
     int held[2];
     if (pipe2(held, O_CLOEXEC) != 0) std::abort();
@@ -274,10 +272,7 @@ void BM_FindALockOfOursBesideManyDescriptors(benchmark::State& state) {
   const Folder folder;
   const std::string path = folder.file("pages.tif");
   time_an_append(path);
-  rlimit limit = {kDescriptors + 256, kDescriptors + 256};
-  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::abort();
-  std::vector<int> descriptors;
-  for (int i = 0; i < kDescriptors; ++i) descriptors.push_back(open(path.c_str(), O_RDONLY));
+  const std::vector<int> descriptors = open_many(path, kDescriptors);
   for (auto _ : state) {
     int held[2];
     int go[2];

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/api/eqpx.h"
+#include "scratch_folder.h"
 #include "tests/engine/support/images.h"
 #include "tests/support/refused_call.h"
 
@@ -20,19 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr int kCalls = 100;
 
-class Folder {
+// The benchmark's files.
+class Folder : public ScratchFolder {
  public:
-  Folder() {
-    const char* named = std::getenv("FILE_WRITE_FOLDER");
-    path_ = fs::path(named ? named : ".") / ("eqpx.writes." + std::to_string(getpid()));
-    fs::create_directories(path_);
-    if (EQPX_Init({}) < 0) std::abort();
-  }
-  ~Folder() { fs::remove_all(path_); }
-  std::string file(const char* name) const { return path_ / name; }
-
- private:
-  fs::path path_;
+  Folder() : ScratchFolder("writes") {}
 };
 
 void check(int status) {
