@@ -96,8 +96,12 @@ std::function<void()> OutputShares::Entry::returned(bool accepted) {
         // The runs that told results may have been, accepted before it, can be told apart no
         // better by waiting while starts go on: each told result ends the earliest of its own.
         shares.startAccepted(after);
-        run.state = State::Accepted;
-        shares.accepted_.push_back(run_);
+        // The counting may have ended this very run, whose start was among the runs a told
+        // result may have been: it is then settled, and accepted by no one.
+        if (const auto still = shares.runs_.find(run_); still != shares.runs_.end()) {
+          still->second.state = State::Accepted;
+          shares.accepted_.push_back(run_);
+        }
       }
       shares.endToldRuns(after);
       shares.dropEndedOutputs();
